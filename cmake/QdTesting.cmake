@@ -1,0 +1,72 @@
+include(GoogleTest)
+
+# qd_add_test(NAME SOURCES ... LIBS ... [GUI] [ASAN])
+#   GUI  - the test main creates a QApplication (offscreen platform)
+#   ASAN - the test is also built and run in the sanitizer build (label "asan")
+# Every test process gets a fresh HOME, XDG folders and temporary folder.
+function(qd_add_test name)
+  cmake_parse_arguments(T "GUI;ASAN" "" "SOURCES;LIBS" ${ARGN})
+  if(QD_SANITIZE AND NOT T_ASAN)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE qd_testmain_gui)
+  else()
+    target_link_libraries(${name} PRIVATE qd_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  set(labels unit)
+  if(T_ASAN)
+    list(APPEND labels asan)
+    set_property(GLOBAL APPEND PROPERTY QD_ASAN_TESTS ${name})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# qd_add_bench(NAME SOURCES ... LIBS ...): Google Benchmark case, built by default, never run by CTest.
+function(qd_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QD_BENCH OR QD_SANITIZE)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE QD_SHARED_DATA_DIR="${QD_SHARED_DATA_DIR}")
+endfunction()
+
+# qd_collect_sources(VAR DIR): the C++ sources below DIR, leaving out tests, benchmarks and fuzz targets.
+function(qd_collect_sources var dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(FILTER found EXCLUDE REGEX "/(tests|bench|fuzz|testing)/")
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# qd_collect_tests(VAR DIR): the test sources of DIR/tests.
+function(qd_collect_tests var dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/tests/*.cpp")
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# qd_library(NAME DIR dir [SHARED] LIBS ...): a library of the sources below DIR (tests left out).
+# A library that has no sources yet is an interface target, so that its users already link it.
+function(qd_library name)
+  cmake_parse_arguments(L "" "DIR" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(d ${L_DIR} ${L_DIRS})
+    qd_collect_sources(found ${d})
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${name} SHARED ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()
