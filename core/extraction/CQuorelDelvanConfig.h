@@ -1,0 +1,14 @@
+#pragma once
+#include "core/model/CQuorelObject.h"
+
+#include <QString>
+
+// Configuration object of a configuration set, stored in "QuorelDelvanConfig.xml".
+class CQuorelDelvanConfig : public CQuorelObject {
+    QD_DECLARE_RUNTIME_CLASS(CQuorelDelvanConfig)
+public:
+    CQuorelDelvanConfig() = default;
+    // Reads the file of the configuration set (the current industry when empty): nonzero when it
+    // was read or does not exist, 0 when it cannot be parsed.
+    int Load(const QString& industry);
+};

@@ -1,0 +1,82 @@
+#include "core/model/CQuorelObject.h"
+
+#include "core/model/CDelvanContex.h"
+#include "core/model/CQuorelProject.h"
+#include "platform/Xml.h"
+
+#include <cstring>
+
+QD_IMPLEMENT_RUNTIME_CLASS(CQuorelObject, platform::RuntimeObject)
+
+CQuorelObject::CQuorelObject(const CQuorelObject& other)
+    : platform::RuntimeObject(), m_nModified(other.m_nModified), m_hHandle(other.m_hHandle)
+{
+}
+
+CQuorelObject& CQuorelObject::operator=(const CQuorelObject& other)
+{
+    if (this != &other) {
+        if (m_pRegisteredProject && m_hHandle != other.m_hHandle)
+            m_pRegisteredProject->ForgetObject(this);
+        m_nModified = other.m_nModified;
+        m_hHandle = other.m_hHandle;
+    }
+    return *this;
+}
+
+CQuorelObject::~CQuorelObject()
+{
+    if (m_pRegisteredProject)
+        m_pRegisteredProject->ForgetObject(this);
+}
+
+void CQuorelObject::AssignHandle(CQuorelProject* project, int renew)
+{
+    if (!project)
+        return;
+    if (renew) {
+        if (!m_hHandle.IsNull())
+            project->RemoveHandle(m_hHandle);
+        m_hHandle = CInfoHandle(project->AssignHandle());
+    } else if (m_hHandle.IsNull()) {
+        m_hHandle = CInfoHandle(project->AssignHandle());
+    }
+    project->AddToHandleTable(this);
+}
+
+int CQuorelObject::SaveToXML(pugi::xml_document&, pugi::xml_node parent, int level)
+{
+    if (!platform::xml::AppendTextElement(parent, "ObjHandle", m_hHandle.ToAscii(), level))
+        return 0;
+    return platform::xml::CloseElement(parent, level) ? 1 : 0;
+}
+
+int CQuorelObject::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void*)
+{
+    if (!node)
+        return 0;
+    const pugi::xml_node handle = node.child("ObjHandle");
+    if (handle) {
+        m_hHandle.InitHandle(platform::xml::ElementText(handle));
+        if (contex && contex->GetProject())
+            contex->GetProject()->AddToHandleTable(this);
+    }
+    return 1;
+}
+
+int CQuorelObject::SaveBasePart(pugi::xml_document& doc, pugi::xml_node parent, int level)
+{
+    pugi::xml_node base = platform::xml::AppendElement(parent, "CQuorelObject", level);
+    if (!base)
+        return 0;
+    return CQuorelObject::SaveToXML(doc, base, level + 1);
+}
+
+bool CQuorelObject::LoadBasePart(pugi::xml_node child, CDelvanContex* contex, void* data, int& result)
+{
+    if (child.type() != pugi::node_element || std::strcmp(child.name(), "CQuorelObject") != 0)
+        return false;
+    if (!CQuorelObject::LoadFromXML(child, contex, data))
+        result = 0;
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "core/model/DelvanRoot.h"
+
+#include "core/config/CCandidatePaperList.h"
+#include "core/config/CPdfConvertConfig.h"
+#include "core/config/CPredefineDrawingFormList.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/CProportionList.h"
+#include "core/extraction/CBOMConfig.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/model/CQuorelArchive.h"
+
+#include <mutex>
+
+void DelvanRootInitialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const platform::RuntimeClass* classes[] = {
+            &CQuorelObject::GetThisClass(),
+            &CQuorelArchive::GetThisClass(),
+            &CQuorelDelvanConfig::GetThisClass(),
+            &CBOMConfig::GetThisClass(),
+            &CPrintSettingConfig::GetThisClass(),
+            &CPdfConvertConfig::GetThisClass(),
+            &CPredefineDrawingFormList::GetThisClass(),
+            &CProportionList::GetThisClass(),
+            &CCandidatePaperList::GetThisClass(),
+        };
+        for (const platform::RuntimeClass* cls : classes)
+            platform::ClassRegistry::Register(cls);
+    });
+}
