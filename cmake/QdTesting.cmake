@@ -2,7 +2,7 @@ include(GoogleTest)
 
 # qd_add_test(NAME SOURCES ... LIBS ... [GUI] [ASAN])
 #   GUI  - the test main creates a QApplication (offscreen platform)
-#   ASAN - the test is also built and run in the sanitizer build (label "asan")
+#   ASAN - the test is also built and run in the sanitizer build (which builds only these)
 # Every test process gets a fresh HOME, XDG folders and temporary folder.
 function(qd_add_test name)
   cmake_parse_arguments(T "GUI;ASAN" "" "SOURCES;LIBS" ${ARGN})
@@ -16,15 +16,13 @@ function(qd_add_test name)
     target_link_libraries(${name} PRIVATE qd_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  set(labels unit)
   if(T_ASAN)
-    list(APPEND labels asan)
     set_property(GLOBAL APPEND PROPERTY QD_ASAN_TESTS ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # qd_add_bench(NAME SOURCES ... LIBS ...): Google Benchmark case, built by default, never run by CTest.
