@@ -110,7 +110,7 @@ GeoStatus CPointArray::Add(const C3Point& point)
     return status;
 }
 
-GeoStatus CPointArray::Insert(C3Point& point, int index)
+GeoStatus CPointArray::Insert(const C3Point& point, int index)
 {
     const C3Point copy = point;
     GeoStatus status = MakeRoom(index, 1);

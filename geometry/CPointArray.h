@@ -19,7 +19,7 @@ public:
 
     GeoStatus MakeRoom(int index, int n);
     GeoStatus Add(const C3Point& point);
-    GeoStatus Insert(C3Point& point, int index);
+    GeoStatus Insert(const C3Point& point, int index);
     GeoStatus Copy(const CPointArray& source, int from, int n);
     void Remove(int index, int n);
     void RemoveAll();
