@@ -1,0 +1,3 @@
+#include "geometry/CGeoObject.h"
+
+CGeoObject::~CGeoObject() = default;

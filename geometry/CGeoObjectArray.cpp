@@ -1,0 +1,185 @@
+#include "geometry/CGeoObjectArray.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace {
+std::unique_ptr<CGeoObject*[]> AllocatePointers(int n)
+{
+    return std::unique_ptr<CGeoObject*[]>(new (std::nothrow) CGeoObject*[n]());
+}
+} // namespace
+
+CGeoObjectArray::CGeoObjectArray(int n)
+{
+    if (n <= 0)
+        return;
+    m_pData = AllocatePointers(n);
+    if (m_pData)
+        m_nCapacity = n;
+}
+
+CGeoObjectArray::CGeoObjectArray(CGeoObjectArray&& other) noexcept
+    : CGeoArray(other), m_pData(std::move(other.m_pData))
+{
+    other.m_nSize = other.m_nCapacity = 0;
+}
+
+CGeoObjectArray& CGeoObjectArray::operator=(CGeoObjectArray&& other) noexcept
+{
+    if (this != &other) {
+        Purge();
+        CGeoArray::operator=(other);
+        m_pData = std::move(other.m_pData);
+        other.m_nSize = other.m_nCapacity = 0;
+    }
+    return *this;
+}
+
+CGeoObjectArray::~CGeoObjectArray()
+{
+    // Not the virtual Purge: a derived part is already gone here.
+    CGeoObjectArray::Purge();
+}
+
+void CGeoObjectArray::Purge()
+{
+    for (int i = 0; i < m_nSize; ++i)
+        delete m_pData[i];
+    RemoveAll();
+}
+
+GeoStatus CGeoObjectArray::Add(CGeoObject* object)
+{
+    GeoStatus status = MakeRoom(m_nSize, 1);
+    if (status == GEO_OK)
+        m_pData[m_nSize - 1] = object;
+    return status;
+}
+
+GeoStatus CGeoObjectArray::Insert(CGeoObject* object, int index)
+{
+    if (index < 0)
+        return GEO_NOT_AVAILABLE;
+    GeoStatus status = MakeRoom(index, 1);
+    if (status == GEO_OK)
+        m_pData[index] = object;
+    return status;
+}
+
+GeoStatus CGeoObjectArray::ReallocateToSize()
+{
+    if (m_nSize == m_nCapacity)
+        return GEO_OK;
+    if (m_nSize <= 0) {
+        RemoveAll();
+        return GEO_OK;
+    }
+    auto block = AllocatePointers(m_nSize);
+    if (!block)
+        return GEO_NO_MEMORY;
+    std::copy_n(m_pData.get(), m_nSize, block.get());
+    m_pData = std::move(block);
+    m_nCapacity = m_nSize;
+    return GEO_OK;
+}
+
+GeoStatus CGeoObjectArray::MakeRoom(int index, int n)
+{
+    if (n < 0 || index < 0)
+        return GEO_NOT_AVAILABLE;
+    if (n == 0)
+        return GEO_OK;
+    const int oldSize = m_nSize;
+    const int needed = n + std::max(index, oldSize);
+    if (m_nCapacity < needed) {
+        const int capacity = m_nCapacity + std::max(m_nGrowBy, needed - m_nCapacity);
+        auto block = AllocatePointers(capacity);
+        if (!block)
+            return GEO_NO_MEMORY;
+        std::copy_n(m_pData.get(), oldSize, block.get());
+        m_pData = std::move(block);
+        m_nCapacity = capacity;
+    }
+    if (index < oldSize)
+        std::copy_backward(m_pData.get() + index, m_pData.get() + oldSize, m_pData.get() + oldSize + n);
+    else
+        std::fill(m_pData.get() + oldSize, m_pData.get() + index, nullptr);
+    std::fill(m_pData.get() + index, m_pData.get() + index + n, nullptr);
+    m_nSize = needed;
+    return GEO_OK;
+}
+
+int CGeoObjectArray::Remove(int index)
+{
+    return Remove(index, 1);
+}
+
+int CGeoObjectArray::Remove(int index, int n)
+{
+    if (n >= m_nSize) {
+        RemoveAll();
+        return 0;
+    }
+    if (n <= 0 || index < 0 || index >= m_nSize)
+        return m_nSize;
+    n = std::min(n, m_nSize - index);
+    std::copy(m_pData.get() + index + n, m_pData.get() + m_nSize, m_pData.get() + index);
+    m_nSize -= n;
+    return m_nSize;
+}
+
+void CGeoObjectArray::RemoveAll()
+{
+    m_pData.reset();
+    m_nSize = m_nCapacity = 0;
+}
+
+void CGeoObjectArray::DeleteObject(int index)
+{
+    if (index < 0 || index >= m_nSize)
+        return;
+    delete m_pData[index];
+    m_pData[index] = nullptr;
+}
+
+CGeoObject* CGeoObjectArray::operator[](int index) const
+{
+    if (index < 0 || index >= m_nSize)
+        return nullptr;
+    return m_pData[index];
+}
+
+CGeoObject* CGeoObjectArray::Pop()
+{
+    return m_pData[--m_nSize];
+}
+
+GeoStatus CGeoObjectArray::Copy(const CGeoObjectArray& source, int from, int n)
+{
+    if (n <= 0)
+        return GEO_OK;
+    if (&source == this) {
+        // Growing may move the block that the source pointers live in.
+        std::unique_ptr<CGeoObject*[]> taken(new (std::nothrow) CGeoObject*[n]);
+        if (!taken)
+            return GEO_NO_MEMORY;
+        std::copy_n(m_pData.get() + from, n, taken.get());
+        const int oldSize = m_nSize;
+        GeoStatus status = MakeRoom(oldSize, n);
+        if (status == GEO_OK)
+            std::copy_n(taken.get(), n, m_pData.get() + oldSize);
+        return status;
+    }
+    const int oldSize = m_nSize;
+    GeoStatus status = MakeRoom(oldSize, n);
+    if (status == GEO_OK)
+        std::copy_n(source.m_pData.get() + from, n, m_pData.get() + oldSize);
+    return status;
+}
+
+void CGeoObjectArray::Reverse()
+{
+    std::reverse(m_pData.get(), m_pData.get() + m_nSize);
+}
