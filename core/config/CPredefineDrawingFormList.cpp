@@ -1,5 +1,7 @@
 #include "core/config/CPredefineDrawingFormList.h"
 
+#include "core/model/CResourceString.h"
+
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
 
@@ -197,7 +199,7 @@ int CPredefineDrawingFormList::QueryFormSize(const QString& name, double& width,
 
 QString CPredefineDrawingFormList::UnknownSizeText()
 {
-    return QStringLiteral("未知大小");
+    return CResourceString(142, QStringLiteral("未知大小")).Text();
 }
 
 int CPredefineDrawingFormList::ChooseForm(double width, double length, int metricFirst, int& lengthened,

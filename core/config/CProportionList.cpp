@@ -1,5 +1,7 @@
 #include "core/config/CProportionList.h"
 
+#include "core/model/CSharedGlobals.h"
+
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
@@ -61,11 +63,10 @@ const BuiltInProportion kBuiltIn[] = {
 
 constexpr double kTiny = 1e-10;
 
-// The units system that decides between metric and inch scales when none is given: that of the
-// user's main print settings.
+// The units system that decides between metric and inch scales when none is given.
 int CurrentUnitsSystem()
 {
-    return MainUserPreference::m_cPrintSettingConfig.UnitsSystem;
+    return CSharedGlobals::GetCurrentUnitsSystem();
 }
 
 bool IsOfUnitsSystem(const CDrawingProportion& p, int unitsSystem)
