@@ -309,7 +309,8 @@ bool IsZero(const Number& n)
 
 Variant::Variant(bool value) : m_type(VT_BOOL) { m_value.i = value ? True : False; }
 Variant::Variant(int value) : m_type(VT_I4) { m_value.i = value; }
-Variant::Variant(std::int64_t value) : m_type(VT_I8) { m_value.i = value; }
+Variant::Variant(long value) : m_type(VT_I8) { m_value.i = value; }
+Variant::Variant(long long value) : m_type(VT_I8) { m_value.i = value; }
 Variant::Variant(double value) : m_type(VT_R8) { m_value.d = value; }
 Variant::Variant(const QString& value) : m_type(VT_BSTR), m_text(value) {}
 Variant::Variant(const char* utf8) : m_type(VT_BSTR), m_text(QString::fromUtf8(utf8)) {}

@@ -48,7 +48,8 @@ public:
     Variant() = default; // empty
     Variant(bool value);
     Variant(int value);           // VT_I4
-    Variant(std::int64_t value);  // VT_I8
+    Variant(long value);          // VT_I8 (std::int64_t)
+    Variant(long long value);     // VT_I8 (qint64)
     Variant(double value);        // VT_R8
     Variant(const QString& value);
     Variant(const char* utf8);    // text; keeps a literal from turning into a bool

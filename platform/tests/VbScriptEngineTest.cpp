@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using platform::Variant;
@@ -336,6 +337,10 @@ TEST(VbScriptEngineTest, RunTimeErrorsOfCalls)
         "Function Ping(n): Ping = Pong(n): End Function")));
     ASSERT_TRUE(engine.AddCode(QStringLiteral(
         "Function Pong(n): Pong = Ping(n) + 1: End Function")));
+    // Each call nests 190 operators deep before calling again: the evaluation depth, not the
+    // call depth, runs out first.
+    ASSERT_TRUE(engine.AddCode(QStringLiteral("Function Deep(n): Deep = Deep(n)%1: End Function")
+                                   .arg(QStringLiteral("+1").repeated(190))));
 
     struct Case {
         const char* name;
@@ -346,6 +351,7 @@ TEST(VbScriptEngineTest, RunTimeErrorsOfCalls)
     const Case cases[] = {
         {"Loop1", {Variant(1)}, 28, 1},
         {"Ping", {Variant(1)}, 28, 1},
+        {"Deep", {Variant(1)}, 28, 1},
         {"UsesPair", {}, 450, 3},
         {"Pair", {Variant(1)}, 450, 0},
         {"Pair", {Variant(1), Variant(2), Variant(3)}, 450, 0},
@@ -360,6 +366,107 @@ TEST(VbScriptEngineTest, RunTimeErrorsOfCalls)
     EXPECT_EQ(engine.Error().description, QStringLiteral("Type mismatch: 'NoSuchFunction'"));
     // The engine is usable after the stack ran out.
     EXPECT_EQ(RunOrFail(engine, "Pair", {Variant(1), Variant("x")}), Variant("1x"));
+}
+
+TEST(VbScriptEngineTest, TextsThatKeepGrowingEndWithAnError)
+{
+    Engine engine;
+    QString code = QStringLiteral("Function D0(s)\nD0 = s\nEnd Function\n");
+    for (int k = 1; k <= 30; ++k)
+        code += QStringLiteral("Function D%1(s)\nt = D%2(s)\nD%1 = t & t\nEnd Function\n").arg(k).arg(k - 1);
+    QString nested = QStringLiteral("\"a\"");
+    for (int k = 0; k < 8; ++k)
+        nested = QStringLiteral("Replace(%1, \"a\", \"aaaaaaaaaa\")").arg(nested);
+    code += QStringLiteral("Function R()\nR = %1\nEnd Function\n").arg(nested);
+    ASSERT_TRUE(engine.AddCode(code)) << engine.Error().description.toStdString();
+
+    Variant result;
+    EXPECT_FALSE(engine.Run(QStringLiteral("D30"), {Variant("x")}, result));
+    EXPECT_EQ(engine.Error().number, 14);
+    EXPECT_FALSE(engine.Run(QStringLiteral("R"), {}, result));
+    EXPECT_EQ(engine.Error().number, 14);
+    ASSERT_TRUE(engine.Run(QStringLiteral("D10"), {Variant("x")}, result));
+    EXPECT_EQ(result.String().size(), 1024);
+}
+
+TEST(VbScriptEngineTest, GarbageNeverCrashes)
+{
+    // Random sequences of fragments: whatever parses is run with every argument count.
+    const char* fragments[] = {
+        "Function ", "Sub ", "End ", "Function", "F", "G", "(", ")", ",", ":", "\n", " = ", "+", "-", "*",
+        "/", "\\", "^", "&", " Mod ", " And ", " Not ", " Or ", "1", "0", "2.5", "\"s\"", "Null", "Empty",
+        "True", "Len(", "Mid(", "'", " _\n", "&H", "F(", "G(", "x", "Call ", "<", ">=", "1e308", "\"",
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7fff; };
+    int parsed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Engine engine;
+        QString code;
+        const int length = 1 + int(next() % 25);
+        for (int i = 0; i < length; ++i)
+            code += QString::fromUtf8(fragments[next() % std::size(fragments)]);
+        code.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        if (!engine.AddCode(code)) {
+            EXPECT_NE(engine.Error().number, 0) << code.toStdString();
+            continue;
+        }
+        ++parsed;
+        for (const QString& name : engine.ProcedureNames()) {
+            for (int count = 0; count < 3; ++count) {
+                Variant result;
+                if (!engine.Run(name, std::vector<Variant>(size_t(count), Variant("3")), result)) {
+                    EXPECT_NE(engine.Error().number, 0) << code.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(parsed, 0) << "the fragments should make some programs that parse";
+}
+
+TEST(VbScriptEngineTest, RandomExpressionsEvaluateOrFailCleanly)
+{
+    // Random well-formed expressions over awkward values: each must parse, and evaluate to a
+    // value or a run-time error (the sanitizer build checks the arithmetic on the way).
+    const char* operands[] = {"1", "-1", "0", "0.5", "32767", "-32768", "2147483647", "1E+308", "&HFFFF",
+                              "\"3\"", "\"abc\"", "\"\"", "\"-2.5\"", "True", "False", "Null", "Empty", "a", "b"};
+    const char* binary[] = {"+", "-", "*", "/", "\\", "Mod", "^", "&", "=", "<>", "<", ">=", "And", "Or", "Xor", "Eqv", "Imp"};
+    const char* functions[] = {"CBool", "CDbl", "CInt", "CLng", "CStr", "Abs", "Int", "Fix", "Round", "Sqr",
+                               "Len", "Trim", "UCase", "IsNumeric", "IsNull", "IsEmpty"};
+    std::uint32_t seed = 4242;
+    auto next = [&seed](size_t n) { seed = seed * 1103515245u + 12345u; return size_t((seed >> 16) & 0x7fff) % n; };
+    std::function<QString(int)> expression = [&](int depth) -> QString {
+        const size_t choice = depth == 0 ? 0 : next(5);
+        if (choice == 0)
+            return QString::fromUtf8(operands[next(std::size(operands))]);
+        if (choice == 1)
+            return QStringLiteral("%1(%2)").arg(QString::fromUtf8(functions[next(std::size(functions))]), expression(depth - 1));
+        if (choice == 2)
+            return QStringLiteral("(%1 %2)").arg(next(2) ? QStringLiteral("Not") : QStringLiteral("-"), expression(depth - 1));
+        return QStringLiteral("(%1 %2 %3)").arg(expression(depth - 1), QString::fromUtf8(binary[next(std::size(binary))]),
+                                                expression(depth - 1));
+    };
+    const std::vector<Variant> argumentSets[] = {
+        {Variant(2), Variant("7")}, {Variant::Null(), Variant()}, {Variant(1e300), Variant(-0.0)},
+        {Variant::FromUI8(UINT64_MAX), Variant::FromI8(INT64_MIN)}, {Variant::FromDate(45000.5), Variant::FromCurrencyUnits(-5)}};
+    int succeeded = 0, failed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        Engine engine;
+        const QString text = expression(4);
+        ASSERT_TRUE(engine.AddCode(QStringLiteral("Function E(a, b)\nE = %1\nEnd Function").arg(text)))
+            << text.toStdString() << ": " << engine.Error().description.toStdString();
+        for (const std::vector<Variant>& arguments : argumentSets) {
+            Variant result;
+            if (engine.Run(QStringLiteral("E"), arguments, result)) {
+                ++succeeded;
+            } else {
+                ++failed;
+                EXPECT_NE(engine.Error().number, 0);
+            }
+        }
+    }
+    EXPECT_GT(succeeded, 0);
+    EXPECT_GT(failed, 0);
 }
 
 struct SyntaxCase {

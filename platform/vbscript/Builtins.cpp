@@ -12,11 +12,15 @@ namespace {
 
 using Args = std::vector<Variant>;
 
+// A value of an integer type that the language holds as an Integer or Long (the wider integer
+// types only while their value fits 32 bits).
 bool IsIntegerLike(const Variant& v)
 {
     switch (v.Type()) {
     case VT_EMPTY: case VT_BOOL: case VT_UI1: case VT_I2: case VT_I1: case VT_UI2: case VT_I4:
-    case VT_INT: case VT_UI4: case VT_UINT: case VT_I8: case VT_UI8: return true;
+    case VT_INT: return true;
+    case VT_UI4: case VT_UINT: case VT_I8: return v.Int64() >= INT32_MIN && v.Int64() <= INT32_MAX;
+    case VT_UI8: return v.UInt64() <= std::uint64_t(INT32_MAX);
     default: return false;
     }
 }
@@ -227,6 +231,8 @@ Variant Replace(const Args& a)
         const qsizetype at = rest.indexOf(find, from, cs);
         if (at < 0)
             break;
+        if (result.size() + (at - from) + with.size() > kMaxTextLength)
+            Raise(kOutOfStringSpace);
         result += QStringView(rest).mid(from, at - from);
         result += with;
         from = at + find.size();

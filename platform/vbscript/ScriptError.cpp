@@ -14,6 +14,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kOverflow, "Overflow"},
     {kDivisionByZero, "Division by zero"},
     {kTypeMismatch, "Type mismatch"},
+    {kOutOfStringSpace, "Out of string space"},
     {kOutOfStackSpace, "Out of stack space"},
     {kInvalidUseOfNull, "Invalid use of Null"},
     {kWrongArgumentCount, "Wrong number of arguments or invalid property assignment"},

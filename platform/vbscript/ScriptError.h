@@ -11,6 +11,7 @@ enum ErrorNumber : int {
     kOverflow = 6,
     kDivisionByZero = 11,
     kTypeMismatch = 13,
+    kOutOfStringSpace = 14,
     kOutOfStackSpace = 28,
     kInvalidUseOfNull = 94,
     kWrongArgumentCount = 450,

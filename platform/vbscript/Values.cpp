@@ -164,7 +164,7 @@ Variant Add(const Variant& a, const Variant& b)
 {
     // Two texts join; a text and Empty give the text; a text and a number add as numbers.
     if (a.IsString() && b.IsString())
-        return Variant(a.String() + b.String());
+        return Variant(JoinTexts(a.String(), b.String()));
     if (a.IsString() && b.IsEmpty())
         return a;
     if (b.IsString() && a.IsEmpty())
@@ -282,6 +282,13 @@ Variant Negate(const Variant& v)
 
 void Raise(int number, const QString& name) { throw RuntimeError{number, name}; }
 
+QString JoinTexts(const QString& first, const QString& second)
+{
+    if (first.size() + second.size() > kMaxTextLength)
+        Raise(kOutOfStringSpace);
+    return first + second;
+}
+
 double ToDouble(const Variant& value)
 {
     if (value.IsNull())
@@ -369,7 +376,7 @@ Variant ApplyBinary(BinaryOp op, const Variant& left, const Variant& right)
     case BinaryOp::Concat:
         if (left.IsNull() && right.IsNull())
             return Variant::Null();
-        return Variant((left.IsNull() ? QString() : ToText(left)) + (right.IsNull() ? QString() : ToText(right)));
+        return Variant(JoinTexts(left.IsNull() ? QString() : ToText(left), right.IsNull() ? QString() : ToText(right)));
     default: break;
     }
     if (left.IsNull() || right.IsNull())

@@ -17,6 +17,13 @@ struct RuntimeError {
 
 [[noreturn]] void Raise(int number, const QString& name = QString());
 
+// Longest text a script may build; longer ones raise 14 ("Out of string space"), so that
+// expressions that keep doubling a text end with an error instead of exhausting the memory.
+constexpr qsizetype kMaxTextLength = 16 * 1024 * 1024;
+
+// `first` followed by `second`, within kMaxTextLength.
+QString JoinTexts(const QString& first, const QString& second);
+
 // CDbl: Empty is 0, True -1, numeric text its number; Null raises 94, other text 13.
 double ToDouble(const Variant& value);
 // CLng and CInt: rounded half to even; beyond the type's range raises 6.
