@@ -53,7 +53,10 @@ bool CScriptObject::LoadScript(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    return AddScript(QString::fromUtf8(bytes));
+    QString code = QString::fromUtf8(bytes);
+    if (code.startsWith(QChar(0xfeff))) // a byte-order mark left by editors
+        code.remove(0, 1);
+    return AddScript(code);
 }
 
 bool CScriptObject::RunProcedure(const QString& name, const std::vector<platform::Variant>& arguments,

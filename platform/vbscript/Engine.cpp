@@ -57,6 +57,7 @@ void Engine::Reset()
 {
     m_procedures.clear();
     m_byKey.clear();
+    m_byName.clear();
     m_globals.clear();
 }
 
@@ -75,7 +76,8 @@ int Engine::NextSerial(int floor)
     return m_serial;
 }
 
-bool Engine::Guarded(const std::function<void()>& work)
+template <typename Work>
+bool Engine::Guarded(Work&& work)
 {
     try {
         work();
@@ -112,6 +114,7 @@ bool Engine::AddCode(const QString& code)
     }
     for (auto& procedure : program.procedures) {
         m_byKey.insert(procedure->key, procedure.get());
+        m_byName.insert(procedure->name, procedure.get());
         m_procedures.push_back(std::move(procedure));
     }
     Frame global;
@@ -138,7 +141,9 @@ bool Engine::Run(const QString& name, const std::vector<Variant>& arguments, Var
         return false;
     m_line = 0;
     return Guarded([&] {
-        const Procedure* procedure = m_byKey.value(name.toLower());
+        const Procedure* procedure = m_byName.value(name);
+        if (!procedure)
+            procedure = m_byKey.value(name.toLower());
         if (!procedure)
             Raise(kTypeMismatch, name);
         result = Invoke(*procedure, arguments);

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,7 +58,9 @@ public:
 private:
     struct Frame;
 
-    bool Guarded(const std::function<void()>& work);
+    // Runs `work`, turning a run-time error into the pending error; false then.
+    template <typename Work>
+    bool Guarded(Work&& work);
     void RunStatements(const std::vector<Statement>& statements, Frame& frame);
     void Execute(const Statement& statement, Frame& frame);
     Variant Evaluate(const Expression& expression, Frame& frame);
@@ -70,6 +71,7 @@ private:
 
     std::vector<std::unique_ptr<Procedure>> m_procedures; // in the order added
     QHash<QString, const Procedure*> m_byKey;             // lower-case name -> procedure
+    QHash<QString, const Procedure*> m_byName;            // name as written -> procedure (fast path of Run)
     QHash<QString, Variant> m_globals;                    // lower-case name -> value
     ScriptError m_error;
     bool m_languageSupported = true;

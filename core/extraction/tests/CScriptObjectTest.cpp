@@ -239,7 +239,7 @@ TEST(CScriptObjectTest, LoadScriptAddsAFile)
     const QString path = QDir::temp().filePath(QStringLiteral("helpers.vbs"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("' helpers\nFunction Half(x)\n  Half = x / 2\nEnd Function\n");
+    file.write("\xef\xbb\xbf' helpers\nFunction Half(x)\n  Half = x / 2\nEnd Function\n");
     file.close();
 
     CScriptObject script;
