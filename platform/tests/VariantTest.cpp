@@ -1,4 +1,5 @@
 #include "platform/Variant.h"
+#include "platform/tests/VariantPrinter.h"
 
 #include <gtest/gtest.h>
 

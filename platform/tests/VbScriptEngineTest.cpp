@@ -1,4 +1,5 @@
 #include "platform/vbscript/Engine.h"
+#include "platform/tests/VariantPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "core/extraction/CScriptObject.h"
+#include "platform/tests/VariantPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,35 @@ TEST(CScriptObjectTest, GeneratedShapesCompileAndRun)
     ASSERT_TRUE(script.RunProcedure(QStringLiteral("FilterJudge4"), {yes, no}, result));
     EXPECT_EQ(result.Type(), platform::VT_BOOL);
     EXPECT_EQ(result.Int64(), -1);
+}
+
+TEST(CScriptObjectTest, OperatorsOfferedForSumExpressions)
+{
+    // Field values arrive as texts; every operator of the expression menu works on them.
+    struct Case {
+        const char* op;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {"+", Variant("72")}, // two texts join
+        {"-", Variant(5.0)},
+        {"*", Variant(14.0)},
+        {"/", Variant(3.5)},
+        {"\\", Variant::FromI4(3)},
+        {" Mod ", Variant::FromI4(1)},
+        {"^", Variant(49.0)},
+    };
+    CScriptObject script;
+    for (const Case& c : cases) {
+        const int number = script.NextFunctionNumber();
+        const QString name = QStringLiteral("SumExp%1").arg(number);
+        const QString code = QStringLiteral("Function %1(fieldVar0,fieldVar1):%1 = fieldVar0%2fieldVar1: End Function")
+                                 .arg(name, QString::fromLatin1(c.op));
+        ASSERT_TRUE(script.AddScript(code)) << code.toStdString();
+        Variant result;
+        ASSERT_TRUE(script.RunProcedure(name, {Variant("7"), Variant("2")}, result)) << c.op;
+        EXPECT_EQ(result, c.expected) << c.op;
+    }
 }
 
 TEST(CScriptObjectTest, RunTimeErrorsAreReportedAndCleared)
