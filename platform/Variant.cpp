@@ -309,37 +309,33 @@ bool IsZero(const Number& n)
 
 Variant::Variant(bool value) : m_type(VT_BOOL) { m_value.i = value ? True : False; }
 Variant::Variant(int value) : m_type(VT_I4) { m_value.i = value; }
-Variant::Variant(std::int64_t value) : m_type(VT_I8) { m_value.i = value; }
+Variant::Variant(long value) : m_type(VT_I8) { m_value.i = value; }
+Variant::Variant(long long value) : m_type(VT_I8) { m_value.i = value; }
 Variant::Variant(double value) : m_type(VT_R8) { m_value.d = value; }
 Variant::Variant(const QString& value) : m_type(VT_BSTR), m_text(value) {}
 Variant::Variant(const char* utf8) : m_type(VT_BSTR), m_text(QString::fromUtf8(utf8)) {}
 
 Variant Variant::Null() { Variant v; v.m_type = VT_NULL; return v; }
 
-#define QD_VARIANT_SIGNED(Name, Type, Vt) \
-    Variant Variant::Name(Type value) { Variant v; v.m_type = Vt; v.m_value.i = value; return v; }
-#define QD_VARIANT_UNSIGNED(Name, Type, Vt) \
-    Variant Variant::Name(Type value) { Variant v; v.m_type = Vt; v.m_value.u = value; return v; }
-#define QD_VARIANT_REAL(Name, Type, Vt) \
-    Variant Variant::Name(Type value) { Variant v; v.m_type = Vt; v.m_value.d = value; return v; }
-QD_VARIANT_SIGNED(FromI1, std::int8_t, VT_I1)
-QD_VARIANT_SIGNED(FromI2, std::int16_t, VT_I2)
-QD_VARIANT_SIGNED(FromI4, std::int32_t, VT_I4)
-QD_VARIANT_SIGNED(FromI8, std::int64_t, VT_I8)
-QD_VARIANT_SIGNED(FromInt, int, VT_INT)
-QD_VARIANT_SIGNED(FromCurrencyUnits, std::int64_t, VT_CY)
-QD_VARIANT_UNSIGNED(FromUI1, std::uint8_t, VT_UI1)
-QD_VARIANT_UNSIGNED(FromUI2, std::uint16_t, VT_UI2)
-QD_VARIANT_UNSIGNED(FromUI4, std::uint32_t, VT_UI4)
-QD_VARIANT_UNSIGNED(FromUI8, std::uint64_t, VT_UI8)
-QD_VARIANT_UNSIGNED(FromUInt, unsigned, VT_UINT)
-QD_VARIANT_REAL(FromR4, float, VT_R4)
-QD_VARIANT_REAL(FromR8, double, VT_R8)
-QD_VARIANT_REAL(FromDate, double, VT_DATE)
-QD_VARIANT_REAL(FromDecimal, double, VT_DECIMAL)
-#undef QD_VARIANT_SIGNED
-#undef QD_VARIANT_UNSIGNED
-#undef QD_VARIANT_REAL
+Variant Variant::Signed(VarType type, std::int64_t value) { Variant v; v.m_type = type; v.m_value.i = value; return v; }
+Variant Variant::Unsigned(VarType type, std::uint64_t value) { Variant v; v.m_type = type; v.m_value.u = value; return v; }
+Variant Variant::Real(VarType type, double value) { Variant v; v.m_type = type; v.m_value.d = value; return v; }
+
+Variant Variant::FromI1(std::int8_t value) { return Signed(VT_I1, value); }
+Variant Variant::FromI2(std::int16_t value) { return Signed(VT_I2, value); }
+Variant Variant::FromI4(std::int32_t value) { return Signed(VT_I4, value); }
+Variant Variant::FromI8(std::int64_t value) { return Signed(VT_I8, value); }
+Variant Variant::FromInt(int value) { return Signed(VT_INT, value); }
+Variant Variant::FromCurrencyUnits(std::int64_t units) { return Signed(VT_CY, units); }
+Variant Variant::FromUI1(std::uint8_t value) { return Unsigned(VT_UI1, value); }
+Variant Variant::FromUI2(std::uint16_t value) { return Unsigned(VT_UI2, value); }
+Variant Variant::FromUI4(std::uint32_t value) { return Unsigned(VT_UI4, value); }
+Variant Variant::FromUI8(std::uint64_t value) { return Unsigned(VT_UI8, value); }
+Variant Variant::FromUInt(unsigned value) { return Unsigned(VT_UINT, value); }
+Variant Variant::FromR4(float value) { return Real(VT_R4, value); }
+Variant Variant::FromR8(double value) { return Real(VT_R8, value); }
+Variant Variant::FromDate(double days) { return Real(VT_DATE, days); }
+Variant Variant::FromDecimal(double value) { return Real(VT_DECIMAL, value); }
 
 bool Variant::IsInteger() const { return FindIntegerType(m_type) != nullptr; }
 

@@ -48,7 +48,8 @@ public:
     Variant() = default; // empty
     Variant(bool value);
     Variant(int value);           // VT_I4
-    Variant(std::int64_t value);  // VT_I8
+    Variant(long value);          // VT_I8 (std::int64_t)
+    Variant(long long value);     // VT_I8 (qint64)
     Variant(double value);        // VT_R8
     Variant(const QString& value);
     Variant(const char* utf8);    // text; keeps a literal from turning into a bool
@@ -71,6 +72,7 @@ public:
     static Variant FromCurrencyUnits(std::int64_t units);
     // Days since 1899-12-30; the fraction is the time of day.
     static Variant FromDate(double days);
+    // DECIMAL is held as a double: 15 significant digits, not the 28 of the automation type.
     static Variant FromDecimal(double value);
 
     VarType Type() const { return m_type; }
@@ -116,6 +118,10 @@ public:
     static bool ParseNumber(const QString& text, double& value);
 
 private:
+    static Variant Signed(VarType type, std::int64_t value);
+    static Variant Unsigned(VarType type, std::uint64_t value);
+    static Variant Real(VarType type, double value);
+
     VarType m_type = VT_EMPTY;
     union {
         std::int64_t i;

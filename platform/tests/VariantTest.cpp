@@ -1,4 +1,5 @@
 #include "platform/Variant.h"
+#include "platform/tests/VariantPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,10 @@ TEST(VariantTest, TypeNumbersAreThoseStoredInFiles)
     EXPECT_EQ(Variant().Type(), VT_EMPTY);
     EXPECT_EQ(Variant(true).Int64(), -1);
     EXPECT_EQ(Variant("x").Type(), VT_BSTR); // a literal stays text, never a bool
+    EXPECT_EQ(Variant(qint64(5)).Type(), VT_I8);
+    EXPECT_EQ(Variant(std::int64_t(5)).Type(), VT_I8);
+    EXPECT_EQ(Variant(5).Type(), VT_I4);
+    EXPECT_EQ(Variant(5.0f).Type(), VT_R8);
 }
 
 TEST(VariantTest, ValuesToText)
