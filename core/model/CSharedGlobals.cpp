@@ -2,9 +2,11 @@
 
 #include "core/config/CDrawingProportion.h"
 #include "core/config/MainUserPreference.h"
+#include "core/extraction/CScriptObject.h"
 #include "core/model/CResourceString.h"
 
 #include <iterator>
+#include <memory>
 
 const platform::StringTable* CSharedGlobals::m_hResourceInstance = nullptr;
 CPrintSettingConfig* CSharedGlobals::m_pPrintConfig = nullptr;
@@ -16,7 +18,6 @@ std::atomic<int> CSharedGlobals::m_nLastErrorCode{0};
 std::map<int, int> CSharedGlobals::m_mapErrorWarningToResourceID;
 const QImage* CSharedGlobals::m_pWaterMarkBitmap = nullptr;
 const QImage* CSharedGlobals::m_pR90WaterMarkBitmap = nullptr;
-CScriptObject* CSharedGlobals::m_pScriptObject = nullptr;
 
 namespace {
 
@@ -167,5 +168,11 @@ const QImage* CSharedGlobals::GetWaterMarkBitmap(int turned)
 
 CScriptObject* CSharedGlobals::GetScriptObject()
 {
-    return m_pScriptObject;
+    // Created on first request and kept until the process ends.
+    static const std::unique_ptr<CScriptObject> engine = [] {
+        auto created = std::make_unique<CScriptObject>();
+        created->SetLanguage(QStringLiteral("VBScript"));
+        return created;
+    }();
+    return engine.get();
 }

@@ -111,7 +111,7 @@ public:
     static void SetWaterMarkBitmap(const QImage* picture, int turned);
     static const QImage* GetWaterMarkBitmap(int turned);
 
-    // The shared script engine. Null while no engine is available.
+    // The shared script engine (VBScript), created on first request; lives until the process ends.
     static CScriptObject* GetScriptObject();
 
 private:
@@ -125,5 +125,4 @@ private:
     static std::map<int, int> m_mapErrorWarningToResourceID;
     static const QImage* m_pWaterMarkBitmap;
     static const QImage* m_pR90WaterMarkBitmap;
-    static CScriptObject* m_pScriptObject;
 };

@@ -1,3 +1,4 @@
+#include "core/extraction/CScriptObject.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "platform/StringTable.h"
@@ -125,9 +126,16 @@ TEST(SharedGlobals, LastErrorCodeFromManyThreads)
     CSharedGlobals::SetLastErrorCode(0);
 }
 
-TEST(SharedGlobals, ScriptEngineNotAvailableYieldsNull)
+TEST(SharedGlobals, SharedScriptEngineIsCreatedOnceAndRuns)
 {
-    EXPECT_EQ(CSharedGlobals::GetScriptObject(), nullptr);
+    CScriptObject* engine = CSharedGlobals::GetScriptObject();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(CSharedGlobals::GetScriptObject(), engine);
+    EXPECT_EQ(engine->GetLanguage(), QStringLiteral("VBScript"));
+    ASSERT_TRUE(engine->AddScript("Function SharedTwice(x):SharedTwice = x * 2: End Function"));
+    platform::Variant result;
+    ASSERT_TRUE(engine->RunProcedure("SharedTwice", {platform::Variant(21)}, result));
+    EXPECT_EQ(result.ToInt64(), 42);
 }
 
 TEST(ResourceString, BuiltInTextWithoutATable)
