@@ -305,3 +305,35 @@ TEST(CurveBase, FactoriesNotYetAvailableLeaveNoObject)
     EXPECT_EQ(circle.TransformCopy(shift, out), GEO_NOT_AVAILABLE);
     EXPECT_EQ(out, nullptr);
 }
+
+TEST(CurveBase, CubicKnotSteps)
+{
+    // A quadratic curve is a cubic: the first step reaches the end at once.
+    TestSquaredSegment quadratic(C3Point(), C3Point(3, 1, 0));
+    C3Point points[9];
+    quadratic.Evaluate(0.0, points[0]);
+    double t = 0.0;
+    double h = 1.0;
+    int atEnd = 0;
+    ASSERT_EQ(quadratic.CubicNextKnot(1e-3, 1e-4, t, points, h, atEnd), GEO_OK);
+    EXPECT_EQ(atEnd, 1);
+    EXPECT_EQ(t, 1.0);
+
+    // On a circle the step stops where the cubic error reaches the tolerance.
+    TestCircle circle(C3Point(), 10.0);
+    circle.Evaluate(0.0, points[0]);
+    t = 0.0;
+    h = GEO_TWO_PI;
+    ASSERT_EQ(circle.CubicNextKnot(1e-4, GEO_TWO_PI / 10000, t, points, h, atEnd), GEO_OK);
+    EXPECT_EQ(atEnd, 0);
+    EXPECT_GT(t, 0.0);
+    EXPECT_LT(t, 1.0);
+    C3Point start;
+    circle.Evaluate(t, start);
+    EXPECT_TRUE(points[0].Equal(start, 1e-12)); // the next step starts at the knot
+    double error = 0.0;
+    C3Point work[9];
+    circle.Evaluate(0.0, work[0]);
+    EXPECT_EQ(circle.CubicError(0.0, t, 1e-4, work, error), GEO_OK);
+    EXPECT_LE(error, 1e-4);
+}
