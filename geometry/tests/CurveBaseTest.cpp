@@ -337,3 +337,71 @@ TEST(CurveBase, CubicKnotSteps)
     EXPECT_EQ(circle.CubicError(0.0, t, 1e-4, work, error), GEO_OK);
     EXPECT_LE(error, 1e-4);
 }
+
+namespace {
+// A figure eight (x, y) = (sin 2t / 2, sin t): it crosses itself at the origin, at t = 0 and t = pi.
+class TestFigureEight : public CCurve {
+public:
+    CCurve* Clone() const override { return new TestFigureEight(*this); }
+    double Start() const override { return -1.0; }
+    double End() const override { return 5.0; }
+    double Period() const override { return 0.0; }
+    using CCurve::Evaluate;
+    GeoStatus Evaluate(double t, int n, C3Point* d) const override
+    {
+        d[0] = C3Point(std::sin(2 * t) / 2, std::sin(t), 0);
+        if (n > 0)
+            d[1] = C3Point(std::cos(2 * t), std::cos(t), 0);
+        if (n > 1)
+            d[2] = C3Point(-2 * std::sin(2 * t), -std::sin(t), 0);
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& p, C3Point& d) const override
+    {
+        C3Point v[2];
+        Evaluate(t, 1, v);
+        p = v[0];
+        d = v[1];
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& p) const override
+    {
+        C3Point v[1];
+        Evaluate(t, 0, v);
+        p = v[0];
+        return GEO_OK;
+    }
+};
+} // namespace
+
+TEST(CurveBase, SelfIntersection)
+{
+    TestFigureEight eight;
+    CRealArray params;
+    ASSERT_EQ(eight.SelfIntersect(params, 1e-9), GEO_OK);
+    ASSERT_EQ(params.Size(), 2);
+    EXPECT_NEAR(params[0], 0.0, 1e-9);
+    EXPECT_NEAR(params[1], kPi, 1e-9);
+
+    TestCircle circle(C3Point(), 1.0);
+    params.RemoveAll();
+    ASSERT_EQ(circle.SelfIntersect(params, 1e-9), GEO_OK);
+    EXPECT_EQ(params.Size(), 0); // start and end meet, but that is the period, not a crossing
+}
+
+TEST(CurveBase, InterceptUpdateRule)
+{
+    double minPositive = 5.0, maxPositive = 1.0, maxNegative = -5.0, minNegative = -1.0;
+    UpdateIntercept(2.0, 0, &minPositive, &maxPositive, &maxNegative, &minNegative);
+    EXPECT_EQ(minPositive, 2.0);
+    EXPECT_EQ(maxPositive, 2.0);
+    EXPECT_EQ(maxNegative, -5.0);
+    UpdateIntercept(0.0, 0, &minPositive, nullptr, &maxNegative, &minNegative);
+    EXPECT_EQ(minPositive, 0.0);
+    EXPECT_EQ(maxNegative, 0.0);
+    EXPECT_EQ(minNegative, -1.0);
+    // A bound already at zero stays with keepZero.
+    UpdateIntercept(-3.0, 1, &minPositive, &maxPositive, &maxNegative, &minNegative);
+    EXPECT_EQ(maxNegative, 0.0);
+    EXPECT_EQ(minNegative, -3.0);
+}
