@@ -142,6 +142,16 @@ TEST(CurveSolvers, CommonTangents)
     EXPECT_NEAR(std::fabs(p1.y), 1.0, 1e-6);
     EXPECT_NEAR(p1.y, p2.y, 1e-6);
 
+    // The same fallback for unequal radii still ends on a line touching both circles.
+    TestCircle small(C3Point(1, 0, 0), 0.5);
+    ASSERT_EQ(CommonTangent(&a, &small, 1.4, GEO_TWO_PI - 1.4, t1, t2), GEO_OK);
+    a.Evaluate(t1, p1, d1);
+    small.Evaluate(t2, p2, d2);
+    const C3Point touching = p2 - p1;
+    EXPECT_GT(touching.Norm(), 0.1);
+    EXPECT_NEAR(Determinant(d1, touching, nullptr) / (d1.Norm() * touching.Norm()), 0.0, 1e-4);
+    EXPECT_NEAR(Determinant(d2, touching, nullptr) / (d2.Norm() * touching.Norm()), 0.0, 1e-4);
+
     // Straight curves have no arc model: no common tangent from these solvers.
     CLine l1(C3Point(0, 0, 0), C3Point(1, 0, 0));
     CLine l2(C3Point(0, 1, 0), C3Point(1, 2, 0));
