@@ -1,6 +1,7 @@
 #include "kit/dxf/DxfReader.h"
 
 #include "kit/db/Entities.h"
+#include "kit/db/UnknownObject.h"
 #include "kit/dxf/DxfBlockBegin.h"
 #include "kit/dxf/DxfFailure.h"
 #include "kit/dxf/DxfSchema.h"
@@ -98,8 +99,9 @@ private:
     void readThumbnail();
 
     void readFields(Object& object, const DxfType& type);
-    void applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+    bool applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
                     bool sawSubclass, bool embedded);
+    RawGroup rawGroup(const DxfGroup& g);
     static void applyField(const DxfField& field, int component, Object& object, const DxfGroup& g,
                            DxfValues& values);
     std::unique_ptr<Entity> readEntity(std::string_view name);
@@ -443,7 +445,7 @@ std::unique_ptr<Entity> Reader::readEntity(std::string_view name)
         return nullptr;
     }
     const DxfType* type = findDxfEntityType(name);
-    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<Entity>(latin(name));
+    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownEntity>(latin(name));
     readFields(*object, type ? *type : genericDxfEntityType());
     std::unique_ptr<Entity> entity(static_cast<Entity*>(object.release()));
 
@@ -518,7 +520,7 @@ void Reader::readObjects()
         if (what == "ENDSEC")
             return;
         const DxfType* type = findDxfObjectType(what);
-        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<Object>(latin(what));
+        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownObject>(latin(what));
         readFields(*object, type ? *type : genericDxfObjectType());
         Object* added = m_db->addObject(std::move(object));
         if (first && dynamic_cast<Dictionary*>(added))
@@ -551,11 +553,24 @@ void Reader::readFields(Object& object, const DxfType& type)
     std::string_view appData;
     bool sawSubclass = false;
     bool embedded = false;
+    // Records without a class of their own keep the groups the kit does not read.
+    std::vector<RawGroup>* rawGroups = nullptr;
+    if (auto* u = dynamic_cast<UnknownEntity*>(&object))
+        rawGroups = &u->groups;
+    else if (auto* o = dynamic_cast<UnknownObject*>(&object))
+        rawGroups = &o->groups;
     DxfGroup g;
     while (nextGroup(g)) {
         if (g.code == 0) {
             m_tokens.pushBack();
             return;
+        }
+        if (rawGroups && g.code != 102 && appData.empty()
+            && (g.code == 101 || (g.code == 100 && trimmed(g.text) != "AcDbEntity"))) {
+            rawGroups->push_back(rawGroup(g));
+            sawSubclass = true;
+            subclass = trimmed(g.text);
+            continue;
         }
         if (g.code >= 1000)
             continue; // extended data of applications
@@ -592,11 +607,12 @@ void Reader::readFields(Object& object, const DxfType& type)
             }
             continue;
         }
-        applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded);
+        if (!applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded) && rawGroups)
+            rawGroups->push_back(rawGroup(g));
     }
 }
 
-void Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+bool Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
                         bool sawSubclass, bool embedded)
 {
     for (const std::span<const DxfField>& part : type.parts)
@@ -614,8 +630,23 @@ void Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, 
             if (field.kind == DxfFieldKind::Custom && !field.read)
                 continue;
             applyField(field, component, object, g, *this);
-            return;
+            return true;
         }
+    return false;
+}
+
+RawGroup Reader::rawGroup(const DxfGroup& g)
+{
+    RawGroup raw;
+    raw.code = g.code;
+    if (g.raw)
+        raw.value = QString::fromLatin1(bytes(g).toHex().toUpper());
+    else if (g.typed)
+        raw.value = dxfValueType(g.code) == DxfValueType::Double ? QString::number(g.number, 'g', 17)
+                                                                  : QString::number(g.integer);
+    else
+        raw.value = string(g);
+    return raw;
 }
 
 void Reader::applyField(const DxfField& field, int component, Object& object, const DxfGroup& g, DxfValues& values)

@@ -7,9 +7,9 @@
 
 namespace kit {
 
-DxfSink::DxfSink(Format format, DxfTextCodec& codec) : m_format(format), m_codec(codec)
+DxfSink::DxfSink(Format format, DxfTextCodec& codec, bool startOfFile) : m_format(format), m_codec(codec)
 {
-    if (m_format == Format::Binary)
+    if (m_format == Format::Binary && startOfFile)
         m_out.append("AutoCAD Binary DXF\r\n\x1a", 22);
 }
 

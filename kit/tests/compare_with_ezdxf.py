@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Compares what drawing-dump prints for DXF files with what ezdxf reads from them.
 
-usage: compare_with_ezdxf.py DUMP_PROGRAM FILE_OR_FOLDER...
+usage: compare_with_ezdxf.py [--rewrite REWRITE_PROGRAM] DUMP_PROGRAM FILE_OR_FOLDER...
+With --rewrite every file is first written again by the kit's writer (ASCII and binary); each
+written file must then agree with ezdxf too, and give the same dump as the file it came from.
 Folders are searched for *.dxf (with their sub-folders). Exit 0 when every file agrees, 1 on a
 difference, 77 (a skip) when ezdxf is not installed or no file was found.
 """
@@ -10,6 +12,7 @@ import json
 import os
 import math
 import subprocess
+import tempfile
 import sys
 
 try:
@@ -140,13 +143,38 @@ def compare_file(program, path):
     return problems
 
 
+def dump_entities(program, path):
+    out = subprocess.run([program, path], capture_output=True, timeout=300)
+    return [l for l in out.stdout.decode("utf-8").splitlines() if '"kind":"entity"' in l]
+
+
+def rewritten(rewrite, program, path, folder):
+    """Checks of the files that the writer makes from path."""
+    problems = []
+    for mode in ("ascii", "binary"):
+        target = os.path.join(folder, mode + "_" + os.path.basename(path))
+        done = subprocess.run([rewrite, path, target, mode], capture_output=True, timeout=300)
+        if done.returncode != 0:
+            problems.append("%s writing failed: %s" % (mode, done.stderr.decode(errors="replace")))
+            continue
+        problems += ["%s copy: %s" % (mode, p) for p in compare_file(program, target)]
+        if dump_entities(program, path) != dump_entities(program, target):
+            problems.append("%s copy: entities differ from the original's" % mode)
+    return problems
+
+
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    rewrite = None
+    if len(args) >= 2 and args[0] == "--rewrite":
+        rewrite = args[1]
+        args = args[2:]
+    if len(args) < 2:
         print(__doc__)
         return 2
-    program = sys.argv[1]
+    program = args[0]
     paths = []
-    for arg in sys.argv[2:]:
+    for arg in args[1:]:
         if os.path.isdir(arg):
             paths += sorted(glob.glob(os.path.join(arg, "**", "*.dxf"), recursive=True))
         elif os.path.isfile(arg):
@@ -155,8 +183,11 @@ def main():
         print("no DXF files found: skipped")
         return 77
     failed = 0
+    folder = tempfile.mkdtemp()
     for path in paths:
         problems = compare_file(program, path)
+        if rewrite:
+            problems += rewritten(rewrite, program, path, folder)
         print("%s: %s" % (path, "agrees" if not problems else "%d differences" % len(problems)))
         for p in problems[:30]:
             print("  " + p)
