@@ -728,10 +728,12 @@ void Reader::finish()
     }
     Dictionary* layouts = db.layoutDictionary();
     if (!layouts) {
-        // Drawings before R13 have no layouts: make the two that every later drawing has.
         layouts = static_cast<Dictionary*>(db.addObject(std::make_unique<Dictionary>()));
         layouts->ownerHandle = root->handle;
         root->set(QStringLiteral("ACAD_LAYOUT"), layouts->handle);
+    }
+    if (db.layouts().empty()) {
+        // Drawings before 2000 have no layouts: make the two that every later drawing has.
         int tab = 0;
         for (BlockRecord* block : {&model, &paper}) {
             auto layout = std::make_unique<Layout>();

@@ -92,6 +92,38 @@ def expected_fields(e):
     return {}
 
 
+def compare_layouts(doc, version, layouts):
+    problems = []
+    mine = {l["name"]: l for l in layouts}
+    if version <= "AC1014":
+        return problems  # layouts of older drawings are made up by each reader
+    for layout in doc.layouts:
+        d = layout.dxf_layout.dxf
+        l = mine.get(layout.name)
+        if l is None:
+            problems.append("layout %s: not read" % layout.name)
+            continue
+        want = {
+            "block": layout.block_record.dxf.name,
+            "tab_order": d.get("taborder", 0),
+            "paper_size": [d.get("paper_width", 0.0), d.get("paper_height", 0.0)],
+            "margins": [d.get("left_margin", 0.0), d.get("bottom_margin", 0.0),
+                        d.get("right_margin", 0.0), d.get("top_margin", 0.0)],
+            "rotation": d.get("plot_rotation", 0),
+            "plot_type": d.get("plot_type", 5),
+            "paper_units": d.get("plot_paper_units", 1),
+            "flags": d.get("plot_layout_flags", 0),
+            "page_setup": d.get("page_setup_name", ""),
+            "style_sheet": d.get("current_style_sheet", ""),
+        }
+        for key, value in want.items():
+            if not close(l.get(key), value) and not (key == "block" and str(l.get(key)).lower() == value.lower()):
+                problems.append("layout %s.%s: %r, ezdxf %r" % (layout.name, key, l.get(key), value))
+    if len(mine) != len(list(doc.layouts)):
+        problems.append("%d layouts, ezdxf %d" % (len(mine), len(list(doc.layouts))))
+    return problems
+
+
 def compare_file(program, path):
     out = subprocess.run([program, path], capture_output=True, timeout=300)
     lines = [json.loads(l) for l in out.stdout.decode("utf-8").splitlines() if l.strip()]
@@ -106,6 +138,7 @@ def compare_file(program, path):
     header = lines[0]
     if header["version"] != doc.dxfversion and not (doc.dxfversion > header["version"]):
         problems.append("version %s, ezdxf %s" % (header["version"], doc.dxfversion))
+    problems += compare_layouts(doc, header["version"], [l for l in lines if l["kind"] == "layout"])
     raw = open(path, "rb").read()
     seen = set()
     for block in doc.blocks:
