@@ -41,6 +41,7 @@ QString latin(std::string_view s)
 struct TableSlot {
     const char* name;
     void (*add)(Database&, std::unique_ptr<Object>);
+    Handle& (*handle)(Database&);
 };
 
 template <class T, SymbolTable<T> Database::*table>
@@ -49,16 +50,24 @@ void addTo(Database& db, std::unique_ptr<Object> record)
     db.addRecord(db.*table, std::unique_ptr<T>(static_cast<T*>(record.release())));
 }
 
+template <class T, SymbolTable<T> Database::*table>
+Handle& handleOf(Database& db)
+{
+    return (db.*table).handle;
+}
+
+#define TABLE_SLOT(name, T, member) {name, addTo<T, &Database::member>, handleOf<T, &Database::member>}
+
 const TableSlot kTableSlots[] = {
-    {"LAYER", addTo<LayerRecord, &Database::layers>},
-    {"LTYPE", addTo<LinetypeRecord, &Database::linetypes>},
-    {"STYLE", addTo<TextStyleRecord, &Database::textStyles>},
-    {"VIEW", addTo<ViewRecord, &Database::views>},
-    {"VPORT", addTo<ViewportRecord, &Database::viewports>},
-    {"BLOCK_RECORD", addTo<BlockRecord, &Database::blocks>},
-    {"DIMSTYLE", addTo<SymbolRecord, &Database::dimStyles>},
-    {"UCS", addTo<SymbolRecord, &Database::ucs>},
-    {"APPID", addTo<SymbolRecord, &Database::appIds>},
+    TABLE_SLOT("LAYER", LayerRecord, layers),
+    TABLE_SLOT("LTYPE", LinetypeRecord, linetypes),
+    TABLE_SLOT("STYLE", TextStyleRecord, textStyles),
+    TABLE_SLOT("VIEW", ViewRecord, views),
+    TABLE_SLOT("VPORT", ViewportRecord, viewports),
+    TABLE_SLOT("BLOCK_RECORD", BlockRecord, blocks),
+    TABLE_SLOT("DIMSTYLE", SymbolRecord, dimStyles),
+    TABLE_SLOT("UCS", SymbolRecord, ucs),
+    TABLE_SLOT("APPID", SymbolRecord, appIds),
 };
 
 // R12 names of the two layout blocks.
@@ -352,10 +361,9 @@ void Reader::readTables()
             readFields(*record, *type);
             slot->add(*m_db, std::move(record));
         }
-        if (tableName == "LAYER") m_db->layers.handle = tableHandle;
-        else if (tableName == "LTYPE") m_db->linetypes.handle = tableHandle;
-        else if (tableName == "STYLE") m_db->textStyles.handle = tableHandle;
-        else if (tableName == "BLOCK_RECORD") m_db->blocks.handle = tableHandle;
+        for (const TableSlot& s : kTableSlots)
+            if (tableName == s.name)
+                s.handle(*m_db) = tableHandle;
     }
     throwDxf(ErrorCode::Truncated, QStringLiteral("the tables have no ENDSEC"));
 }

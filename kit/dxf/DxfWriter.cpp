@@ -11,6 +11,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -23,7 +24,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 class Writer {
 public:
     Writer(const Database& db, DxfSink::Format format)
-        : m_db(db), m_format(format), m_body(format, m_codec, false), m_nextHandle(db.header.handleSeed + 1)
+        : m_db(db), m_format(format), m_body(format, m_codec, false), m_nextHandle(std::max<std::uint64_t>(db.header.handleSeed, 1))
     {
         m_version = db.header.release() >= 2000 ? db.header.version : QStringLiteral("AC1015");
         m_codec.setUtf8(db.header.release() >= 2007);
