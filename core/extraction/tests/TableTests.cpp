@@ -213,3 +213,22 @@ TEST(XmlValues, NumbersAtTheStartOfText)
     for (const double value : {0.0, 0.1, 1e-10, -123.456, 1.0 / 3.0})
         EXPECT_EQ(xmlvalues::ReadDouble(xmlvalues::WriteDouble(value)), value) << value;
 }
+
+TEST(DrawingInfoField, SystemFieldTakesLabelFromTable)
+{
+    const struct {
+        const char* name;
+        int flag;
+        const char* label;
+    } cases[] = {
+        {"-FileName-", FIELD_SYSTEM, "文件名"},
+        {"-FileName-", 0, ""},
+        {"-filename-", FIELD_SYSTEM, ""},
+        {"-Author-", FIELD_SYSTEM, ""},
+    };
+    for (const auto& c : cases) {
+        const CDrawingInfoField field(c.name, QString(), platform::VT_BSTR, c.flag);
+        EXPECT_EQ(field.Label, QString::fromUtf8(c.label)) << c.name << " " << c.flag;
+    }
+    EXPECT_EQ(CDrawingInfoField("-FileName-", "Mine", platform::VT_BSTR, FIELD_SYSTEM).Label, "Mine");
+}
