@@ -1,10 +1,107 @@
 #include "core/config/CPdfConvertConfig.h"
 
 #include "core/config/ConfigFolder.h"
+#include "core/config/ConfigValues.h"
 
 QD_IMPLEMENT_RUNTIME_CLASS(CPdfConvertConfig, CQuorelObject)
 
+namespace {
+
+using Field = config::ConfigField<CPdfConvertConfig>;
+using C = CPdfConvertConfig;
+
+const Field kFields[] = {
+    {"UnitsSystem", &C::UnitsSystem},
+    {"VirtualPrinterName", &C::VirtualPrinterName},
+    {"OutputFormSizeOption", &C::OutputFormSizeOption},
+    {"PaperWidth", &C::PaperWidth},
+    {"PaperLength", &C::PaperLength},
+    {"MinFormSize", &C::MinFormSize},
+    {"TaskToPDFOption", &C::TaskToPDFOption},
+    {"PDFFilePathOption", &C::PDFFilePathOption},
+    {"UseSubDirectory", &C::UseSubDirectory},
+    {"SubDirectoryName", &C::SubDirectoryName},
+    {"WholeTaskPDFFileName", &C::WholeTaskPDFFileName},
+    {"IndividualPDFFileName", &C::IndividualPDFFileName},
+    {"PDFFilePath", &C::PDFFilePath},
+    {"AppendTimeToPDFName", &C::AppendTimeToPDFName},
+    {"AutoOpenPDFFilePath", &C::AutoOpenPDFFilePath},
+    {"HaveMargin", &C::HaveMargin},
+    {"LMargin", &C::LMargin},
+    {"RMargin", &C::RMargin},
+    {"TMargin", &C::TMargin},
+    {"BMargin", &C::BMargin},
+    {"Deflate", &C::Deflate},
+    {"LeftDeflate", &C::LeftDeflate},
+    {"RightDeflate", &C::RightDeflate},
+    {"TopDeflate", &C::TopDeflate},
+    {"BottomDeflate", &C::BottomDeflate},
+    {"ColorMode", &C::ColorMode},
+    {"LineWithScale", &C::LineWithScale},
+    {"PrintQuility", &C::PrintQuility},
+    {"PrintPrecision", &C::PrintPrecision},
+};
+
+const ConfigFileForm kForm = {"PdfConvertConfig.xml", "PdfConvertConfig",
+                              "PDF convert config settings for information delvan."};
+
+} // namespace
+
+CPdfConvertConfig::CPdfConvertConfig(const CPdfConvertConfig& other) : CQuorelObject()
+{
+    config::CopyFields<C>(*this, other, kFields);
+    WaterMarkConfig = other.WaterMarkConfig;
+}
+
+CPdfConvertConfig& CPdfConvertConfig::operator=(const CPdfConvertConfig& other)
+{
+    if (this != &other) {
+        config::CopyFields<C>(*this, other, kFields);
+        WaterMarkConfig = other.WaterMarkConfig;
+    }
+    return *this;
+}
+
+std::uint32_t CPdfConvertConfig::Compare(const CPdfConvertConfig& other) const
+{
+    if (!config::FieldsEqual<C>(*this, other, kFields))
+        return 1;
+    return WaterMarkConfig.Compare(other.WaterMarkConfig);
+}
+
 int CPdfConvertConfig::Load(const QString& industry)
 {
-    return CheckConfigFile(industry, QStringLiteral("PdfConvertConfig.xml"));
+    return LoadResult(LoadConfigObject(*this, industry, kForm));
+}
+
+int CPdfConvertConfig::Save(const QString& industry)
+{
+    return SaveConfigObject(*this, industry, kForm);
+}
+
+int CPdfConvertConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
+{
+    if (!SaveBasePart(doc, parent, level) || !config::WriteFields<C>(*this, kFields, parent, level))
+        return 0;
+    pugi::xml_node watermark = platform::xml::AppendElement(parent, "WaterMarkConfig", level);
+    if (!watermark || !WaterMarkConfig.SaveToXML(doc, watermark, level + 1))
+        return 0;
+    return platform::xml::CloseElement(parent, level) ? 1 : 0;
+}
+
+int CPdfConvertConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
+{
+    if (!node)
+        return 0;
+    int result = 1;
+    for (pugi::xml_node child : node.children()) {
+        if (LoadBasePart(child, contex, data, result))
+            continue;
+        if (config::IsElement(child, "WaterMarkConfig")) {
+            WaterMarkConfig.LoadFromXML(child);
+            continue;
+        }
+        config::ReadField<C>(*this, kFields, child);
+    }
+    return result;
 }

@@ -1,11 +1,38 @@
 #include "core/config/ConfigFolder.h"
 
 #include "core/config/MainUserPreference.h"
+#include "core/model/CQuorelObject.h"
 #include "platform/Xml.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <cstring>
+
+namespace {
+
+// A set name names one folder directly below the configuration root.
+bool IsPlainFolderName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.contains(QChar(0));
+}
+
+// The entry of the folder whose name equals `name` without regard to case: `name` itself when it
+// exists as spelled, else the first entry that differs only in case, else `name`.
+QString FindEntry(const QDir& folder, const QString& name, QDir::Filters filters)
+{
+    if (folder.exists(name))
+        return name;
+    const QStringList entries = folder.entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
+
+} // namespace
 
 QString GetConfigRootFolder()
 {
@@ -18,29 +45,87 @@ QString GetConfigRootFolder()
 QString GetConfigSetFolder(const QString& industry)
 {
     const QString root = GetConfigRootFolder();
-    if (root.isEmpty())
+    const QString name = industry.isEmpty() ? static_cast<QString>(MainUserPreference::m_strCurrentIndustry) : industry;
+    if (root.isEmpty() || !IsPlainFolderName(name))
         return QString();
-    const QString name = industry.isEmpty() ? MainUserPreference::m_strCurrentIndustry : industry;
     const QDir rootDir(root);
-    if (!rootDir.exists(name)) {
-        const QStringList sets = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& set : sets)
-            if (set.compare(name, Qt::CaseInsensitive) == 0)
-                return rootDir.filePath(set);
-    }
-    return rootDir.filePath(name);
+    return rootDir.filePath(FindEntry(rootDir, name, QDir::Dirs));
 }
 
 QString GetConfigFilePath(const QString& industry, const QString& fileName)
 {
     const QString folder = GetConfigSetFolder(industry);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
+    if (folder.isEmpty())
+        return QString();
+    const QDir dir(folder);
+    return dir.filePath(FindEntry(dir, fileName, QDir::Files));
+}
+
+ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form)
+{
+    if (GetConfigRootFolder().isEmpty())
+        return ConfigFileState::NoDataFolder;
+    const QString path = GetConfigFilePath(industry, QString::fromUtf8(form.fileName));
+    if (path.isEmpty())
+        return ConfigFileState::BadSetName;
+    if (!QFileInfo(path).isFile())
+        return ConfigFileState::Missing;
+    pugi::xml_document doc;
+    if (!platform::xml::LoadFile(doc, path))
+        return ConfigFileState::Unparsable;
+    // The root is looked for anywhere in the document, as a "//Root" query would.
+    const pugi::xml_node root = doc.find_node([&](pugi::xml_node node) {
+        return node.type() == pugi::node_element && std::strcmp(node.name(), form.rootElement) == 0;
+    });
+    if (!root)
+        return ConfigFileState::NoRoot;
+    object.LoadFromXML(root, nullptr, nullptr);
+    return ConfigFileState::Read;
+}
+
+int LoadResult(ConfigFileState state)
+{
+    return state == ConfigFileState::Unparsable || state == ConfigFileState::BadSetName ? 0 : 1;
+}
+
+int SaveConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form)
+{
+    const QString path = GetConfigFilePath(industry, QString::fromUtf8(form.fileName));
+    if (path.isEmpty())
+        return 0;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return 0;
+
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    doc.append_child(pugi::node_pcdata).set_value("\n");
+    doc.append_child(pugi::node_comment).set_value(form.comment);
+    doc.append_child(pugi::node_pcdata).set_value("\n");
+    pugi::xml_node root = doc.append_child(form.rootElement);
+    if (!declaration || !root || !object.SaveToXML(doc, root, 0))
+        return 0;
+    platform::xml::AppendIndent(root, 0);
+    doc.append_child(pugi::node_pcdata).set_value("\n");
+
+    // The old file stays in place until the new one is written completely.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    const QByteArray bytes = platform::xml::SaveToBytes(doc);
+    if (file.write(bytes) != bytes.size())
+        return 0;
+    return file.commit() ? 1 : 0;
 }
 
 int CheckConfigFile(const QString& industry, const QString& fileName)
 {
+    if (GetConfigRootFolder().isEmpty())
+        return 1;
     const QString path = GetConfigFilePath(industry, fileName);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
+        return 0;
+    if (!QFileInfo(path).isFile())
         return 1;
     pugi::xml_document doc;
     return platform::xml::LoadFile(doc, path) ? 1 : 0;

@@ -1,11 +1,39 @@
 #pragma once
-// The process-wide user preferences and configuration instances.
+// The process-wide user preferences and configuration instances: the four preferences of the
+// profile's "Config" key and one instance of each configuration object of the current
+// configuration set. The members are built with their defaults when the library is loaded;
+// readFromRegistry fills them once at start-up.
+#include "core/config/CCandidatePaperList.h"
+#include "core/config/CPdfConvertConfig.h"
+#include "core/config/CPredefineDrawingFormList.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/CProportionList.h"
+#include "core/config/IntPreference.h"
+#include "core/config/StringPreference.h"
+
 #include <QString>
 
 class MainUserPreference {
 public:
-    // Name of the current configuration set ("CurrentIndustry"; default "Mechanical").
-    static QString m_strCurrentIndustry;
-    // Output task type ("TaskType"; default 0).
-    static int m_nTaskType;
+    // Static members only: assignment has nothing to copy.
+    MainUserPreference& operator=(const MainUserPreference&) { return *this; }
+
+    // Reads the four preferences, then loads the configuration members from the set named by
+    // "CurrentIndustry" (their results are not used).
+    static void readFromRegistry();
+
+    // "TaskType": kind of the current output task (1 or 0); default 0.
+    static IntPreference m_nTaskType;
+    // "ShowPrintOptionDlg": nonzero shows the print dialog before printing; default 0.
+    static IntPreference m_nShowPrintOptionDlg;
+    // "DefaultAddFilePath": the folder the add-files dialog offers first; default "".
+    static StringPreference m_strDefaultAddFilePath;
+    // "CurrentIndustry": name of the current configuration set; default "Mechanical".
+    static StringPreference m_strCurrentIndustry;
+
+    static CProportionList m_cProportionList;
+    static CPredefineDrawingFormList m_cPredefineDrawingFormList;
+    static CCandidatePaperList m_cCandidatePaperList;
+    static CPrintSettingConfig m_cPrintSettingConfig;
+    static CPdfConvertConfig m_cPdfConvertConfig;
 };

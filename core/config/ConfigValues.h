@@ -1,0 +1,112 @@
+#pragma once
+// How configuration values are written into elements and read back: numbers as text in the C
+// locale whatever the user's locale, integers read like a leading decimal integer (text that is
+// not a number reads as 0), doubles like a leading floating-point number. A field table describes
+// the plain members of a configuration class once; the loops below write, read, compare and copy
+// them, so the element order, the copy and the comparison cannot drift apart.
+#include "platform/Xml.h"
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <variant>
+
+namespace config {
+
+// Shortest text that reads back to the same double.
+QString DoubleText(double value);
+// The leading decimal integer of the text after leading blanks (optional sign); 0 when there is
+// none. Values beyond the int range are clamped to it.
+int LeadingInt(const QString& text);
+// The leading floating-point number of the text after leading blanks; 0 when there is none.
+// `consumed`, when given, receives the number of characters read (blanks included), 0 for none.
+double LeadingDouble(const QString& text, int* consumed = nullptr);
+// The value with `decimals` decimals, then trailing zeros and a trailing point removed
+// (2.5000 gives "2.5", 2.000 gives "2").
+QString TrimmedFixed(double value, int decimals);
+
+// Elements holding one value, behind the indentation of `level`.
+bool AppendInt(pugi::xml_node parent, const char* name, int value, int level);
+bool AppendUnsigned(pugi::xml_node parent, const char* name, unsigned value, int level);
+bool AppendDouble(pugi::xml_node parent, const char* name, double value, int level);
+bool AppendText(pugi::xml_node parent, const char* name, const QString& value, int level);
+
+// True when the node is an element of exactly that name.
+bool IsElement(pugi::xml_node node, const char* name);
+
+// One plain member of a configuration class and the element that holds it.
+template <class Owner>
+struct ConfigField {
+    const char* name;
+    std::variant<int Owner::*, std::uint16_t Owner::*, double Owner::*, QString Owner::*> member;
+};
+
+template <class Owner>
+bool WriteFields(const Owner& owner, std::span<const ConfigField<Owner>> fields, pugi::xml_node parent, int level)
+{
+    for (const ConfigField<Owner>& field : fields) {
+        const bool written = std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(owner.*member)>;
+                if constexpr (std::is_same_v<Value, int>)
+                    return AppendInt(parent, field.name, owner.*member, level);
+                else if constexpr (std::is_same_v<Value, std::uint16_t>)
+                    return AppendUnsigned(parent, field.name, owner.*member, level);
+                else if constexpr (std::is_same_v<Value, double>)
+                    return AppendDouble(parent, field.name, owner.*member, level);
+                else
+                    return AppendText(parent, field.name, owner.*member, level);
+            },
+            field.member);
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+// Reads the element into its member when its name is one of the fields; false otherwise.
+template <class Owner>
+bool ReadField(Owner& owner, std::span<const ConfigField<Owner>> fields, pugi::xml_node element)
+{
+    if (element.type() != pugi::node_element)
+        return false;
+    for (const ConfigField<Owner>& field : fields) {
+        if (!IsElement(element, field.name))
+            continue;
+        const QString text = platform::xml::ElementText(element);
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(owner.*member)>;
+                if constexpr (std::is_same_v<Value, int>)
+                    owner.*member = LeadingInt(text);
+                else if constexpr (std::is_same_v<Value, std::uint16_t>)
+                    owner.*member = static_cast<std::uint16_t>(LeadingInt(text));
+                else if constexpr (std::is_same_v<Value, double>)
+                    owner.*member = LeadingDouble(text);
+                else
+                    owner.*member = text;
+            },
+            field.member);
+        return true;
+    }
+    return false;
+}
+
+// Exact comparison: integers and doubles by value, texts case-sensitively.
+template <class Owner>
+bool FieldsEqual(const Owner& a, const Owner& b, std::span<const ConfigField<Owner>> fields)
+{
+    for (const ConfigField<Owner>& field : fields)
+        if (!std::visit([&](auto member) { return a.*member == b.*member; }, field.member))
+            return false;
+    return true;
+}
+
+template <class Owner>
+void CopyFields(Owner& to, const Owner& from, std::span<const ConfigField<Owner>> fields)
+{
+    for (const ConfigField<Owner>& field : fields)
+        std::visit([&](auto member) { to.*member = from.*member; }, field.member);
+}
+
+} // namespace config
