@@ -3,19 +3,15 @@
 #include "core/config/ConfigFolder.h"
 #include "platform/Xml.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CQuorelDelvanConfig, CQuorelObject)
 
-const char* const CQuorelDelvanConfig::kFileName = "QuorelDelvanConfig.xml";
-
 namespace {
 
 const char* const kRootElement = "QuorelTableConfigs";
-const char* const kComment = "Drawing information delvan config for information delvan.";
+const ConfigFileForm kFileForm = {"QuorelDelvanConfig.xml", kRootElement,
+                                  "Drawing information delvan config for information delvan."};
 
 struct BuiltInField {
     const char* name;
@@ -118,17 +114,11 @@ unsigned long CQuorelDelvanConfig::Compare(const CQuorelDelvanConfig& other) con
 
 int CQuorelDelvanConfig::Load(const QString& industry)
 {
-    const QString path = GetConfigFilePath(industry, QString::fromLatin1(kFileName));
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        pugi::xml_document doc;
-        if (!platform::xml::LoadFile(doc, path))
-            return 0;
-        const pugi::xml_node root = doc.find_node([](pugi::xml_node node) {
-            return node.type() == pugi::node_element && std::strcmp(node.name(), kRootElement) == 0;
-        });
-        if (root)
-            LoadFromXML(root, nullptr, nullptr);
-    }
+    const ConfigFileState state = LoadConfigObject(*this, industry, kFileForm);
+    // A file that exists but cannot be read leaves the configuration as it is: replacing it by
+    // the built-in tables here would let the next save overwrite the user's tables.
+    if (state == ConfigFileState::Unparsable || state == ConfigFileState::BadSetName)
+        return 0;
     if (m_cTableConfigs.empty())
         Initial(1);
     return 1;
@@ -136,26 +126,7 @@ int CQuorelDelvanConfig::Load(const QString& industry)
 
 int CQuorelDelvanConfig::Save(const QString& industry)
 {
-    const QString folder = GetConfigSetFolder(industry);
-    if (folder.isEmpty())
-        return 1;
-    if (!QDir().mkpath(folder))
-        return 0;
-    pugi::xml_document doc;
-    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    doc.append_child(pugi::node_comment).set_value(kComment);
-    pugi::xml_node root = doc.append_child(kRootElement);
-    if (!SaveToXML(doc, root, 0) || !platform::xml::AppendIndent(root, 0))
-        return 0;
-    // Written beside the file and renamed over it, so that a failed write leaves the old file.
-    QSaveFile file(folder + QLatin1Char('/') + QString::fromLatin1(kFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    const QByteArray bytes = platform::xml::SaveToBytes(doc);
-    if (file.write(bytes) != bytes.size())
-        return 0;
-    return file.commit() ? 1 : 0;
+    return SaveConfigObject(*this, industry, kFileForm);
 }
 
 int CQuorelDelvanConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)

@@ -52,8 +52,6 @@ public:
     int SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level) override;
     int LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data) override;
 
-    static const char* const kFileName;
-
 private:
     std::vector<CQuorelTableConfig> m_cTableConfigs;
 };

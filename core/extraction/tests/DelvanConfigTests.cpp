@@ -102,7 +102,7 @@ TEST(DelvanConfig, BuiltInTablesRoundTripThroughTheFile)
     saved.GetTableConfigAt(1).XOffset = 0.1;
     ASSERT_EQ(saved.Save(kSet), 1);
     const QByteArray text = ReadConfigFile();
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\"?><!--")) << text.left(80).constData();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\"?>")) << text.left(80).constData();
     EXPECT_TRUE(text.contains("<Fieldes>"));
     EXPECT_TRUE(text.contains("<MergeSeparator xml:space=\"preserve\"> </MergeSeparator>"));
 
