@@ -1,0 +1,147 @@
+#include "core/config/CCandidatePaperList.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/ConfigFolder.h"
+#include "core/config/MainUserPreference.h"
+#include "core/config/tests/ConfigTestSupport.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using configtest::ReadFile;
+using configtest::WriteSetFile;
+
+TEST(ConfigFolder, SetFolderLiesUnderTheUserDataFolder)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    EXPECT_EQ(GetConfigSetFolder("Mechanical"), data + "/Kestrin/Information Delvan/1.0/Config/Mechanical");
+    // An empty name is the current industry.
+    EXPECT_EQ(GetConfigFilePath(QString(), "CandidatePaperList.xml"),
+              data + "/Kestrin/Information Delvan/1.0/Config/Mechanical/CandidatePaperList.xml");
+}
+
+TEST(ConfigFolder, SetAndFileNamesIgnoreCase)
+{
+    const QString path = WriteSetFile("ELECTRIC", "printsettingconfig.XML", "<PrintSettingConfig><HGap>7</HGap></PrintSettingConfig>");
+    EXPECT_EQ(GetConfigFilePath("Electric", "PrintSettingConfig.xml"), path);
+
+    CPrintSettingConfig settings;
+    EXPECT_EQ(settings.Load("electric"), 1);
+    EXPECT_EQ(settings.HGap, 7);
+    // Saving goes into the existing file, not beside it.
+    settings.HGap = 9;
+    EXPECT_EQ(settings.Save("Electric"), 1);
+    EXPECT_EQ(QDir(GetConfigRootFolder() + "/ELECTRIC").entryList(QDir::Files), QStringList{"printsettingconfig.XML"});
+    EXPECT_TRUE(ReadFile(path).contains("<HGap>9</HGap>"));
+}
+
+TEST(ConfigFolder, SetNamesThatLeaveTheRootAreRefused)
+{
+    for (const char* name : {"..", ".", "../Elsewhere", "a/b", "a\\b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(GetConfigSetFolder(name).isEmpty());
+        CCandidatePaperList papers;
+        EXPECT_EQ(papers.Load(name), 0);
+        EXPECT_EQ(papers.Save(name), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(GetConfigRootFolder() + "/CandidatePaperList.xml"));
+}
+
+TEST(ConfigFile, SaveCreatesTheFolderAndWritesTheSharedLayout)
+{
+    CCandidatePaperList papers;
+    papers.Papers().resize(1);
+    papers.Papers()[0].Name = "A3";
+    ASSERT_EQ(papers.Save("New Set"), 1);
+
+    const QByteArray text = ReadFile(GetConfigFilePath("New Set", "CandidatePaperList.xml"));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\"?>\n<!--Candidate paper list for information delvan.-->\n<PaperList>"))
+        << text.constData();
+    EXPECT_TRUE(text.contains("<PaperList>\n\t<CQuorelObject>\n\t\t<ObjHandle>0</ObjHandle>\n\t</CQuorelObject>\n\t<Papers>\n\t\t<Paper>\n\t\t\t<SizeId>256</SizeId>\n\t\t\t<Name>A3</Name>"))
+        << text.constData();
+    EXPECT_TRUE(text.contains("<Available>1</Available>\n\t\t</Paper>\n\t</Papers>\n\n</PaperList>")) << text.constData();
+}
+
+TEST(ConfigFile, UnparsableFileFailsAndStaysUntouched)
+{
+    const QByteArray broken = "<PaperList><Papers><Paper>";
+    const QString path = WriteSetFile("Mechanical", "CandidatePaperList.xml", broken);
+    CCandidatePaperList papers;
+    papers.Papers().resize(2);
+    EXPECT_EQ(papers.Load("Mechanical"), 0);
+    EXPECT_EQ(papers.Papers().size(), 2u);
+    EXPECT_EQ(ReadFile(path), broken);
+}
+
+TEST(ConfigFile, MissingFileOrRootKeepsTheObject)
+{
+    CCandidatePaperList papers;
+    papers.Papers().resize(2);
+    EXPECT_EQ(papers.Load("Mechanical"), 1);
+    EXPECT_EQ(papers.Papers().size(), 2u);
+
+    WriteSetFile("Mechanical", "CandidatePaperList.xml", "<Other><Papers/></Other>");
+    EXPECT_EQ(papers.Load("Mechanical"), 1);
+    EXPECT_EQ(papers.Papers().size(), 2u);
+
+    // The root is found below other elements too; an empty list empties the object.
+    WriteSetFile("Mechanical", "CandidatePaperList.xml", "<Outer><PaperList><Papers/></PaperList></Outer>");
+    EXPECT_EQ(papers.Load("Mechanical"), 1);
+    EXPECT_TRUE(papers.Papers().empty());
+}
+
+TEST(ConfigFile, FailedSaveReportsFailureAndKeepsTheOldFile)
+{
+    // The file's place is taken by a folder: nothing can be written there.
+    QDir().mkpath(GetConfigFilePath("Blocked", "PrintSettingConfig.xml"));
+    CPrintSettingConfig settings;
+    EXPECT_EQ(settings.Save("Blocked"), 0);
+
+    // The set's folder is taken by a file.
+    QDir().mkpath(GetConfigRootFolder());
+    const QString occupied = GetConfigRootFolder() + "/Occupied";
+    {
+        QFile file(occupied);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    EXPECT_EQ(settings.Save("Occupied"), 0);
+    EXPECT_EQ(ReadFile(occupied), QByteArray("keep"));
+
+    // Replacing a good file leaves no temporary file behind.
+    ASSERT_EQ(settings.Save("Mechanical"), 1);
+    settings.HGap = 40;
+    ASSERT_EQ(settings.Save("Mechanical"), 1);
+    EXPECT_EQ(QDir(GetConfigSetFolder("Mechanical")).entryList(QDir::Files), QStringList{"PrintSettingConfig.xml"});
+}
+
+TEST(ConfigFile, NumbersIgnoreTheUserLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CCandidatePaperList papers;
+    papers.Papers().resize(1);
+    papers.Papers()[0].Margins[0][0] = 2.5;
+    papers.Papers()[0].Width = 12345;
+    ASSERT_EQ(papers.Save("Mechanical"), 1);
+    const QByteArray text = ReadFile(GetConfigFilePath("Mechanical", "CandidatePaperList.xml"));
+    EXPECT_TRUE(text.contains("<LMarginP>2.5</LMarginP>"));
+    EXPECT_TRUE(text.contains("<Width>12345</Width>"));
+    CCandidatePaperList loaded;
+    ASSERT_EQ(loaded.Load("Mechanical"), 1);
+    EXPECT_EQ(loaded.Compare(papers), 0u);
+    QLocale::setDefault(saved);
+}
+
+TEST(ConfigFile, UnknownElementsAreSkippedAndRepeatedValuesTakenLast)
+{
+    WriteSetFile("Mechanical", "PrintSettingConfig.xml",
+                 "<?xml version='1.0'?><!--c--><PrintSettingConfig><Bogus>1</Bogus><HGap>5</HGap><HGap>6</HGap>"
+                 "<PrinterName xml:space=\"preserve\">  </PrinterName><SubDirectoryName>   </SubDirectoryName>"
+                 "</PrintSettingConfig>");
+    CPrintSettingConfig settings;
+    ASSERT_EQ(settings.Load("Mechanical"), 1);
+    EXPECT_EQ(settings.HGap, 6);
+    EXPECT_EQ(settings.PrinterName, "  ");
+    EXPECT_EQ(settings.SubDirectoryName, "");
+}
