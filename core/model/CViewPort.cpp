@@ -169,23 +169,27 @@ CQuorelTable* CViewPort::GetQuorelTableFromName(const QString& name) const
 
 int CViewPort::GetQuorelTableSize(int index) const
 {
-    return static_cast<int>(GetQuorelTableAt(index)->Records.size());
+    const CQuorelTable* table = GetQuorelTableAt(index);
+    return table ? static_cast<int>(table->Records.size()) : 0;
 }
 
 int CViewPort::GetTableRecordAt(const CTablePrototype& prototype, int tableIndex, int recordIndex,
                                 std::vector<platform::Variant>& values) const
 {
-    const CQuorelTable& table = *GetQuorelTableAt(tableIndex);
-    const CTableRecord& record = table.Records.at(static_cast<std::size_t>(recordIndex));
     values.assign(prototype.size(), platform::Variant());
-    bool found = false;
+    const CQuorelTable* found = GetQuorelTableAt(tableIndex);
+    if (!found || recordIndex < 0 || recordIndex >= static_cast<int>(found->Records.size()))
+        return -1;
+    const CQuorelTable& table = *found;
+    const CTableRecord& record = table.Records[static_cast<std::size_t>(recordIndex)];
+    bool any = false;
     for (std::size_t i = 0; i < prototype.size(); ++i) {
         if (const platform::Variant* value = record.ValueAt(table.Prototype.GetFieldIndex(prototype[i].Name))) {
             values[i] = *value;
-            found = true;
+            any = true;
         }
     }
-    return found ? 0 : -1;
+    return any ? 0 : -1;
 }
 
 int CViewPort::GetSubListTableIndex(const CQuorelDelvanConfig* config) const

@@ -79,16 +79,21 @@ public:
 
     // Tables, owned by the viewport.
     int GetQuorelTableCount() const { return static_cast<int>(m_cQuorelTables.size()); }
-    // Table i; an index outside the array is a programming error (std::out_of_range).
-    CQuorelTable* GetQuorelTableAt(int index) const { return m_cQuorelTables.at(static_cast<std::size_t>(index)).get(); }
+    // Table i, or null for an index outside the array.
+    CQuorelTable* GetQuorelTableAt(int index) const
+    {
+        return index >= 0 && index < GetQuorelTableCount() ? m_cQuorelTables[static_cast<std::size_t>(index)].get()
+                                                            : nullptr;
+    }
     void AddQuorelTable(std::unique_ptr<CQuorelTable> table);
     // The first table of that name (letter case ignored), or null.
     CQuorelTable* GetQuorelTableFromName(const QString& name) const;
-    // The number of records of table index.
+    // The number of records of table index; 0 for an index outside the array.
     int GetQuorelTableSize(int index) const;
     // One value per prototype field: record recordIndex of table tableIndex in the table's field of
     // the same name (letter case ignored), empty where the table has no such field or the record
-    // is too short. 0 when at least one value was found, else -1.
+    // is too short. 0 when at least one value was found, else -1 (also for indexes outside the
+    // tables or records).
     int GetTableRecordAt(const CTablePrototype& prototype, int tableIndex, int recordIndex,
                          std::vector<platform::Variant>& values) const;
     // The index of the table named after the first active detail list of the configuration; -1

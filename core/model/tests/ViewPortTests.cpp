@@ -125,6 +125,12 @@ TEST(ViewPort, ShortRecordsAreNotIndexedPastTheirEnd)
     std::vector<Variant> values;
     EXPECT_EQ(viewport.GetTableRecordAt(wanted, 0, 0, values), 0);
     EXPECT_EQ(values, (std::vector<Variant>{Variant(), Variant("GB"), Variant()}));
+    for (const auto& [table, row] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-1, 0}}) {
+        EXPECT_EQ(viewport.GetTableRecordAt(wanted, table, row, values), -1);
+        EXPECT_EQ(values, std::vector<Variant>(3));
+    }
+    EXPECT_EQ(viewport.GetQuorelTableSize(0), 1);
+    EXPECT_EQ(viewport.GetQuorelTableSize(1), 0);
     EXPECT_EQ(viewport.GetDrawingProperties(wanted, values, &config), 0);
     EXPECT_EQ(values, (std::vector<Variant>{Variant(), Variant("GB"), Variant()}));
     EXPECT_EQ(viewport.GetDrawingProperties(CTablePrototype(), values, &config), 0);
