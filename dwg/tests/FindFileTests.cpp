@@ -107,8 +107,7 @@ TEST_F(FindFileTest, FontsAreFoundUnderTheirBareNameIgnoringCase)
         } else {
             EXPECT_TRUE(found.isEmpty()) << c.name << " gave " << found.toStdString();
         }
-        if (!found.isEmpty())
-            EXPECT_TRUE(QFileInfo(found).isFile()) << c.name;
+        EXPECT_TRUE(found.isEmpty() || QFileInfo(found).isFile()) << c.name;
     }
 }
 
