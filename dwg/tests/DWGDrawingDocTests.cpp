@@ -346,3 +346,40 @@ TEST_F(DWGDrawingDocTest, NewDocumentTakesTheModuleWidePlotStyleWhenUsed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DWGDrawingDocDatabase, LayoutEntryOfAnotherKindIsAnError)
+{
+    ASSERT_EQ(DWGFileDelvanInitialize(), 1);
+    auto db = dwgtest::TwoSheetDrawing();
+    kit::Object* stray = db->addObject(std::make_unique<kit::Dictionary>());
+    db->layoutDictionary()->set(QStringLiteral("Broken"), stray->handle);
+    CDWGDrawingDoc doc;
+    const kit::Error error = doc.SetDatabase(std::shared_ptr<kit::Database>(std::move(db)));
+    EXPECT_FALSE(error.isOk());
+    EXPECT_TRUE(error.description.contains(QStringLiteral("Broken")));
+    EXPECT_TRUE(doc.GetDatabase());
+
+    // A document without a drawing has no drawing contexts and no entries.
+    EXPECT_TRUE(doc.SetDatabase(nullptr).isOk());
+    EXPECT_EQ(doc.GetPrintContext(), nullptr);
+    EXPECT_TRUE(doc.GetLayoutDevices().empty());
+}
+
+TEST(DWGModule, StartUpRegistersTheStoredClassesAndMayRunTwice)
+{
+    ASSERT_EQ(DWGFileDelvanInitialize(), 1);
+    ASSERT_EQ(DWGFileDelvanInitialize(), 1);
+    for (const char* name : {"CDWGDrawingDoc", "CDWGViewPort", "CDwgSettingConfig"}) {
+        std::unique_ptr<platform::RuntimeObject> object(platform::ClassRegistry::Create(QString::fromLatin1(name)));
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_STREQ(object->GetRuntimeClass()->name, name);
+    }
+    EXPECT_TRUE(platform::ClassRegistry::Find(QStringLiteral("CDWGViewPort"))->IsDerivedFrom(&CViewPort::GetThisClass()));
+    DWGFileDelvanUninitialize();
+    DWGFileDelvanUninitialize();
+    EXPECT_EQ(DWGFileDelvanInitialize(), 1);
+}
+
+} // namespace
