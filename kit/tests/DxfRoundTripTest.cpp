@@ -1,5 +1,6 @@
 #include "kit/db/Entities.h"
 #include "kit/db/UnknownEntity.h"
+#include "kit/db/UnknownObject.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/dxf/DxfSchema.h"
 #include "kit/dxf/DxfWriter.h"
@@ -491,6 +492,28 @@ TEST(DxfRoundTrip, CodePageDecidesTheBytesOfTexts)
     const auto utf8 = richDrawing("AC1032", "ANSI_936");
     const QByteArray utf8Data = kit::DxfWriter::write(*utf8);
     EXPECT_TRUE(utf8Data.contains(QStringLiteral("设计 %%c20 한글").toUtf8()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DxfRoundTrip, LineBreaksAndZeroBytesInNamesDoNotBreakTheFile)
+{
+    for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
+        auto db = kit::Database::createDefault();
+        db->appendEntity(*db->modelSpace(), std::make_unique<kit::UnknownEntity>(QStringLiteral("ODD\nTYPE")));
+        auto text = std::make_unique<kit::Text>();
+        text->text = QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c");
+        db->appendEntity(*db->modelSpace(), std::move(text));
+        db->addObject(std::make_unique<kit::UnknownObject>(QStringLiteral("DICTIO\nE")));
+        kit::Error error;
+        const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db, format), &error);
+        ASSERT_TRUE(copy) << error.description.toStdString();
+        ASSERT_EQ(copy->modelSpace()->entityCount(), 2u);
+        EXPECT_EQ(copy->modelSpace()->entityAt(0)->typeName(), "ODD^JTYPE");
+        EXPECT_EQ(static_cast<kit::Text*>(copy->modelSpace()->entityAt(1))->text, "a^Jbc");
+    }
 }
 
 } // namespace
