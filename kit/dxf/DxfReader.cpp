@@ -108,7 +108,7 @@ private:
     void readThumbnail();
 
     void readFields(Object& object, const DxfType& type);
-    bool applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+    bool applyGroup(Object& object, const DxfFieldIndex& index, const DxfGroup& g, std::string_view subclass,
                     bool sawSubclass, bool embedded);
     RawGroup rawGroup(const DxfGroup& g);
     static void applyField(const DxfField& field, int component, Object& object, const DxfGroup& g,
@@ -556,7 +556,7 @@ void Reader::readFields(Object& object, const DxfType& type)
     counter = 0;
     pendingName.clear();
     Object* target = &object;
-    const DxfType* targetType = &type;
+    const DxfFieldIndex* targetIndex = &dxfFieldIndex(type);
     std::string_view subclass;
     std::string_view appData;
     bool sawSubclass = false;
@@ -609,37 +609,30 @@ void Reader::readFields(Object& object, const DxfType& type)
             }
             if (mtext) {
                 target = mtext;
-                targetType = &dxfMTextType();
+                targetIndex = &dxfFieldIndex(dxfMTextType());
                 embedded = true;
                 state = 0;
             }
             continue;
         }
-        if (!applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded) && rawGroups)
+        if (!applyGroup(*target, *targetIndex, g, subclass, sawSubclass, embedded) && rawGroups)
             rawGroups->push_back(rawGroup(g));
     }
 }
 
-bool Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+bool Reader::applyGroup(Object& object, const DxfFieldIndex& index, const DxfGroup& g, std::string_view subclass,
                         bool sawSubclass, bool embedded)
 {
-    for (const std::span<const DxfField>& part : type.parts)
-        for (const DxfField& field : part) {
-            if (field.flags & DxfField::kWriteOnly)
+    for (const DxfFieldCandidate& candidate : index.candidates(g.code)) {
+        const DxfField& field = *candidate.field;
+        if ((field.flags & DxfField::kStrict) && !embedded) {
+            const bool before = field.subclass && field.subclass[0] == '\0';
+            if (before ? sawSubclass : (sawSubclass && subclass != field.subclass))
                 continue;
-            int component = 0;
-            if (!dxfFieldMatches(field, g.code, &component))
-                continue;
-            if ((field.flags & DxfField::kStrict) && !embedded) {
-                const bool before = field.subclass && field.subclass[0] == '\0';
-                if (before ? sawSubclass : (sawSubclass && subclass != field.subclass))
-                    continue;
-            }
-            if (field.kind == DxfFieldKind::Custom && !field.read)
-                continue;
-            applyField(field, component, object, g, *this);
-            return true;
         }
+        applyField(field, candidate.component, object, g, *this);
+        return true;
+    }
     return false;
 }
 
