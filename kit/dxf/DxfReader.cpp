@@ -757,6 +757,45 @@ void Reader::finish()
 
 } // namespace
 
+QByteArray DxfReader::readThumbnail(QByteArrayView data)
+{
+    QByteArray picture;
+    try {
+        DxfTokenizer tokens(data);
+        DxfGroup g;
+        bool inThumbnail = false;
+        bool afterSection = false;
+        while (tokens.next(g)) {
+            const std::string_view value = trimmed(g.text);
+            if (g.code == 0) {
+                if (inThumbnail && value == "ENDSEC")
+                    return picture;
+                afterSection = value == "SECTION";
+                continue;
+            }
+            if (g.code == 2 && afterSection)
+                inThumbnail = value == "THUMBNAILIMAGE";
+            afterSection = false;
+            if (inThumbnail && g.code == 310)
+                picture += g.raw ? QByteArray(g.text.data(), static_cast<qsizetype>(g.text.size()))
+                                 : QByteArray::fromHex(QByteArray::fromRawData(g.text.data(), static_cast<qsizetype>(g.text.size())));
+        }
+    } catch (const DxfFailure&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return QByteArray(); // no complete thumbnail section
+}
+
+QByteArray DxfReader::readThumbnailFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QByteArray();
+    if (uchar* mapped = file.map(0, file.size()))
+        return readThumbnail(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+    return readThumbnail(file.readAll());
+}
+
 bool DxfReader::looksLikeDxf(QByteArrayView head)
 {
     try {
