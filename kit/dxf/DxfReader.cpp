@@ -108,7 +108,7 @@ private:
     void readThumbnail();
 
     void readFields(Object& object, const DxfType& type);
-    bool applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+    bool applyGroup(Object& object, const DxfFieldIndex& index, const DxfGroup& g, std::string_view subclass,
                     bool sawSubclass, bool embedded);
     RawGroup rawGroup(const DxfGroup& g);
     static void applyField(const DxfField& field, int component, Object& object, const DxfGroup& g,
@@ -556,7 +556,7 @@ void Reader::readFields(Object& object, const DxfType& type)
     counter = 0;
     pendingName.clear();
     Object* target = &object;
-    const DxfType* targetType = &type;
+    const DxfFieldIndex* targetIndex = &dxfFieldIndex(type);
     std::string_view subclass;
     std::string_view appData;
     bool sawSubclass = false;
@@ -609,37 +609,30 @@ void Reader::readFields(Object& object, const DxfType& type)
             }
             if (mtext) {
                 target = mtext;
-                targetType = &dxfMTextType();
+                targetIndex = &dxfFieldIndex(dxfMTextType());
                 embedded = true;
                 state = 0;
             }
             continue;
         }
-        if (!applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded) && rawGroups)
+        if (!applyGroup(*target, *targetIndex, g, subclass, sawSubclass, embedded) && rawGroups)
             rawGroups->push_back(rawGroup(g));
     }
 }
 
-bool Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+bool Reader::applyGroup(Object& object, const DxfFieldIndex& index, const DxfGroup& g, std::string_view subclass,
                         bool sawSubclass, bool embedded)
 {
-    for (const std::span<const DxfField>& part : type.parts)
-        for (const DxfField& field : part) {
-            if (field.flags & DxfField::kWriteOnly)
+    for (const DxfFieldCandidate& candidate : index.candidates(g.code)) {
+        const DxfField& field = *candidate.field;
+        if ((field.flags & DxfField::kStrict) && !embedded) {
+            const bool before = field.subclass && field.subclass[0] == '\0';
+            if (before ? sawSubclass : (sawSubclass && subclass != field.subclass))
                 continue;
-            int component = 0;
-            if (!dxfFieldMatches(field, g.code, &component))
-                continue;
-            if ((field.flags & DxfField::kStrict) && !embedded) {
-                const bool before = field.subclass && field.subclass[0] == '\0';
-                if (before ? sawSubclass : (sawSubclass && subclass != field.subclass))
-                    continue;
-            }
-            if (field.kind == DxfFieldKind::Custom && !field.read)
-                continue;
-            applyField(field, component, object, g, *this);
-            return true;
         }
+        applyField(field, candidate.component, object, g, *this);
+        return true;
+    }
     return false;
 }
 
@@ -763,6 +756,45 @@ void Reader::finish()
 }
 
 } // namespace
+
+QByteArray DxfReader::readThumbnail(QByteArrayView data)
+{
+    QByteArray picture;
+    try {
+        DxfTokenizer tokens(data);
+        DxfGroup g;
+        bool inThumbnail = false;
+        bool afterSection = false;
+        while (tokens.next(g)) {
+            const std::string_view value = trimmed(g.text);
+            if (g.code == 0) {
+                if (inThumbnail && value == "ENDSEC")
+                    return picture;
+                afterSection = value == "SECTION";
+                continue;
+            }
+            if (g.code == 2 && afterSection)
+                inThumbnail = value == "THUMBNAILIMAGE";
+            afterSection = false;
+            if (inThumbnail && g.code == 310)
+                picture += g.raw ? QByteArray(g.text.data(), static_cast<qsizetype>(g.text.size()))
+                                 : QByteArray::fromHex(QByteArray::fromRawData(g.text.data(), static_cast<qsizetype>(g.text.size())));
+        }
+    } catch (const DxfFailure&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return QByteArray(); // no complete thumbnail section
+}
+
+QByteArray DxfReader::readThumbnailFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QByteArray();
+    if (uchar* mapped = file.map(0, file.size()))
+        return readThumbnail(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+    return readThumbnail(file.readAll());
+}
 
 bool DxfReader::looksLikeDxf(QByteArrayView head)
 {

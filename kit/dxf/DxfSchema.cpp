@@ -15,6 +15,9 @@
 #include "kit/dxf/DxfVertex.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace kit {
 
@@ -1198,6 +1201,42 @@ const DxfType& dxfMTextType() { return kMTextType; }
 const DxfType& dxfBlockBeginType() { return kBlockBeginType; }
 const DxfType& dxfBlockEndType() { return kBlockEndType; }
 std::span<const DxfHeaderVariable> dxfHeaderVariables() { return kHeaderVariables; }
+
+DxfFieldIndex::DxfFieldIndex(const DxfType& type)
+{
+    m_first.resize(kLastCode - kFirstCode + 1);
+    m_count.resize(kLastCode - kFirstCode + 1);
+    for (int code = kFirstCode; code <= kLastCode; ++code) {
+        const std::size_t slot = static_cast<std::size_t>(code - kFirstCode);
+        m_first[slot] = static_cast<std::uint32_t>(m_candidates.size());
+        for (const std::span<const DxfField>& part : type.parts)
+            for (const DxfField& field : part) {
+                int component = 0;
+                if ((field.flags & DxfField::kWriteOnly) || !dxfFieldMatches(field, code, &component))
+                    continue;
+                if (field.kind == DxfFieldKind::Custom && !field.read)
+                    continue;
+                m_candidates.push_back(DxfFieldCandidate{&field, component});
+                ++m_count[slot];
+            }
+    }
+}
+
+const DxfFieldIndex& dxfFieldIndex(const DxfType& type)
+{
+    static const std::unordered_map<const DxfType*, DxfFieldIndex> indexes = [] {
+        std::unordered_map<const DxfType*, DxfFieldIndex> map;
+        auto add = [&map](const DxfType& t) { map.emplace(&t, DxfFieldIndex(t)); };
+        for (const DxfType& t : kEntityTypes) add(t);
+        for (const DxfType& t : kTableRecordTypes) add(t);
+        for (const DxfType& t : kObjectTypes) add(t);
+        for (const DxfType* t : {&kGenericEntity, &kGenericObject, &kVertexType, &kMTextType,
+                                 &kBlockBeginType, &kBlockEndType})
+            add(*t);
+        return map;
+    }();
+    return indexes.at(&type);
+}
 
 bool dxfFieldMatches(const DxfField& field, int code, int* component)
 {

@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace kit {
 
@@ -75,6 +77,35 @@ const DxfType& dxfBlockEndType();
 
 // Whether a field applies to a group code; the index of the point component (0..2) or 0.
 bool dxfFieldMatches(const DxfField& field, int code, int* component);
+
+// The fields of a record type that a group code can fill, in the order the reader tries them
+// (a precomputed form of dxfFieldMatches over the type's fields).
+struct DxfFieldCandidate {
+    const DxfField* field;
+    int component;
+};
+class DxfFieldIndex {
+public:
+    static constexpr int kFirstCode = -5;
+    static constexpr int kLastCode = 1071;
+
+    std::span<const DxfFieldCandidate> candidates(int code) const
+    {
+        if (code < kFirstCode || code > kLastCode)
+            return {};
+        const std::size_t slot = static_cast<std::size_t>(code - kFirstCode);
+        return std::span<const DxfFieldCandidate>(m_candidates).subspan(m_first[slot], m_count[slot]);
+    }
+
+    explicit DxfFieldIndex(const DxfType& type);
+
+private:
+    std::vector<std::uint32_t> m_first; // per code: start in m_candidates
+    std::vector<std::uint16_t> m_count;
+    std::vector<DxfFieldCandidate> m_candidates;
+};
+// The index of a type of the tables above (built once, shared by all readers).
+const DxfFieldIndex& dxfFieldIndex(const DxfType& type);
 
 // Header variables: name, kind, field of DatabaseHeader.
 struct DxfHeaderVariable {

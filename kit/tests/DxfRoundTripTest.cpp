@@ -1,5 +1,6 @@
 #include "kit/db/Entities.h"
 #include "kit/db/UnknownEntity.h"
+#include "kit/db/UnknownObject.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/dxf/DxfSchema.h"
 #include "kit/dxf/DxfWriter.h"
@@ -469,6 +470,7 @@ TEST(DxfRoundTrip, WrittenDrawingReadsBackEqual)
         const auto copy = kit::DxfReader::readBytes(data, &error);
         ASSERT_TRUE(copy) << error.description.toStdString();
         expectSameDrawing(*original, *copy);
+        EXPECT_EQ(kit::DxfReader::readThumbnail(data), original->thumbnail);
         // Written again, the copy gives the same file.
         const QByteArray again = kit::DxfWriter::write(*copy, c.format);
         EXPECT_TRUE(again == data) << "written again differs from byte " << [&] {
@@ -491,6 +493,49 @@ TEST(DxfRoundTrip, CodePageDecidesTheBytesOfTexts)
     const auto utf8 = richDrawing("AC1032", "ANSI_936");
     const QByteArray utf8Data = kit::DxfWriter::write(*utf8);
     EXPECT_TRUE(utf8Data.contains(QStringLiteral("设计 %%c20 한글").toUtf8()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DxfRoundTrip, ImageDictionaryIsMadeWhenMissingAndKept)
+{
+    auto db = kit::Database::createDefault();
+    EXPECT_EQ(db->imageDictionary(), nullptr);
+    kit::Dictionary* images = db->imageDictionary(true);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(db->imageDictionary(true), images);
+    auto def = std::make_unique<kit::RasterImageDef>();
+    def->fileName = QStringLiteral("/signs/li.bmp");
+    kit::Object* added = db->addObject(std::move(def));
+    images->set(QStringLiteral("li"), added->handle);
+
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy->imageDictionary(), nullptr);
+    const auto* found = copy->objectAs<kit::RasterImageDef>(copy->imageDictionary()->find(QStringLiteral("li")));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->fileName, QStringLiteral("/signs/li.bmp"));
+    EXPECT_TRUE(kit::DxfReader::readThumbnail(kit::DxfWriter::write(*db)).isEmpty());
+}
+
+TEST(DxfRoundTrip, LineBreaksAndZeroBytesInNamesDoNotBreakTheFile)
+{
+    for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
+        auto db = kit::Database::createDefault();
+        db->appendEntity(*db->modelSpace(), std::make_unique<kit::UnknownEntity>(QStringLiteral("ODD\nTYPE")));
+        auto text = std::make_unique<kit::Text>();
+        text->text = QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c");
+        db->appendEntity(*db->modelSpace(), std::move(text));
+        db->addObject(std::make_unique<kit::UnknownObject>(QStringLiteral("DICTIO\nE")));
+        kit::Error error;
+        const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db, format), &error);
+        ASSERT_TRUE(copy) << error.description.toStdString();
+        ASSERT_EQ(copy->modelSpace()->entityCount(), 2u);
+        EXPECT_EQ(copy->modelSpace()->entityAt(0)->typeName(), "ODD^JTYPE");
+        EXPECT_EQ(static_cast<kit::Text*>(copy->modelSpace()->entityAt(1))->text, "a^Jbc");
+    }
 }
 
 } // namespace
