@@ -1,5 +1,9 @@
 #include "core/config/MainUserPreference.h"
 
+// Defined here, ahead of the key and the preferences, so that it is built before and destroyed
+// after every preference that may open the key while writing back.
+QString PreferenceKey::m_applicationRoot;
+
 // The key of the four preferences, built ahead of them (same file, so in this order) and closed
 // after them.
 namespace {

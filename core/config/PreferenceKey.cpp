@@ -2,15 +2,14 @@
 
 #include "core/config/RegistryPaths.h"
 
-QString PreferenceKey::m_applicationRoot;
-
 namespace {
 constexpr int kRootRoom = 2049;
 }
 
+// The profile root is not emptied here: the key opens on first use, which sets it anew, and a key
+// built while the library loads must not touch other statics.
 PreferenceKey::PreferenceKey(const QString& subKey, bool create) : m_strSubKey(subKey), m_bCreate(create), m_bPending(true)
 {
-    m_applicationRoot.clear();
 }
 
 PreferenceKey::PreferenceKey(PreferenceKey&& other) noexcept

@@ -9,7 +9,7 @@
 
 class PreferenceKey {
 public:
-    // Empties the profile root and opens (with create: creates) <profile root>\subKey on first use.
+    // Opens (with create: creates) <profile root>\subKey on first use.
     PreferenceKey(const QString& subKey, bool create);
     // Taking a key over leaves the source closed.
     PreferenceKey(PreferenceKey&& other) noexcept;

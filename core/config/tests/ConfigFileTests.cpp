@@ -77,16 +77,16 @@ TEST(ConfigFile, MissingFileOrRootKeepsTheObject)
 {
     CCandidatePaperList papers;
     papers.Papers().resize(2);
-    EXPECT_EQ(papers.Load("Mechanical"), 1);
+    EXPECT_EQ(papers.Load("Missing Root"), 1);
     EXPECT_EQ(papers.Papers().size(), 2u);
 
-    WriteSetFile("Mechanical", "CandidatePaperList.xml", "<Other><Papers/></Other>");
-    EXPECT_EQ(papers.Load("Mechanical"), 1);
+    WriteSetFile("Missing Root", "CandidatePaperList.xml", "<Other><Papers/></Other>");
+    EXPECT_EQ(papers.Load("Missing Root"), 1);
     EXPECT_EQ(papers.Papers().size(), 2u);
 
     // The root is found below other elements too; an empty list empties the object.
-    WriteSetFile("Mechanical", "CandidatePaperList.xml", "<Outer><PaperList><Papers/></PaperList></Outer>");
-    EXPECT_EQ(papers.Load("Mechanical"), 1);
+    WriteSetFile("Missing Root", "CandidatePaperList.xml", "<Outer><PaperList><Papers/></PaperList></Outer>");
+    EXPECT_EQ(papers.Load("Missing Root"), 1);
     EXPECT_TRUE(papers.Papers().empty());
 }
 
@@ -109,10 +109,10 @@ TEST(ConfigFile, FailedSaveReportsFailureAndKeepsTheOldFile)
     EXPECT_EQ(ReadFile(occupied), QByteArray("keep"));
 
     // Replacing a good file leaves no temporary file behind.
-    ASSERT_EQ(settings.Save("Mechanical"), 1);
+    ASSERT_EQ(settings.Save("Replaced"), 1);
     settings.HGap = 40;
-    ASSERT_EQ(settings.Save("Mechanical"), 1);
-    EXPECT_EQ(QDir(GetConfigSetFolder("Mechanical")).entryList(QDir::Files), QStringList{"PrintSettingConfig.xml"});
+    ASSERT_EQ(settings.Save("Replaced"), 1);
+    EXPECT_EQ(QDir(GetConfigSetFolder("Replaced")).entryList(QDir::Files), QStringList{"PrintSettingConfig.xml"});
 }
 
 TEST(ConfigFile, NumbersIgnoreTheUserLocale)

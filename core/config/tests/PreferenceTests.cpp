@@ -229,3 +229,23 @@ TEST(Preferences, ReloadFollowsTheCurrentProfileAndFlushEmptiesTheKey)
     EXPECT_TRUE(taken.IsOpen());
     EXPECT_FALSE(key.IsOpen());
 }
+
+TEST(Preferences, ProcessPreferencesAreWrittenBackAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString path = kProfiles + "\\Default\\Config";
+    ASSERT_TRUE(RegistryStore::User().SetValue(path, "ShowPrintOptionDlg", RegistryValue::Dword(1)));
+    EXPECT_EXIT(
+        {
+            MainUserPreference::readFromRegistry();
+            MainUserPreference::m_nTaskType = 1;
+            MainUserPreference::m_strDefaultAddFilePath = "/drawings/new";
+            MainUserPreference::m_nShowPrintOptionDlg = 0;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Stored(path, "TaskType"), RegistryValue::Dword(1));
+    EXPECT_EQ(Stored(path, "DefaultAddFilePath"), RegistryValue::String("/drawings/new"));
+    EXPECT_FALSE(Stored(path, "ShowPrintOptionDlg"));
+    EXPECT_FALSE(Stored(path, "CurrentIndustry"));
+}
