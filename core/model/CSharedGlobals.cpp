@@ -1,5 +1,7 @@
 #include "core/model/CSharedGlobals.h"
 
+#include "core/config/CDrawingProportion.h"
+#include "core/config/MainUserPreference.h"
 #include "core/model/CResourceString.h"
 
 #include <iterator>
@@ -60,6 +62,45 @@ constexpr _tagSysField kSysFields[] = {
 };
 
 } // namespace
+
+int CSharedGlobals::GetCurrentUnitsSystem()
+{
+    const CPrintSettingConfig& config = m_pPrintConfig ? *m_pPrintConfig : MainUserPreference::m_cPrintSettingConfig;
+    return config.UnitsSystem;
+}
+
+int CSharedGlobals::QueryFormSize(const QString& name, double& width, double& length)
+{
+    return MainUserPreference::m_cPredefineDrawingFormList.QueryFormSize(name, width, length);
+}
+
+int CSharedGlobals::QueryFormName(const double& width, const double& length, QString& name, int& lengthened,
+                                  int& inexact)
+{
+    const int metricFirst = IsInchUnits(GetCurrentUnitsSystem()) ? 0 : 1;
+    return MainUserPreference::m_cPredefineDrawingFormList.QueryFormName(width, length, metricFirst, name,
+                                                                          lengthened, inexact);
+}
+
+void CSharedGlobals::ConvertScale2String(double numerator, double denominator, QString& text)
+{
+    CDrawingProportion proportion(QString(), numerator, denominator);
+    MainUserPreference::m_cProportionList.NormalizeProportion(proportion, GetCurrentUnitsSystem());
+    text = proportion.Name;
+}
+
+int CSharedGlobals::ParseProportion(const QString& text, double& numerator, double& denominator)
+{
+    numerator = 1.0;
+    denominator = 1.0;
+    CDrawingProportion proportion(text, 1.0, 1.0);
+    const int result = MainUserPreference::m_cProportionList.ParseProportion(proportion);
+    if (result) {
+        numerator = proportion.Paper;
+        denominator = proportion.Drawing;
+    }
+    return result;
+}
 
 void CSharedGlobals::AddErrorWarningCodeToResourceIDMap(int code, int stringId)
 {

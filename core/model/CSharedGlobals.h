@@ -57,6 +57,8 @@ public:
     // Print settings of the current output (not owned), or null.
     static void SetCurrentPrintConfig(CPrintSettingConfig* config) { m_pPrintConfig = config; }
     static CPrintSettingConfig* GetCurrentPrintConfig() { return m_pPrintConfig; }
+    // The units system of the current print settings, else of the user's main print settings.
+    static int GetCurrentUnitsSystem();
     // True for the inch units system (0); every other value means millimetres.
     static bool IsInchUnits(int unitsSystem) { return unitsSystem == 0; }
     static constexpr double kMillimetresPerInch = 25.4;
@@ -92,6 +94,18 @@ public:
     static int GetSysFieldsCount();
     // The row of the system field table; for an index outside it null texts and identifier -1.
     static _tagSysField GetSysFieldAt(int index);
+
+    // Sheet forms and scales of the user's preference lists. QueryFormSize: the size in millimetres
+    // of the first form whose name begins name (case ignored), 1; 0 when none does.
+    static int QueryFormSize(const QString& name, double& width, double& length);
+    // The form of a sheet measured in millimetres, forms of the current units system first: 1 and
+    // its name; 0 and the text for an unknown size when none fits.
+    static int QueryFormName(const double& width, const double& length, QString& name, int& lengthened,
+                             int& inexact);
+    // The name of the scale numerator:denominator, a listed one when its ratio is known.
+    static void ConvertScale2String(double numerator, double denominator, QString& text);
+    // Reads the paper and drawing numbers of a scale text; both stay 1 when it cannot be read (0).
+    static int ParseProportion(const QString& text, double& numerator, double& denominator);
 
     // Not owned; nothing is drawn without them.
     static void SetWaterMarkBitmap(const QImage* picture, int turned);
