@@ -11,7 +11,6 @@
 #include "kit/dxf/DxfReader.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <string>

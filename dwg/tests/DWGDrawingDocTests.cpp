@@ -1,4 +1,5 @@
 #include "core/model/CDelvanContex.h"
+#include "core/model/CHostAppProgressMeter.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGDrawingDoc.h"
@@ -348,6 +349,32 @@ TEST_F(DWGDrawingDocTest, NewDocumentTakesTheModuleWidePlotStyleWhenUsed)
 } // namespace
 
 namespace {
+
+class StepCounter : public CHostAppProgressMeter {
+public:
+    void start(const wchar_t*) override { ++starts; }
+    void stop() override { ++stops; }
+    void meterProgress() override { ++steps; }
+    void setLimit(int) override {}
+    void setPrefix(const wchar_t*) override {}
+    int starts = 0, stops = 0, steps = 0;
+};
+
+TEST_F(DWGDrawingDocTest, ReadingShowsProgressAndTurnsLineweightDisplayOff)
+{
+    auto meter = std::make_unique<StepCounter>();
+    StepCounter* counter = meter.get();
+    contex.SetProgressMeter(std::move(meter));
+    CDWGDrawingDoc doc;
+    doc.SetFileName(path);
+    ASSERT_EQ(doc.LoadDoc(&contex), 1);
+    EXPECT_EQ(counter->starts, 1);
+    EXPECT_EQ(counter->stops, 1);
+    EXPECT_GE(counter->steps, 1);
+    EXPECT_FALSE(doc.GetDatabase()->header.lineweightDisplay);
+    // The services forget the context once the read is over.
+    EXPECT_EQ(g_cModuleServices.GetContex(), nullptr);
+}
 
 TEST(DWGDrawingDocDatabase, LayoutEntryOfAnotherKindIsAnError)
 {

@@ -7,6 +7,7 @@ namespace dwgtest {
 std::unique_ptr<kit::Database> TwoSheetDrawing()
 {
     auto db = kit::Database::createDefault();
+    db->header.lineweightDisplay = true;
     kit::Dictionary* layouts = db->layoutDictionary();
     auto block = std::make_unique<kit::BlockRecord>();
     block->name = QStringLiteral("*Paper_Space0");
