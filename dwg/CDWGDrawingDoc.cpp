@@ -1,0 +1,221 @@
+#include "dwg/CDWGDrawingDoc.h"
+
+#include "core/config/ConfigValues.h"
+#include "core/model/CDelvanContex.h"
+#include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
+#include "dwg/DWGFileModule.h"
+#include "dwg/DWGUserPreference.h"
+#include "dwg/DwgHandleText.h"
+#include "platform/Xml.h"
+
+QD_IMPLEMENT_RUNTIME_CLASS(CDWGDrawingDoc, CDrawingDoc)
+
+namespace {
+
+constexpr int kLoadFailedStringId = 132;
+
+std::unique_ptr<DwgDrawingContext> NewContext(const std::shared_ptr<kit::Database>& database)
+{
+    return database ? std::make_unique<DwgDrawingContext>(database) : nullptr;
+}
+
+// Device members of an entry, for the release operations.
+using DeviceSlot = std::unique_ptr<DwgLayoutDevice> LayoutDevice::*;
+
+void ReleaseDevices(CDWGDrawingDoc::LayoutDeviceList& entries, const kit::PlotSettings* objectId, DeviceSlot slot)
+{
+    for (const auto& entry : entries)
+        if (!objectId || entry->objectId == objectId)
+            (entry.get()->*slot).reset();
+}
+
+void EraseAndRelease(std::unique_ptr<DwgLayoutDevice>& device)
+{
+    if (!device)
+        return;
+    device->eraseAllViews();
+    device.reset();
+}
+
+} // namespace
+
+CDWGDrawingDoc::CDWGDrawingDoc()
+{
+    const CDwgSettingConfig& settings = DWGUserPreference::m_cDwgSettingConfig;
+    if (settings.UsePlotStyle)
+        m_strPlotStyleName = settings.PlotStyleName;
+}
+
+CDWGDrawingDoc::~CDWGDrawingDoc()
+{
+    ClearLayoutDevices();
+}
+
+void CDWGDrawingDoc::ClearLayoutDevices()
+{
+    for (const auto& entry : m_lstLayoutDevices) {
+        entry->previewDevice.reset();
+        entry->printerDevice.reset();
+        entry->screenDevice.reset();
+    }
+    m_lstLayoutDevices.clear();
+}
+
+kit::Error CDWGDrawingDoc::SetDatabase(std::shared_ptr<kit::Database> database)
+{
+    // The entries and contexts of the previous database name its objects: they go with it.
+    ClearLayoutDevices();
+    m_pDatabase = std::move(database);
+    m_pPrintContext = NewContext(m_pDatabase);
+    m_pScreenContext = NewContext(m_pDatabase);
+    if (!m_pDatabase)
+        return {};
+
+    if (const kit::Dictionary* layouts = m_pDatabase->layoutDictionary()) {
+        for (const kit::Dictionary::Entry& e : layouts->entries()) {
+            const kit::Object* object = m_pDatabase->objectByHandle(e.object);
+            if (!object)
+                continue;
+            const auto* settings = dynamic_cast<const kit::PlotSettings*>(object);
+            if (!settings)
+                return kit::Error::make(kit::ErrorCode::UnexpectedStructure,
+                                        QStringLiteral("layout %1 is no plot settings object").arg(e.name));
+            auto entry = std::make_unique<LayoutDevice>();
+            entry->objectId = settings;
+            entry->DwgHandle = settings->handle;
+            entry->ModeType = settings->isModelType();
+            entry->LayoutName = e.name;
+            m_lstLayoutDevices.push_back(std::move(entry));
+        }
+    }
+    if (const kit::Dictionary* pageSetups = m_pDatabase->plotSettingsDictionary()) {
+        for (const kit::Dictionary::Entry& e : pageSetups->entries()) {
+            const auto* settings = m_pDatabase->objectAs<kit::PlotSettings>(e.object);
+            if (!settings || !settings->isModelType())
+                continue;
+            auto entry = std::make_unique<LayoutDevice>();
+            entry->objectId = settings;
+            entry->DwgHandle = settings->handle;
+            entry->ModeType = true;
+            m_lstLayoutDevices.push_back(std::move(entry));
+        }
+    }
+    return {};
+}
+
+int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
+{
+    SingleThreadGuard guard(g_cModuleLock);
+    g_cModuleServices.SetContex(contex);
+    kit::Error error;
+    std::unique_ptr<kit::Database> read = g_cModuleServices.readFile(GetFileName(), &error);
+    if (read) {
+        read->header.lineweightDisplay = false;
+        error = SetDatabase(std::shared_ptr<kit::Database>(std::move(read)));
+    }
+    if (error.isOk()) {
+        if (contex && contex->GetReport())
+            contex->GetReport()->Flush();
+        g_cModuleServices.SetContex(nullptr);
+        return 1;
+    }
+    if (contex && contex->GetReport()) {
+        const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
+        contex->GetReport()->addRecord(error.number(), error.description, GetFileName(), failed.Text());
+    }
+    g_cModuleServices.SetContex(nullptr);
+    return 0;
+}
+
+void CDWGDrawingDoc::ChangePlotStyle(const QString& name)
+{
+    m_strPlotStyleName = name;
+    for (const auto& entry : m_lstLayoutDevices) {
+        EraseAndRelease(entry->previewDevice);
+        EraseAndRelease(entry->printerDevice);
+    }
+    m_pPrintContext = NewContext(m_pDatabase);
+}
+
+void CDWGDrawingDoc::ReleaseScreenDevices(const kit::PlotSettings* objectId)
+{
+    ReleaseDevices(m_lstLayoutDevices, objectId, &LayoutDevice::screenDevice);
+}
+
+void CDWGDrawingDoc::ReleasePrinterDevices(const kit::PlotSettings* objectId)
+{
+    ReleaseDevices(m_lstLayoutDevices, objectId, &LayoutDevice::printerDevice);
+}
+
+void CDWGDrawingDoc::ReleasePreviewDevices(const kit::PlotSettings* objectId)
+{
+    ReleaseDevices(m_lstLayoutDevices, objectId, &LayoutDevice::previewDevice);
+}
+
+LayoutDevice* CDWGDrawingDoc::FindLayoutDevice(const kit::PlotSettings* objectId)
+{
+    for (const auto& entry : m_lstLayoutDevices)
+        if (entry->objectId == objectId)
+            return entry.get();
+    return m_lstLayoutDevices.empty() ? nullptr : m_lstLayoutDevices.front().get();
+}
+
+int CDWGDrawingDoc::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
+{
+    using namespace platform::xml;
+    pugi::xml_node base = AppendElement(parent, "CDrawingDoc", level);
+    if (!base || !CDrawingDoc::SaveToXML(doc, base, level + 1))
+        return 0;
+    pugi::xml_node list = AppendElement(parent, "LayoutDeviceList", level);
+    if (!list)
+        return 0;
+    for (const auto& entry : m_lstLayoutDevices) {
+        pugi::xml_node element = AppendElement(list, "LayoutDevice", level + 1);
+        if (!element || !AppendTextElement(element, "LayoutName", entry->LayoutName, level + 2)
+            || !AppendTextElement(element, "DwgHandle", DwgHandleText::Write(entry->DwgHandle), level + 2)
+            || !AppendTextElement(element, "ModeType", entry->ModeType ? QStringLiteral("-1") : QStringLiteral("0"),
+                                  level + 2)
+            || !CloseElement(element, level + 2))
+            return 0;
+    }
+    if (!CloseElement(list, level + 1) || !AppendTextElement(parent, "PlotStyleName", m_strPlotStyleName, level))
+        return 0;
+    return CloseElement(parent, level) ? 1 : 0;
+}
+
+int CDWGDrawingDoc::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
+{
+    ClearLayoutDevices();
+    if (!node)
+        return 0;
+    for (pugi::xml_node child : node.children()) {
+        if (config::IsElement(child, "CDrawingDoc"))
+            CDrawingDoc::LoadFromXML(child, contex, data);
+        else if (config::IsElement(child, "LayoutDeviceList"))
+            LoadLayoutDevices(child);
+        else if (config::IsElement(child, "PlotStyleName"))
+            m_strPlotStyleName = platform::xml::ElementText(child);
+    }
+    return 1;
+}
+
+void CDWGDrawingDoc::LoadLayoutDevices(pugi::xml_node list)
+{
+    // The drawing's own entries are the truth once it is read.
+    if (m_pDatabase)
+        return;
+    for (pugi::xml_node element : list.children("LayoutDevice")) {
+        auto entry = std::make_unique<LayoutDevice>();
+        for (pugi::xml_node field : element.children()) {
+            const QString text = platform::xml::ElementText(field);
+            if (config::IsElement(field, "LayoutName"))
+                entry->LayoutName = text;
+            else if (config::IsElement(field, "DwgHandle"))
+                entry->DwgHandle = DwgHandleText::Read(text);
+            else if (config::IsElement(field, "ModeType"))
+                entry->ModeType = config::LeadingInt(text) != 0;
+        }
+        m_lstLayoutDevices.push_back(std::move(entry));
+    }
+}

@@ -1,0 +1,122 @@
+#include "dwg/CDwgSettingConfig.h"
+
+#include "core/config/ConfigFolder.h"
+#include "core/config/ConfigValues.h"
+#include "core/model/CDelvanContex.h"
+#include "core/model/CQuorelProject.h"
+#include "dwg/DWGUserPreference.h"
+
+QD_IMPLEMENT_RUNTIME_CLASS(CDwgSettingConfig, CQuorelObject)
+
+namespace {
+
+using Field = config::ConfigField<CDwgSettingConfig>;
+using C = CDwgSettingConfig;
+
+// The settings that decide how viewports are built from a drawing, then all others; together
+// they are every setting in member order.
+const Field kViewPortFields[] = {
+    {"CharacterizeMode", &C::CharacterizeMode},
+    {"SpaceToPrint", &C::SpaceToPrint},
+    {"UsingCurPageSetting", &C::UsingCurPageSetting},
+    {"IsoGutterMargin", &C::IsoGutterMargin},
+    {"AnsiGutterMargin", &C::AnsiGutterMargin},
+    {"IsoFrameSideLimite", &C::IsoFrameSideLimite},
+    {"AnsiFrameSideLimite", &C::AnsiFrameSideLimite},
+};
+
+const Field kOutputFields[] = {
+    {"UsePlotStyle", &C::UsePlotStyle},
+    {"PlotStyleName", &C::PlotStyleName},
+    {"UsePlotStyleForPDF", &C::UsePlotStyleForPDF},
+    {"PlotStyleNameForPDF", &C::PlotStyleNameForPDF},
+    {"UseDefaultFont", &C::UseDefaultFont},
+    {"DefaultFont", &C::DefaultFont},
+    {"ExplodeProxyEnt", &C::ExplodeProxyEnt},
+    {"SupportFilePath1", &C::SupportFilePath1},
+    {"SupportFilePath2", &C::SupportFilePath2},
+    {"SupportFilePath3", &C::SupportFilePath3},
+    {"SupportFilePath4", &C::SupportFilePath4},
+    {"SupportFilePath5", &C::SupportFilePath5},
+};
+
+const ConfigFileForm kForm = {"DwgSettingConfig.xml", "DwgSettingConfig",
+                              "DWG file settings for information delvan."};
+
+} // namespace
+
+CDwgSettingConfig::CDwgSettingConfig(const CDwgSettingConfig& other) : CQuorelObject()
+{
+    config::CopyFields<C>(*this, other, kViewPortFields);
+    config::CopyFields<C>(*this, other, kOutputFields);
+}
+
+CDwgSettingConfig& CDwgSettingConfig::operator=(const CDwgSettingConfig& other)
+{
+    if (this != &other) {
+        config::CopyFields<C>(*this, other, kViewPortFields);
+        config::CopyFields<C>(*this, other, kOutputFields);
+    }
+    return *this;
+}
+
+std::uint32_t CDwgSettingConfig::Compare(const CDwgSettingConfig& other) const
+{
+    if (!config::FieldsEqual<C>(*this, other, kViewPortFields))
+        return kViewPortsDiffer;
+    if (!config::FieldsEqual<C>(*this, other, kOutputFields))
+        return kOutputDiffers;
+    return kEqual;
+}
+
+int CDwgSettingConfig::Load(const QString& industry)
+{
+    return LoadResult(LoadConfigObject(*this, industry, kForm));
+}
+
+int CDwgSettingConfig::Save(const QString& industry)
+{
+    return SaveConfigObject(*this, industry, kForm);
+}
+
+int CDwgSettingConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
+{
+    if (!SaveBasePart(doc, parent, level) || !config::WriteFields<C>(*this, kViewPortFields, parent, level)
+        || !config::WriteFields<C>(*this, kOutputFields, parent, level))
+        return 0;
+    return platform::xml::CloseElement(parent, level) ? 1 : 0;
+}
+
+int CDwgSettingConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
+{
+    if (!node)
+        return 0;
+    int result = 1;
+    for (pugi::xml_node child : node.children()) {
+        if (LoadBasePart(child, contex, data, result))
+            continue;
+        if (!config::ReadField<C>(*this, kViewPortFields, child))
+            config::ReadField<C>(*this, kOutputFields, child);
+    }
+    return result;
+}
+
+CDwgSettingConfig* CDwgSettingConfig::OfProject(const CQuorelProject* project)
+{
+    if (!project)
+        return nullptr;
+    return platform::RuntimeCast<CDwgSettingConfig>(
+        project->FindCustomConfig(QString::fromLatin1(GetThisClass().name)));
+}
+
+const CDwgSettingConfig& CDwgSettingConfig::Effective(const CQuorelProject* project)
+{
+    if (const CDwgSettingConfig* own = OfProject(project))
+        return *own;
+    return DWGUserPreference::m_cDwgSettingConfig;
+}
+
+const CDwgSettingConfig& CDwgSettingConfig::Effective(const CDelvanContex* contex)
+{
+    return Effective(contex ? contex->GetProject() : nullptr);
+}

@@ -1,0 +1,59 @@
+#include "dwg/DWGFileModule.h"
+
+#include "core/config/PreferenceKey.h"
+#include "core/model/DelvanRoot.h"
+#include "dwg/CDWGDrawingDoc.h"
+#include "dwg/CDWGViewPort.h"
+#include "dwg/CDwgSettingConfig.h"
+
+#include <exception>
+#include <mutex>
+
+SingleThreadSection g_cModuleLock;
+MyServices g_cModuleServices;
+
+namespace {
+
+std::mutex g_startMutex;
+bool g_started = false;
+
+// The module's key below the profile root; nothing is read or written through it.
+PreferenceKey& ModuleKey()
+{
+    static PreferenceKey key(QStringLiteral("ACADDWG"), true);
+    return key;
+}
+
+} // namespace
+
+int DWGFileDelvanInitialize()
+{
+    const std::lock_guard lock(g_startMutex);
+    if (g_started)
+        return 1;
+    try {
+        DelvanRootInitialize();
+        const platform::RuntimeClass* classes[] = {
+            &CDWGDrawingDoc::GetThisClass(),
+            &CDwgSettingConfig::GetThisClass(),
+            &CDWGViewPort::GetThisClass(),
+        };
+        for (const platform::RuntimeClass* cls : classes)
+            platform::ClassRegistry::Register(cls);
+        g_cModuleServices.m_bDisableOutput = true;
+        ModuleKey().Init(QStringLiteral("ACADDWG"), true);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    g_started = true;
+    return 1;
+}
+
+void DWGFileDelvanUninitialize()
+{
+    const std::lock_guard lock(g_startMutex);
+    if (!g_started)
+        return;
+    ModuleKey().Close();
+    g_started = false;
+}

@@ -1,0 +1,236 @@
+#include "dwg/MyServices.h"
+
+#include "core/model/CDelvanContex.h"
+#include "core/model/CHostAppProgressMeter.h"
+#include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
+#include "core/model/CSharedGlobals.h"
+#include "dwg/CDwgSettingConfig.h"
+#include "dwg/DWGUserPreference.h"
+#include "dwg/SupportFolder.h"
+#include "kit/dxf/DxfReader.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kSubstitutedByStringId = 193;
+
+// Built-in descriptions of the font records, for a code map without them.
+struct FontRecordText {
+    int code;
+    const char16_t* text;
+};
+constexpr FontRecordText kFontRecordTexts[] = {
+    {WARNCODE_FONT_MISSING, u"字体文件没有找到"},
+    {WARNCODE_SUBSTITUTE_FONT_MISSING, u"替代字体没有找到"},
+};
+
+QString& ProgramFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+
+QString Upper4(const QString& name)
+{
+    return name.right(4).toUpper();
+}
+
+bool IsOneOf(const QString& extension, std::initializer_list<const char*> list)
+{
+    return std::any_of(list.begin(), list.end(), [&](const char* e) { return extension == QLatin1String(e); });
+}
+
+QString FontsFolder()
+{
+    return SupportFolder::SubFolder(MyServices::ProgramFolder(), {QStringLiteral("DWGFILETYPE"), QStringLiteral("Fonts")});
+}
+
+QString PrintStylesFolder()
+{
+    return SupportFolder::SubFolder(MyServices::ProgramFolder(),
+                                    {QStringLiteral("DWGFILETYPE"), QStringLiteral("Print Styles")});
+}
+
+QString RecordDescription(int code)
+{
+    QString text = CSharedGlobals::ErrorWarningText(code);
+    if (!text.isEmpty())
+        return text;
+    for (const FontRecordText& entry : kFontRecordTexts)
+        if (entry.code == code)
+            return QString::fromUtf16(entry.text);
+    return QString::number(code);
+}
+
+bool HasRecord(const CReport& report, int code, const QString& message1)
+{
+    for (const ReportRecord& record : report.records())
+        if (record.code == code && record.userMessage1.compare(message1, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::wstring ToWide(const QString& text)
+{
+    return text.toStdWString();
+}
+
+} // namespace
+
+void MyServices::SetProgramFolder(const QString& folder)
+{
+    ProgramFolderSetting() = folder;
+}
+
+QString MyServices::ProgramFolder()
+{
+    const QString& folder = ProgramFolderSetting();
+    if (!folder.isEmpty())
+        return folder;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+void MyServices::SetContex(CDelvanContex* contex)
+{
+    const std::lock_guard lock(m_mutex);
+    m_pContex = contex;
+    m_readThread = contex ? std::this_thread::get_id() : std::thread::id();
+}
+
+CDelvanContex* MyServices::GetContex() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pContex && m_readThread == std::this_thread::get_id() ? m_pContex : nullptr;
+}
+
+void MyServices::start(const QString& text)
+{
+    if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter()) {
+        const std::wstring wide = ToWide(text);
+        contex->GetProgressMeter()->start(wide.c_str());
+    }
+}
+
+void MyServices::stop()
+{
+    if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter())
+        contex->GetProgressMeter()->stop();
+}
+
+void MyServices::meterProgress()
+{
+    if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter())
+        contex->GetProgressMeter()->meterProgress();
+}
+
+void MyServices::setLimit(int steps)
+{
+    if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter())
+        contex->GetProgressMeter()->setLimit(steps);
+}
+
+std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Error* error)
+{
+    start(QFileInfo(path).fileName());
+    setLimit(1);
+    std::unique_ptr<kit::Database> database = kit::DxfReader::readFile(path, error);
+    meterProgress();
+    stop();
+    return database;
+}
+
+QString MyServices::findFile(const QString& fileName, const kit::Database* database, int hint)
+{
+    const QString extension = Upper4(fileName);
+    if (IsOneOf(extension, {".PC3", ".PMP"}))
+        return QString();
+    if (IsOneOf(extension, {".STB", ".CTB"}))
+        return SupportFolder::FindFile(PrintStylesFolder(), fileName);
+
+    switch (hint) {
+    case kFontFile:
+    case kCompiledShapeFile:
+    case kTrueTypeFontFile:
+    case kPatternFile:
+    case kFontMapFile: {
+        QString name = fileName;
+        if (!IsOneOf(extension, {".SHX", ".PAT", ".TTF", ".TTC"}))
+            name += QLatin1String(".shx");
+        return FindFont(SupportFolder::BareName(name), hint, Upper4(name));
+    }
+    case kTextureMapFile:
+        return FindFont(SupportFolder::BareName(fileName), hint, extension);
+    default:
+        break;
+    }
+    const QString found = FindSupportFile(fileName);
+    return found.isEmpty() ? baseFindFile(fileName, database, hint) : found;
+}
+
+QString MyServices::baseFindFile(const QString& fileName, const kit::Database*, int)
+{
+    return QFileInfo(fileName).isAbsolute() && SupportFolder::IsReadableFile(fileName) ? fileName : QString();
+}
+
+QString MyServices::FindFont(const QString& bareName, int hint, const QString& extension)
+{
+    if (bareName.isEmpty())
+        return QString();
+    const QString found = SupportFolder::FindFile(FontsFolder(), bareName);
+    // A texture or TrueType font that is missing is left to the kit: no substitute, no record.
+    if (!found.isEmpty() || hint == kTextureMapFile || hint == kTrueTypeFontFile
+        || IsOneOf(extension, {".TTF", ".TTC"}))
+        return found;
+    return SubstituteFont(bareName);
+}
+
+QString MyServices::FindSupportFile(const QString& fileName) const
+{
+    const QString bare = SupportFolder::BareName(fileName);
+    if (bare.isEmpty())
+        return QString();
+    // The support folders are the module's own, whatever the project holds.
+    const CDwgSettingConfig& settings = DWGUserPreference::m_cDwgSettingConfig;
+    for (const QString* folder : {&settings.SupportFilePath1, &settings.SupportFilePath2, &settings.SupportFilePath3,
+                                  &settings.SupportFilePath4, &settings.SupportFilePath5}) {
+        if (folder->isEmpty())
+            continue;
+        const QString found = SupportFolder::FindFile(*folder, bare);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QString MyServices::SubstituteFont(const QString& requested)
+{
+    CDelvanContex* contex = GetContex();
+    const CDwgSettingConfig* settings = contex ? CDwgSettingConfig::OfProject(contex->GetProject()) : nullptr;
+    CReport* report = contex ? contex->GetReport() : nullptr;
+
+    QString substitute;
+    if (settings && settings->UseDefaultFont && !settings->DefaultFont.isEmpty()) {
+        substitute = SupportFolder::FindFile(FontsFolder(), settings->DefaultFont);
+        if (substitute.isEmpty() && report && !HasRecord(*report, WARNCODE_SUBSTITUTE_FONT_MISSING, settings->DefaultFont))
+            report->addRecord(WARNCODE_SUBSTITUTE_FONT_MISSING, RecordDescription(WARNCODE_SUBSTITUTE_FONT_MISSING),
+                              settings->DefaultFont);
+    }
+    if (report && !HasRecord(*report, WARNCODE_FONT_MISSING, requested)) {
+        QString replaced;
+        if (!substitute.isEmpty()) {
+            replaced = CResourceString(kSubstitutedByStringId, QStringLiteral("被替换为%s")).Text();
+            const qsizetype at = replaced.indexOf(QLatin1String("%s"));
+            if (at >= 0)
+                replaced.replace(at, 2, settings->DefaultFont);
+            else
+                replaced += settings->DefaultFont;
+        }
+        report->addRecord(WARNCODE_FONT_MISSING, RecordDescription(WARNCODE_FONT_MISSING), requested, replaced);
+    }
+    return substitute;
+}
