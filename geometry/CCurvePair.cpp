@@ -1,0 +1,276 @@
+#include "geometry/CCurvePair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <vector>
+
+#include "geometry/CCurve.h"
+#include "geometry/CCurvesDistance.h"
+#include "geometry/CLineLine.h"
+#include "geometry/CRealArray.h"
+
+CCurvePair::CCurvePair(CCurve* first, CCurve* second, int swapped)
+    : m_pFirst(first), m_pSecond(second), m_bSwapped(swapped)
+{
+}
+
+CCurvePair::~CCurvePair() = default;
+
+namespace {
+bool Listed(const CRealArray& list, double x)
+{
+    for (int i = 0; i < list.Size(); ++i)
+        if (std::fabs(list[i] - x) <= 1e-6)
+            return true;
+    return false;
+}
+} // namespace
+
+GeoStatus CCurvePair::Append(CRealArray& params1, CRealArray& params2, double t1, double t2) const
+{
+    if (m_bSwapped)
+        std::swap(t1, t2);
+    GeoStatus status = params1.Add(t1);
+    if (status == GEO_OK) {
+        status = params2.Add(t2);
+        if (status != GEO_OK)
+            params1.Pop(); // the lists stay paired
+    }
+    return status;
+}
+
+GeoStatus CCurvePair::Record(CRealArray& params1, CRealArray& params2, double t1, double t2) const
+{
+    const double u1 = m_bSwapped ? t2 : t1;
+    const double u2 = m_bSwapped ? t1 : t2;
+    if (Listed(params1, u1) || Listed(params2, u2))
+        return GEO_OK;
+    return Append(params1, params2, t1, t2);
+}
+
+GeoStatus CCurvePair::IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance)
+{
+    CCurvesDistance solver(m_pFirst, m_pSecond, tolerance);
+    if (solver.Solve(seed1, seed2) != GEO_OK || solver.Singular() || solver.SqDist() > tolerance * tolerance)
+        return GEO_NO_RESULT;
+    double u1 = solver.Parameter(0);
+    double u2 = solver.Parameter(1);
+    if (!m_pFirst->PullIntoDomain(u1, 1e-9) || !m_pSecond->PullIntoDomain(u2, 1e-9))
+        return GEO_NO_RESULT;
+    t1 = u1;
+    t2 = u2;
+    return GEO_OK;
+}
+
+GeoStatus CCurvePair::Intersect(CRealArray& params1, CRealArray& params2, double tolerance)
+{
+    params1.RemoveAll();
+    params2.RemoveAll();
+    CRealArray seeds1;
+    CRealArray seeds2;
+    GeoStatus status = m_pFirst->Seeds(seeds1, nullptr, nullptr);
+    if (status == GEO_OK)
+        status = m_pSecond->Seeds(seeds2, nullptr, nullptr);
+    if (status != GEO_OK)
+        return status;
+    if (static_cast<long long>(seeds1.Size()) * seeds2.Size() > 80000)
+        return GEO_NOT_AVAILABLE;
+    for (int i = 0; i < seeds1.Size(); ++i) {
+        for (int j = 0; j < seeds2.Size(); ++j) {
+            double t1 = 0.0;
+            double t2 = 0.0;
+            if (IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance) != GEO_OK)
+                continue;
+            C3Point p1, p2;
+            if (m_pFirst->Evaluate(t1, p1) != GEO_OK || m_pSecond->Evaluate(t2, p2) != GEO_OK)
+                continue;
+            if (p1.DistanceTo(p2) <= tolerance && (status = Record(params1, params2, t1, t2)) != GEO_OK)
+                return status;
+        }
+    }
+    return GEO_OK;
+}
+
+GeoStatus CCurvePair::ProjIntersect(const C3Vector&, CRealArray& params1, CRealArray& params2, double)
+{
+    // Needs projections onto a plane, which the curves of this library do not make yet.
+    params1.RemoveAll();
+    params2.RemoveAll();
+    return GEO_NOT_AVAILABLE;
+}
+
+GeoStatus CCurvePair::RoundCorner(double a, double b, double&, double&, double&)
+{
+    if (!(a > 1e-6 && a <= 1.0) || !(b > 1e-6 && b <= 1.0))
+        return GEO_NOT_AVAILABLE;
+    // The fillet centre of curved corners is found on offset curves, not available here yet.
+    return GEO_NOT_AVAILABLE;
+}
+
+GeoStatus CCurvePair::AreDuplicates(double tolerance, int& duplicates)
+{
+    duplicates = 0;
+    for (int i = 0; i < 3; ++i) {
+        double t = 0.0;
+        C3Point point;
+        if (m_pSecond->RandomPoint(t, point) != GEO_OK)
+            return GEO_OK;
+        C3Point nearest;
+        double u = 0.0;
+        double distance = 0.0;
+        const GeoStatus status = m_pFirst->NearestPoint(point, nearest, u, distance, 0);
+        if (status != GEO_OK)
+            return status;
+        if (distance > tolerance)
+            return GEO_OK;
+    }
+    duplicates = 1;
+    return GEO_OK;
+}
+
+// ---- free functions ---------------------------------------------------------------------------
+
+GeoStatus GetCurvePair(CCurve* c1, CCurve* c2, int allowSwap, CCurvePair*& pair)
+{
+    pair = nullptr;
+    const int t1 = c1->Type();
+    const int t2 = c2->Type();
+    if (t2 < t1 && !allowSwap) {
+        pair = new (std::nothrow) CCurvePair(c1, c2, 0);
+        return pair ? GEO_OK : GEO_NO_MEMORY;
+    }
+    const int swapped = t2 < t1 ? 1 : 0;
+    CCurve* first = swapped ? c2 : c1;
+    CCurve* second = swapped ? c1 : c2;
+    if (IsLineType(first->Type()) && IsLineType(second->Type()))
+        pair = new (std::nothrow) CLineLine(first, second, swapped);
+    else
+        pair = new (std::nothrow) CCurvePair(first, second, swapped);
+    return pair ? GEO_OK : GEO_NO_MEMORY;
+}
+
+namespace {
+// Records each end of `own` that touches `other` within tolerance, in the caller's order.
+GeoStatus AddTouchingEnds(const CCurvePair& pair, CCurve* own, CCurve* other, bool ownIsFirst,
+                          CRealArray& params1, CRealArray& params2, double tolerance)
+{
+    const double ends[2] = {own->Start(), own->End()};
+    for (int k = 0; k < 2; ++k) {
+        C3Point end;
+        const GeoStatus endStatus = k == 0 ? own->GetStartPoint(end) : own->GetEndPoint(end);
+        if (endStatus != GEO_OK)
+            continue;
+        C3Point nearest;
+        double u = 0.0;
+        double distance = 0.0;
+        if (other->PullBack(end, nearest, u, distance, 1e-9, GEO_INFINITE) != GEO_OK || distance > tolerance)
+            continue;
+        // The pair records in the caller's order already; undo its exchange for this direct call.
+        const double t1 = ownIsFirst ? ends[k] : u;
+        const double t2 = ownIsFirst ? u : ends[k];
+        const GeoStatus status =
+            pair.Swapped() ? pair.Record(params1, params2, t2, t1) : pair.Record(params1, params2, t1, t2);
+        if (status != GEO_OK)
+            return status;
+    }
+    return GEO_OK;
+}
+} // namespace
+
+GeoStatus Intersect(CCurve* c1, CCurve* c2, CRealArray& params1, CRealArray& params2, double tolerance,
+                    int calcCoincident)
+{
+    if (!c1 || !c2)
+        return GEO_BAD_ARGUMENT;
+    CCurvePair* raw = nullptr;
+    GeoStatus status = GetCurvePair(c1, c2, 1, raw);
+    std::unique_ptr<CCurvePair> pair(raw);
+    if (status != GEO_OK)
+        return status;
+    pair->SetCalcCoincidident(calcCoincident);
+    status = pair->Intersect(params1, params2, tolerance);
+    if (status != GEO_OK)
+        return status;
+    // A segment's ends are found by the pair itself; other curves may only touch with an end.
+    if (c1->Type() != TYPE_LINE &&
+        (status = AddTouchingEnds(*pair, c1, c2, true, params1, params2, tolerance)) != GEO_OK)
+        return status;
+    if (c2->Type() != TYPE_LINE)
+        status = AddTouchingEnds(*pair, c2, c1, false, params1, params2, tolerance);
+    return status;
+}
+
+GeoStatus Intersect(CCurve* c1, CCurve* c2, double seed1, double seed2, double& t1, double& t2, double tolerance)
+{
+    if (!c1 || !c2)
+        return GEO_BAD_ARGUMENT;
+    CCurvePair pair(c1, c2, 0);
+    return pair.IntersectSeed(seed1, seed2, t1, t2, std::max(tolerance, 1e-9));
+}
+
+GeoStatus ProjIntersect(CCurve* c1, CCurve* c2, const C3Vector& direction, CRealArray& params1,
+                        CRealArray& params2, double tolerance)
+{
+    if (!c1 || !c2)
+        return GEO_BAD_ARGUMENT;
+    CCurvePair* raw = nullptr;
+    const GeoStatus status = GetCurvePair(c1, c2, 1, raw);
+    std::unique_ptr<CCurvePair> pair(raw);
+    if (status != GEO_OK)
+        return status;
+    return pair->ProjIntersect(direction, params1, params2, tolerance);
+}
+
+GeoStatus AreDuplicates(CCurve* c1, CCurve* c2, double tolerance, int& duplicates)
+{
+    duplicates = 0;
+    if (!c1 || !c2)
+        return GEO_BAD_ARGUMENT;
+    CCurvePair* raw = nullptr;
+    const GeoStatus status = GetCurvePair(c1, c2, 1, raw);
+    std::unique_ptr<CCurvePair> pair(raw);
+    if (status != GEO_OK)
+        return status;
+    return pair->CCurvePair::AreDuplicates(tolerance, duplicates);
+}
+
+GeoStatus RelativeDirection(CCurve& c1, CCurve& c2, double t1, double t2, int& direction)
+{
+    direction = 0;
+    C3Point p1, d1, p2, d2;
+    GeoStatus status = c1.Evaluate(t1, p1, d1);
+    if (status == GEO_OK)
+        status = c2.Evaluate(t2, p2, d2);
+    if (status != GEO_OK)
+        return status;
+    double x = Determinant(d1, d2, nullptr);
+    if (std::fabs(x) <= 1e-9) {
+        C3Point tangent;
+        if ((status = c2.Evaluate(t2, p2, tangent, x, nullptr, nullptr)) != GEO_OK)
+            return status;
+    }
+    direction = x > 0.0 ? 1 : -1;
+    return GEO_OK;
+}
+
+void SortIntersections(CRealArray& params1, CRealArray& params2)
+{
+    const int n = std::min(params1.Size(), params2.Size());
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    const CRealArray& a = params1;
+    const CRealArray& b = params2;
+    std::stable_sort(order.begin(), order.end(), [&](int i, int j) { return a[i] < a[j]; });
+    std::vector<double> first(n), second(n);
+    for (int k = 0; k < n; ++k) {
+        first[k] = a[order[k]];
+        second[k] = b[order[k]];
+    }
+    for (int k = 0; k < n; ++k) {
+        params1[k] = first[k];
+        params2[k] = second[k];
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Two curves to intersect, held under roles chosen by their types so that straight lines get a
+// closed form and any other combination a seeded numerical search. Results are two parameter lists
+// whose i-th entries describe one intersection; the lists are never sorted apart from each other.
+#include "geometry/C3Vector.h"
+#include "geometry/GeoDefs.h"
+
+class CCurve;
+class CRealArray;
+
+class CCurvePair {
+public:
+    CCurvePair() = default;
+    CCurvePair(CCurve* first, CCurve* second, int swapped);
+    CCurvePair(const CCurvePair&) = default;
+    CCurvePair& operator=(const CCurvePair&) = default;
+    virtual ~CCurvePair();
+
+    // A fillet of the given radius between the end of the first curve and the start of the second,
+    // within the last fraction a of the first and the first fraction b of the second.
+    virtual GeoStatus RoundCorner(double a, double b, double& radius, double& t1, double& t2);
+    virtual GeoStatus Intersect(CRealArray& params1, CRealArray& params2, double tolerance);
+    virtual GeoStatus ProjIntersect(const C3Vector& direction, CRealArray& params1, CRealArray& params2,
+                                    double tolerance);
+
+    // One intersection from a pair of seeds; 14 when the search gives none.
+    GeoStatus IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance);
+    // 1 in duplicates when three random points of the second curve lie within tolerance of the first.
+    GeoStatus AreDuplicates(double tolerance, int& duplicates);
+
+    int Swapped() const { return m_bSwapped; }
+    // With it set, overlapping stretches are reported and domain tests use the caller's tolerance.
+    void SetCalcCoincidident(int calc) { m_bCalcCoincident = calc; }
+    int CalcCoincident() const { return m_bCalcCoincident; }
+
+    // Records (t1, t2) in the caller's order unless either value is already listed within 1e-6.
+    GeoStatus Record(CRealArray& params1, CRealArray& params2, double t1, double t2) const;
+    // Appends (t1, t2) in the caller's order without the duplicate check.
+    GeoStatus Append(CRealArray& params1, CRealArray& params2, double t1, double t2) const;
+
+protected:
+    CCurve* m_pFirst = nullptr;
+    CCurve* m_pSecond = nullptr;
+    int m_bSwapped = 0;
+    int m_bCalcCoincident = 0;
+};
+
+// Makes the pair kind for two curves (the caller deletes it); with allowSwap the curves may be held
+// in exchanged order. 2 when memory runs out.
+GeoStatus GetCurvePair(CCurve* c1, CCurve* c2, int allowSwap, CCurvePair*& pair);
+// All intersections, the touching ends of curves other than segments included.
+GeoStatus Intersect(CCurve* c1, CCurve* c2, CRealArray& params1, CRealArray& params2, double tolerance,
+                    int calcCoincident);
+// One intersection from two seeds (tolerance at least 1e-9).
+GeoStatus Intersect(CCurve* c1, CCurve* c2, double seed1, double seed2, double& t1, double& t2, double tolerance);
+GeoStatus ProjIntersect(CCurve* c1, CCurve* c2, const C3Vector& direction, CRealArray& params1,
+                        CRealArray& params2, double tolerance);
+GeoStatus AreDuplicates(CCurve* c1, CCurve* c2, double tolerance, int& duplicates);
+// 1 when c2 at t2 turns left of c1 at t1, else -1 (0 after a failed evaluation).
+GeoStatus RelativeDirection(CCurve& c1, CCurve& c2, double t1, double t2, int& direction);
+// Sorts intersection pairs by the first parameter, keeping each pair together.
+void SortIntersections(CRealArray& params1, CRealArray& params2);

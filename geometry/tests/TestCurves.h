@@ -1,0 +1,89 @@
+#pragma once
+// Curves that exist only for the tests: they supply the evaluation primitives and nothing else, so
+// everything they answer beyond that comes from the curve base.
+#include <cmath>
+#include <new>
+
+#include "geometry/CCurve.h"
+
+// A circle of radius r about c, counter-clockwise from angle 0 over one full turn.
+class TestCircle : public CCurve {
+public:
+    TestCircle(const C3Point& center, double radius) : m_center(center), m_radius(radius) {}
+    CCurve* Clone() const override { return new (std::nothrow) TestCircle(*this); }
+    double Start() const override { return 0.0; }
+    double End() const override { return GEO_TWO_PI; }
+    double Period() const override { return GEO_TWO_PI; }
+    using CCurve::Evaluate;
+    GeoStatus Evaluate(double t, int n, C3Point* d) const override
+    {
+        const double c = std::cos(t) * m_radius;
+        const double s = std::sin(t) * m_radius;
+        // The derivatives of (c, s) cycle through (-s, c), (-c, -s), (s, -c).
+        const C3Point cycle[4] = {C3Point(c, s, 0), C3Point(-s, c, 0), C3Point(-c, -s, 0), C3Point(s, -c, 0)};
+        d[0] = m_center + cycle[0];
+        for (int i = 1; i <= n; ++i)
+            d[i] = cycle[i % 4];
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
+    {
+        C3Point d[2];
+        Evaluate(t, 1, d);
+        point = d[0];
+        derivative = d[1];
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& point) const override
+    {
+        C3Point d[1];
+        Evaluate(t, 0, d);
+        point = d[0];
+        return GEO_OK;
+    }
+
+private:
+    C3Point m_center;
+    double m_radius;
+};
+
+// A straight segment from a to b with the non-uniform parameter t^2 on [0, 1]: only the base
+// algorithms know it, and its speed is not constant.
+class TestSquaredSegment : public CCurve {
+public:
+    TestSquaredSegment(const C3Point& a, const C3Point& b) : m_a(a), m_b(b) {}
+    CCurve* Clone() const override { return new (std::nothrow) TestSquaredSegment(*this); }
+    double Start() const override { return 0.0; }
+    double End() const override { return 1.0; }
+    double Period() const override { return 0.0; }
+    using CCurve::Evaluate;
+    GeoStatus Evaluate(double t, int n, C3Point* d) const override
+    {
+        const C3Point v = m_b - m_a;
+        d[0] = m_a + v * (t * t);
+        if (n > 0)
+            d[1] = v * (2.0 * t);
+        if (n > 1)
+            d[2] = v * 2.0;
+        for (int i = 3; i <= n; ++i)
+            d[i] = C3Point();
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
+    {
+        C3Point d[2];
+        Evaluate(t, 1, d);
+        point = d[0];
+        derivative = d[1];
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& point) const override
+    {
+        point = m_a + (m_b - m_a) * (t * t);
+        return GEO_OK;
+    }
+
+private:
+    C3Point m_a;
+    C3Point m_b;
+};
