@@ -15,13 +15,13 @@ int CQuorelDelvan::ResolveSysProperty(CViewPort* viewPort, std::vector<std::uniq
             const CDrawingInfoField& field = table->Prototype.GetAt(f);
             if ((field.Flag & FIELD_SYSTEM) == 0)
                 continue;
-            platform::Variant value;
-            if (viewPort->GetSysProperty(field.Name, value, contex) != 0)
-                continue;
             for (CTableRecord& record : table->Records) {
                 if (record.GetSize() <= f)
                     record.resize(static_cast<std::size_t>(f) + 1, platform::Variant(QString()));
-                record.GetAt(f) = value;
+                // The viewport leaves the value alone when it cannot work it out.
+                platform::Variant value = record.GetAt(f);
+                if (viewPort->GetSysProperty(field.Name, value, contex) == 0)
+                    record.GetAt(f) = value;
             }
         }
     }

@@ -85,6 +85,19 @@ CQuorelTableFilter PlaceTable(const CQuorelTableConfig& config, const ZPPoint& a
     return table;
 }
 
+void ReportTooManySegments(CDelvanContex* contex, const QString& table, double span)
+{
+    if (!contex || !contex->GetReport())
+        return;
+    QString description = CSharedGlobals::ErrorWarningText(WARNCODE_EXTRACTION_FAILED);
+    if (description.isEmpty())
+        description = QStringLiteral("The extraction configuration looks wrong");
+    contex->GetReport()->addRecord(WARNCODE_EXTRACTION_FAILED, description, table,
+                                   QStringLiteral("segment width %1 repeats more than %2 times across the frame")
+                                       .arg(QString::number(span, 'g', 6))
+                                       .arg(CQuorelFilter::kMaxSegments));
+}
+
 } // namespace
 
 int CQuorelFilter::InitUsingConfig(const ZPPoint& lowerLeft, const ZPPoint& upperRight, double scale,
@@ -140,13 +153,7 @@ int CQuorelFilter::InitUsingConfig(const ZPPoint& lowerLeft, const ZPPoint& uppe
             continue;
         if (count > kMaxSegments) {
             count = kMaxSegments;
-            if (contex && contex->GetReport())
-                contex->GetReport()->addRecord(
-                    WARNCODE_EXTRACTION_FAILED, CSharedGlobals::ErrorWarningText(WARNCODE_EXTRACTION_FAILED),
-                    tableConfig.Name,
-                    QStringLiteral("segment width %1 is too small for the frame; segments stop at %2")
-                        .arg(QString::number(span, 'g', 6))
-                        .arg(kMaxSegments));
+            ReportTooManySegments(contex, tableConfig.Name, span);
         }
         const int segments = static_cast<int>(count);
         for (int k = 1; k < segments; ++k) {
