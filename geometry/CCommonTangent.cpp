@@ -38,7 +38,9 @@ GeoStatus CCommonTangent::CorrectArcArc()
         kappa[1] = -1.0;
         h = r[0] + r[1];
     } else {
-        // Overlapping circles have no crossing tangent: fall back to the outer one on one side.
+        // Overlapping circles have no crossing tangent: aim at an outer one on one side. The target
+        // is only a step; the next step, on points now on the same side, finishes the outer tangent.
+        kappa[1] = -1.0;
         h = r[0] - r[1];
         if (n < std::fabs(h))
             return GEO_NO_RESULT;

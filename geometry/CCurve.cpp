@@ -828,8 +828,6 @@ GeoStatus CCurve::CubicNextKnot(double tau, double minStep, double& t, C3Point* 
             h = x - t;
         }
     }
-    // The last evaluated point starts the next step.
-    points[0] = points[8];
     if (good - t < 1e-9) {
         t = x;
     } else if (good >= end) {
@@ -838,7 +836,9 @@ GeoStatus CCurve::CubicNextKnot(double tau, double minStep, double& t, C3Point* 
     } else {
         t = good;
     }
-    return GEO_OK;
+    // The next step starts at the knot just found, which need not be where the last (possibly
+    // rejected) trial ended: its first working point is evaluated there.
+    return Evaluate(t, points[0]);
 }
 
 // ---- intersections -------------------------------------------------------------------------

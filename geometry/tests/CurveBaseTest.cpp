@@ -305,3 +305,103 @@ TEST(CurveBase, FactoriesNotYetAvailableLeaveNoObject)
     EXPECT_EQ(circle.TransformCopy(shift, out), GEO_NOT_AVAILABLE);
     EXPECT_EQ(out, nullptr);
 }
+
+TEST(CurveBase, CubicKnotSteps)
+{
+    // A quadratic curve is a cubic: the first step reaches the end at once.
+    TestSquaredSegment quadratic(C3Point(), C3Point(3, 1, 0));
+    C3Point points[9];
+    quadratic.Evaluate(0.0, points[0]);
+    double t = 0.0;
+    double h = 1.0;
+    int atEnd = 0;
+    ASSERT_EQ(quadratic.CubicNextKnot(1e-3, 1e-4, t, points, h, atEnd), GEO_OK);
+    EXPECT_EQ(atEnd, 1);
+    EXPECT_EQ(t, 1.0);
+
+    // On a circle the step stops where the cubic error reaches the tolerance.
+    TestCircle circle(C3Point(), 10.0);
+    circle.Evaluate(0.0, points[0]);
+    t = 0.0;
+    h = GEO_TWO_PI;
+    ASSERT_EQ(circle.CubicNextKnot(1e-4, GEO_TWO_PI / 10000, t, points, h, atEnd), GEO_OK);
+    EXPECT_EQ(atEnd, 0);
+    EXPECT_GT(t, 0.0);
+    EXPECT_LT(t, 1.0);
+    C3Point start;
+    circle.Evaluate(t, start);
+    EXPECT_TRUE(points[0].Equal(start, 1e-12)); // the next step starts at the knot
+    double error = 0.0;
+    C3Point work[9];
+    circle.Evaluate(0.0, work[0]);
+    EXPECT_EQ(circle.CubicError(0.0, t, 1e-4, work, error), GEO_OK);
+    EXPECT_LE(error, 1e-4);
+}
+
+namespace {
+// A figure eight (x, y) = (sin 2t / 2, sin t): it crosses itself at the origin, at t = 0 and t = pi.
+class TestFigureEight : public CCurve {
+public:
+    CCurve* Clone() const override { return new TestFigureEight(*this); }
+    double Start() const override { return -1.0; }
+    double End() const override { return 5.0; }
+    double Period() const override { return 0.0; }
+    using CCurve::Evaluate;
+    GeoStatus Evaluate(double t, int n, C3Point* d) const override
+    {
+        d[0] = C3Point(std::sin(2 * t) / 2, std::sin(t), 0);
+        if (n > 0)
+            d[1] = C3Point(std::cos(2 * t), std::cos(t), 0);
+        if (n > 1)
+            d[2] = C3Point(-2 * std::sin(2 * t), -std::sin(t), 0);
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& p, C3Point& d) const override
+    {
+        C3Point v[2];
+        Evaluate(t, 1, v);
+        p = v[0];
+        d = v[1];
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& p) const override
+    {
+        C3Point v[1];
+        Evaluate(t, 0, v);
+        p = v[0];
+        return GEO_OK;
+    }
+};
+} // namespace
+
+TEST(CurveBase, SelfIntersection)
+{
+    TestFigureEight eight;
+    CRealArray params;
+    ASSERT_EQ(eight.SelfIntersect(params, 1e-9), GEO_OK);
+    ASSERT_EQ(params.Size(), 2);
+    EXPECT_NEAR(params[0], 0.0, 1e-9);
+    EXPECT_NEAR(params[1], kPi, 1e-9);
+
+    TestCircle circle(C3Point(), 1.0);
+    params.RemoveAll();
+    ASSERT_EQ(circle.SelfIntersect(params, 1e-9), GEO_OK);
+    EXPECT_EQ(params.Size(), 0); // start and end meet, but that is the period, not a crossing
+}
+
+TEST(CurveBase, InterceptUpdateRule)
+{
+    double minPositive = 5.0, maxPositive = 1.0, maxNegative = -5.0, minNegative = -1.0;
+    UpdateIntercept(2.0, 0, &minPositive, &maxPositive, &maxNegative, &minNegative);
+    EXPECT_EQ(minPositive, 2.0);
+    EXPECT_EQ(maxPositive, 2.0);
+    EXPECT_EQ(maxNegative, -5.0);
+    UpdateIntercept(0.0, 0, &minPositive, nullptr, &maxNegative, &minNegative);
+    EXPECT_EQ(minPositive, 0.0);
+    EXPECT_EQ(maxNegative, 0.0);
+    EXPECT_EQ(minNegative, -1.0);
+    // A bound already at zero stays with keepZero.
+    UpdateIntercept(-3.0, 1, &minPositive, &maxPositive, &maxNegative, &minNegative);
+    EXPECT_EQ(maxNegative, 0.0);
+    EXPECT_EQ(minNegative, -3.0);
+}

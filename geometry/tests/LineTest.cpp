@@ -425,3 +425,43 @@ TEST(Lines, ModificationAndMeasures)
     ASSERT_EQ(gap.Length(d), GEO_OK);
     EXPECT_EQ(d, 0.0);
 }
+
+TEST(Lines, ExtensionsAndConversions)
+{
+    CLine line(C3Point(0, 0, 0), C3Point(1, 0, 0));
+    CAffine identity;
+    std::unique_ptr<CLine> ext(line.GetExtensionCurve(C3Point(3, 1, 0), identity));
+    ASSERT_NE(ext, nullptr);
+    EXPECT_TRUE(Same(ext->StartPoint(), C3Point(1, 0, 0)));
+    EXPECT_TRUE(Same(ext->EndPoint(), C3Point(3, 0, 0)));
+    EXPECT_EQ(line.GetExtensionCurve(C3Point(0.5, 1, 0), identity), nullptr);
+    CRay ray(C3Point(0, 0, 0), C3Point(1, 0, 0));
+    ext.reset(ray.GetExtensionCurve(C3Point(-2, 1, 0), identity));
+    ASSERT_NE(ext, nullptr);
+    EXPECT_TRUE(Same(ext->StartPoint(), C3Point(-2, 0, 0)));
+    int side = 0;
+    EXPECT_EQ(ray.ExtendTo(C3Point(5, 1, 0), side), 0);
+
+    GeoStatus status = GEO_OK;
+    const CUnboundedLine infinite(C3Point(), C3Point(1, 0, 0));
+    CLine fromInfinite(&infinite, status);
+    EXPECT_EQ(status, GEO_NO_RESULT);
+    CUnboundedLine bounded(C3Point(1, 1, 0), C3Point(1, 0, 0));
+    ASSERT_EQ(bounded.SetDomain(-1.0, 2.0), GEO_OK);
+    CLine fromBounded(&bounded, status);
+    EXPECT_EQ(status, GEO_OK);
+    EXPECT_TRUE(Same(fromBounded.StartPoint(), C3Point(0, 1, 0)));
+    EXPECT_TRUE(Same(fromBounded.EndPoint(), C3Point(3, 1, 0)));
+    double length = 0.0;
+    ASSERT_EQ(bounded.Length(length), GEO_OK);
+    EXPECT_DOUBLE_EQ(length, 3.0);
+
+    // The cached box of a segment holds both ends.
+    CExtents box = line.GetExtents();
+    EXPECT_EQ(box.MinX(), 0.0);
+    EXPECT_EQ(box.MaxX(), 1.0);
+    CCurve* copy = nullptr;
+    ASSERT_EQ(line.GetApproximation(0.1, copy), GEO_OK);
+    std::unique_ptr<CCurve> owned(copy);
+    EXPECT_EQ(owned->Type(), TYPE_LINE);
+}
