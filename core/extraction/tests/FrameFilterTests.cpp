@@ -340,3 +340,27 @@ TEST(FrameFilter, TableFilterArrayOperations)
     filter.RemoveQuorelTableFilterAt(0, 2);
     EXPECT_EQ(filter.GetQuorelTableFilterArraySize(), 0);
 }
+
+TEST(FrameFilter, UprightSegmentedTableRepeatsUpward)
+{
+    UnitsSystemScope metric(1);
+    CQuorelDelvanConfig config;
+    CQuorelTableConfig table("up");
+    table.Flag = TABLE_DETAIL_LIST | TABLE_SEGMENTED;
+    table.RotateAngle = 90;
+    table.TitleHeight = 10;
+    table.Fields.emplace_back("F", "", platform::VT_BSTR, 0, ZPRect(-40, 0, 0, 0));
+    config.TableConfigs().push_back(table);
+    CQuorelFilter filter;
+    filter.InitUsingConfig(ZPPoint(0, 0), ZPPoint(300, 200), 1.0, &config, 1);
+    // Turned about the lower right corner: y -40 to 0, header from x 290 to 300, rows leftward.
+    ASSERT_EQ(filter.GetQuorelTableFilterArraySize(), 5);
+    EXPECT_EQ(filter.GetQuorelTableFilterAt(0).GetBox(), ZPRect(-CQuorelTableFilter::kOpen, 0, 290, -40));
+    for (int k = 1; k < 5; ++k) {
+        // Each copy one span higher, its header side moved onto the anchor's x.
+        const ZPRect box = filter.GetQuorelTableFilterAt(k).GetBox();
+        EXPECT_DOUBLE_EQ(box.right, 300) << k;
+        EXPECT_DOUBLE_EQ(box.bottom, -40 + 40 * k) << k;
+        EXPECT_DOUBLE_EQ(box.top, 40 * k) << k;
+    }
+}

@@ -303,3 +303,38 @@ TEST(TableFilter, CopyStartsWithoutLinesButWithTexts)
     table.Clear();
     EXPECT_EQ(table.GetHorizontalLines().Size(), 0);
 }
+
+TEST(TableFilter, UprightListIsRuledByVerticalLinesAndGrowsLeftward)
+{
+    CQuorelTableFilter table = UpwardList();
+    table.SetRotateAngle(90);
+    table.Rotate(ZPPoint(0, 0));
+    // Column A now spans y 0 to 90, column B y 90 to 180, both open to the left of x 0.
+    EXPECT_EQ(table.FieldFilters()[1].GetRect(), ZPRect(-CQuorelTableFilter::kOpen, 180, 0, 90));
+    for (double x : {-14.0, 0.0, -40.0, -7.0})
+        ASSERT_EQ(table.Accept(ZPPoint(x, 180), ZPPoint(x, 0)), 1);
+    EXPECT_EQ(table.Accept(ZPPoint(-20, 5), ZPPoint(-1, 5)), 1); // horizontal: kept, rules nothing
+    table.AnalysisRowDivides();
+    EXPECT_DOUBLE_EQ(table.GetBox().left, -14);
+    EXPECT_DOUBLE_EQ(table.FieldFilters()[0].GetRect().left, -14);
+
+    table.Accept(MakeText(-3, 50, "hi"), 0);
+    table.Accept(MakeText(-3, 20, "lo"), 0);
+    table.Accept(MakeText(-7, 100, "b2"), 0); // on the line at -7: the second row
+    table.Accept(MakeText(-10, 20, "a2"), 0);
+    std::unique_ptr<CQuorelTable> result = table.SortOut(0);
+    ASSERT_EQ(result->Records.size(), 2u);
+    EXPECT_EQ(Texts(result->Records[0]), (std::vector<QString>{"lo hi", ""}));
+    EXPECT_EQ(Texts(result->Records[1]), (std::vector<QString>{"a2", "b2"}));
+
+    std::unique_ptr<CQuorelTable> byHeight = table.SortOut(1);
+    ASSERT_EQ(byHeight->Records.size(), 2u);
+    EXPECT_EQ(Texts(byHeight->Records[1]), (std::vector<QString>{"a2", "b2"}));
+
+    CQuorelCell cell;
+    ASSERT_EQ(table.GetCell(1, 0, cell, 1), 1);
+    EXPECT_EQ(ZPRect(cell.left, cell.top, cell.right, cell.bottom), ZPRect(-14, 90, -7, 0));
+    EXPECT_EQ(cell.horizontal, 0);
+    ASSERT_EQ(cell.texts.size(), 1u);
+    EXPECT_EQ(cell.texts[0]->GetContents(), "a2");
+}
