@@ -74,8 +74,9 @@ public:
     // the texts in cell order.
     void SortOut(int upright, QString& value);
     // The values of a list-table column cut into rows of height rowHeight from start onward. The
-    // number of rows; -1 with no rows when the height is not positive or every text lies before
-    // start; 0 without texts.
+    // number of rows; -1 with no rows when the height is not positive, every text lies before
+    // start or the rows would run into the millions (a broken configuration); 0 without texts.
+    // A text on a row bound belongs to the next row, but never beyond the last one.
     int SortOut(int upright, double start, double rowHeight, int forward, QStringList& rows);
     // The value of the list-table cell between a and b: the band includes the bound on the header
     // side and excludes the far one.
