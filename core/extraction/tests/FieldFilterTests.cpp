@@ -3,6 +3,8 @@
 #include "core/model/DelvanRoot.h"
 #include "platform/RuntimeClass.h"
 
+#include <pugixml.hpp>
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -52,6 +54,30 @@ TEST(Text, CopyTakesNoHandleAndIsCreatableByName)
     std::unique_ptr<platform::RuntimeObject> created(platform::ClassRegistry::Create("CText"));
     ASSERT_NE(platform::RuntimeCast<CText>(created.get()), nullptr);
     EXPECT_TRUE(created->IsKindOf(&CQuorelObject::GetThisClass()));
+}
+
+TEST(Text, StoredFormIsTheHandleOnly)
+{
+    pugi::xml_document source;
+    pugi::xml_node node = source.append_child("CText");
+    node.append_child("ObjHandle").text().set("1A");
+    node.append_child("Contents").text().set("ignored");
+    CText text(ZPPoint(5, 6), "kept", 0, 0);
+    ASSERT_EQ(text.LoadFromXML(node, nullptr, nullptr), 1);
+    EXPECT_EQ(text.RetHandle().ToAscii(), "1A");
+    EXPECT_EQ(text.GetContents(), "kept");
+
+    pugi::xml_document written;
+    pugi::xml_node root = written.append_child("CText");
+    ASSERT_EQ(text.SaveToXML(written, root, 0), 1);
+    EXPECT_STREQ(root.child("ObjHandle").text().get(), "1A");
+    EXPECT_FALSE(root.child("Contents"));
+
+    // Assignment takes the handle along; a copy does not.
+    CText assigned;
+    assigned = text;
+    EXPECT_EQ(assigned.RetHandle().ToAscii(), "1A");
+    EXPECT_TRUE(CText(text).RetHandle().IsNull());
 }
 
 TEST(FieldFilter, HitTestIncludesEveryEdgeAndCorner)
