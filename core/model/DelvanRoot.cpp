@@ -7,6 +7,7 @@
 #include "core/config/CProportionList.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CText.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CViewPort.h"
@@ -23,6 +24,7 @@ void DelvanRootInitialize()
             &CDrawingDoc::GetThisClass(),
             &CViewPort::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
+            &CText::GetThisClass(),
             &CBOMConfig::GetThisClass(),
             &CPrintSettingConfig::GetThisClass(),
             &CPdfConvertConfig::GetThisClass(),

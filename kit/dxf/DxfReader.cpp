@@ -16,12 +16,14 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace kit {
 
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr qint64 kMaxFileSize = qint64(2) << 30; // 2 GiB
 
 std::string_view trimmed(std::string_view s)
 {
@@ -88,7 +90,7 @@ public:
 
     double real(const DxfGroup& g) override;
     int integer(const DxfGroup& g) override;
-    QString string(const DxfGroup& g) override { return m_codec.decode(g.text); }
+    QString string(const DxfGroup& g) override;
     QByteArray bytes(const DxfGroup& g) override;
     Handle handle(const DxfGroup& g) override;
     int release() const override { return m_release; }
@@ -127,6 +129,7 @@ private:
     int m_release = 2000;
     bool m_sawEof = false;
     BlockRecord* m_modelOwner = nullptr; // owner of the model-space entities of ENTITIES
+    std::unordered_map<std::string_view, QString> m_shared; // keys point into the data read
 };
 
 void Reader::fail(ErrorCode code, const QString& what, const DxfGroup& g) const
@@ -149,6 +152,21 @@ void Reader::expectCode0(const DxfGroup& g, const char* where) const
 {
     if (g.code != 0)
         fail(ErrorCode::UnexpectedStructure, QStringLiteral("a record was expected in %1").arg(QLatin1String(where)), g);
+}
+
+QString Reader::string(const DxfGroup& g)
+{
+    // Short names (layers, styles, linetypes) repeat in every entity: one shared copy each.
+    constexpr std::size_t kShort = 24;
+    constexpr std::size_t kMaxShared = 4096;
+    if (g.text.size() > kShort)
+        return m_codec.decode(g.text);
+    if (const auto it = m_shared.find(g.text); it != m_shared.end())
+        return it->second;
+    QString text = m_codec.decode(g.text);
+    if (m_shared.size() < kMaxShared)
+        m_shared.emplace(g.text, text);
+    return text;
 }
 
 double Reader::real(const DxfGroup& g)
@@ -850,8 +868,12 @@ std::unique_ptr<Database> DxfReader::readFile(const QString& path, Error* error)
             *error = Error::make(ErrorCode::NotADrawing, QStringLiteral("empty file"));
         return nullptr;
     }
-    if (uchar* mapped = file.map(0, size))
-        return readBytes(QByteArrayView(reinterpret_cast<const char*>(mapped), size), error);
+    if (size > kMaxFileSize) {
+        if (error)
+            *error = Error::make(ErrorCode::TooLarge, path);
+        return nullptr;
+    }
+    // One read of the whole file: faster than mapping it, whose page faults cost more.
     const QByteArray data = file.readAll();
     if (data.size() != size) {
         if (error)

@@ -4,7 +4,9 @@
 // over these tables.
 #include "kit/db/Handle.h"
 #include "kit/db/Object.h"
+#include "kit/dxf/DxfFieldIndex.h"
 #include "kit/dxf/DxfGroup.h"
+#include "kit/dxf/DxfValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,23 +20,7 @@ namespace kit {
 
 class DxfSink;
 struct DatabaseHeader;
-
-// Conversions of group values for the custom fields, and the state they keep while one record
-// is read (reset for every record).
-class DxfValues {
-public:
-    virtual ~DxfValues() = default;
-    virtual double real(const DxfGroup& g) = 0;
-    virtual int integer(const DxfGroup& g) = 0;
-    virtual QString string(const DxfGroup& g) = 0;
-    virtual QByteArray bytes(const DxfGroup& g) = 0;
-    virtual Handle handle(const DxfGroup& g) = 0;
-    virtual int release() const = 0;
-
-    int state = 0;           // a custom field's own progress through the record
-    int counter = 0;
-    QString pendingName;     // dictionaries: the name waiting for its handle
-};
+struct DxfType;
 
 enum class DxfFieldKind { String, Double, Angle, Int, Bool, Point, Point2, Handle, Color, Bytes, Custom };
 
@@ -78,32 +64,6 @@ const DxfType& dxfBlockEndType();
 // Whether a field applies to a group code; the index of the point component (0..2) or 0.
 bool dxfFieldMatches(const DxfField& field, int code, int* component);
 
-// The fields of a record type that a group code can fill, in the order the reader tries them
-// (a precomputed form of dxfFieldMatches over the type's fields).
-struct DxfFieldCandidate {
-    const DxfField* field;
-    int component;
-};
-class DxfFieldIndex {
-public:
-    static constexpr int kFirstCode = -5;
-    static constexpr int kLastCode = 1071;
-
-    std::span<const DxfFieldCandidate> candidates(int code) const
-    {
-        if (code < kFirstCode || code > kLastCode)
-            return {};
-        const std::size_t slot = static_cast<std::size_t>(code - kFirstCode);
-        return std::span<const DxfFieldCandidate>(m_candidates).subspan(m_first[slot], m_count[slot]);
-    }
-
-    explicit DxfFieldIndex(const DxfType& type);
-
-private:
-    std::vector<std::uint32_t> m_first; // per code: start in m_candidates
-    std::vector<std::uint16_t> m_count;
-    std::vector<DxfFieldCandidate> m_candidates;
-};
 // The index of a type of the tables above (built once, shared by all readers).
 const DxfFieldIndex& dxfFieldIndex(const DxfType& type);
 

@@ -1,0 +1,251 @@
+#include "core/extraction/CQuorelFieldFilter.h"
+#include "core/extraction/CText.h"
+#include "core/model/DelvanRoot.h"
+#include "platform/RuntimeClass.h"
+
+#include <pugixml.hpp>
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+CText MakeText(double x, double y, const QString& contents)
+{
+    return CText(ZPPoint(x, y), contents, 0, 0);
+}
+
+CQuorelFieldFilter Field(const QString& name, double left, double top, double right, double bottom)
+{
+    CQuorelFieldFilter filter;
+    filter.SetName(name);
+    filter.SetRect(left, top, right, bottom);
+    return filter;
+}
+
+// Catches texts at the given row coordinates of a horizontal column, in growth order.
+CQuorelFieldFilter ColumnWithTextsAt(std::initializer_list<double> ys)
+{
+    CQuorelFieldFilter column = Field("C", 0, 1e38, 10, -1e38);
+    for (double y : ys)
+        column.Accept(MakeText(5, y, QString::number(y)), 0);
+    column.Sort(0, 1);
+    return column;
+}
+
+} // namespace
+
+TEST(Text, CopyTakesNoHandleAndIsCreatableByName)
+{
+    DelvanRootInitialize();
+    CText text(ZPPoint(1, 2), "A", 1, 2);
+    text.SetXDirect(ZPPoint(1, 0));
+    int source = 0;
+    text.SetSourceObj(&source);
+    CText copy(text);
+    EXPECT_EQ(copy.GetContents(), "A");
+    EXPECT_EQ(copy.GetAttachPoint(), ZPPoint(1, 2));
+    EXPECT_EQ(copy.GetXDirect(), ZPPoint(1, 0));
+    EXPECT_EQ(copy.GetHAlignMode(), 1);
+    EXPECT_EQ(copy.GetVAlignMode(), 2);
+    EXPECT_EQ(copy.GetSourceObj(), &source);
+    EXPECT_TRUE(copy.RetHandle().IsNull());
+
+    std::unique_ptr<platform::RuntimeObject> created(platform::ClassRegistry::Create("CText"));
+    ASSERT_NE(platform::RuntimeCast<CText>(created.get()), nullptr);
+    EXPECT_TRUE(created->IsKindOf(&CQuorelObject::GetThisClass()));
+}
+
+TEST(Text, StoredFormIsTheHandleOnly)
+{
+    pugi::xml_document source;
+    pugi::xml_node node = source.append_child("CText");
+    node.append_child("ObjHandle").text().set("1A");
+    node.append_child("Contents").text().set("ignored");
+    CText text(ZPPoint(5, 6), "kept", 0, 0);
+    ASSERT_EQ(text.LoadFromXML(node, nullptr, nullptr), 1);
+    EXPECT_EQ(text.RetHandle().ToAscii(), "1A");
+    EXPECT_EQ(text.GetContents(), "kept");
+
+    pugi::xml_document written;
+    pugi::xml_node root = written.append_child("CText");
+    ASSERT_EQ(text.SaveToXML(written, root, 0), 1);
+    EXPECT_STREQ(root.child("ObjHandle").text().get(), "1A");
+    EXPECT_FALSE(root.child("Contents"));
+
+    // Assignment takes the handle along; a copy does not.
+    CText assigned;
+    assigned = text;
+    EXPECT_EQ(assigned.RetHandle().ToAscii(), "1A");
+    EXPECT_TRUE(CText(text).RetHandle().IsNull());
+}
+
+TEST(FieldFilter, HitTestIncludesEveryEdgeAndCorner)
+{
+    CQuorelFieldFilter field = Field("F", 0, 10, 20, 0);
+    const struct {
+        double x, y;
+        bool hit;
+    } cases[] = {
+        {0, 0, true}, {20, 10, true}, {0, 10, true}, {20, 0, true}, {10, 5, true},
+        {-1, 0, false}, {21, 10, false}, {0, 11, false}, {20, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(field.HitTest(ZPPoint(c.x, c.y)) != nullptr, c.hit) << c.x << "," << c.y;
+}
+
+TEST(FieldFilter, AcceptByLabelNeedsTheWordsInOrderWithinTheName)
+{
+    const struct {
+        const char* text;
+        int accepted;
+    } cases[] = {
+        {"AB", 1}, {"CD", 1}, {"AB  CD", 1}, {"  ABCD ", 1}, {"CD AB", 0}, {"ABD", 0}, {"ab", 0}, {"   ", 0}, {"", 0},
+    };
+    for (const auto& c : cases) {
+        CQuorelFieldFilter field = Field("ABCD", 0, 0, 0, 0);
+        EXPECT_EQ(field.Accept(MakeText(100, 100, QString::fromUtf8(c.text)), 1), c.accepted) << c.text;
+        EXPECT_EQ(field.GetTextCount(), c.accepted) << c.text;
+    }
+}
+
+TEST(FieldFilter, GeometricModeTakesBlankTextsButNotEmptyOnes)
+{
+    CQuorelFieldFilter field = Field("F", 0, 10, 100, 0);
+    EXPECT_EQ(field.Accept(MakeText(10, 5, ""), 0), 0);
+    EXPECT_EQ(field.Accept(MakeText(10, 5, "A"), 0), 1);
+    EXPECT_EQ(field.Accept(MakeText(20, 5, "  "), 0), 1);
+    EXPECT_EQ(field.Accept(MakeText(30, 5, "B"), 0), 1);
+    QString value;
+    field.SortOut(0, value);
+    // The blank text joins like any other; only the ends are trimmed.
+    EXPECT_EQ(value, "A    B");
+}
+
+TEST(FieldFilter, PropertyValueJoinsInCellOrderWithSeparator)
+{
+    const struct {
+        int options;
+        QString separator;
+        int upright;
+        QString expected;
+    } cases[] = {
+        {0, " ", 0, "first second"},
+        {FIELD_FILTER_NO_SEPARATOR, " ", 0, "firstsecond"},
+        {0, " / ", 0, "first / second"},
+        // Upright: ascending y, so the text at y 1 comes first.
+        {0, " ", 1, "second first"},
+    };
+    for (const auto& c : cases) {
+        CQuorelFieldFilter field = Field("F", 0, 100, 100, 0);
+        field.SetOptions(c.options);
+        field.SetSeparator(c.separator);
+        // Accepted in reverse order of x.
+        field.Accept(MakeText(20, 1, "second"), 0);
+        field.Accept(MakeText(10, 5, "first"), 0);
+        QString value = "stale";
+        field.SortOut(c.upright, value);
+        EXPECT_EQ(value, c.expected);
+    }
+    CQuorelFieldFilter empty;
+    QString value = "stale";
+    empty.SortOut(0, value);
+    EXPECT_TRUE(value.isEmpty());
+}
+
+TEST(FieldFilter, RowBandIncludesHeaderSideBound)
+{
+    CQuorelFieldFilter column = ColumnWithTextsAt({99.9, 100, 103, 107});
+    EXPECT_EQ(column.SortOutCell(0, 1, 100, 107), "100 103");
+    EXPECT_EQ(column.SortOutCell(0, 1, 107, 100), "100 103");
+    EXPECT_EQ(column.SortOutCell(0, 1, 107, 114), "107");
+
+    // Reversed horizontal: descending y, band (lo, hi], the header at hi.
+    CQuorelFieldFilter reversed = ColumnWithTextsAt({107, 103, 100, 99.9});
+    reversed.Sort(0, 0);
+    EXPECT_EQ(reversed.SortOutCell(0, 0, 100, 107), "107 103");
+    EXPECT_EQ(reversed.SortOutCell(0, 0, 93, 100), "100 99.9");
+
+    // Forward upright: descending x, band (lo, hi].
+    CQuorelFieldFilter upright = Field("C", -1e38, 10, 1e38, 0);
+    for (double x : {100.0, 107.0, 103.0})
+        upright.Accept(MakeText(x, 5, QString::number(x)), 0);
+    upright.Sort(1, 0);
+    EXPECT_EQ(upright.SortOutCell(1, 1, 100, 107), "107 103");
+    std::vector<CText*> texts;
+    upright.GetCellConents(1, 1, 93, 100, texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetContents(), "100");
+}
+
+TEST(FieldFilter, FixedRowsCutAtBoundsAndSkipTextsBeforeStart)
+{
+    CQuorelFieldFilter column = ColumnWithTextsAt({-1, 0, 6.9, 7, 20});
+    QStringList rows;
+    EXPECT_EQ(column.SortOut(0, 0.0, 7.0, 1, rows), 3);
+    EXPECT_EQ(rows, QStringList({"0 6.9", "7", "20"}));
+
+    // A gap leaves an empty row.
+    CQuorelFieldFilter gap = ColumnWithTextsAt({1, 15});
+    EXPECT_EQ(gap.SortOut(0, 0.0, 7.0, 1, rows), 3);
+    EXPECT_EQ(rows, QStringList({"1", "", "15"}));
+
+    CQuorelFieldFilter none;
+    EXPECT_EQ(none.SortOut(0, 0.0, 7.0, 1, rows), 0);
+    EXPECT_TRUE(rows.isEmpty());
+
+    CQuorelFieldFilter before = ColumnWithTextsAt({-5, -1});
+    EXPECT_EQ(before.SortOut(0, 0.0, 7.0, 1, rows), -1);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST(FieldFilter, FixedRowsRefuseHeightsThatNeverAdvance)
+{
+    for (double h : {0.0, -7.0, std::numeric_limits<double>::quiet_NaN(), 1e-300}) {
+        CQuorelFieldFilter column = ColumnWithTextsAt({0, 3, 20});
+        QStringList rows{"stale"};
+        EXPECT_EQ(column.SortOut(0, 0.0, h, 1, rows), -1) << h;
+        EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
+TEST(FieldFilter, FarthestTextNeverLandsPastTheLastRow)
+{
+    // 43 * 0.1 divided by 0.1 truncates to 42 (43 rows), while the 43rd bound 0.1 * 43 equals the
+    // text: the bound rule alone would put it in a 44th row.
+    for (double farthest : {0.3, 43 * 0.1, 81 * 0.1}) {
+        CQuorelFieldFilter column = ColumnWithTextsAt({0.0, farthest});
+        QStringList rows;
+        const int n = column.SortOut(0, 0.0, 0.1, 1, rows);
+        ASSERT_GT(n, 0);
+        ASSERT_EQ(rows.size(), n);
+        EXPECT_EQ(rows.front(), "0");
+        EXPECT_EQ(rows.back(), QString::number(farthest)) << farthest;
+    }
+}
+
+TEST(FieldFilter, RotateTurnsTheAreaAQuarterCounterClockwise)
+{
+    CQuorelFieldFilter field = Field("F", 0, 10, 20, 0);
+    field.Rotate(ZPPoint(0, 0));
+    EXPECT_EQ(field.GetRect(), ZPRect(-10, 20, 0, 0));
+    field.Offset(5, -5);
+    EXPECT_EQ(field.GetRect(), ZPRect(-5, 15, 5, -5));
+    // Four turns about any centre bring it back.
+    for (int i = 0; i < 4; ++i)
+        field.Rotate(ZPPoint(3, 7));
+    EXPECT_EQ(field.GetRect(), ZPRect(-5, 15, 5, -5));
+}
+
+TEST(FieldFilter, CopiesOwnTheirTexts)
+{
+    CQuorelFieldFilter field = Field("F", 0, 10, 20, 0);
+    field.Accept(MakeText(1, 1, "A"), 0);
+    CQuorelFieldFilter copy(field);
+    field.Clear();
+    ASSERT_EQ(copy.GetTextCount(), 1);
+    EXPECT_EQ(copy.GetTextAt(0).GetContents(), "A");
+    field = copy;
+    copy.Clear();
+    EXPECT_EQ(field.GetTextCount(), 1);
+}
