@@ -121,37 +121,59 @@ GeoStatus CBoolean::EndPathIn()
     return status;
 }
 
-std::size_t CBoolean::CellHash::operator()(const CellKey& k) const
+std::size_t CBoolean::CellHash::operator()(const CellKey& key) const
 {
-    std::size_t h = static_cast<std::size_t>(k.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::size_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    h ^= static_cast<std::size_t>(k.z) + 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h;
+    // splitmix64 over the three cell indices: neighbouring cells must not share buckets.
+    std::uint64_t h = 0;
+    for (std::int64_t k : key.k) {
+        std::uint64_t z = h + static_cast<std::uint64_t>(k) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        h = z ^ (z >> 31);
+    }
+    return static_cast<std::size_t>(h);
 }
+
+namespace {
+// Cells are this many tolerances wide, so that most points lie far enough inside their cell for
+// one look-up to find every junction within the tolerance.
+constexpr double kCellTolerances = 16.0;
+
+std::int64_t CellIndex(double q)
+{
+    // Far-away or broken coordinates share the outermost cells: a superset of neighbours is fine.
+    if (q != q)
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(q, -4e18, 4e18));
+}
+} // namespace
 
 CBoolean::CellKey CBoolean::CellOf(const C3Point& point) const
 {
-    // Far-away or broken coordinates share the outermost cells: a superset of neighbours is fine.
-    auto cell = [this](double v) -> std::int64_t {
-        const double q = std::floor(v / m_dTolerance);
-        if (!(q > -4e18))
-            return q != q ? 0 : static_cast<std::int64_t>(-4e18);
-        return q < 4e18 ? static_cast<std::int64_t>(q) : static_cast<std::int64_t>(4e18);
-    };
-    return CellKey{cell(point.x), cell(point.y), cell(point.z)};
+    const double cell = kCellTolerances * m_dTolerance;
+    return CellKey{{CellIndex(std::floor(point.x / cell)), CellIndex(std::floor(point.y / cell)),
+                    CellIndex(std::floor(point.z / cell))}};
 }
 
 CJunction* CBoolean::GetJunction(const C3Point& point)
 {
     const bool indexed = m_dTolerance > 0.0;
-    CellKey key{0, 0, 0};
+    CellKey key{{0, 0, 0}};
     if (indexed) {
         key = CellOf(point);
+        // The neighbouring cells that a point within the tolerance could fall into, per axis.
+        std::int64_t low[3], high[3];
+        const CellKey below = CellOf(point - C3Point(1, 1, 1) * m_dTolerance);
+        const CellKey above = CellOf(point + C3Point(1, 1, 1) * m_dTolerance);
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(below.k[axis], key.k[axis]);
+            high[axis] = std::max(above.k[axis], key.k[axis]);
+        }
         int first = -1;
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto found = m_cJunctionCells.find(CellKey{key.x + dx, key.y + dy, key.z + dz});
+        for (std::int64_t x = low[0]; x <= high[0]; ++x)
+            for (std::int64_t y = low[1]; y <= high[1]; ++y)
+                for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+                    const auto found = m_cJunctionCells.find(CellKey{{x, y, z}});
                     if (found == m_cJunctionCells.end())
                         continue;
                     for (int index : found->second)

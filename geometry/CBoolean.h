@@ -93,7 +93,7 @@ protected:
 
 private:
     struct CellKey {
-        std::int64_t x, y, z;
+        std::int64_t k[3];
         bool operator==(const CellKey&) const = default;
     };
     struct CellHash {
