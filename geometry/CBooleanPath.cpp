@@ -243,6 +243,9 @@ GeoStatus CBooleanPath::AddClosedPath(CPathList& list, CBooleanPath*& current)
         delete p;
     }
     loop.RemoveAll();
+    // The loop leaves the graph: a walk must not go on from it.
+    if (current == this)
+        current = nullptr;
     m_bFillable = 1;
     const GeoStatus status = list.Add(this);
     if (status != GEO_OK)

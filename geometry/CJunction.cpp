@@ -65,7 +65,7 @@ int CJunction::Forward(CBooleanPath*& current, CBooleanPath*& next)
     double bestLength = 0.0;
     for (int i = 0; i < Count(); ++i) {
         CBooleanPath* candidate = Path(i);
-        if (candidate == current->Twin() || candidate == current)
+        if (candidate == current->Twin())
             continue;
         C3Point leaving;
         double angle = 0.0;
