@@ -71,8 +71,8 @@ int CJunction::Forward(CBooleanPath*& current, CBooleanPath*& next)
         double angle = 0.0;
         if (StartTangent(*candidate, leaving, curvature) != GEO_OK || Angle(arriving, leaving, angle) != GEO_OK)
             continue;
-        if (std::fabs(angle + GEO_PI / 2.0) > kRightAngleTolerance)
-            continue;
+        if (!(std::fabs(angle + GEO_PI / 2.0) <= kRightAngleTolerance))
+            continue; // also for broken input, whose angle is not a number
         double length = 0.0;
         candidate->Length(length);
         if (!next || length > bestLength) {

@@ -452,3 +452,25 @@ TEST(BooleanGraph, DestroyingAPathClearsTheLinksToIt)
     delete a;
     delete c;
 }
+
+TEST(BooleanGraph, SharedSideSurvivesOnceWhenClassified)
+{
+    // Two counter-clockwise squares side by side, each side its own path.
+    auto sides = [](double x0, CPathList& list) {
+        const std::vector<C3Point> c = {{x0, 0, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}, {x0, 10, 0}};
+        for (int i = 0; i < 4; ++i)
+            list.Add(LinePath({c[i], c[(i + 1) % 4]}, false));
+    };
+    CPathList first, second;
+    sides(0, first);
+    sides(10, second);
+    ASSERT_EQ(first.Classify(second), 0);
+    EXPECT_EQ(first.Path(1)->Status(), -1) << "the shared side runs the other way in the second square";
+    EXPECT_EQ(second.Path(3)->Status(), 4);
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(first.Path(i)->Status(), 3) << i;
+    ASSERT_EQ(second.Classify(first), 0);
+    EXPECT_EQ(second.Path(3)->Status(), 4);
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(second.Path(i)->Status(), 3) << i;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -308,4 +309,20 @@ TEST(FrameIdentification, CurveOfferedWithoutOpenPathIsRefused)
     EXPECT_EQ(fragment.EndPathIn(), 0);
     EXPECT_EQ(fragment.IdentifyFrames(nullptr, 0.1), 0);
     EXPECT_EQ(fragment.ShapArraySize(), 0);
+}
+
+TEST(FrameIdentification, BrokenCoordinatesDoNotDisturbTheFrames)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    Layout layout;
+    layout.Rectangle(0, 0, 420, 297);
+    layout.Line(nan, 0, 10, 0);
+    layout.Line(0, 0, nan, nan);
+    layout.Line(inf, 5, 10, 5);
+    layout.Line(-inf, -inf, inf, inf);
+    layout.Line(1e300, 0, 1e300, 1e300);
+    ASSERT_EQ(layout.Identify(), 0);
+    ASSERT_EQ(layout.fragment.ShapArraySize(), 1);
+    ExpectBox(Layout::Frame(layout.fragment.ShapeBoundary(0)), 0, 0, 420, 297);
 }
