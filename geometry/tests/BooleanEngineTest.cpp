@@ -14,6 +14,7 @@
 #include "geometry/CJunction.h"
 #include "geometry/CLine.h"
 #include "geometry/CPathList.h"
+#include "geometry/CRay.h"
 #include "geometry/CStorage.h"
 
 static_assert(!std::is_copy_assignable_v<CBoolean> && !std::is_copy_constructible_v<CBoolean>);
@@ -473,4 +474,73 @@ TEST(BooleanGraph, SharedSideSurvivesOnceWhenClassified)
     EXPECT_EQ(second.Path(3)->Status(), 4);
     for (int i : {0, 1, 2})
         EXPECT_EQ(second.Path(i)->Status(), 3) << i;
+}
+
+TEST(BooleanGraph, JoiningChainsATriangleIntoOneClosedPath)
+{
+    CFragment engine(1e-6, nullptr);
+    const C3Point p(0, 0, 0), q(10, 0, 0), r(4, 7, 0);
+    for (auto [a, b] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
+        ASSERT_EQ(engine.NewPathIn(0, 0, 0), 0);
+        ASSERT_EQ(engine.AcceptCurve(new CLine(a, b), 0), 0);
+        ASSERT_EQ(engine.EndPathIn(), 0);
+    }
+    ASSERT_EQ(engine.ConstructGraph(nullptr), 0);
+    ASSERT_EQ(engine.CreateTwins(nullptr), 0);
+    CBooleanPath* head = engine.Junction(0)->Path(0);
+    ASSERT_EQ(head->PathHead(), 1);
+    EXPECT_EQ(head->Twin()->Status(), 1);
+    GeoStatus status = 0;
+    for (int step = 0; step < 10 && status == 0; ++step)
+        status = head->EndJunction()->Extend(head);
+    ASSERT_EQ(status, 14);
+    EXPECT_EQ(head->CurveCount(), 3);
+    EXPECT_EQ(head->Status(), 2);
+    EXPECT_TRUE(head->Fillable());
+    C3Point start, end;
+    head->GetEndPoints(start, end);
+    EXPECT_TRUE(start.Equal(end, 1e-9));
+
+    // The chain and its reversed twin both closed; the first junction to yield takes one of them.
+    CBooleanPath* twin = head->Twin();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->CurveCount(), 3);
+    CPathList chains;
+    for (int j = 0; j < engine.JunctionCount(); ++j)
+        ASSERT_EQ(engine.Junction(j)->YieldPaths(chains), 0);
+    ASSERT_EQ(chains.Count(), 1);
+    EXPECT_TRUE(chains.Path(0) == head || chains.Path(0) == twin);
+    EXPECT_EQ(chains.Path(0)->CurveCount(), 3);
+}
+
+TEST(BooleanGraph, LocateFindsTheNearestEnclosingBoundary)
+{
+    std::unique_ptr<CBooleanPath> square(LinePath(kCounterClockwiseSquare, true));
+    const CRay ray(C3Point(5, 4, 0), C3Point(1, 0, 0));
+    double nearest = GEO_INFINITE;
+    int inside = 0;
+    ASSERT_EQ(square->Locate(ray, nearest, inside), 0);
+    EXPECT_EQ(inside, 1);
+    EXPECT_NEAR(nearest, 5.0, 1e-9);
+
+    struct Case {
+        double nearest;
+        int result;
+        double after;
+    } const cases[] = {{10.0, 1, 5.0}, {5.0002, 2, 5.0}, {4.9999, 2, 4.9999}, {4.0, 0, 4.0}};
+    for (const Case& c : cases) {
+        double n = c.nearest;
+        int result = 0;
+        inside = 0;
+        ASSERT_EQ(square->Locate(ray, n, result, inside), 0);
+        EXPECT_EQ(result, c.result) << c.nearest;
+        EXPECT_NEAR(n, c.after, 1e-9);
+        EXPECT_EQ(inside, 1);
+    }
+    // Outside: an even number of crossings.
+    const CRay outside(C3Point(-5, 4, 0), C3Point(1, 0, 0));
+    nearest = GEO_INFINITE;
+    inside = 0;
+    ASSERT_EQ(square->Locate(outside, nearest, inside), 0);
+    EXPECT_EQ(inside, 0);
 }
