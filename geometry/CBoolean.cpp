@@ -155,6 +155,32 @@ CBoolean::CellKey CBoolean::CellOf(const C3Point& point) const
                     CellIndex(std::floor(point.z / cell))}};
 }
 
+std::size_t CBoolean::FindCell(const CellKey& key) const
+{
+    const std::size_t mask = m_cCells.size() - 1;
+    for (std::size_t i = CellHash()(key) & mask;; i = (i + 1) & mask)
+        if (m_cCells[i].last < 0 || m_cCells[i].key == key)
+            return i;
+}
+
+void CBoolean::IndexJunction(const CellKey& key, int index)
+{
+    if (2 * (m_nCellsUsed + 1) > m_cCells.size()) {
+        std::vector<CellSlot> old = std::move(m_cCells);
+        m_cCells.assign(std::max<std::size_t>(64, 2 * old.size()), CellSlot{});
+        for (const CellSlot& slot : old)
+            if (slot.last >= 0)
+                m_cCells[FindCell(slot.key)] = slot;
+    }
+    CellSlot& slot = m_cCells[FindCell(key)];
+    if (slot.last < 0) {
+        slot.key = key;
+        ++m_nCellsUsed;
+    }
+    m_cPreviousInCell.push_back(slot.last);
+    slot.last = index;
+}
+
 CJunction* CBoolean::GetJunction(const C3Point& point)
 {
     const bool indexed = m_dTolerance > 0.0;
@@ -162,21 +188,20 @@ CJunction* CBoolean::GetJunction(const C3Point& point)
     if (indexed) {
         key = CellOf(point);
         // The neighbouring cells that a point within the tolerance could fall into, per axis.
-        std::int64_t low[3], high[3];
         const CellKey below = CellOf(point - C3Point(1, 1, 1) * m_dTolerance);
         const CellKey above = CellOf(point + C3Point(1, 1, 1) * m_dTolerance);
+        std::int64_t low[3], high[3];
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = std::min(below.k[axis], key.k[axis]);
             high[axis] = std::max(above.k[axis], key.k[axis]);
         }
         int first = -1;
-        for (std::int64_t x = low[0]; x <= high[0]; ++x)
+        for (std::int64_t x = low[0]; x <= high[0] && !m_cCells.empty(); ++x)
             for (std::int64_t y = low[1]; y <= high[1]; ++y)
                 for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-                    const auto found = m_cJunctionCells.find(CellKey{{x, y, z}});
-                    if (found == m_cJunctionCells.end())
-                        continue;
-                    for (int index : found->second)
+                    // Each cell lists its junctions newest first: the last match is the earliest.
+                    for (int index = m_cCells[FindCell(CellKey{{x, y, z}})].last; index >= 0;
+                         index = m_cPreviousInCell[index])
                         if ((first < 0 || index < first) && Junction(index)->Point().Equal(point, m_dTolerance))
                             first = index;
                 }
@@ -192,8 +217,16 @@ CJunction* CBoolean::GetJunction(const C3Point& point)
         delete junction;
         return nullptr;
     }
-    if (indexed)
-        m_cJunctionCells[key].push_back(m_cJunctions.Size() - 1);
+    if (indexed) {
+        try {
+            IndexJunction(key, m_cJunctions.Size() - 1);
+        } catch (const std::bad_alloc&) {
+            // Nothing leaves the library as an exception: an unindexed junction is no junction.
+            m_cJunctions.Remove(m_cJunctions.Size() - 1);
+            delete junction;
+            return nullptr;
+        }
+    }
     return junction;
 }
 

@@ -5,7 +5,6 @@
 // builds is owned by it; every outcome is a status, nothing throws.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/CBooleanPath.h"
@@ -99,9 +98,20 @@ private:
     struct CellHash {
         std::size_t operator()(const CellKey& k) const;
     };
+    // A cell of the junction index and its most recent junction.
+    struct CellSlot {
+        CellKey key;
+        int last = -1;
+    };
     CellKey CellOf(const C3Point& point) const;
+    // The slot holding key, or the empty slot where it belongs.
+    std::size_t FindCell(const CellKey& key) const;
+    void IndexJunction(const CellKey& key, int index);
 
-    // Junction indices by tolerance-sized cell: a point within the tolerance of a junction lies in
-    // the junction's cell or a neighbouring one.
-    std::unordered_map<CellKey, std::vector<int>, CellHash> m_cJunctionCells;
+    // Junctions by tolerance-sized cell (open addressing): a point within the tolerance of a
+    // junction lies in the junction's cell or a neighbouring one. Each junction links to the
+    // junction before it in the same cell.
+    std::vector<CellSlot> m_cCells;
+    std::vector<int> m_cPreviousInCell;
+    std::size_t m_nCellsUsed = 0;
 };
