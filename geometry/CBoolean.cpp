@@ -157,27 +157,33 @@ CBoolean::CellKey CBoolean::CellOf(const C3Point& point) const
 
 std::size_t CBoolean::FindCell(const CellKey& key) const
 {
-    const std::size_t mask = m_cCells.size() - 1;
+    return FindCell(m_cCells, key);
+}
+
+std::size_t CBoolean::FindCell(const std::vector<CellSlot>& cells, const CellKey& key)
+{
+    const std::size_t mask = cells.size() - 1;
     for (std::size_t i = CellHash()(key) & mask;; i = (i + 1) & mask)
-        if (m_cCells[i].last < 0 || m_cCells[i].key == key)
+        if (cells[i].last < 0 || cells[i].key == key)
             return i;
 }
 
 void CBoolean::IndexJunction(const CellKey& key, int index)
 {
+    // Whatever throws does so before the index changes.
     if (2 * (m_nCellsUsed + 1) > m_cCells.size()) {
-        std::vector<CellSlot> old = std::move(m_cCells);
-        m_cCells.assign(std::max<std::size_t>(64, 2 * old.size()), CellSlot{});
-        for (const CellSlot& slot : old)
+        std::vector<CellSlot> grown(std::max<std::size_t>(64, 2 * m_cCells.size()));
+        for (const CellSlot& slot : m_cCells)
             if (slot.last >= 0)
-                m_cCells[FindCell(slot.key)] = slot;
+                grown[FindCell(grown, slot.key)] = slot;
+        m_cCells.swap(grown);
     }
     CellSlot& slot = m_cCells[FindCell(key)];
+    m_cPreviousInCell.push_back(slot.last);
     if (slot.last < 0) {
         slot.key = key;
         ++m_nCellsUsed;
     }
-    m_cPreviousInCell.push_back(slot.last);
     slot.last = index;
 }
 

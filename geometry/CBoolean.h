@@ -106,6 +106,7 @@ private:
     CellKey CellOf(const C3Point& point) const;
     // The slot holding key, or the empty slot where it belongs.
     std::size_t FindCell(const CellKey& key) const;
+    static std::size_t FindCell(const std::vector<CellSlot>& cells, const CellKey& key);
     void IndexJunction(const CellKey& key, int index);
 
     // Junctions by tolerance-sized cell (open addressing): a point within the tolerance of a
