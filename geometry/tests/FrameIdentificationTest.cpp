@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -325,4 +326,26 @@ TEST(FrameIdentification, BrokenCoordinatesDoNotDisturbTheFrames)
     ASSERT_EQ(layout.Identify(), 0);
     ASSERT_EQ(layout.fragment.ShapArraySize(), 1);
     ExpectBox(Layout::Frame(layout.fragment.ShapeBoundary(0)), 0, 0, 420, 297);
+}
+
+TEST(FrameIdentification, GroupLeftOpenIsClosedByTheNextOne)
+{
+    Layout layout;
+    layout.Group(1);
+    layout.Rectangle(0, 0, 420, 297);
+    layout.Group(2); // the reader missed an EndGroupIn
+    layout.Rectangle(500, 0, 420, 297);
+    layout.EndGroup();
+    layout.Group(3);
+    layout.Rectangle(1000, 0, 420, 297); // still open when identification starts
+    ASSERT_EQ(layout.Identify(), 0);
+    ASSERT_EQ(layout.fragment.GroupCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(layout.fragment.Group(i)->ID(), i + 1);
+    ASSERT_EQ(layout.fragment.ShapArraySize(), 3);
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(layout.fragment.ShapeBoundary(i)->ID());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3}));
 }
