@@ -67,6 +67,10 @@ GeoStatus CBoolean::NewPathIn(int closed, int fillable, std::int64_t id)
 {
     if (!closed || !fillable)
         return GEO_NO_RESULT;
+    // A path still open is kept as if EndPathIn had closed it.
+    const GeoStatus status = EndPathIn();
+    if (status != GEO_OK)
+        return status;
     CBooleanPath* path = new (std::nothrow) CBooleanPath(closed, fillable, id);
     if (!path)
         return GEO_NO_MEMORY;

@@ -1,5 +1,6 @@
 #include "geometry/CBooleanPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "geometry/CBooleanCurve.h"
 #include "geometry/CJunction.h"
 #include "geometry/CUser.h"
-#include "geometry/GeoRandom.h"
 
 namespace {
 // The box grown by margin on every side.
@@ -34,10 +32,7 @@ void AppendToChain(CBooleanPath* head, CBooleanPath* path)
 
 CFragment::CFragment() : CBoolean() {}
 
-CFragment::CFragment(double tolerance, CStorage* storage) : CBoolean(0, tolerance, storage)
-{
-    GeoSrand(0);
-}
+CFragment::CFragment(double tolerance, CStorage* storage) : CBoolean(0, tolerance, storage) {}
 
 CFragment::~CFragment()
 {
@@ -50,6 +45,9 @@ CFragment::~CFragment()
 
 GeoStatus CFragment::NewPathIn(int closed, int fillable, std::int64_t id)
 {
+    const GeoStatus status = EndPathIn();
+    if (status != GEO_OK)
+        return status;
     CBooleanPath* path = new (std::nothrow) CBooleanPath(closed, fillable, id);
     if (!path)
         return GEO_NO_MEMORY;

@@ -1,6 +1,7 @@
 #include "geometry/CPathList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CBooleanPath.h"
@@ -8,8 +9,6 @@
 #include "geometry/CRay.h"
 #include "geometry/CUser.h"
 #include "geometry/GeoRandom.h"
-
-#include <cmath>
 
 namespace {
 constexpr int kMaxRayTries = 50;

@@ -446,7 +446,10 @@ TEST(BooleanGraph, DestroyingAPathClearsTheLinksToIt)
     auto* c = new CBooleanPath(0, 0, 0);
     b->LinkTo(a);
     c->LinkTo(b);
-    EXPECT_TRUE(a->Closes(a) == false || true);
+    EXPECT_TRUE(c->Closes(a));
+    EXPECT_FALSE(a->Closes(c));
+    a->LinkTo(c); // a ring: every path closes it
+    EXPECT_TRUE(b->Closes(c));
     delete b;
     EXPECT_EQ(a->Next(), nullptr);
     EXPECT_EQ(c->Previous(), nullptr);

@@ -303,6 +303,18 @@ TEST(FrameIdentification, ProgressPhasesAreShownAndClosed)
     EXPECT_EQ(layout.fragment.ShapArraySize(), 1);
 }
 
+TEST(FrameIdentification, PathLeftOpenIsKept)
+{
+    CFragment fragment(0.0001, nullptr);
+    const C3Point c[4] = {{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(fragment.NewPathIn(0, 0, 0), 0); // never ended
+        ASSERT_EQ(fragment.AcceptCurve(new CLine(c[i], c[(i + 1) % 4]), 0), 0);
+    }
+    ASSERT_EQ(fragment.IdentifyFrames(nullptr, 0.1), 0);
+    EXPECT_EQ(fragment.ShapArraySize(), 1);
+}
+
 TEST(FrameIdentification, CurveOfferedWithoutOpenPathIsRefused)
 {
     CFragment fragment(0.0001, nullptr);
