@@ -1,0 +1,410 @@
+#include "geometry/CBoolean.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/model/CDelvanContex.h"
+#include "core/model/CHostAppProgressMeter.h"
+#include "geometry/CBooleanCurve.h"
+#include "geometry/CCurve.h"
+#include "geometry/CJunction.h"
+#include "geometry/CStorage.h"
+#include "geometry/CUser.h"
+#include "geometry/GeoRandom.h"
+
+namespace {
+constexpr int kMaxWalkSteps = 50000;
+} // namespace
+
+CBoolean::MeterPhase::MeterPhase(CDelvanContex* contex, const wchar_t* text, int limit)
+    : m_pMeter(contex ? contex->GetProgressMeter() : nullptr)
+{
+    if (m_pMeter) {
+        m_pMeter->start(text);
+        m_pMeter->setLimit(limit);
+    }
+}
+
+CBoolean::MeterPhase::~MeterPhase()
+{
+    if (m_pMeter)
+        m_pMeter->stop();
+}
+
+void CBoolean::MeterPhase::Step()
+{
+    if (m_pMeter)
+        m_pMeter->meterProgress();
+}
+
+CBoolean::CBoolean() : m_pCurrentList(&m_cFirstList)
+{
+    GeoSrand(0);
+}
+
+CBoolean::CBoolean(int operation, double tolerance, CStorage* storage)
+    : m_pCurrentList(&m_cFirstList), m_nOperation(operation), m_dTolerance(tolerance), m_pStorage(storage)
+{
+    GeoSrand(0);
+}
+
+CBoolean::~CBoolean()
+{
+    m_pCurrentPath.reset();
+    m_cJunctions.Purge();
+    m_cFirstList.Purge();
+    m_cSecondList.Purge();
+    m_cOperandList.Purge();
+}
+
+int CBoolean::Trim()
+{
+    return 1;
+}
+
+GeoStatus CBoolean::NewPathIn(int closed, int fillable, std::int64_t id)
+{
+    if (!closed || !fillable)
+        return GEO_NO_RESULT;
+    CBooleanPath* path = new (std::nothrow) CBooleanPath(closed, fillable, id);
+    if (!path)
+        return GEO_NO_MEMORY;
+    m_pCurrentPath.reset(path);
+    return GEO_OK;
+}
+
+GeoStatus CBoolean::AcceptCurve(CCurve* curve, std::int64_t id)
+{
+    if (!curve)
+        return GEO_BAD_ARGUMENT;
+    if (!m_pCurrentPath) {
+        delete curve;
+        return GEO_BAD_ARGUMENT;
+    }
+    int counter = 0;
+    for (;;) {
+        CCurve* slice = nullptr;
+        const GeoStatus status = curve->NextSlice(counter, slice);
+        if (status != GEO_OK && status != GEO_NO_RESULT)
+            return status;
+        if (slice && slice->Degenerate()) {
+            delete slice;
+        } else if (slice) {
+            CBooleanCurve* wrapper = new (std::nothrow) CBooleanCurve(slice, m_dTolerance, id);
+            if (!wrapper) {
+                delete slice;
+                return GEO_NO_MEMORY;
+            }
+            const GeoStatus added = m_pCurrentPath->Add(wrapper);
+            if (added != GEO_OK) {
+                delete wrapper;
+                return added;
+            }
+        }
+        if (status == GEO_NO_RESULT)
+            return GEO_OK;
+    }
+}
+
+GeoStatus CBoolean::EndPathIn()
+{
+    if (!m_pCurrentPath)
+        return GEO_OK;
+    std::unique_ptr<CBooleanPath> path = std::move(m_pCurrentPath);
+    m_cInputExtents.Update(path->Extents());
+    if (path->CurveCount() == 0)
+        return GEO_OK;
+    const GeoStatus status = m_pCurrentList->Add(path.get());
+    if (status == GEO_OK)
+        path.release();
+    return status;
+}
+
+std::size_t CBoolean::CellHash::operator()(const CellKey& key) const
+{
+    // splitmix64 over the three cell indices: neighbouring cells must not share buckets.
+    std::uint64_t h = 0;
+    for (std::int64_t k : key.k) {
+        std::uint64_t z = h + static_cast<std::uint64_t>(k) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        h = z ^ (z >> 31);
+    }
+    return static_cast<std::size_t>(h);
+}
+
+namespace {
+// Cells are this many tolerances wide, so that most points lie far enough inside their cell for
+// one look-up to find every junction within the tolerance.
+constexpr double kCellTolerances = 16.0;
+
+std::int64_t CellIndex(double q)
+{
+    // Far-away or broken coordinates share the outermost cells: a superset of neighbours is fine.
+    if (q != q)
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(q, -4e18, 4e18));
+}
+} // namespace
+
+CBoolean::CellKey CBoolean::CellOf(const C3Point& point) const
+{
+    const double cell = kCellTolerances * m_dTolerance;
+    return CellKey{{CellIndex(std::floor(point.x / cell)), CellIndex(std::floor(point.y / cell)),
+                    CellIndex(std::floor(point.z / cell))}};
+}
+
+CJunction* CBoolean::GetJunction(const C3Point& point)
+{
+    const bool indexed = m_dTolerance > 0.0;
+    CellKey key{{0, 0, 0}};
+    if (indexed) {
+        key = CellOf(point);
+        // The neighbouring cells that a point within the tolerance could fall into, per axis.
+        std::int64_t low[3], high[3];
+        const CellKey below = CellOf(point - C3Point(1, 1, 1) * m_dTolerance);
+        const CellKey above = CellOf(point + C3Point(1, 1, 1) * m_dTolerance);
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(below.k[axis], key.k[axis]);
+            high[axis] = std::max(above.k[axis], key.k[axis]);
+        }
+        int first = -1;
+        for (std::int64_t x = low[0]; x <= high[0]; ++x)
+            for (std::int64_t y = low[1]; y <= high[1]; ++y)
+                for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+                    const auto found = m_cJunctionCells.find(CellKey{{x, y, z}});
+                    if (found == m_cJunctionCells.end())
+                        continue;
+                    for (int index : found->second)
+                        if ((first < 0 || index < first) && Junction(index)->Point().Equal(point, m_dTolerance))
+                            first = index;
+                }
+        if (first >= 0)
+            return Junction(first);
+    }
+    CJunction* junction = new (std::nothrow) CJunction(point);
+    if (!junction)
+        return nullptr;
+    if (m_cJunctions.Size() >= 10)
+        m_cJunctions.SetGrowBy(m_cJunctions.Size());
+    if (m_cJunctions.Add(junction) != GEO_OK) {
+        delete junction;
+        return nullptr;
+    }
+    if (indexed)
+        m_cJunctionCells[key].push_back(m_cJunctions.Size() - 1);
+    return junction;
+}
+
+CJunction* CBoolean::Junction(int i) const
+{
+    return static_cast<CJunction*>(m_cJunctions[i]);
+}
+
+GeoStatus CBoolean::AddPathToJunction(CBooleanPath* path, CJunction* junction)
+{
+    const GeoStatus status = junction->Add(path);
+    if (status != GEO_OK)
+        delete path;
+    return status;
+}
+
+GeoStatus CBoolean::ConstructGraph(CDelvanContex* contex)
+{
+    if (!m_pCurrentList)
+        return GEO_OK;
+    MeterPhase meter(contex, L"Construct Graph...", m_pCurrentList->Count());
+    while (m_pCurrentList->Count() > 0) {
+        if (GeoContextCancelled(contex) != GEO_OK)
+            return GEO_CANCELLED;
+        std::unique_ptr<CBooleanPath> path(m_pCurrentList->Pop());
+        C3Point start, end;
+        if (path->CurveCount() == 0 || path->FirstCurve()->GetStartPoint(start) != GEO_OK ||
+            path->LastCurve()->GetEndPoint(end) != GEO_OK)
+            continue;
+        if (path->CurveCount() == 1 && start.Equal(end, m_dTolerance)) {
+            // A closed single curve: a line is degenerate, another curve only when it barely moves.
+            const CCurve* curve = path->FirstCurve();
+            if (curve->Type() == TYPE_LINE)
+                continue;
+            C3Point point, derivative;
+            const double middle = (curve->Start() + curve->End()) / 2.0;
+            if (curve->Evaluate(middle, point, derivative) != GEO_OK ||
+                derivative.Norm() * (curve->End() - curve->Start()) <= m_dTolerance)
+                continue;
+        }
+        CJunction* endJunction = GetJunction(end);
+        CJunction* startJunction = endJunction ? GetJunction(start) : nullptr;
+        if (!startJunction)
+            return GEO_NO_MEMORY;
+        path->SetEndJunction(endJunction);
+        const GeoStatus status = AddPathToJunction(path.release(), startJunction);
+        if (status != GEO_OK)
+            return status;
+        meter.Step();
+    }
+    return GeoUserCancelled();
+}
+
+GeoStatus CBoolean::Assemble(CDelvanContex* contex)
+{
+    if (!m_pCurrentList)
+        return GEO_OK;
+    MeterPhase meter(contex, L"Assemble...", m_cJunctions.Size());
+    for (int j = 0; j < m_cJunctions.Size(); ++j) {
+        if (GeoContextCancelled(contex) != GEO_OK)
+            return GEO_CANCELLED;
+        CJunction* start = Junction(j);
+        CJunction* junction = start;
+        CBooleanPath* current = nullptr;
+        // The walk restarts from the junction's next path until none is left there, so that a
+        // dead first path does not hide the loops of the others.
+        for (int step = 0; step < kMaxWalkSteps && junction; ++step) {
+            CBooleanPath* next = nullptr;
+            const int closed = junction->Forward(current, next);
+            if (next && closed) {
+                const GeoStatus status = next->AddClosedPath(*m_pCurrentList, current);
+                if (status != GEO_OK)
+                    return status;
+                junction = current ? current->EndJunction() : start;
+            } else if (next) {
+                junction = next->EndJunction();
+                current = next;
+            } else if (current) {
+                CJunction::BackTrack(current);
+                junction = current ? current->EndJunction() : start;
+            } else {
+                junction = nullptr;
+            }
+        }
+        meter.Step();
+    }
+    for (int i = 0; i < m_pCurrentList->Count(); ++i)
+        m_pCurrentList->Path(i)->UpdateExtents(1e-9);
+    return GEO_OK;
+}
+
+GeoStatus CBoolean::NewPathOut(CBooleanPath*)
+{
+    return m_pStorage ? m_pStorage->NewPath(1) : GEO_OK;
+}
+
+GeoStatus CBoolean::CreateShape(std::int64_t id, int a, int b, CPathList& list, CStorage* storage)
+{
+    // Without a visitor the caller reads the list itself.
+    if (!storage || list.Count() == 0)
+        return GEO_OK;
+    GeoStatus status = storage->NewShape();
+    for (int i = 0; i < list.Count() && status == GEO_OK; ++i) {
+        CBooleanPath* path = list.Path(i);
+        if (!path || path->CurveCount() == 0)
+            continue;
+        path->WrapUp(m_dTolerance);
+        if ((status = NewPathOut(path)) == GEO_OK)
+            status = path->AddCurvesToPath(Trim(), storage);
+        list.DeleteObject(i);
+    }
+    if (status == GEO_OK)
+        status = storage->WrapUpShape(id, a, b);
+    // Paths not written are deleted with the list's storage, not left behind.
+    list.Purge();
+    return status;
+}
+
+GeoStatus CBoolean::WrapUp()
+{
+    if (m_cFirstList.Count() == 0)
+        return GEO_OK;
+    m_pCurrentList = &m_cFirstList;
+    GeoStatus status = ConstructGraph(nullptr);
+    if (status == GEO_OK)
+        status = Assemble(nullptr);
+    if (status != GEO_OK)
+        return status;
+    return CreateShape(m_nShapeID, 0, 0, m_cFirstList, m_pStorage);
+}
+
+double CBoolean::RealisticTolerance() const
+{
+    const CExtents& box = m_cInputExtents;
+    const double magnitude = std::max({1.0, box.MaxX(), box.MaxY(), -box.MinX(), -box.MinY()});
+    return std::max(m_dTolerance, 1e-9 * magnitude);
+}
+
+int CBoolean::EmptyIntersection()
+{
+    if (!m_bEmptyIntersection && m_nOperation == BOOLEAN_INTERSECTION && m_pCurrentList &&
+        m_pCurrentList->Count() == 0)
+        m_bEmptyIntersection = 1;
+    if (m_bEmptyIntersection)
+        m_cFirstList.Purge();
+    return m_bEmptyIntersection;
+}
+
+GeoStatus CBoolean::Organize(std::int64_t id)
+{
+    CPathList& list = *m_pCurrentList;
+    list.SetID(id);
+    GeoStatus status = list.GetIntersections(list, RealisticTolerance());
+    if (status == GEO_OK)
+        status = list.SplitAtIntersections(m_dTolerance);
+    if (status == GEO_OK)
+        status = list.Orient();
+    return status;
+}
+
+GeoStatus CBoolean::Process(int classify)
+{
+    GeoStatus status = m_cFirstList.GetIntersections(m_cOperandList, m_dTolerance);
+    if (status == GEO_OK)
+        status = m_cFirstList.SplitAtIntersections(m_dTolerance);
+    if (status == GEO_OK)
+        status = m_cOperandList.SplitAtIntersections(m_dTolerance);
+    if (status == GEO_OK && classify)
+        status = m_cFirstList.Classify(m_cOperandList);
+    if (status == GEO_OK && classify)
+        status = m_cOperandList.Classify(m_cFirstList);
+    return status;
+}
+
+GeoStatus CBoolean::Operate(std::int64_t id)
+{
+    if (EmptyIntersection())
+        return GEO_OK;
+    if (m_pCurrentList == &m_cFirstList) {
+        const GeoStatus status = Organize(id);
+        if (m_cFirstList.Count() > 0)
+            m_pCurrentList = &m_cOperandList;
+        return status;
+    }
+    GeoStatus status = Organize(id);
+    if (status == GEO_OK)
+        status = Process(1);
+    if (status != GEO_OK)
+        return status;
+    m_cFirstList.UnionOrIntersect(m_nOperation);
+    m_cOperandList.UnionOrIntersect(m_nOperation);
+    while (m_cOperandList.Count() > 0) {
+        // Moved front to back so that the operand keeps its order.
+        CBooleanPath* path = m_cOperandList.Path(0);
+        if ((status = m_cFirstList.Add(path)) != GEO_OK)
+            return status;
+        m_cOperandList.Remove(0);
+    }
+    m_cFirstList.Reset();
+    return GEO_OK;
+}
+
+void CBoolean::Purge()
+{
+    m_cFirstList.Purge();
+    m_cSecondList.Purge();
+    m_cOperandList.Purge();
+}
+
+GeoStatus CBoolean::GetArea(double& area)
+{
+    const GeoStatus status = Organize(0);
+    return status != GEO_OK ? status : m_cFirstList.GetArea(area);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The boolean engine. A caller feeds curves path by path (NewPathIn, AcceptCurve, EndPathIn), the
+// engine builds a planar graph of edge paths joined at junctions, walks it to assemble closed loops
+// and hands the results back as path lists or through an output visitor. Everything the engine
+// builds is owned by it; every outcome is a status, nothing throws.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/CBooleanPath.h"
+#include "geometry/CExtents.h"
+#include "geometry/CGeoObjectArray.h"
+#include "geometry/CPathList.h"
+
+class CCurve;
+class CDelvanContex;
+class CHostAppProgressMeter;
+class CJunction;
+class CStorage;
+
+// Operation codes of the two-operand engine.
+enum BOOLEAN_OPERATION : int { BOOLEAN_INTERSECTION = 2, BOOLEAN_UNION = 3 };
+
+class CBoolean : public CGeoObject {
+public:
+    CBoolean();
+    CBoolean(int operation, double tolerance, CStorage* storage);
+    // The engine owns its graph and lists: it is never copied.
+    CBoolean(const CBoolean&) = delete;
+    CBoolean& operator=(const CBoolean&) = delete;
+    ~CBoolean() override;
+
+    virtual int Trim();
+    // Opens an input path; the plain engine accepts only closed fillable paths (14 otherwise).
+    virtual GeoStatus NewPathIn(int closed, int fillable, std::int64_t id);
+    // The engine takes the curve over in every case (a curve offered with no open path is deleted,
+    // status 2100) and keeps its slices in the open path.
+    virtual GeoStatus AcceptCurve(CCurve* curve, std::int64_t id);
+    virtual GeoStatus Organize(std::int64_t id);
+    virtual GeoStatus Operate(std::int64_t id);
+    // Attaches path to its start junction; on failure the path is deleted.
+    virtual GeoStatus AddPathToJunction(CBooleanPath* path, CJunction* junction);
+    virtual GeoStatus NewPathOut(CBooleanPath* path);
+    virtual GeoStatus WrapUp();
+    virtual GeoStatus Assemble(CDelvanContex* contex);
+
+    GeoStatus EndPathIn();
+    GeoStatus ConstructGraph(CDelvanContex* contex);
+    GeoStatus CreateShape(std::int64_t id, int a, int b, CPathList& list, CStorage* storage);
+    // The first junction within the tolerance of point, or a new one; null when memory runs out.
+    CJunction* GetJunction(const C3Point& point);
+    double RealisticTolerance() const;
+    int EmptyIntersection();
+    GeoStatus Process(int classify);
+    void Purge();
+    GeoStatus GetArea(double& area);
+    void SetID(std::int64_t id) { m_nShapeID = id; }
+    CJunction* Junction(int i) const;
+    int JunctionCount() const { return m_cJunctions.Size(); }
+    double Tolerance() const { return m_dTolerance; }
+    CPathList& FirstList() { return m_cFirstList; }
+    CPathList& SecondOperandList() { return m_cOperandList; }
+    CPathList* CurrentList() const { return m_pCurrentList; }
+    const CExtents& InputExtents() const { return m_cInputExtents; }
+
+protected:
+    // A progress phase of the context's meter, stopped when it goes out of scope.
+    class MeterPhase {
+    public:
+        MeterPhase(CDelvanContex* contex, const wchar_t* text, int limit);
+        MeterPhase(const MeterPhase&) = delete;
+        MeterPhase& operator=(const MeterPhase&) = delete;
+        ~MeterPhase();
+        void Step();
+
+    private:
+        CHostAppProgressMeter* m_pMeter = nullptr;
+    };
+
+    CPathList m_cFirstList;
+    CPathList m_cSecondList;
+    CPathList m_cOperandList;
+    std::unique_ptr<CBooleanPath> m_pCurrentPath;
+    CPathList* m_pCurrentList = nullptr;
+    CGeoObjectArray m_cJunctions;
+    int m_nOperation = 0;
+    double m_dTolerance = 0.0;
+    CExtents m_cInputExtents;
+    std::int64_t m_nShapeID = 0;
+    int m_bEmptyIntersection = 0;
+    CStorage* m_pStorage = nullptr;
+
+private:
+    struct CellKey {
+        std::int64_t k[3];
+        bool operator==(const CellKey&) const = default;
+    };
+    struct CellHash {
+        std::size_t operator()(const CellKey& k) const;
+    };
+    CellKey CellOf(const C3Point& point) const;
+
+    // Junction indices by tolerance-sized cell: a point within the tolerance of a junction lies in
+    // the junction's cell or a neighbouring one.
+    std::unordered_map<CellKey, std::vector<int>, CellHash> m_cJunctionCells;
+};

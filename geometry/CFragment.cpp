@@ -1,0 +1,346 @@
+#include "geometry/CFragment.h"
+
+#include <algorithm>
+#include <new>
+
+#include "geometry/CBooleanCurve.h"
+#include "geometry/CJunction.h"
+#include "geometry/CUser.h"
+#include "geometry/GeoRandom.h"
+
+namespace {
+// The box grown by margin on every side.
+CExtents Grown(const CExtents& box, double margin)
+{
+    CExtents grown(box);
+    grown.Inflate(margin);
+    return grown;
+}
+
+CBooleanPath* ChainTail(CBooleanPath* path)
+{
+    while (path->Next())
+        path = path->Next();
+    return path;
+}
+
+void AppendToChain(CBooleanPath* head, CBooleanPath* path)
+{
+    CBooleanPath* tail = ChainTail(head);
+    tail->SetNext(path);
+    path->SetPrevious(tail);
+}
+} // namespace
+
+CFragment::CFragment() : CBoolean() {}
+
+CFragment::CFragment(double tolerance, CStorage* storage) : CBoolean(0, tolerance, storage)
+{
+    GeoSrand(0);
+}
+
+CFragment::~CFragment()
+{
+    // The pick lists only borrow their paths.
+    m_cPickList1.RemoveAll();
+    m_cPickList2.RemoveAll();
+    m_pCurrentList = &m_cFirstList;
+    m_pOpenGroup.reset();
+}
+
+GeoStatus CFragment::NewPathIn(int closed, int fillable, std::int64_t id)
+{
+    CBooleanPath* path = new (std::nothrow) CBooleanPath(closed, fillable, id);
+    if (!path)
+        return GEO_NO_MEMORY;
+    m_pCurrentPath.reset(path);
+    return GEO_OK;
+}
+
+GeoStatus CFragment::AddPathToJunction(CBooleanPath* path, CJunction* junction)
+{
+    CJunction* end = path->EndJunction();
+    struct Side {
+        CJunction* from;
+        CJunction* to;
+    } const sides[] = {{junction, end}, {end, junction}};
+    for (const Side& side : sides) {
+        if (!side.from)
+            continue;
+        for (int i = 0; i < side.from->Count(); ++i) {
+            CBooleanPath* candidate = side.from->Path(i);
+            if (candidate->EndJunction() != side.to)
+                continue;
+            int duplicate = 0;
+            const GeoStatus status = path->TestForDuplicate(candidate, m_dTolerance, duplicate);
+            if (status != GEO_OK) {
+                delete path;
+                return status;
+            }
+            if (duplicate) {
+                delete path;
+                return GEO_OK;
+            }
+        }
+    }
+    return CBoolean::AddPathToJunction(path, junction);
+}
+
+GeoStatus CFragment::NewGroupIn(std::int64_t id)
+{
+    if (m_pOpenGroup) {
+        const GeoStatus status = EndGroupIn();
+        if (status != GEO_OK)
+            return status;
+    }
+    CPathList* group = new (std::nothrow) CPathList;
+    if (!group)
+        return GEO_NO_MEMORY;
+    group->SetID(id);
+    m_pOpenGroup.reset(group);
+    m_pCurrentList = group;
+    return GEO_OK;
+}
+
+GeoStatus CFragment::EndGroupIn()
+{
+    m_pCurrentList = &m_cFirstList;
+    std::unique_ptr<CPathList> group = std::move(m_pOpenGroup);
+    if (!group || group->Count() == 0)
+        return GEO_OK;
+    group->UpdateExtents(0.0);
+    const GeoStatus status = m_cGroupArray.Add(group.get());
+    if (status == GEO_OK)
+        group.release();
+    return status;
+}
+
+CPathList* CFragment::Group(int i) const
+{
+    return static_cast<CPathList*>(m_cGroupArray[i]);
+}
+
+CPathList* CFragment::Shape(int i) const
+{
+    return static_cast<CPathList*>(m_cShapeArray[i]);
+}
+
+CBooleanPath* CFragment::ShapeBoundary(int i) const
+{
+    CPathList* shape = Shape(i);
+    return shape ? shape->Path(0) : nullptr;
+}
+
+GeoStatus CFragment::GraphAndAssemble(CDelvanContex* contex)
+{
+    if (!m_pCurrentList || m_pCurrentList->Count() == 0)
+        return GEO_OK;
+    GeoStatus status = ConstructGraph(contex);
+    if (status == GEO_OK)
+        status = CreateTwins(contex);
+    if (status == GEO_OK)
+        status = Assemble(contex);
+    return status;
+}
+
+GeoStatus CFragment::IdentifyIn(CPathList* list, CDelvanContex* contex, double ratio)
+{
+    m_pCurrentList = list;
+    list->UpdateExtents(0.0);
+    const GeoStatus status = GraphAndAssemble(contex);
+    if (status != GEO_OK)
+        return status;
+    return FilterCandidate(ratio);
+}
+
+GeoStatus CFragment::IdentifyFrames(CDelvanContex* contex, double ratio)
+{
+    // Input still open belongs to nothing yet: it is closed here, as the caller meant it to be.
+    EndPathIn();
+    if (m_pOpenGroup)
+        EndGroupIn();
+    GeoStatus status = IdentifyIn(&m_cFirstList, contex, ratio);
+    for (int i = 0; i < m_cGroupArray.Size() && status == GEO_OK; ++i)
+        status = IdentifyIn(Group(i), contex, ratio);
+    m_pCurrentList = &m_cFirstList;
+    if (status != GEO_OK)
+        return status;
+    return SortCandidate(contex);
+}
+
+GeoStatus CFragment::CreateTwins(CDelvanContex* contex)
+{
+    MeterPhase meter(contex, L"Create Twins...", m_cJunctions.Size());
+    for (int j = 0; j < m_cJunctions.Size(); ++j) {
+        if (GeoContextCancelled(contex) != GEO_OK)
+            return GEO_CANCELLED;
+        CJunction* junction = Junction(j);
+        for (int i = 0; i < junction->Count(); ++i) {
+            const GeoStatus status = junction->Path(i)->CreateTwin(m_dTolerance);
+            if (status != GEO_OK)
+                return status;
+        }
+        meter.Step();
+    }
+    return GEO_OK;
+}
+
+GeoStatus CFragment::FilterCandidate(double ratio)
+{
+    CPathList& list = *m_pCurrentList;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        CBooleanPath* path = list.Path(i);
+        bool keep = path->CurveCount() == 4;
+        if (keep) {
+            const CExtents& box = path->Extents();
+            const double w = box.MaxX() - box.MinX();
+            const double h = box.MaxY() - box.MinY();
+            const double longer = std::max(w, h);
+            keep = longer >= 1e-6 && std::min(w, h) / longer >= ratio;
+        }
+        if (!keep) {
+            list.Remove(i);
+            delete path;
+        }
+    }
+    return GEO_OK;
+}
+
+void CFragment::SetPathID(CPathList* list)
+{
+    for (int i = 0; i < list->Count(); ++i)
+        list->Path(i)->SetID(list->ID());
+}
+
+void CFragment::SortPathList(CPathList* list)
+{
+    for (int i = list->Count() - 1; i >= 0; --i) {
+        CBooleanPath* p = list->Path(i);
+        for (int j = i - 1; j >= 0; --j) {
+            CBooleanPath* q = list->Path(j);
+            if (Grown(p->Extents(), 1e-6).Contain(q->Extents(), 1)) {
+                list->Remove(j);
+                AppendToChain(p, q);
+                --i; // p moved down one place
+            } else if (Grown(q->Extents(), 1e-6).Contain(p->Extents(), 1)) {
+                list->Remove(i);
+                AppendToChain(q, p);
+                break;
+            }
+        }
+    }
+}
+
+GeoStatus CFragment::MakeShape(CBooleanPath* head)
+{
+    CPathList* shape = new (std::nothrow) CPathList;
+    if (!shape)
+        return GEO_NO_MEMORY;
+    GeoStatus status = m_cShapeArray.Add(shape);
+    if (status != GEO_OK) {
+        delete shape;
+        return status;
+    }
+    for (CBooleanPath* path = head; path && status == GEO_OK;) {
+        CBooleanPath* next = path->Next();
+        path->SetPrevious(nullptr);
+        path->SetNext(nullptr);
+        if (next)
+            next->SetPrevious(nullptr);
+        if ((status = shape->Add(path)) != GEO_OK)
+            delete path;
+        path = next;
+    }
+    // Should an append fail, the rest of the chain still needs an owner.
+    return status;
+}
+
+GeoStatus CFragment::SortCandidate(CDelvanContex* contex)
+{
+    MeterPhase meter(contex, L"Sort Candidate...", m_cGroupArray.Size() + 5);
+    if (GeoContextCancelled(contex) != GEO_OK)
+        return GEO_CANCELLED;
+    SetPathID(&m_cFirstList);
+    meter.Step();
+    SortPathList(&m_cFirstList);
+    meter.Step();
+    if (GeoContextCancelled(contex) != GEO_OK)
+        return GEO_CANCELLED;
+    for (int i = 0; i < m_cGroupArray.Size(); ++i) {
+        SetPathID(Group(i));
+        SortPathList(Group(i));
+        meter.Step();
+        if (GeoContextCancelled(contex) != GEO_OK)
+            return GEO_CANCELLED;
+    }
+    for (int i = 0; i < m_cGroupArray.Size(); ++i) {
+        CPathList* group = Group(i);
+        while (group->Count() > 0) {
+            CBooleanPath* path = group->Path(group->Count() - 1);
+            const GeoStatus status = m_cFirstList.Add(path);
+            if (status != GEO_OK)
+                return status;
+            group->Pop();
+        }
+    }
+    meter.Step();
+    if (GeoContextCancelled(contex) != GEO_OK)
+        return GEO_CANCELLED;
+    SortPathList(&m_cFirstList);
+    meter.Step();
+    if (GeoContextCancelled(contex) != GEO_OK)
+        return GEO_CANCELLED;
+    while (m_cFirstList.Count() > 0) {
+        CBooleanPath* head = m_cFirstList.Pop();
+        const GeoStatus status = MakeShape(head);
+        if (status != GEO_OK)
+            return status;
+    }
+    return GEO_OK;
+}
+
+GeoStatus CFragment::GroupInfo(CGeoObjectArray& out)
+{
+    for (int g = 0; g < m_cGroupArray.Size(); ++g) {
+        CPathList* group = Group(g);
+        const CExtents& box = group->Extents();
+        if (box.MaxX() - box.MinX() < m_dTolerance || box.MaxY() - box.MinY() < m_dTolerance)
+            continue;
+        bool container = false;
+        bool keptOut = false;
+        for (int k = out.Size() - 1; k >= 0; --k) {
+            const CExtents& item = static_cast<CPathList*>(out[k])->Extents();
+            if (box.Contain(item, 1)) {
+                out.Remove(k);
+                container = true;
+            } else if (item.Contain(box, 1) && !container) {
+                keptOut = true;
+            }
+        }
+        if (!keptOut) {
+            const GeoStatus status = out.Add(group);
+            if (status != GEO_OK)
+                return status;
+        }
+    }
+    return GEO_OK;
+}
+
+GeoStatus CFragment::GroupExtends(std::int64_t id, CExtents& box)
+{
+    if (id == 0) {
+        box = m_cFirstList.Extents();
+        return GEO_OK;
+    }
+    for (int g = 0; g < m_cGroupArray.Size(); ++g)
+        if (Group(g)->ID() == id) {
+            box = Group(g)->Extents();
+            return GEO_OK;
+        }
+    return GEO_NOT_AVAILABLE;
+}
+
+void CFragment::SetIsDoingReactorUpdate(bool updating)
+{
+    CUser::Default().SetIsDoingReactorUpdate(updating);
+}
