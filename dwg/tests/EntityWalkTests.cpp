@@ -151,6 +151,10 @@ TEST(EntityWalk, LayerAndVisibilityTests)
     drawing.Add(drawing.Model(), std::make_unique<kit::Arc>());
     drawing.Add(drawing.Model(), std::make_unique<kit::ProxyEntity>());
     drawing.Add(drawing.Model(), std::make_unique<kit::UnknownEntity>(QStringLiteral("HELIX")));
+    // A table shows itself through a block, which is not walked into.
+    auto table = std::make_unique<kit::Table>();
+    table->blockName = QStringLiteral("B");
+    drawing.Add(drawing.Model(), std::move(table));
 
     FrameWalk walk(drawing);
     EXPECT_EQ(walk.All(), (std::vector<Segment>{{0, 50, 100, 50}}));
