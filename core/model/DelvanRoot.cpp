@@ -8,6 +8,7 @@
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CDrawingDoc.h"
+#include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CViewPort.h"
 
@@ -22,6 +23,7 @@ void DelvanRootInitialize()
             &CQuorelArchive::GetThisClass(),
             &CDrawingDoc::GetThisClass(),
             &CViewPort::GetThisClass(),
+            &CDrawingWindow::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
             &CBOMConfig::GetThisClass(),
             &CPrintSettingConfig::GetThisClass(),
