@@ -357,6 +357,7 @@ TEST_F(DrawingWindowRender, DispMessageKeepsItsSizeAtEveryZoom)
 
 TEST_F(DrawingWindowRender, GripsAndHighlight)
 {
+    const int previousSize = CSharedGlobals::GetClipPointSize();
     CSharedGlobals::SetClipPointSize(3);
     window.GetLogRectOnScreen() = QRect(QPoint(20, 20), QPoint(99, 59)); // 20, 20, 100, 60
     QImage image = WhiteImage();
@@ -364,6 +365,7 @@ TEST_F(DrawingWindowRender, GripsAndHighlight)
         QPainter painter(&image);
         window.DrawGrip(&painter, 1);
     }
+    CSharedGlobals::SetClipPointSize(previousSize);
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(60, 40), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(60, 17), qRgb(0, 0, 255));
@@ -374,7 +376,9 @@ TEST_F(DrawingWindowRender, GripsAndHighlight)
     {
         QPainter painter(&image);
         painter.translate(5, 0);
+        CSharedGlobals::SetClipPointSize(3);
         window.DrawGrip(&painter, 0, [&](const QRect& r) { repaint.push_back(r); });
+        CSharedGlobals::SetClipPointSize(previousSize);
     }
     ASSERT_EQ(repaint.size(), 8u);
     EXPECT_EQ(repaint[0], QRect(22, 17, 6, 6));
