@@ -175,27 +175,54 @@ int CProductStructure::UpdateStructureTree(CProductStructureNode* node, CProduct
 {
     if (!node)
         node = &m_cRootNode;
-    if (node != &m_cRootNode && node->m_pUnit == unit) {
+    if (!unit)
+        return 0;
+    // The unit knows its nodes: those below node are replaced in the order in which a walk of the
+    // tree from node meets them, which is the order in which their new subtrees take handles.
+    struct Place {
+        CProductStructureNode* node;
+        std::vector<std::size_t> path; // position among its cousins at each level below node
+    };
+    std::vector<Place> places;
+    for (CProductStructureNode* candidate : unit->m_cNodes) {
+        Place place{candidate, {}};
+        CProductStructureNode* at = candidate;
+        while (at && at != node) {
+            std::size_t position = 0;
+            for (const CProductStructureNode* c = at->m_pPrevCousin; c; c = c->m_pPrevCousin)
+                ++position;
+            place.path.push_back(position);
+            at = at->m_pParent;
+        }
+        if (!at || (candidate == node && node == &m_cRootNode))
+            continue;
+        std::reverse(place.path.begin(), place.path.end());
+        places.push_back(std::move(place));
+    }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.path < b.path; });
+
+    int replaced = 0;
+    std::vector<const std::vector<std::size_t>*> done;
+    for (const Place& place : places) {
+        // A node below one replaced already went with it (only a damaged file nests them).
+        const bool inside = std::any_of(done.begin(), done.end(), [&](const std::vector<std::size_t>* prefix) {
+            return prefix->size() < place.path.size() && std::equal(prefix->begin(), prefix->end(), place.path.begin());
+        });
+        if (inside)
+            continue;
+        done.push_back(&place.path);
         auto* fresh = new (std::nothrow) CProductStructureNode(unit);
         if (!fresh) {
             CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
             return -1;
         }
         fresh->AssignHandle(project, 0);
-        CProductStructureNode* next = node->m_pNextCousin;
-        CProductStructureNode* parent = node->m_pParent;
-        node->Free(project);
+        CProductStructureNode* old = place.node;
+        CProductStructureNode* next = old->m_pNextCousin;
+        CProductStructureNode* parent = old->m_pParent;
+        old->Free(project);
         InsertBefore(fresh, parent, next);
-        return 1;
-    }
-    int replaced = 0;
-    for (CProductStructureNode* child = node->m_pFirstChild; child;) {
-        CProductStructureNode* next = child->m_pNextCousin;
-        const int result = UpdateStructureTree(child, unit, project);
-        if (result < 0)
-            return result;
-        replaced += result;
-        child = next;
+        ++replaced;
     }
     return replaced;
 }
@@ -562,11 +589,11 @@ void CProductStructure::LinkPendingNodes(CQuorelProject* project, CReport* repor
     for (std::size_t i = 0; i < count; ++i) {
         CProductStructureNode* node = pending[i].node;
         const NodeLinks& links = pending[i].links;
-        node->m_pUnit = nullptr;
+        node->DetachUnit();
         if (CQuorelObject* object = project && !links[0].IsNull() ? project->FromHandle(links[0]) : nullptr) {
             auto* unit = platform::RuntimeCast<CProductUnit>(object);
             if (unit && units.count(unit))
-                node->m_pUnit = unit;
+                node->AttachUnit(unit);
             else
                 dropped(links[0]);
         }

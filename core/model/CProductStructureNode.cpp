@@ -11,6 +11,7 @@
 #include "core/model/TextUtilities.h"
 #include "platform/Xml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -52,15 +53,17 @@ CProductStructureNode::CProductStructureNode(CProductUnit* unit) : CProductStruc
 {
 }
 
-CProductStructureNode::CProductStructureNode(CProductUnit* unit, const UnitPath* above) : m_pUnit(unit)
+CProductStructureNode::CProductStructureNode(CProductUnit* unit, const UnitPath* above)
 {
+    AttachUnit(unit);
     m_bIsAssembly = unit && !unit->m_cSubUnits.empty() ? 1 : 0;
     BuildChildren(above);
 }
 
 CProductStructureNode::CProductStructureNode(const CProductStructureNode& other)
-    : CQuorelObject(), m_pUnit(other.m_pUnit), m_bIsAssembly(other.m_bIsAssembly)
+    : CQuorelObject(), m_bIsAssembly(other.m_bIsAssembly)
 {
+    AttachUnit(other.m_pUnit);
     CopyChildren(other);
 }
 
@@ -70,7 +73,7 @@ CProductStructureNode& CProductStructureNode::operator=(const CProductStructureN
         return *this;
     // Copy first: other may lie in the subtree that is about to go.
     CProductStructureNode copy(other);
-    m_pUnit = other.m_pUnit;
+    AttachUnit(other.m_pUnit);
     m_bIsAssembly = other.m_bIsAssembly;
     DeleteChildren();
     m_pFirstChild = copy.m_pFirstChild;
@@ -80,7 +83,39 @@ CProductStructureNode& CProductStructureNode::operator=(const CProductStructureN
     return *this;
 }
 
-CProductStructureNode::~CProductStructureNode() = default;
+CProductStructureNode::~CProductStructureNode()
+{
+    DetachUnit();
+}
+
+void CProductStructureNode::AttachUnit(CProductUnit* unit)
+{
+    if (unit == m_pUnit && (!unit || (m_nUnitSlot < unit->m_cNodes.size() && unit->m_cNodes[m_nUnitSlot] == this)))
+        return;
+    DetachUnit();
+    m_pUnit = unit;
+    if (!unit)
+        return;
+    m_nUnitSlot = unit->m_cNodes.size();
+    unit->m_cNodes.push_back(this);
+}
+
+void CProductStructureNode::DetachUnit()
+{
+    if (!m_pUnit)
+        return;
+    std::vector<CProductStructureNode*>& nodes = m_pUnit->m_cNodes;
+    if (m_nUnitSlot >= nodes.size() || nodes[m_nUnitSlot] != this) {
+        const auto at = std::find(nodes.begin(), nodes.end(), this);
+        m_nUnitSlot = static_cast<std::size_t>(at - nodes.begin());
+    }
+    if (m_nUnitSlot < nodes.size()) {
+        nodes[m_nUnitSlot] = nodes.back();
+        nodes[m_nUnitSlot]->m_nUnitSlot = m_nUnitSlot;
+        nodes.pop_back();
+    }
+    m_pUnit = nullptr;
+}
 
 void CProductStructureNode::BuildChildren(const UnitPath* above)
 {
@@ -273,7 +308,7 @@ int CProductStructureNode::LoadFromXML(pugi::xml_node node, CDelvanContex* conte
 {
     static const char* const elements[CProductStructure::kNodeLinks] = {"ProductUnitRef", "ParentRef", "PrevCusinRef",
                                                                         "NextCusinRef", "ChildRef"};
-    m_pUnit = nullptr;
+    DetachUnit();
     m_pParent = m_pPrevCousin = m_pNextCousin = m_pFirstChild = nullptr;
     if (!node)
         return 0;

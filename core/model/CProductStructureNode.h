@@ -7,6 +7,7 @@
 #include "core/model/CQuorelObject.h"
 
 #include <QString>
+#include <cstddef>
 
 class CDrawingWindow;
 class CEngineerArchive;
@@ -74,6 +75,10 @@ protected:
 
 private:
     struct UnitPath;
+    // Files the node with its unit (CProductUnit::m_cNodes), and takes it out again. A node's unit
+    // is set when the node is made or read and is not changed behind these.
+    void AttachUnit(CProductUnit* unit);
+    void DetachUnit();
     CProductStructureNode(CProductUnit* unit, const UnitPath* above);
     void BuildChildren(const UnitPath* above);
     void CopyChildren(const CProductStructureNode& other);
@@ -81,4 +86,6 @@ private:
     void Unlink();
     // Deletes the subtree below, without touching any handle table entry itself.
     void DeleteChildren();
+
+    std::size_t m_nUnitSlot = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/model/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
+#include "core/model/CProductStructureNode.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
@@ -51,7 +52,12 @@ CProductUnit& CProductUnit::operator=(const CProductUnit& other)
     return *this;
 }
 
-CProductUnit::~CProductUnit() = default;
+CProductUnit::~CProductUnit()
+{
+    // Nodes that outlive their unit show none.
+    for (CProductStructureNode* node : m_cNodes)
+        node->m_pUnit = nullptr;
+}
 
 CEngineerArchive* CProductUnit::FindArchive(const CEngineerArchive& archive)
 {

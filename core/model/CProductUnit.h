@@ -16,6 +16,7 @@
 
 class CDrawingWindow;
 class CProductStructure;
+class CProductStructureNode;
 class CQuorelDelvanConfig;
 class CQuorelTable;
 class CReport;
@@ -69,6 +70,7 @@ public:
 
 protected:
     friend class CProductStructure;
+    friend class CProductStructureNode;
     CProductUnit() = default;
     // key as given; one value per prototype field: the key for key fields, else an empty text.
     CProductUnit(const QString& key, const CTablePrototype& prototype);
@@ -85,6 +87,8 @@ private:
                          CProductStructure* structure, CReport* report);
     const CEngineerArchive* FirstDesignArchive() const;
 
+    // The tree nodes that show the unit, kept by the nodes themselves.
+    std::vector<CProductStructureNode*> m_cNodes;
     // Where the structure files the unit by key; kept by the structure.
     QString m_strIndexedKey;
     std::uint64_t m_nListOrder = 0;
