@@ -1,9 +1,43 @@
 #include "core/model/CArrangeHelper.h"
 #include "core/model/CDrawingWindow.h"
 
+#include "core/model/CReport.h"
+
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
+
+// One allocation failure on demand: the allocation after the given number of further ones throws.
+namespace {
+std::atomic<int> g_failNewAfter{-1};
+}
+
+void* operator new(std::size_t size)
+{
+    const int left = g_failNewAfter.load();
+    if (left == 0) {
+        g_failNewAfter.store(-1);
+        throw std::bad_alloc();
+    }
+    if (left > 0)
+        g_failNewAfter.store(left - 1);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* pointer) noexcept
+{
+    std::free(pointer);
+}
+
+void operator delete(void* pointer, std::size_t) noexcept
+{
+    std::free(pointer);
+}
 
 namespace {
 
@@ -213,5 +247,24 @@ TEST(ArrangeHelper, PackedWindowsNeverOverlap)
             SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode);
             ExpectNoOverlap(windows, 960);
         }
+    }
+}
+
+TEST(ArrangeHelper, RunningOutOfMemoryIsReportedNotShown)
+{
+    for (int after : {0, 3, 8}) {
+        Windows windows(MixedSheets(12, 5));
+        CArrangeHelper helper = Helper(960, 65535);
+        CReport report;
+        g_failNewAfter = after;
+        const int result = helper.Arrange(&windows.list, CArrangeHelper::ARRANGE_FILL_POCKETS, 1, &report);
+        g_failNewAfter = -1;
+        EXPECT_EQ(result, 0) << after;
+        ASSERT_EQ(report.nRecords(), 1u) << after;
+        EXPECT_EQ(report.recordCode(0), 3);
+        EXPECT_EQ(report.recordDesc(0), "Out of Memory!");
+        // Nothing was placed.
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            EXPECT_EQ(windows[i].IsArranged(), 0);
     }
 }

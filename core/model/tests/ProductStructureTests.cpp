@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <cstdlib>
 #include <new>
 
@@ -495,4 +496,81 @@ TEST(ProductStructure, DamagedReferencesAreDroppedNotCast)
     EXPECT_EQ(count(read.m_cRootNode.m_pFirstChild, 0), 3);
     EXPECT_GE(CountCode(*back.contex.GetReport(), WARNCODE_BAD_STRUCTURE_REFERENCE), 3);
     read.Clear(1, &d.project);
+}
+
+TEST(ProductStructure, NodesAreWrittenAfterTheirDescendants)
+{
+    Drawings d;
+    d.Add(d.Drawing("X", {"X1", "X2"}));
+    d.Add(d.Drawing("Y"));
+    pugi::xml_document xml;
+    pugi::xml_node element = xml.append_child("Structure");
+    ASSERT_EQ(d.structure.SaveToXML(xml, element, 0), 1);
+    QStringList order;
+    for (pugi::xml_node node : element.child("TreeNodes").children("TreeNode")) {
+        const CInfoHandle unit(platform::xml::ElementText(node.child("ProductUnitRef")));
+        order << static_cast<CProductUnit*>(d.project.FromHandle(unit))->m_strKey;
+        const bool leaf = order.back() != "X";
+        EXPECT_EQ(bool(node.child("ChildRef")), !leaf);
+    }
+    EXPECT_EQ(order, QStringList({"X1", "X2", "X", "Y"}));
+    const pugi::xml_node x = element.child("TreeNodes").find_child([](pugi::xml_node n) {
+        return bool(n.child("ChildRef"));
+    });
+    EXPECT_STREQ(x.child("ParentRef").text().get(), "0");
+    EXPECT_TRUE(x.child("NextCusinRef"));
+    EXPECT_FALSE(x.child("PrevCusinRef"));
+
+    // A unit without archives or sub-units still writes both lists, each holding its closing
+    // indentation only.
+    const pugi::xml_node x1 = element.child("ProductUnits").find_child([](pugi::xml_node n) {
+        return std::string(n.child("Key").text().get()) == "X1";
+    });
+    for (const char* list : {"ArchiveList", "SubUnits"}) {
+        const pugi::xml_node l = x1.child(list);
+        ASSERT_TRUE(l) << list;
+        ASSERT_EQ(l.first_child(), l.last_child()) << list;
+        EXPECT_EQ(l.first_child().type(), pugi::node_pcdata) << list;
+    }
+}
+
+TEST(ProductStructure, ArchivesThatDoNotResolveHaveNoObject)
+{
+    Drawings d;
+    CDrawingWindow* window = d.Drawing("A");
+    const char* text = "<Archive><Type>1</Type><ArchiveRef>FFFF</ArchiveRef></Archive>";
+    pugi::xml_document xml;
+    ASSERT_TRUE(platform::xml::LoadString(xml, QByteArray(text)));
+    CEngineerArchive missing;
+    EXPECT_EQ(missing.LoadFromXML(xml.child("Archive"), &d.contex), 1);
+    EXPECT_EQ(missing.GetType(), 1);
+    EXPECT_EQ(missing.m_pObject, nullptr);
+    CEngineerArchive withoutContext(window, 4);
+    EXPECT_EQ(withoutContext.LoadFromXML(xml.child("Archive"), nullptr), 1);
+    EXPECT_EQ(withoutContext.GetType(), 1);
+    EXPECT_EQ(withoutContext.m_pObject, window); // left as it was
+    EXPECT_EQ(d.Report().nRecords(), 0u);
+}
+
+TEST(ProductStructure, UnitMadeFromAKeyFillsOnlyItsKeyFields)
+{
+    Drawings d;
+    d.structure.m_cPrototype.clear();
+    for (int flag : {0, int(FIELD_KEY), int(FIELD_DECLARE)})
+        d.structure.m_cPrototype.push_back(CDrawingInfoField("F" + QString::number(flag), "", platform::VT_BSTR, flag));
+    CProductStructureNode* node = d.structure.CreateStructureTree(" K ", &d.project);
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(node->m_pUnit);
+    EXPECT_EQ(node->m_pUnit->m_strKey, " K ");
+    ASSERT_EQ(node->m_pUnit->m_cProperties.GetSize(), 3);
+    EXPECT_EQ(node->m_pUnit->m_cProperties.GetAt(0).ToString(), "");
+    EXPECT_EQ(node->m_pUnit->m_cProperties.GetAt(1).ToString(), " K ");
+    EXPECT_EQ(node->m_pUnit->m_cProperties.GetAt(2).ToString(), "");
+    EXPECT_EQ(d.structure.CreateStructureTree("  ", &d.project), nullptr);
+    // The second tree of the key is made on the same unit.
+    CProductStructureNode* again = d.structure.CreateStructureTree("K", &d.project);
+    EXPECT_EQ(again->m_pUnit, node->m_pUnit);
+    EXPECT_EQ(node->UpdateNodeProperties(d.structure.m_cPrototype, nullptr), -1);
+    node->Free(&d.project);
+    again->Free(&d.project);
 }
