@@ -9,6 +9,8 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CText.h"
 #include "core/model/CDrawingDoc.h"
+#include "core/model/CDrawingWindow.h"
+#include "core/model/CProductStructure.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CViewPort.h"
 
@@ -23,6 +25,10 @@ void DelvanRootInitialize()
             &CQuorelArchive::GetThisClass(),
             &CDrawingDoc::GetThisClass(),
             &CViewPort::GetThisClass(),
+            &CDrawingWindow::GetThisClass(),
+            &CProductUnit::GetThisClass(),
+            &CProductStructureNode::GetThisClass(),
+            &CProductStructure::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
             &CText::GetThisClass(),
             &CBOMConfig::GetThisClass(),
