@@ -1,5 +1,7 @@
 #include "core/extraction/CTableRecord.h"
 
+#include "core/extraction/CTablePrototype.h"
+#include "core/model/TextUtilities.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -52,4 +54,21 @@ int CTableRecord::LoadFromXML(pugi::xml_node node, const CTablePrototype& protot
         push_back(value);
     }
     return 1;
+}
+
+int GetRecordFieldText(const CTablePrototype* prototype, const CTableRecord* record, const QString& fieldName,
+                       QString& text)
+{
+    if (!prototype || !record)
+        return 0;
+    for (int i = 0; i < prototype->GetSize(); ++i) {
+        if (prototype->GetAt(i).Name != fieldName)
+            continue;
+        const platform::Variant* value = record->ValueAt(i);
+        if (!value)
+            return 0;
+        text = value->IsEmpty() ? QString() : value->ToString();
+        return 1;
+    }
+    return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/model/TextUtilities.h"
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/extraction/XmlValues.h"
@@ -231,4 +232,34 @@ TEST(DrawingInfoField, SystemFieldTakesLabelFromTable)
         EXPECT_EQ(field.Label, QString::fromUtf8(c.label)) << c.name << " " << c.flag;
     }
     EXPECT_EQ(CDrawingInfoField("-FileName-", "Mine", platform::VT_BSTR, FIELD_SYSTEM).Label, "Mine");
+}
+
+TEST(RecordFieldText, FindsFieldsByExactName)
+{
+    CTablePrototype prototype;
+    prototype.push_back(CDrawingInfoField("代号", "代号", platform::VT_BSTR, 1));
+    prototype.push_back(CDrawingInfoField("Qty", "数量", platform::VT_I4, 0));
+    prototype.push_back(CDrawingInfoField("Note", "备注", platform::VT_BSTR, 0));
+    CTableRecord record;
+    record.push_back(platform::Variant(QString("QD-100")));
+    record.push_back(platform::Variant(3));
+
+    QString text = "unchanged";
+    EXPECT_EQ(GetRecordFieldText(&prototype, &record, "代号", text), 1);
+    EXPECT_EQ(text, "QD-100");
+    EXPECT_EQ(GetRecordFieldText(&prototype, &record, "Qty", text), 1);
+    EXPECT_EQ(text, "3");
+
+    const struct {
+        const char* name;
+    } misses[] = {{"qty"}, {"Missing"}, {"Note"}}; // case matters; no value past the record's end
+    for (const auto& miss : misses) {
+        text = "unchanged";
+        EXPECT_EQ(GetRecordFieldText(&prototype, &record, QString::fromUtf8(miss.name), text), 0) << miss.name;
+        EXPECT_EQ(text, "unchanged");
+    }
+
+    record.push_back(platform::Variant());
+    EXPECT_EQ(GetRecordFieldText(&prototype, &record, "Note", text), 1);
+    EXPECT_TRUE(text.isEmpty());
 }
