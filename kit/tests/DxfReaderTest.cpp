@@ -46,6 +46,10 @@ TEST(DxfReader, DecodesStringsByCodePageBefore2007AndUtf8After)
         {"AC1032", "ANSI_1252", expected.toUtf8()},                            // UTF-8
         {"AC1032", "ANSI_936", QByteArray("\xE8\xAE\xBE\xE8\xAE\xA1 \\U+220520")},
     };
+    // A UTF-8 file may start with a byte-order mark.
+    const auto withBom = kit::DxfReader::readBytes("\xEF\xBB\xBF" + asciiDxf("AC1032", "ANSI_1252", textEntity(expected.toUtf8())), nullptr);
+    ASSERT_TRUE(withBom);
+    EXPECT_EQ(firstText(*withBom), expected);
     for (const Case& c : cases) {
         kit::Error error;
         const auto db = kit::DxfReader::readBytes(asciiDxf(c.version, c.codePage, textEntity(c.bytes)), &error);
