@@ -7,7 +7,9 @@
 #include "core/config/CProportionList.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelArchive.h"
+#include "core/model/CViewPort.h"
 
 #include <mutex>
 
@@ -18,6 +20,8 @@ void DelvanRootInitialize()
         const platform::RuntimeClass* classes[] = {
             &CQuorelObject::GetThisClass(),
             &CQuorelArchive::GetThisClass(),
+            &CDrawingDoc::GetThisClass(),
+            &CViewPort::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
             &CBOMConfig::GetThisClass(),
             &CPrintSettingConfig::GetThisClass(),

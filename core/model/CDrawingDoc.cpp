@@ -1,0 +1,175 @@
+#include "core/model/CDrawingDoc.h"
+
+#include "core/model/CDelvanContex.h"
+#include "core/model/CViewPort.h"
+#include "platform/Xml.h"
+
+#include <algorithm>
+#include <cstring>
+
+QD_IMPLEMENT_RUNTIME_CLASS(CDrawingDoc, CQuorelObject)
+
+namespace {
+
+// Tolerance, in drawing units, of the row and column tests of the reading order.
+constexpr double kReadingTolerance = 2.0;
+
+// True when a viewport at p comes before one at r in reading order: in a higher row, or in the
+// same row and further left.
+bool ReadsBefore(const ZPPoint& p, const ZPPoint& r)
+{
+    if (r.y + kReadingTolerance < p.y)
+        return true;
+    const bool sameRow = r.y - kReadingTolerance <= p.y && p.y <= r.y + kReadingTolerance;
+    return sameRow && p.x < r.x - kReadingTolerance;
+}
+
+// A new viewport of the named class. Only a registered viewport class is created: a name read
+// from a file never makes an object of another kind that would then be taken for a viewport.
+std::unique_ptr<CViewPort> CreateViewPort(const QString& className)
+{
+    const platform::RuntimeClass* cls = platform::ClassRegistry::Find(className);
+    if (!cls || !cls->IsDerivedFrom(&CViewPort::GetThisClass()))
+        return nullptr;
+    std::unique_ptr<platform::RuntimeObject> object(cls->CreateObject());
+    if (!platform::RuntimeCast<CViewPort>(object.get()))
+        return nullptr;
+    return std::unique_ptr<CViewPort>(static_cast<CViewPort*>(object.release()));
+}
+
+bool IsElement(pugi::xml_node node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+} // namespace
+
+CDrawingDoc::CDrawingDoc() = default;
+
+CDrawingDoc::~CDrawingDoc() = default;
+
+void CDrawingDoc::AddViewPort(std::unique_ptr<CViewPort> viewport, int sorted)
+{
+    if (!viewport)
+        return;
+    auto position = m_cViewPorts.end();
+    if (sorted) {
+        const ZPPoint p = viewport->GetLowerLeft();
+        position = std::find_if(m_cViewPorts.begin(), m_cViewPorts.end(),
+                                [&](const std::unique_ptr<CViewPort>& r) { return ReadsBefore(p, r->GetLowerLeft()); });
+    }
+    m_cViewPorts.insert(position, std::move(viewport));
+}
+
+void CDrawingDoc::AssignHandle(CQuorelProject* project, int renew)
+{
+    for (const auto& viewport : m_cViewPorts)
+        viewport->AssignHandle(project, renew);
+    CQuorelObject::AssignHandle(project, renew);
+}
+
+void CDrawingDoc::CreateDefaultDrawingWindow(std::list<CDrawingWindow*>& windows, int unitsSystem)
+{
+    for (const auto& viewport : m_cViewPorts)
+        if (CDrawingWindow* window = viewport->CreateDefaultDrawingWindow(unitsSystem))
+            windows.push_back(window);
+}
+
+int CDrawingDoc::DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex)
+{
+    int result = 0;
+    for (const auto& viewport : m_cViewPorts) {
+        result = std::min(result, viewport->DelvInformation(mode, config, contex));
+        if (contex && contex->GetStatus() == DELV_CANCELLED)
+            break;
+    }
+    return result;
+}
+
+int CDrawingDoc::Sign(int flag, CQuorelTableConfig* table, const QString& value, CDelvanContex* contex)
+{
+    int result = 0;
+    for (const auto& viewport : m_cViewPorts)
+        result = std::min(result, viewport->Sign(flag, table, value, contex));
+    return result;
+}
+
+void CDrawingDoc::ClearQuorelTables(CDelvanContex* contex)
+{
+    for (const auto& viewport : m_cViewPorts)
+        viewport->ClearQuorelTables(contex);
+}
+
+int CDrawingDoc::LoadDoc(CDelvanContex*)
+{
+    return 0;
+}
+
+int CDrawingDoc::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
+{
+    using namespace platform::xml;
+    if (!SaveBasePart(doc, parent, level) || !AppendTextElement(parent, "FullPath", m_strFilePath, level))
+        return 0;
+    pugi::xml_node list = AppendElement(parent, "ViewPortList", level);
+    if (!list)
+        return 0;
+    for (const auto& viewport : m_cViewPorts) {
+        pugi::xml_node entry = AppendElement(list, "CQuorelObject", level + 1);
+        if (!entry)
+            return 0;
+        // An entry ends right after its content, without a closing indentation.
+        if (!AppendTextElement(entry, "ClassName", QString::fromLatin1(viewport->GetRuntimeClass()->name), level + 1))
+            return 0;
+        pugi::xml_node content = AppendElement(entry, "Content", level + 1);
+        if (!content || !viewport->SaveToXML(doc, content, level + 2))
+            return 0;
+    }
+    if (!CloseElement(list, level + 1))
+        return 0;
+    return CloseElement(parent, level) ? 1 : 0;
+}
+
+int CDrawingDoc::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
+{
+    m_cViewPorts.clear();
+    if (!node)
+        return 0;
+    int result = 1;
+    for (pugi::xml_node child : node.children()) {
+        if (LoadBasePart(child, contex, data, result))
+            continue;
+        if (IsElement(child, "FullPath")) {
+            m_strFilePath = platform::xml::ElementText(child);
+            LoadDoc(contex);
+        } else if (IsElement(child, "ViewPortList")) {
+            LoadViewPortList(child, contex, result);
+        }
+    }
+    return result;
+}
+
+void CDrawingDoc::LoadViewPortList(pugi::xml_node list, CDelvanContex* contex, int& result)
+{
+    for (pugi::xml_node entry : list.children("CQuorelObject")) {
+        std::unique_ptr<CViewPort> viewport;
+        for (pugi::xml_node part : entry.children()) {
+            if (IsElement(part, "ClassName")) {
+                // Only a registered viewport class is created: a name read from a file never
+                // makes an object of another kind that would then be taken for a viewport.
+                viewport = CreateViewPort(platform::xml::ElementText(part));
+                if (!viewport) {
+                    result = 0;
+                    break;
+                }
+                viewport->SetDrawingDoc(this);
+            } else if (IsElement(part, "Content") && viewport) {
+                if (!viewport->LoadFromXML(part, contex, nullptr))
+                    result = 0;
+            }
+        }
+        if (!viewport)
+            continue;
+        viewport->AssignHandle(contex ? contex->GetProject() : nullptr, 0);
+        m_cViewPorts.push_back(std::move(viewport));
+    }
+}
