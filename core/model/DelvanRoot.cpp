@@ -6,6 +6,7 @@
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/CProportionList.h"
 #include "core/extraction/CBOMConfig.h"
+#include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelArchive.h"
@@ -24,6 +25,7 @@ void DelvanRootInitialize()
             &CViewPort::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
             &CBOMConfig::GetThisClass(),
+            &CBomDefine::GetThisClass(),
             &CPrintSettingConfig::GetThisClass(),
             &CPdfConvertConfig::GetThisClass(),
             &CPredefineDrawingFormList::GetThisClass(),
