@@ -38,10 +38,10 @@ bool WriteConditions(pugi::xml_node parent, const std::vector<CConditionalStatem
             || !AppendTextElement(element, "JudgeType", Number(condition.JudgeType), level + 2)
             || !AppendTextElement(element, "Operand", condition.Operand, level + 2)
             || !AppendTextElement(element, "JudgeOption", Number(condition.JudgeOption), level + 2)
-            || !CloseElement(element, level + 1))
+            || !CloseElement(element, level + 2))
             return false;
     }
-    return bool(CloseElement(list, level));
+    return bool(CloseElement(list, level + 1));
 }
 
 std::vector<CConditionalStatement> ReadConditions(pugi::xml_node list)

@@ -6,6 +6,7 @@
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/CProportionList.h"
 #include "core/extraction/CBOMConfig.h"
+#include "core/extraction/CBOMTable.h"
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CDrawingDoc.h"
@@ -26,6 +27,7 @@ void DelvanRootInitialize()
             &CQuorelDelvanConfig::GetThisClass(),
             &CBOMConfig::GetThisClass(),
             &CBomDefine::GetThisClass(),
+            &CBOMTable::GetThisClass(),
             &CPrintSettingConfig::GetThisClass(),
             &CPdfConvertConfig::GetThisClass(),
             &CPredefineDrawingFormList::GetThisClass(),
