@@ -7,6 +7,7 @@
 #include "core/extraction/XmlValues.h"
 #include "core/model/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
+#include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CViewPort, CQuorelObject)
 
@@ -389,9 +391,17 @@ int CViewPort::OnDraw(QPainter*, const QRect&, const QRect&, double, double, dou
     return 0;
 }
 
-CDrawingWindow* CViewPort::CreateDefaultDrawingWindow(int)
+CDrawingWindow* CViewPort::CreateDefaultDrawingWindow(int unitsSystem)
 {
-    return nullptr;
+    // A degenerate scale would give an infinite size: the frame is then taken at 1:1.
+    const double factor =
+        ScaleFactor() * (CSharedGlobals::IsInchUnits(unitsSystem) ? CSharedGlobals::kMillimetresPerInch : 1.0);
+    auto* window = new (std::nothrow) CDrawingWindow;
+    if (!window)
+        return nullptr;
+    window->SetViewPort(this);
+    window->SetSize(ZPSize((m_ptUpperRight.x - m_ptLowerLeft.x) * factor, (m_ptUpperRight.y - m_ptLowerLeft.y) * factor));
+    return window;
 }
 
 int CViewPort::DelvInformation(int, CQuorelDelvanConfig*, CDelvanContex*)

@@ -130,8 +130,8 @@ public:
     virtual int OnDraw(QPainter* painter, const QRect& outer, const QRect& target, double angle,
                        double unitsPerMillimetre, double lineweightFactor, int colourMode, double leftMargin,
                        double topMargin, double rightMargin, double bottomMargin, CViewContex* contex);
-    // A new drawing window showing this viewport, owned by the caller. Drawing windows are not
-    // part of this library yet: the base makes none and returns null.
+    // A new drawing window showing this viewport, owned by the caller: the frame's size on paper
+    // in millimetres (from inches when unitsSystem is 0); null when it cannot be allocated.
     virtual CDrawingWindow* CreateDefaultDrawingWindow(int unitsSystem);
     // Fills the tables from the drawing. The base has no drawing: 0.
     virtual int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex);

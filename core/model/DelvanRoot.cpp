@@ -10,6 +10,7 @@
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CDrawingDoc.h"
+#include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CViewPort.h"
 
@@ -24,6 +25,7 @@ void DelvanRootInitialize()
             &CQuorelArchive::GetThisClass(),
             &CDrawingDoc::GetThisClass(),
             &CViewPort::GetThisClass(),
+            &CDrawingWindow::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
             &CBOMConfig::GetThisClass(),
             &CBomDefine::GetThisClass(),
