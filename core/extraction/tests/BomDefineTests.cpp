@@ -6,6 +6,8 @@
 #include "core/model/CSharedGlobals.h"
 #include "platform/Xml.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,4 +268,25 @@ TEST(BomDefine, ClearKeepsNameAndFilterDeclare)
     EXPECT_EQ(definition.SumTableMergeSeparator, QStringLiteral(" "));
     EXPECT_EQ(definition.AddNoToAhead, 0);
     EXPECT_EQ(definition.CountForIndividual, 0);
+}
+
+TEST(BomDefine, TwoDefinitionsGetTheirOwnFunctions)
+{
+    auto project = ProjectWithDetailList();
+    CDelvanContex contex;
+    contex.SetProject(project.get());
+    CBomDefine first = Materials();
+    CBomDefine second = Materials();
+    second.Name = QStringLiteral("second");
+    ASSERT_EQ(first.InitialScript(&contex), 1);
+    ASSERT_EQ(second.InitialScript(&contex), 1);
+    EXPECT_NE(first.Filter.GetFunctionName(), second.Filter.GetFunctionName());
+    EXPECT_NE(first.SumExpressionDefines[0].GetFunctionName(), second.SumExpressionDefines[0].GetFunctionName());
+    const QString names[] = {first.Filter.GetFunctionName(), first.SumExpressionDefines[0].GetFunctionName(),
+                             second.Filter.GetFunctionName(), second.SumExpressionDefines[0].GetFunctionName()};
+    QStringList numbers;
+    for (const QString& name : names)
+        numbers << name.right(name.size() - name.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
+    numbers.removeDuplicates();
+    EXPECT_EQ(numbers.size(), 4) << numbers.join(u',').toStdString();
 }
