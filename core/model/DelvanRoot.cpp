@@ -11,6 +11,7 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
+#include "core/model/CProductStructure.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CViewPort.h"
 
@@ -26,6 +27,9 @@ void DelvanRootInitialize()
             &CDrawingDoc::GetThisClass(),
             &CViewPort::GetThisClass(),
             &CDrawingWindow::GetThisClass(),
+            &CProductUnit::GetThisClass(),
+            &CProductStructureNode::GetThisClass(),
+            &CProductStructure::GetThisClass(),
             &CQuorelDelvanConfig::GetThisClass(),
             &CBOMConfig::GetThisClass(),
             &CBomDefine::GetThisClass(),

@@ -1,0 +1,115 @@
+#pragma once
+// The product structure of a project: every product unit (owned, in the order added), the tree of
+// nodes that shows them (owned through the root node) and the property prototype that every unit's
+// property values follow. The application hands it each drawing window as a design archive; the
+// structure finds or makes the unit of the window's key, lets it take the drawing and its detail
+// list, and updates the tree. Stored with the project as one object.
+#include "core/extraction/CTablePrototype.h"
+#include "core/model/CEngineerArchive.h"
+#include "core/model/CProductStructureNode.h"
+#include "core/model/CProductUnit.h"
+
+#include <QHash>
+#include <QString>
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CQuorelDelvanConfig;
+class CReport;
+
+// Warnings of the product structure about damaged input.
+enum : int {
+    WARNCODE_CYCLIC_STRUCTURE = 804,         // a detail-list row leads back to its own drawing
+    WARNCODE_BAD_STRUCTURE_REFERENCE = 805,  // a reference read from a file was dropped
+};
+
+class CProductStructure : public CQuorelObject {
+    QD_DECLARE_RUNTIME_CLASS(CProductStructure)
+public:
+    static constexpr int kNodeLinks = 5;
+    // Unit, parent, previous cousin, next cousin and first child of a node being read.
+    using NodeLinks = std::array<CInfoHandle, kNodeLinks>;
+
+    CProductStructure();
+    // The structure owns its units and nodes: it is never copied.
+    CProductStructure(const CProductStructure&) = delete;
+    CProductStructure& operator=(const CProductStructure&) = delete;
+    ~CProductStructure() override;
+
+    // The prototype becomes the fields of the first active property table: 0; -1 and an empty
+    // prototype when there is none (or no configuration).
+    int InitUsingConfig(CQuorelDelvanConfig* config);
+    // Hands a window to the structure (unit null: the unit of the window's key, made when there is
+    // none). -1 failure (last error code set), 0 nothing added (with record 803 for a repeated
+    // archive), 1 archive added without change to the tree, 2 the unit took the drawing and the
+    // tree was updated. A drawing without key gets record 802 and a unit of its own.
+    int AddArchive(const CEngineerArchive& archive, CProductUnit* unit, CDelvanContex* contex);
+    // Rebuilds in place every subtree (below node, the root when null) that shows unit: the number
+    // replaced, -1 when memory ran out.
+    int UpdateStructureTree(CProductStructureNode* node, CProductUnit* unit, CQuorelProject* project);
+    // An unlinked subtree for the unit with handles; null when memory ran out.
+    CProductStructureNode* CreateStructureTree(CProductUnit* unit, CQuorelProject* project);
+    // The same for the unit of key; a unit made for it joins the unit list.
+    CProductStructureNode* CreateStructureTree(const QString& key, CQuorelProject* project);
+    // free nonzero: deletes every node and unit, their handles leaving the project's table; 0: the
+    // structure only forgets them (whoever holds them keeps them).
+    void Clear(int free, CQuorelProject* project);
+
+    // The first unit whose trimmed key equals the trimmed key (MeaningCompare), or null.
+    CProductUnit* FindProductUnit(const QString& key, int noCase);
+    // Appends to units each unit holding an archive equal to archive; the number appended.
+    int FindProductUnit(const CEngineerArchive& archive, std::vector<CProductUnit*>& units) const;
+    // FindNode of start, or of the root node when start is null.
+    CProductStructureNode* FindNode(CProductStructureNode* start, const QString& key, int noCase, int recursive);
+
+    int SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level) override;
+    // Replaces the structure by the file's. Units and nodes register in the context's project; the
+    // references are resolved once everything is read, and any that names an object of the wrong
+    // kind, or would make the tree or the sub-units cyclic, is dropped with a report record.
+    int LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data) override;
+
+    // Built-in texts of the structure's own warnings.
+    static QString CycleText();
+    static QString BadReferenceText();
+
+    QString m_strName;
+    CProductStructureNode m_cRootNode;
+    CTablePrototype m_cPrototype;
+    std::vector<std::unique_ptr<CProductUnit>> m_cUnits;
+
+protected:
+    // Placing a node below parent (the root node for the top level; null stands for it too).
+    void AddTail(CProductStructureNode* node, CProductStructureNode* parent);
+    void AddHead(CProductStructureNode* node, CProductStructureNode* parent);
+    // Right after after, or last when after is not a child.
+    void AddNode(CProductStructureNode* node, CProductStructureNode* parent, CProductStructureNode* after);
+    // Right before before, or last when before is not a child.
+    void InsertBefore(CProductStructureNode* node, CProductStructureNode* parent, CProductStructureNode* before);
+    // Takes the node out of the tree; with free nonzero deletes it with its subtree.
+    void RemoveNode(CProductStructureNode* node, int free);
+
+private:
+    friend class CProductUnit;
+    friend class CProductStructureNode;
+    struct PendingNode {
+        CProductStructureNode* node;
+        NodeLinks links;
+    };
+
+    // Takes a new unit into the list and the key index; returns it.
+    CProductUnit* AppendUnit(std::unique_ptr<CProductUnit> unit);
+    // Files the unit again after its key changed.
+    void UpdateKeyIndex(CProductUnit* unit);
+    void RebuildKeyIndex();
+    void AddPendingNode(CProductStructureNode* node, const NodeLinks& links);
+    void LinkPendingNodes(CQuorelProject* project, CReport* report);
+    void DropPendingNodes();
+
+    std::unique_ptr<std::vector<PendingNode>> m_pPendingNodes;
+    // Units by their key with blanks trimmed and folded, each list in unit-list order.
+    std::unordered_map<QString, std::vector<CProductUnit*>> m_cKeyIndex;
+    std::size_t m_nIndexedUnits = 0;
+    bool m_bKeyIndexValid = true;
+};
