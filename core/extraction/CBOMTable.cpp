@@ -3,6 +3,10 @@
 #include "core/extraction/BomFailures.h"
 #include "core/extraction/CBomDefine.h"
 #include "core/model/CDelvanContex.h"
+#include "core/model/CDrawingWindow.h"
+#include "core/model/CProductStructureNode.h"
+#include "core/model/CProductUnit.h"
+#include "core/model/CViewPort.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/TextUtilities.h"
@@ -94,6 +98,35 @@ bool CBOMTable::File(const QString& group, const CTableRecord& record, const CIn
                                        QStringLiteral("CBOMTable::Generate"));
     }
     return false;
+}
+
+int CBOMTable::AddDetail(CProductStructureNode* node, int recurse, CDelvanContex* contex)
+{
+    if (!m_pBomDefine || !node)
+        return m_pBomDefine ? 1 : 0;
+    const QString& source = m_pBomDefine->DetailSourceName;
+    const CDrawingWindow* window = node->m_pUnit ? node->m_pUnit->GetDesignArchive() : nullptr;
+    const CQuorelTable* table = window ? window->GetQuorelTableFromName(source) : nullptr;
+    if (table) {
+        const CViewPort* viewport = window->GetViewPort();
+        for (const CTableRecord& row : table->Records) {
+            // The row's values, then the system fields the definition refers to.
+            CTableRecord record = row;
+            for (int i = record.GetSize(); i < m_cDetailPrototype.GetSize(); ++i) {
+                platform::Variant value;
+                if (viewport)
+                    viewport->GetSysProperty(m_cDetailPrototype[std::size_t(i)].Name, value, contex);
+                record.push_back(value);
+            }
+            if (!AddDetail(&record, node->RetHandle(), contex))
+                return 0;
+        }
+    }
+    if (recurse)
+        for (CProductStructureNode* child = node->m_pFirstChild; child; child = child->m_pNextCousin)
+            if (!AddDetail(child, recurse, contex))
+                return 0;
+    return 1;
 }
 
 int CBOMTable::AddDetail(const CTableRecord* record, const CInfoHandle& handle, CDelvanContex* contex)

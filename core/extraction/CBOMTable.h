@@ -15,6 +15,7 @@
 
 class CBomDefine;
 class CDelvanContex;
+class CProductStructureNode;
 
 class CBOMTable : public CQuorelObject {
     QD_DECLARE_RUNTIME_CLASS(CBOMTable)
@@ -45,6 +46,10 @@ public:
 
     // Prepares the definition and takes its prototypes: 1, or 0 when it cannot be prepared.
     int BeginSum(CBomDefine* definition, CDelvanContex* contex);
+    // Files the rows of the detail-source table of the node's design drawing, then, with recurse
+    // nonzero, those of every node below, a node's own rows before its children's. 1; 0 when a row
+    // could not be filed (the walk stops there).
+    int AddDetail(CProductStructureNode* node, int recurse, CDelvanContex* contex);
     // Files one row: 1 (also for a row the filter rejects or no group takes); 0 without a
     // definition or when a subtotal cannot be allocated.
     int AddDetail(const CTableRecord* record, const CInfoHandle& handle, CDelvanContex* contex);
