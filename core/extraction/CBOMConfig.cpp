@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <new>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CBOMConfig, CQuorelObject)
 
@@ -185,8 +186,13 @@ int CBOMConfig::Initial(int mode)
     if (mode != 1)
         return 1;
     Clear();
-    for (const BuiltInBom& entry : kBuiltInBoms)
-        m_cBomDefines.push_back(MakeBuiltIn(entry));
+    try {
+        for (const BuiltInBom& entry : kBuiltInBoms)
+            m_cBomDefines.push_back(MakeBuiltIn(entry));
+    } catch (const std::bad_alloc&) {
+        CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
+        return 0;
+    }
     return 1;
 }
 
@@ -224,7 +230,11 @@ int CBOMConfig::Load(const QString& industry, CReport* report)
     m_knownFiles.clear();
     for (const QString& file : files) {
         const QString name = file.left(file.size() - 4);
-        auto definition = std::make_unique<CBomDefine>(name);
+        std::unique_ptr<CBomDefine> definition(new (std::nothrow) CBomDefine(name));
+        if (!definition) {
+            CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
+            return 0;
+        }
         const QByteArray relative = (folderEntry + u'/' + file).toUtf8();
         const ConfigFileForm form = {relative.constData(), kRootElement, kFileComment};
         const ConfigFileState state = LoadConfigObject(*definition, industry, form);
@@ -332,7 +342,11 @@ int CBOMConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* da
         for (pugi::xml_node element : child.children()) {
             if (element.type() != pugi::node_element)
                 continue;
-            auto definition = std::make_unique<CBomDefine>();
+            std::unique_ptr<CBomDefine> definition(new (std::nothrow) CBomDefine);
+            if (!definition) {
+                CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
+                return 0;
+            }
             if (definition->LoadFromXML(element, contex, nullptr))
                 m_cBomDefines.push_back(std::move(definition));
         }
