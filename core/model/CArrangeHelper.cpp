@@ -126,6 +126,9 @@ int CArrangeHelper::Arrange(std::list<CDrawingWindow*>* windows, ArrangMode mode
         }
         Packing state(std::move(records));
         Records placed;
+        // Each arrangement starts its first band at the top, so arranging again gives the same
+        // layout.
+        m_dBandStart = 0.0;
         if (mode == ARRANGE_FILL_POCKETS)
             ArrangeSolution1(state, m_dOriginX, m_dOriginY, m_dPaperWidth, m_dPaperHeight, 0, 0, 0, 0, placed);
         else

@@ -200,16 +200,36 @@ TEST(ArrangeHelper, PackingOrderUsesTheWidthTolerance)
     ExpectAt(windows[0], 0, 422 + 596);
 }
 
-TEST(ArrangeHelper, GuillotinePlacesTwoWindowsSideBySide)
+TEST(ArrangeHelper, PackingsPlaceTwoWindowsSideBySide)
 {
-    Windows windows({{400, 300}, {400, 300}});
-    CArrangeHelper helper = Helper(960, 65535);
-    EXPECT_EQ(helper.Arrange(&windows.list, CArrangeHelper::ARRANGE_GUILLOTINE, 1), 1);
-    ExpectAt(windows[0], 0, 0);
-    ExpectAt(windows[1], 402, 0);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(windows[i].IsRotated(), 0);
-        EXPECT_EQ(windows[i].IsArranged(), 1);
+    for (auto mode : {CArrangeHelper::ARRANGE_GUILLOTINE, CArrangeHelper::ARRANGE_FILL_POCKETS}) {
+        Windows windows({{400, 300}, {400, 300}});
+        CArrangeHelper helper = Helper(960, 65535);
+        EXPECT_EQ(helper.Arrange(&windows.list, mode, 1), 1);
+        ExpectAt(windows[0], 0, 0);
+        ExpectAt(windows[1], 402, 0);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(windows[i].IsRotated(), 0);
+            EXPECT_EQ(windows[i].IsArranged(), 1);
+        }
+    }
+}
+
+TEST(ArrangeHelper, ArrangingAgainGivesTheSameLayout)
+{
+    // A short band length makes the band start matter.
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+    Windows windows(MixedSheets(40, seed));
+    CArrangeHelper helper = Helper(960, 65535, 2, 500);
+    for (auto mode : {CArrangeHelper::ARRANGE_FILL_POCKETS, CArrangeHelper::ARRANGE_GUILLOTINE}) {
+        helper.Arrange(&windows.list, mode, 1);
+        std::vector<ZPRect> first;
+        for (auto& w : windows.owned)
+            first.push_back(w->GetRect());
+        helper.Arrange(&windows.list, mode, 1);
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            EXPECT_EQ(windows[i].GetRect(), first[i]) << seed << " " << i;
+    }
     }
 }
 

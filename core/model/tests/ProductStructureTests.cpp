@@ -574,3 +574,47 @@ TEST(ProductStructure, UnitMadeFromAKeyFillsOnlyItsKeyFields)
     node->Free(&d.project);
     again->Free(&d.project);
 }
+
+namespace {
+
+// Opens the node's constructors to the test.
+class OpenNode : public CProductStructureNode {
+public:
+    explicit OpenNode(CProductUnit* unit) : CProductStructureNode(unit) {}
+    OpenNode(const OpenNode& other) : CProductStructureNode(other) {}
+    OpenNode& operator=(const OpenNode&) = delete;
+    void Assign(const CProductStructureNode& other) { CProductStructureNode::operator=(other); }
+    ~OpenNode() override
+    {
+        // The subtree is the test's to delete: free the children, the node itself is on the stack.
+        while (m_pFirstChild)
+            m_pFirstChild->Free(nullptr);
+    }
+};
+
+} // namespace
+
+TEST(ProductStructure, NodeCopiesAreDeepOnTheSameUnits)
+{
+    Drawings d;
+    d.Add(d.Drawing("A", {"B", "C", "B"}));
+    d.Add(d.Drawing("B", {"X"}));
+    CProductUnit* a = d.structure.FindProductUnit("A", 0);
+    OpenNode built(a);
+    EXPECT_EQ(built.IsAssembly(), 1);
+    EXPECT_EQ(Drawings::Shape(&built), "A(B(X) C B(X))");
+    OpenNode copy(built);
+    EXPECT_EQ(Drawings::Shape(&copy), "A(B(X) C B(X))");
+    EXPECT_TRUE(copy.RetHandle().IsNull());
+    EXPECT_NE(copy.m_pFirstChild, built.m_pFirstChild);
+    EXPECT_EQ(copy.m_pFirstChild->m_pUnit, built.m_pFirstChild->m_pUnit);
+    EXPECT_EQ(copy.m_pFirstChild->m_pParent, &copy);
+
+    OpenNode other(d.structure.FindProductUnit("C", 0));
+    other.Assign(built);
+    EXPECT_EQ(Drawings::Shape(&other), "A(B(X) C B(X))");
+    // Assigning a node its own child keeps the copy intact.
+    other.Assign(*other.m_pFirstChild);
+    EXPECT_EQ(Drawings::Shape(&other), "B(X)");
+    EXPECT_EQ(other.FindNode("X", 0, 1)->m_pParent, other.m_pFirstChild->m_pParent);
+}
