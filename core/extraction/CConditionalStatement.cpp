@@ -97,7 +97,7 @@ bool CConditionalStatement::MatchRegex(const QString& value) const
         }
         m_regexValid = true;
     }
-    if (!m_regexValid)
+    if (!m_regexValid || value.size() > kMaxRegexText)
         return false;
     try {
         const std::wstring text = value.toStdWString();

@@ -41,6 +41,9 @@ class CConditionalStatement {
 public:
     // Numbers closer than this compare equal.
     static constexpr double kTolerance = 1e-10;
+    // Longest value a regular expression is matched against: the matcher recurses once per
+    // character, so a longer value could exhaust the stack. Longer values do not match.
+    static constexpr qsizetype kMaxRegexText = 2000;
 
     // 1 when the record's value of FieldName passes the test, else 0 (also for an unknown field, an
     // operand that is no valid regular expression, or a value that is no number in a number test).

@@ -94,6 +94,10 @@ TEST(BomCondition, TestsOfTheConditionTable)
         {"regex is case-sensitive", JUDGE_REGEX, "^gb", 0, Variant("GB5783"), 0},
         {"regex over wide characters", JUDGE_REGEX, "螺.", 2, Variant("螺栓"), 1},
         {"invalid regex is false", JUDGE_REGEX, "([a-", 2, Variant("([a-"), 0},
+        {"regex on a value too long to match safely", JUDGE_REGEX, "(.+\\.)+.+", 2,
+         Variant(QString(100000, u'a') + QStringLiteral(".b")), 0},
+        {"regex on a long value within the limit", JUDGE_REGEX, "(.+\\.)+.+", 2,
+         Variant(QString(1990, u'a') + QStringLiteral(".b")), 1},
         {"unknown test", 7, "x", 2, Variant("x"), 0},
         {"negative test", -1, "x", 2, Variant("x"), 0},
     };
