@@ -31,6 +31,25 @@ QString FieldText(const CTablePrototype& prototype, const CTableRecord& record, 
     return QString();
 }
 
+// The name as MeaningCompare compares it: blanks trimmed at both ends, inner runs of blanks as one.
+QString FoldBlanks(const QString& name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    bool blank = false;
+    for (const QChar c : name) {
+        if (c == u' ') {
+            blank = !folded.isEmpty();
+            continue;
+        }
+        if (blank)
+            folded += u' ';
+        blank = false;
+        folded += c;
+    }
+    return folded;
+}
+
 } // namespace
 
 CBOMTable::~CBOMTable()
@@ -45,10 +64,30 @@ CSubtotal* CBOMTable::GetSubtotalAt(int index) const
 
 CSubtotal* CBOMTable::FindSubtotal(const QString& name) const
 {
+    CSubtotal* found = m_cSubtotalIndex.value(FoldBlanks(name), nullptr);
+    if (found && MeaningCompare(found->Name, name, 0) == 0)
+        return found;
+    if (!found)
+        return nullptr;
+    // A subtotal was renamed since it was filed: look through the list itself.
     for (const std::unique_ptr<CSubtotal>& subtotal : m_cSubtotals)
         if (MeaningCompare(subtotal->Name, name, 0) == 0)
             return subtotal.get();
     return nullptr;
+}
+
+void CBOMTable::IndexSubtotal(CSubtotal* subtotal)
+{
+    const QString key = FoldBlanks(subtotal->Name);
+    if (!m_cSubtotalIndex.contains(key))
+        m_cSubtotalIndex.insert(key, subtotal);
+}
+
+void CBOMTable::RebuildIndex()
+{
+    m_cSubtotalIndex.clear();
+    for (const std::unique_ptr<CSubtotal>& subtotal : m_cSubtotals)
+        IndexSubtotal(subtotal.get());
 }
 
 CSubtotal* CBOMTable::GetSubtotal(const QString& name)
@@ -57,8 +96,10 @@ CSubtotal* CBOMTable::GetSubtotal(const QString& name)
         return found;
     try {
         m_cSubtotals.push_back(std::make_unique<CSubtotal>(name));
+        IndexSubtotal(m_cSubtotals.back().get());
     } catch (const std::bad_alloc&) {
         CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
+        RebuildIndex();
         return nullptr;
     }
     return m_cSubtotals.back().get();
@@ -66,6 +107,7 @@ CSubtotal* CBOMTable::GetSubtotal(const QString& name)
 
 void CBOMTable::Clear()
 {
+    m_cSubtotalIndex.clear();
     m_cSubtotals.clear();
 }
 
@@ -217,8 +259,10 @@ int CBOMTable::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* dat
             for (pugi::xml_node element : child.children("Subtotal")) {
                 try {
                     auto subtotal = std::make_unique<CSubtotal>();
-                    if (subtotal->LoadFromXML(element, m_cDetailPrototype, m_cSumPrototype))
+                    if (subtotal->LoadFromXML(element, m_cDetailPrototype, m_cSumPrototype)) {
                         m_cSubtotals.push_back(std::move(subtotal));
+                        IndexSubtotal(m_cSubtotals.back().get());
+                    }
                 } catch (const std::bad_alloc&) {
                     CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
                     return 0;

@@ -9,6 +9,7 @@
 #include "core/extraction/CTablePrototype.h"
 #include "core/model/CQuorelObject.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -37,6 +38,7 @@ public:
     // Subtotal i, or null outside the list.
     CSubtotal* GetSubtotalAt(int index) const;
     // The first subtotal whose name equals name by MeaningCompare with letter case, or null.
+    // Subtotals are found through an index of their names as they were filed.
     CSubtotal* FindSubtotal(const QString& name) const;
     // The subtotal of that name, created at the end of the list when missing; null (last error
     // code 3) when it cannot be allocated.
@@ -69,4 +71,10 @@ private:
     CTablePrototype m_cDetailPrototype;
     CTablePrototype m_cSumPrototype;
     std::vector<std::unique_ptr<CSubtotal>> m_cSubtotals;
+    // The first subtotal of each name with its blanks folded, as MeaningCompare sees it; rows are
+    // filed by a look-up here instead of a comparison with every group.
+    QHash<QString, CSubtotal*> m_cSubtotalIndex;
+
+    void IndexSubtotal(CSubtotal* subtotal);
+    void RebuildIndex();
 };

@@ -1,6 +1,6 @@
-// Summing a materials BOM as the program does it: one filter decision per detail row (a regular
-// expression on the drawing number), grouping by material, then weight x quantity summed per
-// material through the generated sum function.
+// Summing BOMs as the program does it: one filter decision per detail row, filing into groups, then
+// the generated sum function per bill (weight x quantity per material; quantities per standard
+// part).
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
@@ -39,7 +39,8 @@ std::vector<CTableRecord> DetailRows()
     return rows;
 }
 
-void BM_MaterialsBomOverDetailRows(benchmark::State& state)
+// Sums the built-in definition of that name over the rows, once per iteration.
+void SumRows(benchmark::State& state, const QString& definitionName, const std::vector<CTableRecord>& rows)
 {
     CQuorelProject project;
     project.m_pQuorelDelvanConfig = std::make_unique<CQuorelDelvanConfig>();
@@ -51,12 +52,11 @@ void BM_MaterialsBomOverDetailRows(benchmark::State& state)
     contex.SetReport(std::make_unique<CReport>());
     CBOMConfig definitions;
     definitions.Initial(1);
-    CBomDefine& materials = *definitions.GetBomDefineFromName(QStringLiteral("材料清单"));
-    const std::vector<CTableRecord> rows = DetailRows();
+    CBomDefine& definition = *definitions.GetBomDefineFromName(definitionName);
 
     for (auto _ : state) {
         CBOMTable table;
-        if (!table.BeginSum(&materials, &contex)) {
+        if (!table.BeginSum(&definition, &contex)) {
             state.SkipWithError("the definition could not be prepared");
             return;
         }
@@ -70,6 +70,21 @@ void BM_MaterialsBomOverDetailRows(benchmark::State& state)
     state.counters["rows_per_second"] =
         benchmark::Counter(double(rows.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_MaterialsBomOverDetailRows(benchmark::State& state)
+{
+    SumRows(state, QStringLiteral("材料清单"), DetailRows());
+}
 BENCHMARK(BM_MaterialsBomOverDetailRows)->Unit(benchmark::kMillisecond);
+
+// Standard parts grouped by number and name: 5,000 groups, so finding a row's group matters.
+void BM_StandardPartsBomWithManyGroups(benchmark::State& state)
+{
+    std::vector<CTableRecord> rows = DetailRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i][1] = Variant(QStringLiteral("GB/T %1").arg(i % 5000));
+    SumRows(state, QStringLiteral("标准件清单"), rows);
+}
+BENCHMARK(BM_StandardPartsBomWithManyGroups)->Unit(benchmark::kMillisecond);
 
 } // namespace
