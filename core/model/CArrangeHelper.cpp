@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <unordered_map>
 
 namespace {
 
@@ -39,8 +38,8 @@ bool GoesBefore(const ZPSize& a, const ZPSize& b)
 
 } // namespace
 
-// The working state of one packing: the records of the packing list, which of them are placed in
-// the current trial, and the outcomes of the calls made so far.
+// The working state of one packing: the records of the packing list and which of them are placed
+// in the current trial (the windows' arranged flags are set from it once the packing is done).
 struct CArrangeHelper::Packing {
     explicit Packing(Records list) : rects(std::move(list)), placed((rects.size() + 63) / 64, 0) {}
 

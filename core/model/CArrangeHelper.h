@@ -8,7 +8,7 @@
 // The packings try both orientations of every window they place and keep the less wasteful one.
 // Both trials branch again only where the strip beside the window is as high as the next window
 // is wide, which the ordering by width keeps rare: the work grows about with the square of the
-// number of windows (core_arrange_bench).
+// number of windows (core_model_bench).
 #include "core/model/CDrawingRect.h"
 #include "core/model/ZPSize.h"
 
