@@ -5,6 +5,8 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 
+#include <utility>
+
 using platform::Variant;
 
 namespace {
@@ -30,10 +32,14 @@ QString CDecisionDefine::BuildScript(const QString& functionName) const
     for (std::size_t k = 1; k <= DecisionStates.size(); ++k)
         parameters << QStringLiteral("varStatement") + QString::number(k);
     QString body = Decision;
-    const QString word = ConditionWord();
-    body.replace(word, QStringLiteral("varStatement"));
-    if (word != BuiltInConditionWord())
-        body.replace(BuiltInConditionWord(), QStringLiteral("varStatement"));
+    // The longer word first, so that neither is cut apart by the other.
+    QString first = ConditionWord();
+    QString second = BuiltInConditionWord();
+    if (first.size() < second.size())
+        std::swap(first, second);
+    body.replace(first, QStringLiteral("varStatement"));
+    if (second != first)
+        body.replace(second, QStringLiteral("varStatement"));
     return QStringLiteral("Function ") + functionName + u'(' + parameters.join(u',') + QStringLiteral("):")
         + functionName + QStringLiteral(" = ") + body + QStringLiteral(": End Function");
 }
