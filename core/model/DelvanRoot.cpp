@@ -6,6 +6,8 @@
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/CProportionList.h"
 #include "core/extraction/CBOMConfig.h"
+#include "core/extraction/CBOMTable.h"
+#include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CText.h"
 #include "core/model/CDrawingDoc.h"
@@ -32,6 +34,8 @@ void DelvanRootInitialize()
             &CQuorelDelvanConfig::GetThisClass(),
             &CText::GetThisClass(),
             &CBOMConfig::GetThisClass(),
+            &CBomDefine::GetThisClass(),
+            &CBOMTable::GetThisClass(),
             &CPrintSettingConfig::GetThisClass(),
             &CPdfConvertConfig::GetThisClass(),
             &CPredefineDrawingFormList::GetThisClass(),

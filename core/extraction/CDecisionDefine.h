@@ -1,0 +1,60 @@
+#pragma once
+// The numbered conditions and the decision shared by a BOM filter and a user class. The decision
+// is VBScript in which condition k is written as the condition word followed by k; it becomes one
+// generated function of the shared script engine, run with the conditions' results per row.
+#include "core/extraction/CConditionalStatement.h"
+
+#include <QString>
+#include <vector>
+
+class CDelvanContex;
+class CTablePrototype;
+class CTableRecord;
+
+// Difference bits of the Compare of filters and user classes.
+enum : unsigned long {
+    DECISION_DIFF_TEXT = 0x1, // the filter's Declare or the class's Name
+    DECISION_DIFF_COUNT = 0x2,
+    DECISION_DIFF_CONDITION = 0x4,
+    DECISION_DIFF_DECISION = 0x8,
+};
+
+class CDecisionDefine {
+public:
+    // The condition word of built-in decisions, also recognised when the string table gives
+    // another word, so that stored decisions keep working in every language.
+    static const QString& BuiltInConditionWord();
+    // The condition word of the string table (161), else the built-in one.
+    static QString ConditionWord();
+
+    // Generates and adds the decision function once: 1 on success or with no decision, 0 when the
+    // engine refused the code (last error code 901).
+    int InitialScript();
+    // Nonzero when the row is accepted; a decision without a function accepts every row. A script
+    // failure, or a result that is no Boolean, rejects the row with a 901 record.
+    int Judge(const CTablePrototype* prototype, const CTableRecord* record, CDelvanContex* contex);
+    // Appends the system fields of every condition in order.
+    void GetReferedSysFields(std::vector<CDrawingInfoField>& fields) const;
+
+    int IsInitialised() const { return m_bInitialised; }
+    const QString& GetFunctionName() const { return m_strFunctionName; }
+    // The code InitialScript adds for the given function name.
+    QString BuildScript(const QString& functionName) const;
+
+    std::vector<CConditionalStatement> DecisionStates;
+    QString Decision;
+
+protected:
+    CDecisionDefine(const char* prefix, const char* judgeOperation) : m_prefix(prefix), m_judgeOperation(judgeOperation) {}
+
+    // The DECISION_DIFF_* bits of the conditions and the decision.
+    unsigned long CompareDecision(const CDecisionDefine& other) const;
+    // Empties the conditions and the decision; resets the shared engine when a function was added.
+    void ClearDecision();
+
+private:
+    const char* m_prefix;
+    const char* m_judgeOperation;
+    int m_bInitialised = 0;
+    QString m_strFunctionName;
+};

@@ -1,0 +1,12 @@
+#include "core/extraction/CUserClassifyDefine.h"
+
+unsigned long CUserClassifyDefine::Compare(const CUserClassifyDefine& other) const
+{
+    return CompareDecision(other) | (Name != other.Name ? static_cast<unsigned long>(DECISION_DIFF_TEXT) : 0UL);
+}
+
+void CUserClassifyDefine::Clear()
+{
+    Name.clear();
+    ClearDecision();
+}
