@@ -1,5 +1,7 @@
 #include "core/extraction/CQuorelFilter.h"
 
+#include "core/config/MainUserPreference.h"
+
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/model/CDelvanContex.h"
@@ -18,16 +20,6 @@ namespace {
 constexpr double kLineToleranceMm = 1.5;
 constexpr double kAxisParallel = 0.0001;
 constexpr double kMinSpan = 0.0001;
-
-const CQuorelDelvanConfig& BuiltInConfig()
-{
-    static const CQuorelDelvanConfig config = [] {
-        CQuorelDelvanConfig c;
-        c.Initial(1);
-        return c;
-    }();
-    return config;
-}
 
 ZPPoint Anchor(unsigned alignMode, const ZPPoint& c1, const ZPPoint& c2)
 {
@@ -106,7 +98,7 @@ int CQuorelFilter::InitUsingConfig(const ZPPoint& lowerLeft, const ZPPoint& uppe
     m_dScale = scale;
     m_nMode = mode;
     if (!config)
-        config = &BuiltInConfig();
+        config = &MainUserPreference::m_cQuorelDelvanConfig;
     m_cTableFilters.clear();
 
     const bool inch = CSharedGlobals::IsInchUnits(CSharedGlobals::GetCurrentUnitsSystem());

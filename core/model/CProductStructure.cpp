@@ -1,5 +1,7 @@
 #include "core/model/CProductStructure.h"
 
+#include "core/config/MainUserPreference.h"
+
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
@@ -53,7 +55,7 @@ QString IndexKey(const QString& key)
 // The extraction configuration used when none is given.
 CQuorelDelvanConfig* DefaultConfig()
 {
-    return nullptr;
+    return &MainUserPreference::m_cQuorelDelvanConfig;
 }
 
 // Every unit below unit (not unit itself), each once.

@@ -29,9 +29,10 @@ constexpr double kDefaultFormWidth = 420.0;
 constexpr double kDefaultFormHeight = 297.0;
 
 // The configuration a sheet answer works with: the given one, else the user preferences' one.
+// No configuration means the user's extraction configuration.
 const CQuorelDelvanConfig* ConfigOrDefault(const CQuorelDelvanConfig* config)
 {
-    return config;
+    return config ? config : &MainUserPreference::m_cQuorelDelvanConfig;
 }
 
 // The first active table configuration that has all the given flag bits.
