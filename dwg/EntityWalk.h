@@ -1,0 +1,44 @@
+#pragma once
+// The entity walk: visits the entities of one layout in their stored order and hands every
+// visible entity on a visible layer to the accepter of its type, which delivers frame lines to a
+// CFragment or table lines and texts to a CQuorelFilter, as the walk mode says. Block references
+// walk their blocks through the same steps.
+#include "dwg/AccepterContext.h"
+#include "kit/db/Error.h"
+
+#include <QString>
+
+class CDwgSettingConfig;
+namespace kit {
+class Entity;
+class Layout;
+}
+
+// Walks the layout's entities. The progress meter of the context is started with a fixed limit of
+// 1000 and stepped once per entity; a cancellation between two entities sets the context's status
+// to cancelled and ends the walk. An error when the layout has no block of its own.
+kit::Error WalkLayoutEntities(CFragment* fragment, CQuorelFilter* filter, kit::Database& database,
+                              const kit::Layout& layout, int mode, CExtents* box, CDelvanContex* contex,
+                              double minFrameLineLength = 0.0);
+
+// The per-entity step of every walk: an invisible entity, or one on a layer that is off, frozen
+// or named with a leading '*', is skipped with everything under it; any other goes to its accepter.
+void AcceptEntity(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context);
+// Whether the walk takes the entity at all (visibility and layer).
+bool IsEntityShown(const kit::Entity& entity, const kit::Database& database);
+// Hands the entity to the accepter of its type, without the tests of AcceptEntity. Entity types
+// without an accepter of their own accept nothing.
+void CallAccepter(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context);
+
+// Whether the entity's effective linetype has no dashes, with ByLayer and ByBlock resolved through
+// the layer, the top-level reference and the reference being walked.
+bool IsContinuousLinetype(const kit::Entity& entity, const AccepterContext* context);
+// Whether the named linetype of the drawing has dashes; an unknown name has none.
+bool LinetypeHasDashes(const kit::Database& database, const QString& name);
+// Whether the layer of that name draws its ByLayer entities with dashes.
+bool LayerLinetypeHasDashes(const kit::Database& database, const QString& layer);
+bool IsEqualWithin(double a, double b, double tolerance);
+
+// The shortest frame line of the settings in drawing units: the ISO limit for metric drawings,
+// the ANSI one for inch drawings (units system 0), as decimal numbers; 0 when unreadable.
+double MinFrameLineLengthOf(const CDwgSettingConfig& settings, int unitsSystem);

@@ -1,0 +1,6 @@
+#include "dwg/FrameViewPorts.h"
+
+int NewFrameViewPorts(CDWGDrawingDoc&, CDelvanContex*)
+{
+    return 0;
+}

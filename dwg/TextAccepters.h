@@ -1,0 +1,32 @@
+#pragma once
+// Accepters of texts: single-line and multi-line texts, attributes of block references and the
+// texts of dimensions. In every walk mode they rewrite the diameter symbols of the drawing's texts
+// in memory; in the text modes they deliver the decoded texts to the frame filter: to the field
+// their point hits (field mode) or to every table filter (table mode), never outside the walk's
+// window.
+#include "dwg/AccepterContext.h"
+
+#include <QString>
+
+class ZPPoint;
+namespace kit {
+class BlockReference;
+class Dimension;
+class Entity;
+}
+
+// TEXT, and attribute definitions lying directly in a layout (their default value).
+void AcceptText(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context);
+void AcceptMText(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context);
+// Every kind of dimension: rewrites its text and its block's texts, delivers nothing.
+void AcceptDimension(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context);
+
+// The visible attributes of a walked reference, rewritten and delivered.
+void DeliverReferenceAttributes(kit::BlockReference& reference, AccepterContext* context);
+// Every attribute of a multi-insert, visible or not, rewritten; nothing is delivered.
+void RewriteMInsertAttributes(kit::BlockReference& insert);
+// Rewrites the texts of the dimension's own block (nested blocks are not entered).
+void RewriteDimensionBlockTexts(const kit::Dimension& dimension, kit::Database& database);
+
+// Delivers one decoded text at p (layout coordinates) for the walk mode's text bits.
+void DeliverText(const ZPPoint& p, char hAlign, char vAlign, const QString& contents, AccepterContext* context);
