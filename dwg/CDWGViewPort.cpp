@@ -2,6 +2,7 @@
 
 #include "core/config/ConfigValues.h"
 #include "dwg/CDWGDrawingDoc.h"
+#include "dwg/CDWGQuorelDelvan.h"
 #include "dwg/DwgHandleText.h"
 #include "platform/Xml.h"
 
@@ -126,4 +127,10 @@ int CDWGViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* 
         }
     }
     return 1;
+}
+
+int CDWGViewPort::DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex)
+{
+    CDWGQuorelDelvan worker;
+    return worker.DelvViewPort(this, mode, config, GetQuorelTables(), contex);
 }
