@@ -46,8 +46,11 @@ struct PolyShape {
     std::vector<PolyVertex> vertices;
     bool closed = false;
     bool hasWidths = false;
-    bool hasBulges = true;       // 3D polylines have none
-    bool zeroLengthFails = false;
+    // A 3D polyline has no arcs; in the frame walk a segment of no length fails it, and it
+    // delivers every segment, points included.
+    bool is3d = false;
+
+    bool IsArcAt(std::size_t i) const { return !is3d && IsArcBulge(vertices[i].bulge); }
 };
 
 bool ValidatePolyline(const PolyShape& shape, const AccepterContext* context)
@@ -59,12 +62,11 @@ bool ValidatePolyline(const PolyShape& shape, const AccepterContext* context)
             return false;
         if (shape.hasWidths && !IsEqualWithin(v[i].startWidth, v[i].endWidth, kAccepterTolerance))
             return false;
-        if (i > 0 && !(shape.hasBulges && IsArcBulge(v[i - 1].bulge))
-            && !PassesSegmentRule(v[i - 1].point, v[i].point, context, shape.zeroLengthFails))
+        if (i > 0 && !shape.IsArcAt(i - 1) && !PassesSegmentRule(v[i - 1].point, v[i].point, context, shape.is3d))
             return false;
     }
-    if (shape.closed && n > 0 && !(shape.hasBulges && IsArcBulge(v[n - 1].bulge))
-        && !PassesSegmentRule(v[n - 1].point, v[0].point, context, shape.zeroLengthFails))
+    if (shape.closed && n > 0 && !shape.IsArcAt(n - 1)
+        && !PassesSegmentRule(v[n - 1].point, v[0].point, context, shape.is3d))
         return false;
     return true;
 }
@@ -73,20 +75,18 @@ void DeliverPolyline(const PolyShape& shape, AccepterContext* context)
 {
     const auto& v = shape.vertices;
     const std::size_t n = v.size();
-    // 3D polylines deliver every segment; the others skip segments of no length.
-    const bool skipPoints = shape.hasBulges;
-    auto deliver = [&](const PolyVertex& a, const PolyVertex& b) {
-        if (shape.hasBulges && IsArcBulge(a.bulge))
+    auto deliver = [&](std::size_t from, std::size_t to) {
+        if (shape.IsArcAt(from))
             return true;
-        if (skipPoints && FlatDistance(a.point, b.point) <= kAccepterTolerance)
+        if (!shape.is3d && FlatDistance(v[from].point, v[to].point) <= kAccepterTolerance)
             return true;
-        return DeliverSegment(a.point, b.point, context);
+        return DeliverSegment(v[from].point, v[to].point, context);
     };
     for (std::size_t i = 1; i < n; ++i)
-        if (!deliver(v[i - 1], v[i]))
+        if (!deliver(i - 1, i))
             return;
     if (shape.closed && n > 1)
-        deliver(v[n - 1], v[0]);
+        deliver(n - 1, 0);
 }
 
 void AcceptPolyShape(const kit::Entity& entity, const PolyShape& shape, AccepterContext* context)
@@ -116,8 +116,7 @@ void Accept3dPolyline(const kit::Polyline& polyline, AccepterContext* context)
 {
     PolyShape shape;
     shape.closed = polyline.closed();
-    shape.hasBulges = false;
-    shape.zeroLengthFails = true;
+    shape.is3d = true;
     for (const kit::Polyline::Vertex& vertex : polyline.vertices)
         shape.vertices.push_back({Transformed(vertex.position, context), 0.0, 0.0, 0.0, vertex.isSimple()});
     AcceptPolyShape(polyline, shape, context);

@@ -2,6 +2,7 @@
 #include "core/model/CDelvanContex.h"
 #include "core/model/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
+#include "core/model/CSharedGlobals.h"
 #include "dwg/BlockAccepters.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/EntityWalk.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <numbers>
 #include <string>
 
@@ -151,6 +153,10 @@ TEST(EntityWalk, LayerAndVisibilityTests)
     drawing.Add(drawing.Model(), std::make_unique<kit::Arc>());
     drawing.Add(drawing.Model(), std::make_unique<kit::ProxyEntity>());
     drawing.Add(drawing.Model(), std::make_unique<kit::UnknownEntity>(QStringLiteral("HELIX")));
+    // A table shows itself through a block, which is not walked into.
+    auto table = std::make_unique<kit::Table>();
+    table->blockName = QStringLiteral("B");
+    drawing.Add(drawing.Model(), std::move(table));
 
     FrameWalk walk(drawing);
     EXPECT_EQ(walk.All(), (std::vector<Segment>{{0, 50, 100, 50}}));
@@ -518,4 +524,29 @@ TEST(EntityWalk, MinimumFrameLineLengthFromTheSettings)
     EXPECT_DOUBLE_EQ(MinFrameLineLengthOf(settings, 0), 2.0);
     settings.IsoFrameSideLimite = QStringLiteral("x");
     EXPECT_DOUBLE_EQ(MinFrameLineLengthOf(settings, 1), 0.0);
+}
+
+TEST(EntityWalk, MinimumFrameLineLengthBelongsToEachWalk)
+{
+    // The process-wide value is not what a walk measures with.
+    const double processWide = CSharedGlobals::GetMinFrameLineLength();
+    CSharedGlobals::SetMinFrameLineLength(1000.0);
+    Drawing drawing;
+    for (int i = 0; i < 200; ++i)
+        drawing.Line(drawing.Model(), 0, i * 10.0, 60, i * 10.0);
+    auto walk = [&](double minimum) {
+        std::size_t delivered = 0;
+        for (int round = 0; round < 20; ++round) {
+            CFragment fragment(0.0001, nullptr);
+            WalkLayoutEntities(&fragment, nullptr, *drawing.db, drawing.ModelLayout(), ACCEPT_FRAME_LINES, nullptr,
+                               nullptr, minimum);
+            delivered += fragment.FirstList().Count();
+        }
+        return delivered;
+    };
+    auto shortLines = std::async(std::launch::async, walk, 50.0);
+    auto longLines = std::async(std::launch::async, walk, 100.0);
+    EXPECT_EQ(shortLines.get(), 20u * 200u);
+    EXPECT_EQ(longLines.get(), 0u);
+    CSharedGlobals::SetMinFrameLineLength(processWide);
 }

@@ -96,7 +96,8 @@ std::unique_ptr<kit::Line> Line()
 }
 
 // Model space with a line (unless empty); "Layout1" with its overall viewport and a block
-// reference; "Layout2" with a viewport and a line, its page setup named "Used"; named page setups
+// reference; "Layout2" with a viewport and a line, its page setup named "Used"; "Layout3" with a
+// line on a paper of no width; named page setups
 // "Model A3", "Sheet A4" (paper space), "Used" and "Zero" (no paper).
 std::unique_ptr<kit::Database> PageSetupDrawing(bool emptyModel)
 {
@@ -111,6 +112,9 @@ std::unique_ptr<kit::Database> PageSetupDrawing(bool emptyModel)
     kit::BlockRecord& sheet = AddSheet(*db, QStringLiteral("Layout2"), QStringLiteral("Used"));
     Append(*db, sheet, std::make_unique<kit::Viewport>());
     Append(*db, sheet, Line());
+    kit::BlockRecord& noPaper = AddSheet(*db, QStringLiteral("Layout3"), QString());
+    db->objectAs<kit::Layout>(noPaper.layout)->paperWidth = 0;
+    Append(*db, noPaper, Line());
     AddPageSetup(*db, QStringLiteral("Model A3"), true, 420, 297);
     AddPageSetup(*db, QStringLiteral("Sheet A4"), false, 297, 210);
     AddPageSetup(*db, QStringLiteral("used"), true, 420, 297);
