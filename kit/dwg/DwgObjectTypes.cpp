@@ -728,11 +728,11 @@ constexpr DwgFieldSpec kSortEntsTable[] = {
     Field("entities", K::H).times("numentries"),
 };
 
+// A class of later releases: R14 files written by them store it in the 2000 layout.
 constexpr DwgFieldSpec kDictionaryWithDefault[] = {
     Field("numitems", K::BL),
-    Field("unknown", K::RC).in(kDwgR14),
-    Field("cloning", K::BS).in(kDwgR2000),
-    Field("hardowner", K::RC).in(kDwgR2000),
+    Field("cloning", K::BS),
+    Field("hardowner", K::RC),
     Field("names", K::TV).times("numitems"),
     Field("items", K::H).times("numitems"),
     Field("defaultentry", K::H),
