@@ -1,0 +1,47 @@
+#pragma once
+#include "kit/db/Entity.h"
+
+#include <vector>
+
+namespace kit {
+
+// HATCH: fill pattern and boundary loops in the entity's coordinate system.
+class Hatch : public Entity {
+public:
+    struct Edge {
+        enum Type : int { kLine = 1, kArc = 2, kEllipse = 3, kSpline = 4 };
+        int type = kLine;
+        Point3 start;             // line; spline: first control point
+        Point3 end;               // line; spline: last control point
+        Point3 center;            // arc and ellipse
+        Point3 majorAxis;         // ellipse, relative to the centre
+        double radius = 0.0;      // arc radius, or the ellipse's minor/major ratio
+        double startAngle = 0.0;  // radians
+        double endAngle = 0.0;
+        bool counterClockwise = true;
+    };
+    struct Loop {
+        enum Flag : int { kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 16 };
+        int flags = 0;
+        // Polyline loop: x, y, bulge per vertex.
+        std::vector<Point3> vertices;
+        bool closed = true;
+        // Edge loop.
+        std::vector<Edge> edges;
+    };
+
+    Hatch() : Entity(QStringLiteral("HATCH")) {}
+
+    QString patternName;
+    bool solidFill = false;
+    bool associative = false;
+    int style = 0;
+    int patternType = 1;
+    double patternAngle = 0.0;  // radians
+    double patternScale = 1.0;
+    double elevation = 0.0;
+    Point3 normal{0, 0, 1};
+    std::vector<Loop> loops;
+};
+
+} // namespace kit

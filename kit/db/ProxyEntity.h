@@ -1,0 +1,18 @@
+#pragma once
+#include "kit/db/Entity.h"
+
+#include <QByteArray>
+
+namespace kit {
+
+// ACAD_PROXY_ENTITY: an entity of an application the kit does not know, kept as its opaque data.
+class ProxyEntity : public Entity {
+public:
+    ProxyEntity() : Entity(QStringLiteral("ACAD_PROXY_ENTITY")) {}
+    int classId = 498;
+    int applicationClassId = 0;
+    QByteArray graphicsData;   // 310 chunks
+    QByteArray entityData;     // 310 chunks after group 93
+};
+
+} // namespace kit

@@ -1,0 +1,45 @@
+#pragma once
+// A symbol table: records in stored order, found by name without regard to case.
+#include "kit/db/Handle.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+template <class Record>
+class SymbolTable {
+public:
+    Handle handle;                // the TABLE object's handle
+
+    std::size_t size() const { return m_records.size(); }
+    Record* at(std::size_t index) const { return m_records[index].get(); }
+    const std::vector<std::unique_ptr<Record>>& records() const { return m_records; }
+
+    Record* find(const QString& name) const
+    {
+        auto it = m_byName.constFind(name.toCaseFolded());
+        return it == m_byName.constEnd() ? nullptr : it.value();
+    }
+
+    // Takes the record. A record whose name is already there replaces nothing: both are kept,
+    // and look-up finds the first.
+    Record* add(std::unique_ptr<Record> record)
+    {
+        Record* raw = record.get();
+        m_records.push_back(std::move(record));
+        const QString key = raw->name.toCaseFolded();
+        if (!m_byName.contains(key))
+            m_byName.insert(key, raw);
+        return raw;
+    }
+
+private:
+    std::vector<std::unique_ptr<Record>> m_records;
+    QHash<QString, Record*> m_byName;
+};
+
+} // namespace kit

@@ -1,0 +1,25 @@
+#pragma once
+// Reads ASCII and binary DXF files of every version from R12 to 2018 into a Database. The format
+// is told by the content, not the file name. Strings are decoded with the drawing's code page
+// ($DWGCODEPAGE) before 2007 and as UTF-8 from 2007 on; "\U+XXXX" and "\M+nXXXX" escapes are
+// decoded. Bad input gives a null database and an Error, never an exception.
+#include "kit/db/Database.h"
+#include "kit/db/Error.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+namespace kit {
+
+class DxfReader {
+public:
+    static std::unique_ptr<Database> readFile(const QString& path, Error* error);
+    static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error);
+
+    // Whether the first bytes of a file look like DXF (ASCII or binary).
+    static bool looksLikeDxf(QByteArrayView head);
+};
+
+} // namespace kit
