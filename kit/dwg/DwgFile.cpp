@@ -402,6 +402,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
             if (!byLayerLinetype)
                 out.linetype = decoder.readHandle().handle;
         }
+        out.hasLinks = !noLinks;
         if (!noLinks) {
             out.previousEntity = decoder.readHandle().handle;
             out.nextEntity = decoder.readHandle().handle;

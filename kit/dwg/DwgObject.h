@@ -41,6 +41,7 @@ struct DwgObject {
     std::uint64_t layer = 0;
     std::uint64_t linetype = 0;
     std::uint64_t plotStyle = 0;
+    bool hasLinks = false;        // previous and next entity stored (else they are handle -1, +1)
     std::uint64_t previousEntity = 0;
     std::uint64_t nextEntity = 0;
     std::vector<std::uint8_t> graphics;  // proxy graphics, kept as stored

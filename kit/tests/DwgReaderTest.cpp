@@ -1,0 +1,276 @@
+// The DWG reader filling the drawing database: the example drawings against the DXF files saved
+// beside them, the small drawings against the authoring program's dumps, bad input.
+#include "kit/db/Entities.h"
+#include "kit/dwg/DwgReader.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString Sample(const QString& relative)
+{
+    return platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative;
+}
+
+// One entity as a DXF file states it: its type, handle, layer and first value of each group.
+struct DxfEntity {
+    QString type;
+    QString handle;
+    QString layer;
+    std::map<int, QString> values;
+    double number(int code) const
+    {
+        auto it = values.find(code);
+        return it == values.end() ? 0.0 : it->second.toDouble();
+    }
+};
+
+// The entities of a DXF file's BLOCKS and ENTITIES sections, read as plain group pairs, so that
+// the check does not rest on the kit's own DXF reader.
+std::vector<DxfEntity> ReadDxfEntities(const QString& path)
+{
+    std::vector<DxfEntity> result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QString section;
+    bool inEntity = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = lines[i].trimmed().toInt();
+        const QString value = QString::fromLatin1(lines[i + 1]).trimmed();
+        if (code == 0) {
+            inEntity = false;
+            if (value == QLatin1String("SECTION") || value == QLatin1String("ENDSEC"))
+                section.clear();
+            const bool ends = value == QLatin1String("BLOCK") || value == QLatin1String("ENDBLK")
+                || value == QLatin1String("SECTION") || value == QLatin1String("ENDSEC") || value == QLatin1String("EOF");
+            if ((section == QLatin1String("BLOCKS") || section == QLatin1String("ENTITIES")) && !ends) {
+                result.push_back({value, {}, {}, {}});
+                inEntity = true;
+            }
+            continue;
+        }
+        if (code == 2 && section.isEmpty() && i >= 2 && lines[i - 1].trimmed() == "SECTION") {
+            section = value;
+            continue;
+        }
+        if (!inEntity)
+            continue;
+        DxfEntity& e = result.back();
+        if (code == 5)
+            e.handle = value;
+        else if (code == 8 && e.layer.isEmpty())
+            e.layer = value;
+        else
+            e.values.emplace(code, value);
+    }
+    return result;
+}
+
+bool Near(double expected, double actual)
+{
+    return std::fabs(expected - actual) <= 1e-9 * std::max(1.0, std::fabs(expected));
+}
+
+void CollectEntities(const kit::Database& db, QHash<QString, const kit::Entity*>& byHandle)
+{
+    for (const auto& block : db.blocks.records())
+        for (const auto& entity : block->entities()) {
+            byHandle.insert(entity->handle.toString(), entity.get());
+            if (auto* reference = dynamic_cast<const kit::BlockReference*>(entity.get()))
+                for (const auto& attribute : reference->attributes)
+                    byHandle.insert(attribute->handle.toString(), attribute.get());
+            if (auto* polyline = dynamic_cast<const kit::Polyline*>(entity.get()))
+                for (const auto& vertex : polyline->vertices)
+                    byHandle.insert(vertex.handle.toString(), entity.get());
+        }
+}
+
+// Key values of one entity type: the DXF group code and the database's value.
+struct KeyField {
+    const char* type;
+    int code;
+    double (*value)(const kit::Entity&);
+};
+
+template <class T>
+const T& As(const kit::Entity& e) { return dynamic_cast<const T&>(e); }
+
+const KeyField kKeyFields[] = {
+    {"LINE", 10, [](const kit::Entity& e) { return As<kit::Line>(e).start.x; }},
+    {"LINE", 20, [](const kit::Entity& e) { return As<kit::Line>(e).start.y; }},
+    {"LINE", 11, [](const kit::Entity& e) { return As<kit::Line>(e).end.x; }},
+    {"LINE", 21, [](const kit::Entity& e) { return As<kit::Line>(e).end.y; }},
+    {"LINE", 31, [](const kit::Entity& e) { return As<kit::Line>(e).end.z; }},
+    {"CIRCLE", 10, [](const kit::Entity& e) { return As<kit::Circle>(e).center.x; }},
+    {"CIRCLE", 40, [](const kit::Entity& e) { return As<kit::Circle>(e).radius; }},
+    {"ARC", 20, [](const kit::Entity& e) { return As<kit::Arc>(e).center.y; }},
+    {"ARC", 40, [](const kit::Entity& e) { return As<kit::Arc>(e).radius; }},
+    {"POINT", 10, [](const kit::Entity& e) { return As<kit::Point>(e).position.x; }},
+    {"POINT", 20, [](const kit::Entity& e) { return As<kit::Point>(e).position.y; }},
+    {"TEXT", 10, [](const kit::Entity& e) { return As<kit::Text>(e).position.x; }},
+    {"TEXT", 40, [](const kit::Entity& e) { return As<kit::Text>(e).height; }},
+    {"TEXT", 11, [](const kit::Entity& e) { return As<kit::Text>(e).alignmentPoint.x; }},
+    {"ATTRIB", 20, [](const kit::Entity& e) { return As<kit::Text>(e).position.y; }},
+    {"ATTDEF", 40, [](const kit::Entity& e) { return As<kit::Text>(e).height; }},
+    {"MTEXT", 10, [](const kit::Entity& e) { return As<kit::MText>(e).location.x; }},
+    {"MTEXT", 40, [](const kit::Entity& e) { return As<kit::MText>(e).height; }},
+    {"MTEXT", 41, [](const kit::Entity& e) { return As<kit::MText>(e).width; }},
+    {"INSERT", 10, [](const kit::Entity& e) { return As<kit::BlockReference>(e).position.x; }},
+    {"INSERT", 41, [](const kit::Entity& e) { return As<kit::BlockReference>(e).scale.x; }},
+    {"INSERT", 50, [](const kit::Entity& e) { return As<kit::BlockReference>(e).rotation * 180.0 / M_PI; }},
+    {"ELLIPSE", 11, [](const kit::Entity& e) { return As<kit::Ellipse>(e).majorAxis.x; }},
+    {"ELLIPSE", 40, [](const kit::Entity& e) { return As<kit::Ellipse>(e).ratio; }},
+    {"LWPOLYLINE", 10, [](const kit::Entity& e) { return As<kit::LwPolyline>(e).vertices.at(0).x; }},
+    {"LWPOLYLINE", 90, [](const kit::Entity& e) { return double(As<kit::LwPolyline>(e).vertices.size()); }},
+    {"SOLID", 12, [](const kit::Entity& e) { return As<kit::Solid>(e).corners[2].x; }},
+    {"3DFACE", 32, [](const kit::Entity& e) { return As<kit::Solid>(e).corners[2].z; }},
+    {"SPLINE", 71, [](const kit::Entity& e) { return double(As<kit::Spline>(e).degree); }},
+    {"DIMENSION", 13, [](const kit::Entity& e) { return As<kit::Dimension>(e).defPoint2.x; }},
+    {"DIMENSION", 11, [](const kit::Entity& e) { return As<kit::Dimension>(e).textMidpoint.x; }},
+    {"VIEWPORT", 40, [](const kit::Entity& e) { return As<kit::Viewport>(e).width; }},
+    {"HATCH", 91, [](const kit::Entity& e) { return double(As<kit::Hatch>(e).loops.size()); }},
+};
+
+TEST(DwgReader, ExamplesHoldTheEntitiesOfTheirDxfTwins)
+{
+    QD_REQUIRE_SHARED_DATA();
+    struct Case {
+        const char* name;
+        int extraInDxf;   // entities the saving program made up for the DXF file
+    };
+    // The R14 twin was written by a later program that drew a few newer entities (an arc
+    // dimension, a multileader) as new plain entities under new handles.
+    for (const Case& c : {Case{"example_2000", 0}, Case{"example_r14", 11}}) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        kit::Error error;
+        std::vector<kit::DwgWarning> warnings;
+        auto db = kit::DwgReader::readFile(Sample(QLatin1String(name) + QStringLiteral(".dwg")), &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        EXPECT_TRUE(error.isOk());
+        for (const auto& w : warnings)
+            ADD_FAILURE() << w.handle.toString().toStdString() << ": " << w.message.toStdString();
+        QHash<QString, const kit::Entity*> byHandle;
+        CollectEntities(*db, byHandle);
+
+        const std::vector<DxfEntity> dxf = ReadDxfEntities(Sample(QLatin1String(name) + QStringLiteral(".dxf")));
+        ASSERT_GT(dxf.size(), 100u);
+        int compared = 0;
+        int missing = 0;
+        int sameType = 0;
+        for (const DxfEntity& e : dxf) {
+            if (e.type == QLatin1String("SEQEND") || e.type == QLatin1String("VERTEX"))
+                continue;
+            SCOPED_TRACE((e.type + QLatin1Char(' ') + e.handle).toStdString());
+            const kit::Entity* entity = byHandle.value(e.handle);
+            if (!entity) {
+                ++missing;
+                continue;
+            }
+            ++compared;
+            if (entity->typeName() != e.type)
+                continue;
+            ++sameType;
+            EXPECT_EQ(e.layer, entity->layer);
+            for (const KeyField& key : kKeyFields) {
+                if (e.type != QLatin1String(key.type) || !e.values.count(key.code))
+                    continue;
+                EXPECT_TRUE(Near(e.number(key.code), key.value(*entity)))
+                    << "group " << key.code << ": " << e.number(key.code) << " vs " << key.value(*entity);
+            }
+            if (e.type == QLatin1String("TEXT") || e.type == QLatin1String("ATTRIB")) {
+                EXPECT_EQ(e.values.at(1), dynamic_cast<const kit::Text&>(*entity).text);
+            }
+            if (e.type == QLatin1String("INSERT")) {
+                EXPECT_EQ(e.values.at(2).toUpper(), dynamic_cast<const kit::BlockReference&>(*entity).blockName.toUpper());
+            }
+        }
+        // Every entity of the DXF twin is found under its handle, nearly all with their type
+        // (the R14 twin has proxies and blocks for entities that R14 has no type for).
+        EXPECT_EQ(c.extraInDxf, missing);
+        EXPECT_GT(compared, 200);
+        EXPECT_GE(sameType, compared - 4);
+    }
+}
+
+TEST(DwgReader, TablesAndLayoutsOfTheExample)
+{
+    QD_REQUIRE_SHARED_DATA();
+    kit::Error error;
+    auto db = kit::DwgReader::readFile(Sample(QStringLiteral("example_2000.dwg")), &error);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    EXPECT_EQ(QStringLiteral("AC1015"), db->header.version);
+    EXPECT_EQ(QStringLiteral("ANSI_1252"), db->header.codePage);
+    EXPECT_EQ(5u, db->layers.size());
+    const kit::LayerRecord* lights = db->layer(QStringLiteral("ADSK_SYSTEM_LIGHTS"));
+    ASSERT_TRUE(lights);
+    EXPECT_TRUE(lights->isFrozen());
+    EXPECT_TRUE(lights->isLocked());
+    EXPECT_EQ(2, db->layer(QStringLiteral("Tavolo 2"))->color.index);
+    EXPECT_FALSE(db->layer(QStringLiteral("Defpoints"))->plottable);
+    EXPECT_TRUE(db->linetype(QStringLiteral("Continuous")));
+    EXPECT_TRUE(db->textStyle(QStringLiteral("Standard")));
+    ASSERT_TRUE(db->modelSpace());
+    EXPECT_EQ(kit::Handle(0x1F), db->modelSpace()->handle);
+    EXPECT_TRUE(db->block(QStringLiteral("*Paper_Space0")));
+    EXPECT_EQ(13u, db->block(QStringLiteral("CIRKLO_PUNKTOJ"))->entityCount());
+    const auto layouts = db->layouts();
+    ASSERT_EQ(3u, layouts.size());
+    for (const kit::Layout* layout : layouts) {
+        const kit::BlockRecord* block = db->blockOfLayout(*layout);
+        ASSERT_TRUE(block) << layout->layoutName.toStdString();
+        EXPECT_EQ(layout->isModelLayout(), block->isModelSpace());
+    }
+    EXPECT_TRUE(db->namedObjects());
+    EXPECT_TRUE(db->plotSettingsDictionary());
+}
+
+TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        kit::ErrorCode code;
+    };
+    QByteArray later("AC1018");
+    later.append(QByteArray(300, '\0'));
+    QByteArray broken("AC1015");
+    broken.append(QByteArray(300, '\x7f'));
+    const Case cases[] = {
+        {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
+        {"dxf", QByteArray("  0\r\nSECTION\r\n"), kit::ErrorCode::NotADrawing},
+        {"2004", later, kit::ErrorCode::UnsupportedVersion},
+        {"garbage after magic", broken, kit::ErrorCode::DwgError},
+    };
+    for (const Case& c : cases) {
+        kit::Error error;
+        EXPECT_FALSE(kit::DwgReader::readBytes(c.bytes, &error)) << c.what;
+        EXPECT_EQ(c.code, error.code) << c.what;
+        EXPECT_FALSE(error.description.isEmpty()) << c.what;
+    }
+    kit::Error error;
+    EXPECT_FALSE(kit::DwgReader::readFile(QStringLiteral("/nonexistent/x.dwg"), &error));
+    EXPECT_EQ(kit::ErrorCode::FileNotFound, error.code);
+}
+
+TEST(DwgReader, LaterVersionsAreRefusedByName)
+{
+    QD_REQUIRE_SHARED_DATA();
+    for (const char* name : {"example_2004.dwg", "example_2007.dwg", "example_2018.dwg"}) {
+        kit::Error error;
+        EXPECT_FALSE(kit::DwgReader::readFile(Sample(QLatin1String(name)), &error));
+        EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
+        EXPECT_TRUE(error.description.contains(QLatin1String("AC10"))) << error.description.toStdString();
+    }
+}
+
+} // namespace
