@@ -88,6 +88,9 @@ Viewport* Database::overallViewport(const Layout& layout) const
 
 Handle Database::newHandle()
 {
+    // Handles below the seed may belong to objects not added yet (a file being read).
+    if (header.handleSeed > m_nextHandle)
+        m_nextHandle = header.handleSeed;
     while (m_byHandle.contains(m_nextHandle))
         ++m_nextHandle;
     return Handle(m_nextHandle++);

@@ -35,7 +35,7 @@ struct DatabaseHeader {
     double pointSize = 0.0;    // $PDSIZE
     int fillMode = 1;          // $FILLMODE
     int tileMode = 1;          // $TILEMODE
-    std::uint64_t handleSeed = 0; // $HANDSEED
+    std::uint64_t handleSeed = 0; // $HANDSEED: new objects get handles from here up
 
     // Release number of the version, for comparisons: 12 (AC1009), 13, 14, 2000, 2004, 2007,
     // 2010, 2013, 2018; 0 when unknown.

@@ -37,6 +37,24 @@ public:
         return raw;
     }
 
+    // Gives a record of this table another name and keeps look-up by name right.
+    void rename(Record& record, const QString& name)
+    {
+        const QString oldKey = record.name.toCaseFolded();
+        if (m_byName.value(oldKey) == &record) {
+            m_byName.remove(oldKey);
+            for (const auto& other : m_records)
+                if (other.get() != &record && other->name.toCaseFolded() == oldKey) {
+                    m_byName.insert(oldKey, other.get());
+                    break;
+                }
+        }
+        record.name = name;
+        const QString key = name.toCaseFolded();
+        if (!m_byName.contains(key))
+            m_byName.insert(key, &record);
+    }
+
 private:
     std::vector<std::unique_ptr<Record>> m_records;
     QHash<QString, Record*> m_byName;

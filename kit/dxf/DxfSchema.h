@@ -1,0 +1,88 @@
+#pragma once
+// The declarative description of the DXF records the kit reads and writes: for each record type
+// its class and, per group code, the field it fills. The reader and the writer each run one loop
+// over these tables.
+#include "kit/db/Handle.h"
+#include "kit/db/Object.h"
+#include "kit/dxf/DxfGroup.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <span>
+
+namespace kit {
+
+class DxfSink;
+struct DatabaseHeader;
+
+// Conversions of group values for the custom fields, and the state they keep while one record
+// is read (reset for every record).
+class DxfValues {
+public:
+    virtual ~DxfValues() = default;
+    virtual double real(const DxfGroup& g) = 0;
+    virtual int integer(const DxfGroup& g) = 0;
+    virtual QString string(const DxfGroup& g) = 0;
+    virtual QByteArray bytes(const DxfGroup& g) = 0;
+    virtual Handle handle(const DxfGroup& g) = 0;
+    virtual int release() const = 0;
+
+    int state = 0;           // a custom field's own progress through the record
+    int counter = 0;
+    QString pendingName;     // dictionaries: the name waiting for its handle
+};
+
+enum class DxfFieldKind { String, Double, Angle, Int, Bool, Point, Point2, Handle, Color, Bytes, Custom };
+
+struct DxfField {
+    enum Flag : int {
+        kReadOnly = 1,  // another form of a value: read, never written
+        kStrict = 2,    // read only inside its subclass (or before any subclass when that is "")
+        kWriteOnly = 4  // written, but read through another field
+    };
+    const char* subclass;           // the subclass marker the field is written under, or null
+    int code;                       // first code; -1 in a custom field takes every code
+    DxfFieldKind kind;
+    void* (*member)(Object&);       // the field of the object, for the plain kinds
+    void (*read)(Object&, const DxfGroup&, DxfValues&) = nullptr;
+    void (*write)(const Object&, DxfSink&) = nullptr;
+    int flags = 0;
+};
+
+struct DxfType {
+    const char* name;
+    std::unique_ptr<Object> (*create)();
+    std::span<const DxfField> parts[3]; // read and written in this order
+
+    bool isEntity = false;
+};
+
+// Record types by DXF name; null for a type the kit keeps as a plain entity or object.
+const DxfType* findDxfEntityType(std::string_view name);
+const DxfType* findDxfObjectType(std::string_view name);
+const DxfType* findDxfTableRecordType(std::string_view name);
+// Types for names the kit has no class for.
+const DxfType& genericDxfEntityType();
+const DxfType& genericDxfObjectType();
+// The VERTEX record of polylines and the MTEXT embedded in multi-line attributes.
+const DxfType& dxfVertexType();
+const DxfType& dxfMTextType();
+// BLOCK and ENDBLK around the entities of a block.
+const DxfType& dxfBlockBeginType();
+const DxfType& dxfBlockEndType();
+
+// Whether a field applies to a group code; the index of the point component (0..2) or 0.
+bool dxfFieldMatches(const DxfField& field, int code, int* component);
+
+// Header variables: name, kind, field of DatabaseHeader.
+struct DxfHeaderVariable {
+    const char* name;
+    DxfFieldKind kind;
+    int code;                            // first code written (10 for points)
+    void* (*member)(DatabaseHeader&);
+};
+std::span<const DxfHeaderVariable> dxfHeaderVariables();
+
+} // namespace kit

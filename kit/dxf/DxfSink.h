@@ -1,0 +1,40 @@
+#pragma once
+// Where the DXF writer puts its groups: ASCII lines or binary records, strings encoded by the
+// drawing's codec.
+#include "kit/db/Handle.h"
+#include "kit/db/Point3.h"
+#include "kit/dxf/DxfTextCodec.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace kit {
+
+class DxfSink {
+public:
+    enum class Format { Ascii, Binary };
+
+    DxfSink(Format format, DxfTextCodec& codec);
+
+    void string(int code, const QString& value);
+    void latin(int code, const char* value); // plain ASCII names and markers
+    void real(int code, double value);
+    void integer(int code, std::int64_t value);
+    void bytes(int code, const QByteArray& value); // split into chunks of 127 bytes
+    void handle(int code, Handle value) { string(code, value.toString()); }
+    void point(int code, const Point3& p, bool withZ = true);
+
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    void code(int code);
+    void rawString(int code, const QByteArray& bytes);
+
+    Format m_format;
+    DxfTextCodec& m_codec;
+    QByteArray m_out;
+};
+
+} // namespace kit

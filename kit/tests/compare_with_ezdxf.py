@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""Compares what drawing-dump prints for DXF files with what ezdxf reads from them.
+
+usage: compare_with_ezdxf.py DUMP_PROGRAM FILE_OR_FOLDER...
+Folders are searched for *.dxf (with their sub-folders). Exit 0 when every file agrees, 1 on a
+difference, 77 (a skip) when ezdxf is not installed or no file was found.
+"""
+import glob
+import json
+import os
+import math
+import subprocess
+import sys
+
+try:
+    import ezdxf
+    from ezdxf.lldxf.encoding import decode_dxf_unicode
+except ImportError:
+    print("ezdxf is not installed for this Python: skipped")
+    sys.exit(77)
+
+
+def close(a, b):
+    if isinstance(a, (list, tuple)):
+        return len(a) == len(b) and all(close(x, y) for x, y in zip(a, b))
+    if isinstance(a, float) or isinstance(b, float):
+        return math.isclose(float(a), float(b), rel_tol=1e-9, abs_tol=1e-9)
+    return a == b
+
+
+def vec(v):
+    return [float(c) for c in v]
+
+
+def text(s):
+    return decode_dxf_unicode(s) if s else s
+
+
+def angle(a, b):
+    """Angles in degrees that mean the same direction."""
+    d = (float(a) - float(b)) % 360.0
+    return min(d, 360.0 - d) < 1e-7
+
+
+def layer_of(e):
+    """The layer, or None for entities that ezdxf keeps without attributes."""
+    try:
+        return e.dxf.layer
+    except ezdxf.lldxf.const.DXFAttributeError:
+        return None
+
+
+def expected_fields(e):
+    t = e.dxftype()
+    d = e.dxf
+    if t == "LINE":
+        return {"start": vec(d.start), "end": vec(d.end)}
+    if t == "CIRCLE":
+        return {"center": vec(d.center), "radius": d.radius}
+    if t == "ARC":
+        return {"center": vec(d.center), "radius": d.radius,
+                "start_angle": ("angle", d.start_angle), "end_angle": ("angle", d.end_angle)}
+    if t == "LWPOLYLINE":
+        return {"points": [list(p) for p in e.get_points("xyb")], "closed": bool(e.closed)}
+    if t in ("TEXT", "ATTDEF"):
+        f = {"insert": vec(d.insert), "height": d.height, "rotation": ("angle", d.get("rotation", 0.0)),
+             "text": text(d.text), "halign": d.get("halign", 0), "style": d.get("style", "Standard")}
+        f["valign"] = d.get("valign", 0)
+        if t == "ATTDEF":
+            f["tag"] = d.tag
+            if e.has_embedded_mtext_entity:
+                f.pop("text")
+        return f
+    if t == "MTEXT":
+        return {"insert": vec(d.insert), "height": d.char_height, "attachment": d.attachment_point,
+                "text": text(e.text)}
+    if t == "INSERT":
+        attribs = []
+        for a in e.attribs:
+            value = a.virtual_mtext_entity().text if a.has_embedded_mtext_entity else a.dxf.text
+            attribs.append({"tag": a.dxf.tag, "text": text(value)})
+        return {"name": d.name, "insert": vec(d.insert),
+                "scale": [d.get("xscale", 1.0), d.get("yscale", 1.0), d.get("zscale", 1.0)],
+                "rotation": ("angle", d.get("rotation", 0.0)), "attribs": attribs}
+    if t == "VIEWPORT":
+        return {"center": vec(d.center), "width": d.width, "height": d.height}
+    if t in ("DIMENSION", "ARC_DIMENSION"):
+        return {"block": d.get("geometry", ""), "text": text(d.get("text", ""))}
+    return {}
+
+
+def compare_file(program, path):
+    out = subprocess.run([program, path], capture_output=True, timeout=300)
+    lines = [json.loads(l) for l in out.stdout.decode("utf-8").splitlines() if l.strip()]
+    problems = []
+    if out.returncode != 0 or not lines or lines[0].get("kind") != "header":
+        return ["drawing-dump failed: %s %s" % (out.returncode, lines[:1])]
+    ours = {}
+    for l in lines:
+        if l["kind"] == "entity":
+            ours[l["handle"].upper()] = l
+    doc = ezdxf.readfile(path)
+    header = lines[0]
+    if header["version"] != doc.dxfversion and not (doc.dxfversion > header["version"]):
+        problems.append("version %s, ezdxf %s" % (header["version"], doc.dxfversion))
+    raw = open(path, "rb").read()
+    seen = set()
+    for block in doc.blocks:
+        name = block.name
+        in_file = name.encode() in raw or block.block_record.is_any_layout
+        for e in block:
+            h = e.dxf.handle.upper()
+            mine = ours.get(h)
+            if mine is None:
+                if in_file and e.dxftype() not in ("SEQEND",):
+                    problems.append("%s %s in %s: not read" % (e.dxftype(), h, name))
+                continue
+            seen.add(h)
+            if e.dxftype() != mine["type"]:
+                problems.append("%s: type %s, ezdxf %s" % (h, mine["type"], e.dxftype()))
+                continue
+            if mine["owner"].lower() != name.lower() and not (
+                    block.block_record.is_modelspace and mine["owner"] == "*Model_Space"):
+                problems.append("%s: owner %s, ezdxf %s" % (h, mine["owner"], name))
+            layer = layer_of(e)
+            if layer is not None and mine["layer"] != layer:
+                problems.append("%s: layer %r, ezdxf %r" % (h, mine["layer"], layer))
+            for key, want in expected_fields(e).items():
+                got = mine.get(key)
+                if isinstance(want, tuple) and want[0] == "angle":
+                    ok = got is not None and angle(got, want[1])
+                else:
+                    ok = close(got, want) if not isinstance(want, list) or not want or not isinstance(want[0], dict) \
+                        else got == want
+                if not ok:
+                    problems.append("%s %s.%s: %r, ezdxf %r" % (e.dxftype(), h, key, got, want))
+    for h, l in ours.items():
+        if h not in seen:
+            problems.append("%s %s in %s: not in ezdxf" % (l["type"], h, l["owner"]))
+    return problems
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    program = sys.argv[1]
+    paths = []
+    for arg in sys.argv[2:]:
+        if os.path.isdir(arg):
+            paths += sorted(glob.glob(os.path.join(arg, "**", "*.dxf"), recursive=True))
+        elif os.path.isfile(arg):
+            paths.append(arg)
+    if not paths:
+        print("no DXF files found: skipped")
+        return 77
+    failed = 0
+    for path in paths:
+        problems = compare_file(program, path)
+        print("%s: %s" % (path, "agrees" if not problems else "%d differences" % len(problems)))
+        for p in problems[:30]:
+            print("  " + p)
+        failed += bool(problems)
+    print("%d passed, %d failed" % (len(paths) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

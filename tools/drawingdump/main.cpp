@@ -1,0 +1,206 @@
+// drawing-dump FILE: prints what the drawing kit read from a drawing, one JSON object per line.
+#include "kit/db/Database.h"
+#include "kit/db/Entities.h"
+#include "kit/dxf/DxfReader.h"
+#include "tools/drawingdump/JsonLine.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <numbers>
+#include <string_view>
+
+namespace {
+
+double degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+void print(const JsonLine& line)
+{
+    const QByteArray text = line.text();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+void dumpLine(const kit::Entity& e, JsonLine& j)
+{
+    const auto& l = static_cast<const kit::Line&>(e);
+    j.add("start", l.start).add("end", l.end);
+}
+
+void dumpCircle(const kit::Entity& e, JsonLine& j)
+{
+    const auto& c = static_cast<const kit::Circle&>(e);
+    j.add("center", c.center).add("radius", c.radius);
+}
+
+void dumpArc(const kit::Entity& e, JsonLine& j)
+{
+    const auto& a = static_cast<const kit::Arc&>(e);
+    j.add("center", a.center).add("radius", a.radius);
+    j.add("start_angle", degrees(a.startAngle)).add("end_angle", degrees(a.endAngle));
+}
+
+void dumpLwPolyline(const kit::Entity& e, JsonLine& j)
+{
+    const auto& p = static_cast<const kit::LwPolyline&>(e);
+    QByteArray points = "[";
+    for (const kit::LwPolyline::Vertex& v : p.vertices) {
+        if (points.size() > 1)
+            points += ',';
+        points += "[" + JsonLine::number(v.x) + "," + JsonLine::number(v.y) + "," + JsonLine::number(v.bulge) + "]";
+    }
+    j.addRaw("points", points + "]").add("closed", p.closed);
+}
+
+void dumpPolyline(const kit::Entity& e, JsonLine& j)
+{
+    const auto& p = static_cast<const kit::Polyline&>(e);
+    QByteArray points = "[";
+    for (const kit::Polyline::Vertex& v : p.vertices) {
+        if (points.size() > 1)
+            points += ',';
+        points += "[" + JsonLine::number(v.position.x) + "," + JsonLine::number(v.position.y) + ","
+            + JsonLine::number(v.position.z) + "]";
+    }
+    j.addRaw("points", points + "]").add("closed", p.closed());
+}
+
+void dumpTextPart(const kit::Text& t, JsonLine& j)
+{
+    j.add("insert", t.position).add("height", t.height).add("rotation", degrees(t.rotation));
+    j.add("text", t.text).add("halign", t.horizontalMode).add("valign", t.verticalMode).add("style", t.style);
+}
+
+void dumpText(const kit::Entity& e, JsonLine& j)
+{
+    dumpTextPart(static_cast<const kit::Text&>(e), j);
+}
+
+void dumpAttdef(const kit::Entity& e, JsonLine& j)
+{
+    const auto& d = static_cast<const kit::AttributeDefinition&>(e);
+    j.add("tag", d.tag);
+    dumpTextPart(d, j);
+}
+
+void dumpMText(const kit::Entity& e, JsonLine& j)
+{
+    const auto& m = static_cast<const kit::MText&>(e);
+    j.add("insert", m.location).add("height", m.height).add("attachment", m.attachment).add("text", m.contents);
+}
+
+void dumpInsert(const kit::Entity& e, JsonLine& j)
+{
+    const auto& r = static_cast<const kit::BlockReference&>(e);
+    j.add("name", r.blockName).add("insert", r.position).add("scale", r.scale).add("rotation", degrees(r.rotation));
+    QByteArray attribs = "[";
+    for (const auto& a : r.attributes) {
+        if (attribs.size() > 1)
+            attribs += ',';
+        JsonLine item;
+        item.add("tag", a->tag).add("text", a->mtext ? a->mtext->contents : a->text);
+        attribs += item.text();
+    }
+    j.addRaw("attribs", attribs + "]");
+    if (const auto* m = dynamic_cast<const kit::MInsertBlock*>(&r))
+        j.add("columns", m->columns).add("rows", m->rows);
+}
+
+void dumpViewport(const kit::Entity& e, JsonLine& j)
+{
+    const auto& v = static_cast<const kit::Viewport&>(e);
+    j.add("center", v.center).add("width", v.width).add("height", v.height);
+}
+
+void dumpDimension(const kit::Entity& e, JsonLine& j)
+{
+    const auto& d = static_cast<const kit::Dimension&>(e);
+    j.add("block", d.blockName).add("text", d.text);
+}
+
+struct EntityDump {
+    const char* type;
+    void (*dump)(const kit::Entity&, JsonLine&);
+};
+
+const EntityDump kEntityDumps[] = {
+    {"LINE", dumpLine},         {"CIRCLE", dumpCircle},       {"ARC", dumpArc},
+    {"LWPOLYLINE", dumpLwPolyline}, {"POLYLINE", dumpPolyline}, {"TEXT", dumpText},
+    {"ATTDEF", dumpAttdef},     {"MTEXT", dumpMText},         {"INSERT", dumpInsert},
+    {"VIEWPORT", dumpViewport}, {"DIMENSION", dumpDimension}, {"ARC_DIMENSION", dumpDimension},
+};
+
+void dumpHeader(const kit::Database& db)
+{
+    const kit::DatabaseHeader& h = db.header;
+    JsonLine j;
+    j.add("kind", "header").add("version", h.version).add("codepage", h.codePage);
+    j.add("insbase", h.insertionBase).add("extmin", h.extentsMin).add("extmax", h.extentsMax);
+    j.add("limmin", {h.limitsMin.x, h.limitsMin.y}).add("limmax", {h.limitsMax.x, h.limitsMax.y});
+    j.add("lwdisplay", h.lineweightDisplay).add("insunits", h.insertUnits).add("measurement", h.measurement);
+    j.add("thumbnail_bytes", static_cast<int>(db.thumbnail.size()));
+    print(j);
+}
+
+void dumpLayouts(const kit::Database& db)
+{
+    for (const kit::Layout* layout : db.layouts()) {
+        const kit::BlockRecord* block = db.blockOfLayout(*layout);
+        JsonLine j;
+        j.add("kind", "layout").add("name", layout->layoutName).add("handle", layout->handle.toString());
+        j.add("block", block ? block->name : QString()).add("tab_order", layout->tabOrder);
+        j.add("page_setup", layout->pageSetupName).add("paper", layout->paperSizeName);
+        j.add("paper_size", {layout->paperWidth, layout->paperHeight});
+        j.add("margins", {layout->marginLeft, layout->marginBottom, layout->marginRight, layout->marginTop});
+        j.add("rotation", layout->plotRotation).add("plot_type", layout->plotType);
+        j.add("paper_units", layout->paperUnits).add("standard_scale", layout->useStandardScale());
+        j.add("scale", {layout->customScaleNumerator, layout->customScaleDenominator});
+        j.add("origin", {layout->plotOrigin.x, layout->plotOrigin.y});
+        j.add("window", {layout->windowMin.x, layout->windowMin.y, layout->windowMax.x, layout->windowMax.y});
+        j.add("view", layout->plotViewName).add("style_sheet", layout->styleSheet).add("flags", layout->plotFlags);
+        print(j);
+    }
+}
+
+void dumpEntities(const kit::Database& db)
+{
+    for (const auto& block : db.blocks.records())
+        for (const auto& entity : block->entities()) {
+            JsonLine j;
+            j.add("kind", "entity").add("owner", block->name).add("handle", entity->handle.toString());
+            j.add("type", entity->typeName()).add("layer", entity->layer);
+            for (const EntityDump& d : kEntityDumps)
+                if (entity->typeName() == QLatin1String(d.type)) {
+                    d.dump(*entity, j);
+                    break;
+                }
+            print(j);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drawing-dump FILE\n");
+        return 2;
+    }
+    kit::Error error;
+    const std::unique_ptr<kit::Database> db = kit::DxfReader::readFile(QString::fromLocal8Bit(argv[1]), &error);
+    if (!db) {
+        JsonLine j;
+        j.add("kind", "error").add("code", error.number()).add("description", error.description);
+        print(j);
+        return 1;
+    }
+    dumpHeader(*db);
+    dumpLayouts(*db);
+    dumpEntities(*db);
+    return 0;
+}
