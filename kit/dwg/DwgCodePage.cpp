@@ -1,5 +1,7 @@
 #include "kit/dwg/DwgCodePage.h"
 
+#include "kit/dxf/DxfTextCodec.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -106,9 +108,12 @@ QString DwgCodePage::name() const
 
 QString DwgCodePage::decode(std::string_view bytes) const
 {
-    if (IsAscii(bytes))
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return Convert(m_iconvName, bytes);
+    QString text = IsAscii(bytes) ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                  : Convert(m_iconvName, bytes);
+    // Characters outside the code page are stored as "\U+XXXX" (or "\M+nXXXX") escapes.
+    if (text.contains(QLatin1Char('\\')))
+        text = DxfTextCodec::resolveEscapes(text);
+    return text;
 }
 
 int DwgCodePage::numberOfName(const QString& name)

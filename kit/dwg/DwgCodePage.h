@@ -15,7 +15,8 @@ public:
     int number() const { return m_number; }
     // The name as the DXF header gives it ("ANSI_1252", "ANSI_936", ...).
     QString name() const;
-    // Bytes in this code page to Unicode. Bytes that the code page cannot map become U+FFFD.
+    // Bytes in this code page to Unicode, with the "\U+XXXX" and "\M+nXXXX" escapes resolved.
+    // Bytes that the code page cannot map become U+FFFD.
     QString decode(std::string_view bytes) const;
 
     // The number of a DXF code page name (case ignored), or -1.

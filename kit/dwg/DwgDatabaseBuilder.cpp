@@ -399,7 +399,8 @@ int DimensionKind(const QString& type)
 std::unique_ptr<Entity> MakeDimension(const DwgObject& o, const Context& c)
 {
     const DwgRecord& f = o.fields;
-    auto d = std::make_unique<Dimension>();
+    auto d = o.typeName == QLatin1String("ARC_DIMENSION") ? std::make_unique<Dimension>(o.typeName)
+                                                          : std::make_unique<Dimension>();
     const int flags1 = static_cast<int>(f.integer("flags1"));
     d->dimType = DimensionKind(o.typeName) | 32;
     if (!(flags1 & 1))
@@ -542,6 +543,7 @@ const EntityKind kEntityKinds[] = {
     {"DIMENSION_RADIUS", MakeDimension},
     {"DIMENSION_DIAMETER", MakeDimension},
     {"DIMENSION_ORDINATE", MakeDimension},
+    {"ARC_DIMENSION", MakeDimension},
     {"LEADER", MakeLeader},
     {"VIEWPORT", MakeViewport},
     {"IMAGE", MakeImage},
@@ -614,7 +616,16 @@ void DwgDatabaseBuilder::decodeAll()
         m_index.insert(object.handle, m_objects.size());
         m_objects.push_back(std::move(object));
     }
-    m_used.assign(m_objects.size(), false);
+    m_chainBudget = 8 * m_objects.size() + 1024;
+    // Top-level entities by the block they belong to, found once for all blocks.
+    const std::uint64_t modelSpace = m_file.header().handle("modelspaceblock");
+    const std::uint64_t paperSpace = m_file.header().handle("paperspaceblock");
+    for (const DwgObject& o : m_objects) {
+        if (!o.isEntity || IsSubEntity(o.typeName))
+            continue;
+        const std::uint64_t owner = o.entityMode == 0 ? o.owner : (o.entityMode == 1 ? paperSpace : modelSpace);
+        m_byOwner[owner].push_back(&o);
+    }
 }
 
 const DwgObject* DwgDatabaseBuilder::object(std::uint64_t handle) const
@@ -625,6 +636,9 @@ const DwgObject* DwgDatabaseBuilder::object(std::uint64_t handle) const
 
 QString DwgDatabaseBuilder::nameOf(std::uint64_t handle) const
 {
+    auto block = m_blockNames.constFind(handle);
+    if (block != m_blockNames.constEnd())
+        return block.value();
     const DwgObject* o = object(handle);
     return o ? o->fields.text("name") : QString();
 }
@@ -634,7 +648,12 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std
     std::vector<const DwgObject*> result;
     std::set<std::uint64_t> seen;
     std::uint64_t current = first;
-    while (current != 0 && !seen.count(current) && seen.size() < m_objects.size()) {
+    while (current != 0 && !seen.count(current)) {
+        // Links of a hostile file could make every chain walk every object: the walks of one
+        // file share a budget proportional to its size.
+        if (m_chainBudget == 0)
+            break;
+        --m_chainBudget;
         seen.insert(current);
         const DwgObject* o = object(current);
         if (!o)
@@ -848,15 +867,9 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
             if (o->isEntity && !IsSubEntity(o->typeName) && taken.insert(o->handle).second)
                 members.push_back(o);
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
-    const std::uint64_t modelSpace = m_file.header().handle("modelspaceblock");
-    const std::uint64_t paperSpace = m_file.header().handle("paperspaceblock");
-    for (const DwgObject& o : m_objects) {
-        if (!o.isEntity || IsSubEntity(o.typeName) || taken.count(o.handle))
-            continue;
-        const std::uint64_t owner = o.entityMode == 0 ? o.owner : (o.entityMode == 1 ? paperSpace : modelSpace);
-        if (owner == header.handle && taken.insert(o.handle).second)
-            members.push_back(&o);
-    }
+    for (const DwgObject* o : m_byOwner.value(header.handle))
+        if (taken.insert(o->handle).second)
+            members.push_back(o);
     int viewportId = 0;
     for (const DwgObject* o : members) {
         std::unique_ptr<Entity> entity = makeEntity(*o);
@@ -883,15 +896,37 @@ void DwgDatabaseBuilder::readBlocks()
     std::set<std::uint64_t> seen;
     // Every paper space block is stored as "*Paper_Space"; as in DXF files, only the active
     // one keeps that name and the others are numbered "*Paper_Space0", "*Paper_Space1", ...
-    const std::uint64_t activePaperSpace = object(h.handle("blockcontrol")) ? object(h.handle("blockcontrol"))->fields.handle("paperspace") : 0;
+    // Anonymous blocks ("*D", "*U", "*T", ...) are numbered by their place among the blocks
+    // whose names start with '*', as DXF files number them.
+    const DwgObject* control = object(h.handle("blockcontrol"));
+    const std::uint64_t activePaperSpace = control ? control->fields.handle("paperspace") : 0;
     int paperSpaceNumber = 0;
+    int starNumber = 0;
+    std::vector<const DwgObject*> headers;
     for (std::uint64_t handle : handles) {
         const DwgObject* o = object(handle);
         if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !seen.insert(handle).second)
             continue;
+        headers.push_back(o);
+        QString name = o->fields.text("name");
+        if (name.startsWith(QLatin1Char('*'))) {
+            const int number = starNumber++;
+            if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0) {
+                name = QStringLiteral("*Model_Space");
+            } else if (name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)) {
+                name = QStringLiteral("*Paper_Space") + name.mid(12);
+                if (handle != activePaperSpace && name.size() == 12)
+                    name += QString::number(paperSpaceNumber++);
+            } else if (name.size() == 2) {
+                name += QString::number(number);
+            }
+        }
+        // Inserts and dimensions of earlier blocks refer to later ones: names first.
+        m_blockNames.insert(handle, name);
+    }
+    for (const DwgObject* o : headers) {
         auto block = NewRecord<BlockRecord>(*o);
-        if (block->isPaperSpace() && handle != activePaperSpace && block->name.size() == 12)
-            block->name += QString::number(paperSpaceNumber++);
+        block->name = m_blockNames.value(o->handle);
         const DwgRecord& f = o->fields;
         block->flags |= (f.integer("anonymous") ? BlockRecord::kAnonymous : 0)
             | (f.integer("hasattribs") ? BlockRecord::kHasAttributes : 0)
@@ -925,9 +960,15 @@ void DwgDatabaseBuilder::readObjects()
             auto dict = std::make_unique<Dictionary>();
             const DwgValue* names = f.find("names");
             const std::vector<std::uint64_t> items = f.handles("items");
+            std::vector<Dictionary::Entry> entries;
             if (names)
                 for (std::size_t i = 0; i < names->array.size() && i < items.size(); ++i)
-                    dict->set(names->array[i].text, Handle(items[i]));
+                    entries.push_back({names->array[i].text, Handle(items[i])});
+            // In name order each entry goes to the end: no quadratic shuffling for a big one.
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Dictionary::Entry& a, const Dictionary::Entry& b) { return a.name < b.name; });
+            for (const Dictionary::Entry& entry : entries)
+                dict->set(entry.name, entry.object);
             dict->hardOwner = f.integer("hardowner") != 0;
             dict->cloning = static_cast<int>(f.integer("cloning", 1));
             made = std::move(dict);

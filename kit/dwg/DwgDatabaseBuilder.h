@@ -39,7 +39,9 @@ private:
     std::unique_ptr<Database> m_db;
     std::vector<DwgObject> m_objects;
     QHash<std::uint64_t, std::size_t> m_index;
-    std::vector<bool> m_used;
+    QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
+    mutable std::size_t m_chainBudget = 0;
+    QHash<std::uint64_t, QString> m_blockNames;
 };
 
 } // namespace kit

@@ -288,6 +288,19 @@ constexpr DwgFieldSpec kDimRadius[] = {
     Field("leaderlength", K::BD),
 };
 
+constexpr DwgFieldSpec kDimArc[] = {
+    Field("pt10", K::BD3),
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("pt15", K::BD3),
+    Field("partial", K::B),
+    Field("startparam", K::BD),
+    Field("endparam", K::BD),
+    Field("hasleader", K::B),
+    Field("leaderpt1", K::BD3),
+    Field("leaderpt2", K::BD3),
+};
+
 constexpr DwgFieldSpec kPoint[] = {
     Field("x", K::BD),
     Field("y", K::BD),
@@ -846,6 +859,7 @@ const DwgTypeSpec kClassTypes[] = {
     {-1, "SPATIAL_INDEX", false, Parts(kNone), Parts(kNone)},
     {-1, "LAYER_INDEX", false, Parts(kNone), Parts(kNone)},
     {-1, "OLE2FRAME", true, Parts(kNone), kOle2Frame},
+    {-1, "ARC_DIMENSION", true, kDimension, kDimArc},
 };
 
 } // namespace

@@ -184,6 +184,7 @@ TEST(DwgCodePage, DecodesChineseAndWesternTexts)
         {29, "\xCF\xF0", QStringLiteral("Пр")},                                  // ANSI_1251
         {30, "plain", QStringLiteral("plain")},
         {39, "A\xD6", QStringLiteral("A") + QChar(0xFFFD)},                      // cut-off pair
+        {30, "\\U+4E2D\\U+6587", QStringLiteral("中文")},                          // escapes
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, kit::DwgCodePage(c.codePage).decode(c.bytes)) << c.codePage;

@@ -1,0 +1,192 @@
+// The example drawings read from DWG hold what the kit's DXF reader finds in the DXF files saved
+// beside them: the same entities under the same handles, on the same layers, with the same
+// values (the fields the drawing dump prints).
+#include "kit/db/Entities.h"
+#include "kit/dwg/DwgReader.h"
+#include "kit/dxf/DxfReader.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QString Sample(const QString& relative)
+{
+    return platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative;
+}
+
+QHash<QString, const kit::Entity*> EntitiesByHandle(const kit::Database& db)
+{
+    QHash<QString, const kit::Entity*> result;
+    for (const auto& block : db.blocks.records())
+        for (const auto& entity : block->entities())
+            result.insert(entity->handle.toString(), entity.get());
+    return result;
+}
+
+// Values of an entity as one list of numbers and one list of texts.
+struct Values {
+    std::vector<double> numbers;
+    QStringList texts;
+};
+
+void Add(Values& v, const kit::Point3& p)
+{
+    v.numbers.insert(v.numbers.end(), {p.x, p.y, p.z});
+}
+
+template <class T>
+const T* As(const kit::Entity& e) { return dynamic_cast<const T*>(&e); }
+
+// The fields the drawing dump prints for each entity type.
+Values ValuesOf(const kit::Entity& e)
+{
+    Values v;
+    if (auto* line = As<kit::Line>(e)) {
+        Add(v, line->start);
+        Add(v, line->end);
+    } else if (auto* arc = As<kit::Arc>(e)) {
+        Add(v, arc->center);
+        v.numbers.insert(v.numbers.end(), {arc->radius, arc->startAngle, arc->endAngle});
+    } else if (auto* circle = As<kit::Circle>(e)) {
+        Add(v, circle->center);
+        v.numbers.push_back(circle->radius);
+    } else if (auto* lw = As<kit::LwPolyline>(e)) {
+        for (const auto& vertex : lw->vertices)
+            v.numbers.insert(v.numbers.end(), {vertex.x, vertex.y, vertex.bulge});
+        v.numbers.push_back(lw->closed ? 1 : 0);
+    } else if (auto* poly = As<kit::Polyline>(e)) {
+        for (const auto& vertex : poly->vertices)
+            if (vertex.flags != kit::Polyline::kPolyfaceVertex)
+                Add(v, vertex.position);
+        v.numbers.push_back(poly->closed() ? 1 : 0);
+    } else if (auto* attdef = As<kit::AttributeDefinition>(e)) {
+        Add(v, attdef->position);
+        v.numbers.insert(v.numbers.end(), {attdef->height, attdef->rotation, double(attdef->horizontalMode),
+                                           double(attdef->verticalMode)});
+        v.texts << attdef->text << attdef->style << attdef->tag;
+    } else if (auto* text = As<kit::Text>(e)) {
+        Add(v, text->position);
+        v.numbers.insert(v.numbers.end(), {text->height, text->rotation, double(text->horizontalMode),
+                                           double(text->verticalMode)});
+        v.texts << text->text << text->style;
+    } else if (auto* mtext = As<kit::MText>(e)) {
+        Add(v, mtext->location);
+        v.numbers.insert(v.numbers.end(), {mtext->height, double(mtext->attachment)});
+        v.texts << mtext->contents;
+    } else if (auto* insert = As<kit::BlockReference>(e)) {
+        Add(v, insert->position);
+        Add(v, insert->scale);
+        v.numbers.push_back(insert->rotation);
+        v.texts << insert->blockName;
+        for (const auto& attribute : insert->attributes)
+            v.texts << attribute->tag << attribute->text;
+        if (auto* minsert = As<kit::MInsertBlock>(e))
+            v.numbers.insert(v.numbers.end(), {double(minsert->columns), double(minsert->rows)});
+    } else if (auto* viewport = As<kit::Viewport>(e)) {
+        Add(v, viewport->center);
+        v.numbers.insert(v.numbers.end(), {viewport->width, viewport->height});
+    } else if (auto* dimension = As<kit::Dimension>(e)) {
+        v.texts << dimension->blockName << dimension->text;
+    }
+    return v;
+}
+
+QStringList Loose(QStringList texts)
+{
+    static const QRegularExpression anonymousNumber(QStringLiteral("^(\\*[A-Z])\\d+$"));
+    for (QString& text : texts)
+        text = text.toUpper().replace(anonymousNumber, QStringLiteral("\\1"));
+    return texts;
+}
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+}
+
+TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
+{
+    QD_REQUIRE_SHARED_DATA();
+    struct Case {
+        const char* name;
+        int extraInDxf;       // entities the saving program made up for the DXF file
+        int otherTypeInDxf;   // entities it wrote as another type (proxies, blocks)
+        bool looseNames;      // names of its own making: compared ignoring case and numbers
+    };
+    // The R14 twin was written by a later program: it drew an arc dimension and a multileader
+    // as new plain entities and wrote a few newer entity types as proxies or blocks.
+    // It also numbered anonymous blocks its own way and left the default text style unnamed
+    // ("Standard" where the table holds "STANDARD").
+    const Case cases[] = {{"example_2000", 0, 0, false}, {"example_r14", 11, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Error error;
+        auto fromDwg = kit::DwgReader::readFile(Sample(QLatin1String(c.name) + QStringLiteral(".dwg")), &error);
+        ASSERT_TRUE(fromDwg) << error.description.toStdString();
+        auto fromDxf = kit::DxfReader::readFile(Sample(QLatin1String(c.name) + QStringLiteral(".dxf")), &error);
+        ASSERT_TRUE(fromDxf) << error.description.toStdString();
+
+        EXPECT_EQ(fromDxf->header.version, fromDwg->header.version);
+        EXPECT_EQ(fromDxf->header.codePage, fromDwg->header.codePage);
+        for (const auto& [a, b] : {std::pair{fromDxf->header.extentsMin, fromDwg->header.extentsMin},
+                                   std::pair{fromDxf->header.extentsMax, fromDwg->header.extentsMax},
+                                   std::pair{fromDxf->header.limitsMax, fromDwg->header.limitsMax},
+                                   std::pair{fromDxf->header.insertionBase, fromDwg->header.insertionBase}}) {
+            // The DXF writer recomputed the extents' z (a 3D solid), so x and y only.
+            EXPECT_TRUE(Near(a.x, b.x) && Near(a.y, b.y));
+        }
+        // Layers by name, with their colours.
+        EXPECT_EQ(fromDxf->layers.size(), fromDwg->layers.size());
+        for (const auto& layer : fromDxf->layers.records()) {
+            const kit::LayerRecord* other = fromDwg->layer(layer->name);
+            ASSERT_TRUE(other) << layer->name.toStdString();
+            EXPECT_EQ(layer->color.index, other->color.index) << layer->name.toStdString();
+            EXPECT_EQ(layer->on, other->on) << layer->name.toStdString();
+            EXPECT_EQ(layer->isFrozen(), other->isFrozen()) << layer->name.toStdString();
+        }
+
+        const auto dwgEntities = EntitiesByHandle(*fromDwg);
+        const auto dxfEntities = EntitiesByHandle(*fromDxf);
+        int missing = 0;
+        int otherType = 0;
+        int compared = 0;
+        for (auto it = dxfEntities.begin(); it != dxfEntities.end(); ++it) {
+            const kit::Entity& want = *it.value();
+            SCOPED_TRACE((want.typeName() + QLatin1Char(' ') + it.key()).toStdString());
+            const kit::Entity* got = dwgEntities.value(it.key());
+            if (!got) {
+                ++missing;
+                continue;
+            }
+            if (got->typeName() != want.typeName()) {
+                ++otherType;
+                continue;
+            }
+            ++compared;
+            EXPECT_EQ(want.layer, got->layer);
+            EXPECT_EQ(want.color.index, got->color.index);
+            const Values a = ValuesOf(want);
+            const Values b = ValuesOf(*got);
+            if (c.looseNames) {
+                EXPECT_EQ(Loose(a.texts), Loose(b.texts));
+            } else {
+                EXPECT_EQ(a.texts, b.texts);
+            }
+            ASSERT_EQ(a.numbers.size(), b.numbers.size());
+            for (std::size_t i = 0; i < a.numbers.size(); ++i)
+                EXPECT_TRUE(Near(a.numbers[i], b.numbers[i])) << i << ": " << a.numbers[i] << " vs " << b.numbers[i];
+        }
+        EXPECT_EQ(c.extraInDxf, missing);
+        EXPECT_EQ(c.otherTypeInDxf, otherType);
+        EXPECT_GT(compared, 150);
+    }
+}
+
+} // namespace
