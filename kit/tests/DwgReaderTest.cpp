@@ -1,15 +1,19 @@
 // The DWG reader filling the drawing database: the example drawings against the DXF files saved
 // beside them, the small drawings against the authoring program's dumps, bad input.
 #include "kit/db/Entities.h"
+#include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgReader.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -232,6 +236,192 @@ TEST(DwgReader, TablesAndLayoutsOfTheExample)
     }
     EXPECT_TRUE(db->namedObjects());
     EXPECT_TRUE(db->plotSettingsDictionary());
+}
+
+// The authoring program's dump beside each small drawing: "Name = value" lines.
+std::map<QString, QString> ReadDump(const QString& path)
+{
+    std::map<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    static const QRegularExpression line(QStringLiteral("^;\\s+(\\w+)( \\(RO\\))? = (.*)$"));
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const auto match = line.match(text.trimmed());
+        if (match.hasMatch())
+            values[match.captured(1)] = match.captured(3).trimmed();
+    }
+    return values;
+}
+
+std::vector<double> NumbersOf(QString text)
+{
+    std::vector<double> numbers;
+    text.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QStringLiteral("..."));
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        numbers.push_back(part.toDouble());
+    return numbers;
+}
+
+std::vector<double> XYZ(const kit::Point3& p) { return {p.x, p.y, p.z}; }
+
+struct DumpCheck {
+    const char* property;
+    std::function<std::vector<double>(const kit::Entity&)> numbers;
+};
+
+struct NotableCase {
+    const char* file;
+    const char* type;
+    std::vector<DumpCheck> checks;
+};
+
+TEST(DwgReader, NotableEntitiesOfTheSmallDrawingsMatchTheirDumps)
+{
+    QD_REQUIRE_SHARED_DATA();
+    auto lw = [](const kit::Entity& e) {
+        std::vector<double> out;
+        for (const auto& v : As<kit::LwPolyline>(e).vertices)
+            out.insert(out.end(), {v.x, v.y});
+        return out;
+    };
+    const std::vector<NotableCase> cases = {
+        {"Line", "LINE", {{"StartPoint", [](const kit::Entity& e) { return XYZ(As<kit::Line>(e).start); }},
+                          {"EndPoint", [](const kit::Entity& e) { return XYZ(As<kit::Line>(e).end); }}}},
+        {"Arc", "ARC", {{"Center", [](const kit::Entity& e) { return XYZ(As<kit::Arc>(e).center); }},
+                        {"Radius", [](const kit::Entity& e) { return std::vector{As<kit::Arc>(e).radius}; }},
+                        {"StartAngle", [](const kit::Entity& e) { return std::vector{As<kit::Arc>(e).startAngle}; }},
+                        {"EndAngle", [](const kit::Entity& e) { return std::vector{As<kit::Arc>(e).endAngle}; }}}},
+        {"circle", "CIRCLE", {{"Center", [](const kit::Entity& e) { return XYZ(As<kit::Circle>(e).center); }},
+                              {"Radius", [](const kit::Entity& e) { return std::vector{As<kit::Circle>(e).radius}; }}}},
+        {"Ellipse", "ELLIPSE", {{"Center", [](const kit::Entity& e) { return XYZ(As<kit::Ellipse>(e).center); }},
+                                {"MajorAxis", [](const kit::Entity& e) { return XYZ(As<kit::Ellipse>(e).majorAxis); }},
+                                {"RadiusRatio", [](const kit::Entity& e) { return std::vector{As<kit::Ellipse>(e).ratio}; }},
+                                {"EndAngle", [](const kit::Entity& e) { return std::vector{As<kit::Ellipse>(e).endParam}; }}}},
+        {"Point", "POINT", {{"Coordinates", [](const kit::Entity& e) { return XYZ(As<kit::Point>(e).position); }}}},
+        {"Text", "MTEXT", {{"InsertionPoint", [](const kit::Entity& e) { return XYZ(As<kit::MText>(e).location); }},
+                           {"Height", [](const kit::Entity& e) { return std::vector{As<kit::MText>(e).height}; }},
+                           {"Width", [](const kit::Entity& e) { return std::vector{As<kit::MText>(e).width}; }},
+                           {"AttachmentPoint", [](const kit::Entity& e) { return std::vector{double(As<kit::MText>(e).attachment)}; }}}},
+        {"Polyline", "LWPOLYLINE", {{"Coordinates", lw},
+                                    {"Closed", [](const kit::Entity& e) { return std::vector{As<kit::LwPolyline>(e).closed ? -1.0 : 0.0}; }}}},
+        {"Polygon", "LWPOLYLINE", {{"Coordinates", lw},
+                                   {"Closed", [](const kit::Entity& e) { return std::vector{As<kit::LwPolyline>(e).closed ? -1.0 : 0.0}; }}}},
+        {"Donut", "LWPOLYLINE", {{"Coordinates", lw},
+                                 {"ConstantWidth", [](const kit::Entity& e) { return std::vector{As<kit::LwPolyline>(e).constantWidth}; }}}},
+        {"Spline", "SPLINE", {{"Degree", [](const kit::Entity& e) { return std::vector{double(As<kit::Spline>(e).degree)}; }},
+                              {"FitPoints", [](const kit::Entity& e) {
+                                   std::vector<double> out;
+                                   for (const auto& p : As<kit::Spline>(e).fitPoints)
+                                       out.insert(out.end(), {p.x, p.y, p.z});
+                                   return out;
+                               }}}},
+        // No class of the kit holds these: they stay plain entities with their common data.
+        {"RAY", "RAY", {}},
+        {"ConstructionLine", "XLINE", {}},
+        {"Multiline", "MLINE", {}},
+    };
+    for (const NotableCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto dump = ReadDump(Sample(QStringLiteral("2000/%1.txt").arg(QLatin1String(c.file))));
+        ASSERT_FALSE(dump.empty());
+        kit::Error error;
+        std::vector<kit::DwgWarning> warnings;
+        auto db = kit::DwgReader::readFile(Sample(QStringLiteral("2000/%1.dwg").arg(QLatin1String(c.file))), &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        EXPECT_TRUE(warnings.empty());
+        const QString handle = QString(dump.at(QStringLiteral("Handle"))).remove(QLatin1Char('"'));
+        const auto* entity = dynamic_cast<const kit::Entity*>(db->objectByHandle(kit::Handle::fromString(handle)));
+        ASSERT_TRUE(entity) << handle.toStdString();
+        EXPECT_EQ(QLatin1String(c.type), entity->typeName());
+        EXPECT_EQ(QString(dump.at(QStringLiteral("Layer"))).remove(QLatin1Char('"')), entity->layer);
+        EXPECT_EQ(db->modelSpace()->handle, entity->ownerHandle);
+        for (const DumpCheck& check : c.checks) {
+            SCOPED_TRACE(check.property);
+            const QString text = dump.at(QString::fromLatin1(check.property));
+            const std::vector<double> want = NumbersOf(text);
+            const std::vector<double> got = check.numbers(*entity);
+            ASSERT_FALSE(want.empty());
+            ASSERT_GE(got.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i)   // the dump prints six digits
+                EXPECT_LE(std::fabs(want[i] - got[i]), 1e-5 * std::max(1.0, std::fabs(want[i]))) << i;
+        }
+        if (c.type == std::string("MTEXT")) {
+            const QString text = dump.at(QStringLiteral("TextString"));
+            EXPECT_EQ(text.mid(1, text.size() - 2), As<kit::MText>(*entity).contents);
+        }
+    }
+}
+
+// Bit position of `pattern` anywhere in `data`, at any bit offset; -1 when absent.
+std::int64_t FindBits(const QByteArray& data, const QByteArray& pattern)
+{
+    auto bit = [](const QByteArray& bytes, std::int64_t i) { return (static_cast<unsigned char>(bytes[qsizetype(i / 8)]) >> (7 - i % 8)) & 1; };
+    const std::int64_t n = std::int64_t(data.size()) * 8;
+    const std::int64_t m = std::int64_t(pattern.size()) * 8;
+    for (std::int64_t start = 0; start + m <= n; ++start) {
+        std::int64_t i = 0;
+        while (i < m && bit(data, start + i) == bit(pattern, i))
+            ++i;
+        if (i == m)
+            return start;
+    }
+    return -1;
+}
+
+void PutBits(QByteArray& data, std::int64_t at, const QByteArray& bytes)
+{
+    for (std::int64_t i = 0; i < std::int64_t(bytes.size()) * 8; ++i) {
+        const int value = (static_cast<unsigned char>(bytes[qsizetype(i / 8)]) >> (7 - i % 8)) & 1;
+        const std::int64_t pos = at + i;
+        char& target = data[qsizetype(pos / 8)];
+        const char mask = static_cast<char>(0x80 >> (pos % 8));
+        target = static_cast<char>(value ? (target | mask) : (target & ~mask));
+    }
+}
+
+TEST(DwgReader, ChineseTextsOfAnAnsi936DrawingDecode)
+{
+    QD_REQUIRE_SHARED_DATA();
+    // Text.dwg turned into a Simplified Chinese drawing: code page ANSI_936 in the file header
+    // and the first word of its MTEXT replaced by GBK bytes of the same length, with the check
+    // values of the header and of the object made right again.
+    QFile file(Sample(QStringLiteral("2000/Text.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    data[0x13] = 39;
+    data[0x14] = 0;
+    const int crcAt = 0x19 + 6 * 9;
+    const std::uint16_t headerCrc = kit::DwgCrc16(0, reinterpret_cast<const std::uint8_t*>(data.constData()), crcAt) ^ 0x8461;
+    data[crcAt] = static_cast<char>(headerCrc & 0xff);
+    data[crcAt + 1] = static_cast<char>(headerCrc >> 8);
+
+    const std::int64_t at = FindBits(data, QByteArrayLiteral("This a multiline"));
+    ASSERT_GE(at, 0);
+    PutBits(data, at, QByteArrayLiteral("\xD6\xD0\xCE\xC4"));   // 中文 in GBK
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+    for (const auto& location : parsed.objectMap()) {
+        if (location.handle != 0x1C0)
+            continue;
+        kit::DwgBitReader sizeReader(reinterpret_cast<const std::uint8_t*>(data.constData()) + location.offset, 4);
+        const std::uint32_t size = sizeReader.MS();
+        const std::size_t covered = sizeReader.bytePos() + size;
+        const std::uint16_t crc = kit::DwgCrc16(0xC0C1, reinterpret_cast<const std::uint8_t*>(data.constData()) + location.offset, covered);
+        data[qsizetype(location.offset + covered)] = static_cast<char>(crc & 0xff);
+        data[qsizetype(location.offset + covered + 1)] = static_cast<char>(crc >> 8);
+    }
+
+    kit::Error error;
+    std::vector<kit::DwgWarning> warnings;
+    auto db = kit::DwgReader::readBytes(data, &error, &warnings);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    for (const auto& w : warnings)
+        ADD_FAILURE() << w.message.toStdString();
+    EXPECT_EQ(QStringLiteral("ANSI_936"), db->header.codePage);
+    const auto* mtext = dynamic_cast<const kit::MText*>(db->objectByHandle(kit::Handle(0x1C0)));
+    ASSERT_TRUE(mtext);
+    EXPECT_TRUE(mtext->contents.startsWith(QStringLiteral("中文 a multiline text"))) << mtext->contents.toStdString();
 }
 
 TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
