@@ -24,4 +24,5 @@
 #include "kit/db/Spline.h"
 #include "kit/db/Table.h"
 #include "kit/db/Text.h"
+#include "kit/db/UnknownEntity.h"
 #include "kit/db/Viewport.h"

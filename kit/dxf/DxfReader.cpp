@@ -1,6 +1,7 @@
 #include "kit/dxf/DxfReader.h"
 
 #include "kit/db/Entities.h"
+#include "kit/db/UnknownObject.h"
 #include "kit/dxf/DxfBlockBegin.h"
 #include "kit/dxf/DxfFailure.h"
 #include "kit/dxf/DxfSchema.h"
@@ -40,6 +41,7 @@ QString latin(std::string_view s)
 struct TableSlot {
     const char* name;
     void (*add)(Database&, std::unique_ptr<Object>);
+    Handle& (*handle)(Database&);
 };
 
 template <class T, SymbolTable<T> Database::*table>
@@ -48,16 +50,24 @@ void addTo(Database& db, std::unique_ptr<Object> record)
     db.addRecord(db.*table, std::unique_ptr<T>(static_cast<T*>(record.release())));
 }
 
+template <class T, SymbolTable<T> Database::*table>
+Handle& handleOf(Database& db)
+{
+    return (db.*table).handle;
+}
+
+#define TABLE_SLOT(name, T, member) {name, addTo<T, &Database::member>, handleOf<T, &Database::member>}
+
 const TableSlot kTableSlots[] = {
-    {"LAYER", addTo<LayerRecord, &Database::layers>},
-    {"LTYPE", addTo<LinetypeRecord, &Database::linetypes>},
-    {"STYLE", addTo<TextStyleRecord, &Database::textStyles>},
-    {"VIEW", addTo<ViewRecord, &Database::views>},
-    {"VPORT", addTo<ViewportRecord, &Database::viewports>},
-    {"BLOCK_RECORD", addTo<BlockRecord, &Database::blocks>},
-    {"DIMSTYLE", addTo<SymbolRecord, &Database::dimStyles>},
-    {"UCS", addTo<SymbolRecord, &Database::ucs>},
-    {"APPID", addTo<SymbolRecord, &Database::appIds>},
+    TABLE_SLOT("LAYER", LayerRecord, layers),
+    TABLE_SLOT("LTYPE", LinetypeRecord, linetypes),
+    TABLE_SLOT("STYLE", TextStyleRecord, textStyles),
+    TABLE_SLOT("VIEW", ViewRecord, views),
+    TABLE_SLOT("VPORT", ViewportRecord, viewports),
+    TABLE_SLOT("BLOCK_RECORD", BlockRecord, blocks),
+    TABLE_SLOT("DIMSTYLE", SymbolRecord, dimStyles),
+    TABLE_SLOT("UCS", SymbolRecord, ucs),
+    TABLE_SLOT("APPID", SymbolRecord, appIds),
 };
 
 // R12 names of the two layout blocks.
@@ -98,8 +108,9 @@ private:
     void readThumbnail();
 
     void readFields(Object& object, const DxfType& type);
-    void applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+    bool applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
                     bool sawSubclass, bool embedded);
+    RawGroup rawGroup(const DxfGroup& g);
     static void applyField(const DxfField& field, int component, Object& object, const DxfGroup& g,
                            DxfValues& values);
     std::unique_ptr<Entity> readEntity(std::string_view name);
@@ -350,10 +361,9 @@ void Reader::readTables()
             readFields(*record, *type);
             slot->add(*m_db, std::move(record));
         }
-        if (tableName == "LAYER") m_db->layers.handle = tableHandle;
-        else if (tableName == "LTYPE") m_db->linetypes.handle = tableHandle;
-        else if (tableName == "STYLE") m_db->textStyles.handle = tableHandle;
-        else if (tableName == "BLOCK_RECORD") m_db->blocks.handle = tableHandle;
+        for (const TableSlot& s : kTableSlots)
+            if (tableName == s.name)
+                s.handle(*m_db) = tableHandle;
     }
     throwDxf(ErrorCode::Truncated, QStringLiteral("the tables have no ENDSEC"));
 }
@@ -443,7 +453,7 @@ std::unique_ptr<Entity> Reader::readEntity(std::string_view name)
         return nullptr;
     }
     const DxfType* type = findDxfEntityType(name);
-    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<Entity>(latin(name));
+    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownEntity>(latin(name));
     readFields(*object, type ? *type : genericDxfEntityType());
     std::unique_ptr<Entity> entity(static_cast<Entity*>(object.release()));
 
@@ -518,7 +528,7 @@ void Reader::readObjects()
         if (what == "ENDSEC")
             return;
         const DxfType* type = findDxfObjectType(what);
-        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<Object>(latin(what));
+        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownObject>(latin(what));
         readFields(*object, type ? *type : genericDxfObjectType());
         Object* added = m_db->addObject(std::move(object));
         if (first && dynamic_cast<Dictionary*>(added))
@@ -551,11 +561,24 @@ void Reader::readFields(Object& object, const DxfType& type)
     std::string_view appData;
     bool sawSubclass = false;
     bool embedded = false;
+    // Records without a class of their own keep the groups the kit does not read.
+    std::vector<RawGroup>* rawGroups = nullptr;
+    if (auto* u = dynamic_cast<UnknownEntity*>(&object))
+        rawGroups = &u->groups;
+    else if (auto* o = dynamic_cast<UnknownObject*>(&object))
+        rawGroups = &o->groups;
     DxfGroup g;
     while (nextGroup(g)) {
         if (g.code == 0) {
             m_tokens.pushBack();
             return;
+        }
+        if (rawGroups && g.code != 102 && appData.empty()
+            && (g.code == 101 || (g.code == 100 && trimmed(g.text) != "AcDbEntity"))) {
+            rawGroups->push_back(rawGroup(g));
+            sawSubclass = true;
+            subclass = trimmed(g.text);
+            continue;
         }
         if (g.code >= 1000)
             continue; // extended data of applications
@@ -592,11 +615,12 @@ void Reader::readFields(Object& object, const DxfType& type)
             }
             continue;
         }
-        applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded);
+        if (!applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded) && rawGroups)
+            rawGroups->push_back(rawGroup(g));
     }
 }
 
-void Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+bool Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
                         bool sawSubclass, bool embedded)
 {
     for (const std::span<const DxfField>& part : type.parts)
@@ -614,8 +638,23 @@ void Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, 
             if (field.kind == DxfFieldKind::Custom && !field.read)
                 continue;
             applyField(field, component, object, g, *this);
-            return;
+            return true;
         }
+    return false;
+}
+
+RawGroup Reader::rawGroup(const DxfGroup& g)
+{
+    RawGroup raw;
+    raw.code = g.code;
+    if (g.raw)
+        raw.value = QString::fromLatin1(bytes(g).toHex().toUpper());
+    else if (g.typed)
+        raw.value = dxfValueType(g.code) == DxfValueType::Double ? QString::number(g.number, 'g', 17)
+                                                                  : QString::number(g.integer);
+    else
+        raw.value = string(g);
+    return raw;
 }
 
 void Reader::applyField(const DxfField& field, int component, Object& object, const DxfGroup& g, DxfValues& values)
@@ -697,10 +736,12 @@ void Reader::finish()
     }
     Dictionary* layouts = db.layoutDictionary();
     if (!layouts) {
-        // Drawings before R13 have no layouts: make the two that every later drawing has.
         layouts = static_cast<Dictionary*>(db.addObject(std::make_unique<Dictionary>()));
         layouts->ownerHandle = root->handle;
         root->set(QStringLiteral("ACAD_LAYOUT"), layouts->handle);
+    }
+    if (db.layouts().empty()) {
+        // Drawings before 2000 have no layouts: make the two that every later drawing has.
         int tab = 0;
         for (BlockRecord* block : {&model, &paper}) {
             auto layout = std::make_unique<Layout>();

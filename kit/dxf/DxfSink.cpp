@@ -7,9 +7,9 @@
 
 namespace kit {
 
-DxfSink::DxfSink(Format format, DxfTextCodec& codec) : m_format(format), m_codec(codec)
+DxfSink::DxfSink(Format format, DxfTextCodec& codec, bool startOfFile) : m_format(format), m_codec(codec)
 {
-    if (m_format == Format::Binary)
+    if (m_format == Format::Binary && startOfFile)
         m_out.append("AutoCAD Binary DXF\r\n\x1a", 22);
 }
 
@@ -33,16 +33,20 @@ void DxfSink::code(int code)
 void DxfSink::rawString(int c, const QByteArray& bytes)
 {
     code(c);
-    m_out += bytes;
+    // A line break would end an ASCII value early, a zero byte a binary one.
+    if (bytes.contains('\n') || bytes.contains('\r') || bytes.contains('\0')) {
+        QByteArray clean = bytes;
+        clean.replace('\n', "^J").replace("\r", "").replace(QByteArray(1, '\0'), "");
+        m_out += clean;
+    } else {
+        m_out += bytes;
+    }
     m_out += m_format == Format::Binary ? '\0' : '\n';
 }
 
 void DxfSink::string(int c, const QString& value)
 {
-    // A line break inside a value would end the group early in ASCII files.
-    QString clean = value;
-    clean.replace(QLatin1Char('\n'), QLatin1String("^J")).remove(QLatin1Char('\r'));
-    rawString(c, m_codec.encode(clean));
+    rawString(c, m_codec.encode(value));
 }
 
 void DxfSink::latin(int c, const char* value)

@@ -16,7 +16,8 @@ class DxfSink {
 public:
     enum class Format { Ascii, Binary };
 
-    DxfSink(Format format, DxfTextCodec& codec);
+    // A binary sink starts with the binary DXF sentinel unless told it continues other data.
+    DxfSink(Format format, DxfTextCodec& codec, bool startOfFile = true);
 
     void string(int code, const QString& value);
     void latin(int code, const char* value); // plain ASCII names and markers

@@ -11,10 +11,14 @@ namespace kit {
 
 class DxfWriter {
 public:
-    // The DXF text of the database, in the version of its header ($ACADVER; AC1009 is written
-    // as AC1015 because R12 files have no layouts or handles worth keeping).
-    static QByteArray write(const Database& db, Error* error = nullptr);
-    static bool writeFile(const Database& db, const QString& path, Error* error);
+    enum class Format { Ascii, Binary };
+
+    // The DXF data of the database, in the version of its header ($ACADVER); drawings older
+    // than 2000 are written as 2000 (AC1015), the oldest form with layouts.
+    // Objects and entities of types the kit keeps only by name are written with their common
+    // values alone.
+    static QByteArray write(const Database& db, Format format = Format::Ascii, Error* error = nullptr);
+    static bool writeFile(const Database& db, const QString& path, Error* error, Format format = Format::Ascii);
 };
 
 } // namespace kit

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Compares what drawing-dump prints for DXF files with what ezdxf reads from them.
 
-usage: compare_with_ezdxf.py DUMP_PROGRAM FILE_OR_FOLDER...
+usage: compare_with_ezdxf.py [--rewrite REWRITE_PROGRAM] DUMP_PROGRAM FILE_OR_FOLDER...
+With --rewrite every file is first written again by the kit's writer (ASCII and binary); each
+written file must then agree with ezdxf too, and give the same dump as the file it came from.
 Folders are searched for *.dxf (with their sub-folders). Exit 0 when every file agrees, 1 on a
 difference, 77 (a skip) when ezdxf is not installed or no file was found.
 """
@@ -10,6 +12,7 @@ import json
 import os
 import math
 import subprocess
+import tempfile
 import sys
 
 try:
@@ -89,6 +92,38 @@ def expected_fields(e):
     return {}
 
 
+def compare_layouts(doc, version, layouts):
+    problems = []
+    mine = {l["name"]: l for l in layouts}
+    if version <= "AC1014":
+        return problems  # layouts of older drawings are made up by each reader
+    for layout in doc.layouts:
+        d = layout.dxf_layout.dxf
+        l = mine.get(layout.name)
+        if l is None:
+            problems.append("layout %s: not read" % layout.name)
+            continue
+        want = {
+            "block": layout.block_record.dxf.name,
+            "tab_order": d.get("taborder", 0),
+            "paper_size": [d.get("paper_width", 0.0), d.get("paper_height", 0.0)],
+            "margins": [d.get("left_margin", 0.0), d.get("bottom_margin", 0.0),
+                        d.get("right_margin", 0.0), d.get("top_margin", 0.0)],
+            "rotation": d.get("plot_rotation", 0),
+            "plot_type": d.get("plot_type", 5),
+            "paper_units": d.get("plot_paper_units", 1),
+            "flags": d.get("plot_layout_flags", 0),
+            "page_setup": d.get("page_setup_name", ""),
+            "style_sheet": d.get("current_style_sheet", ""),
+        }
+        for key, value in want.items():
+            if not close(l.get(key), value) and not (key == "block" and str(l.get(key)).lower() == value.lower()):
+                problems.append("layout %s.%s: %r, ezdxf %r" % (layout.name, key, l.get(key), value))
+    if len(mine) != len(list(doc.layouts)):
+        problems.append("%d layouts, ezdxf %d" % (len(mine), len(list(doc.layouts))))
+    return problems
+
+
 def compare_file(program, path):
     out = subprocess.run([program, path], capture_output=True, timeout=300)
     lines = [json.loads(l) for l in out.stdout.decode("utf-8").splitlines() if l.strip()]
@@ -103,6 +138,7 @@ def compare_file(program, path):
     header = lines[0]
     if header["version"] != doc.dxfversion and not (doc.dxfversion > header["version"]):
         problems.append("version %s, ezdxf %s" % (header["version"], doc.dxfversion))
+    problems += compare_layouts(doc, header["version"], [l for l in lines if l["kind"] == "layout"])
     raw = open(path, "rb").read()
     seen = set()
     for block in doc.blocks:
@@ -140,13 +176,38 @@ def compare_file(program, path):
     return problems
 
 
+def dump_entities(program, path):
+    out = subprocess.run([program, path], capture_output=True, timeout=300)
+    return [l for l in out.stdout.decode("utf-8").splitlines() if '"kind":"entity"' in l]
+
+
+def rewritten(rewrite, program, path, folder):
+    """Checks of the files that the writer makes from path."""
+    problems = []
+    for mode in ("ascii", "binary"):
+        target = os.path.join(folder, mode + "_" + os.path.basename(path))
+        done = subprocess.run([rewrite, path, target, mode], capture_output=True, timeout=300)
+        if done.returncode != 0:
+            problems.append("%s writing failed: %s" % (mode, done.stderr.decode(errors="replace")))
+            continue
+        problems += ["%s copy: %s" % (mode, p) for p in compare_file(program, target)]
+        if dump_entities(program, path) != dump_entities(program, target):
+            problems.append("%s copy: entities differ from the original's" % mode)
+    return problems
+
+
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    rewrite = None
+    if len(args) >= 2 and args[0] == "--rewrite":
+        rewrite = args[1]
+        args = args[2:]
+    if len(args) < 2:
         print(__doc__)
         return 2
-    program = sys.argv[1]
+    program = args[0]
     paths = []
-    for arg in sys.argv[2:]:
+    for arg in args[1:]:
         if os.path.isdir(arg):
             paths += sorted(glob.glob(os.path.join(arg, "**", "*.dxf"), recursive=True))
         elif os.path.isfile(arg):
@@ -155,8 +216,11 @@ def main():
         print("no DXF files found: skipped")
         return 77
     failed = 0
+    folder = tempfile.mkdtemp()
     for path in paths:
         problems = compare_file(program, path)
+        if rewrite:
+            problems += rewritten(rewrite, program, path, folder)
         print("%s: %s" % (path, "agrees" if not problems else "%d differences" % len(problems)))
         for p in problems[:30]:
             print("  " + p)

@@ -1,0 +1,215 @@
+#include "kit/db/Entities.h"
+#include "kit/dxf/DxfReader.h"
+#include "kit/dxf/DxfTextCodec.h"
+#include "kit/dxf/DxfWriter.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray asciiDxf(const char* version, const char* codePage, const QByteArray& entities)
+{
+    return QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n") + version
+        + "\n  9\n$DWGCODEPAGE\n  3\n" + codePage + "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities
+        + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+QByteArray textEntity(const QByteArray& bytes)
+{
+    return "  0\nTEXT\n  5\n2A\n  8\n0\n 10\n1.5\n 20\n2\n 30\n0\n 40\n3.5\n  1\n" + bytes + "\n";
+}
+
+QString firstText(const kit::Database& db)
+{
+    for (const auto& e : db.modelSpace()->entities())
+        if (auto* t = dynamic_cast<kit::Text*>(e.get()))
+            return t->text;
+    return QStringLiteral("<none>");
+}
+
+TEST(DxfReader, DecodesStringsByCodePageBefore2007AndUtf8After)
+{
+    struct Case {
+        const char* version;
+        const char* codePage;
+        QByteArray bytes;
+    };
+    const QString expected = QStringLiteral("设计 ∅20");
+    const Case cases[] = {
+        {"AC1015", "ANSI_936", QByteArray("\xC9\xE8\xBC\xC6 \\U+220520")},      // GBK
+        {"AC1018", "ANSI_936", QByteArray("\\M+5C9E8\\M+5BCC6 \\U+220520")},   // multibyte escapes
+        {"AC1032", "ANSI_1252", expected.toUtf8()},                            // UTF-8
+        {"AC1032", "ANSI_936", QByteArray("\xE8\xAE\xBE\xE8\xAE\xA1 \\U+220520")},
+    };
+    for (const Case& c : cases) {
+        kit::Error error;
+        const auto db = kit::DxfReader::readBytes(asciiDxf(c.version, c.codePage, textEntity(c.bytes)), &error);
+        ASSERT_TRUE(db) << c.version << " " << error.description.toStdString();
+        EXPECT_EQ(firstText(*db), expected) << c.version << " " << c.codePage;
+        EXPECT_EQ(db->header.codePage, QString::fromLatin1(c.codePage));
+    }
+}
+
+TEST(DxfReader, ResolvesEscapes)
+{
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\\U+2205"), QStringLiteral("∅")},
+        {QStringLiteral("a\\u+00b0b"), QStringLiteral("a°b")},
+        {QStringLiteral("\\U+22"), QStringLiteral("\\U+22")},       // too short: left alone
+        {QStringLiteral("\\U+ZZZZ"), QStringLiteral("\\U+ZZZZ")},   // no hexadecimal number
+        {QStringLiteral("\\M+5C9E8x"), QStringLiteral("设x")},
+        {QStringLiteral("\\M+18341"), QStringLiteral("ア")},         // Shift-JIS
+        {QStringLiteral("\\M+9C9E8"), QStringLiteral("\\M+9C9E8")}, // no such code page digit
+        {QStringLiteral("\\P\\U+2205"), QStringLiteral("\\P∅")},     // other codes stay
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::DxfTextCodec::resolveEscapes(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(DxfReader, BadInputGivesAnErrorWithCodeAndDescription)
+{
+    const QByteArray binaryStart("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        kit::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
+        {"text", QByteArray("hello world\n"), kit::ErrorCode::NotADrawing},
+        {"png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kit::ErrorCode::NotADrawing},
+        {"dwg", QByteArray("AC1015\0\0\0\0\0\0", 12), kit::ErrorCode::NotADrawing},
+        {"no ENDSEC", QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n"), kit::ErrorCode::Truncated},
+        {"no EOF", QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n"), kit::ErrorCode::Truncated},
+        {"no value", QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n"), kit::ErrorCode::Truncated},
+        {"bad number", asciiDxf("AC1015", "ANSI_1252", "  0\nLINE\n 10\n1,5\n"), kit::ErrorCode::BadValue},
+        {"bad code", asciiDxf("AC1015", "ANSI_1252", "  0\nLINE\nten\n1\n"), kit::ErrorCode::BadGroupCode},
+        {"code out of range", asciiDxf("AC1015", "ANSI_1252", "  0\nLINE\n99999\n1\n"), kit::ErrorCode::BadGroupCode},
+        {"not a section", QByteArray("  0\nLINE\n  0\nEOF\n"), kit::ErrorCode::UnexpectedStructure},
+        {"binary cut", binaryStart + QByteArray("\0\0SECTION\0\x02\0HEA", 16), kit::ErrorCode::Truncated},
+        {"binary cut double", binaryStart + QByteArray("\0\0SECTION\0\x02\0ENTITIES\0\0\0LINE\0\x0a\0\x01\x02", 34),
+         kit::ErrorCode::Truncated},
+    };
+    for (const Case& c : cases) {
+        kit::Error error;
+        EXPECT_EQ(kit::DxfReader::readBytes(c.data, &error), nullptr) << c.name;
+        EXPECT_EQ(error.code, c.code) << c.name << ": " << error.description.toStdString();
+        EXPECT_FALSE(error.description.isEmpty()) << c.name;
+        EXPECT_GE(error.number(), 1);
+        EXPECT_LE(error.number(), 600);
+    }
+    kit::Error error;
+    EXPECT_EQ(kit::DxfReader::readFile(QStringLiteral("/nonexistent/drawing.dxf"), &error), nullptr);
+    EXPECT_EQ(error.code, kit::ErrorCode::FileNotFound);
+}
+
+QByteArray smallDrawing(kit::DxfWriter::Format format)
+{
+    auto db = kit::Database::createDefault();
+    auto text = std::make_unique<kit::Text>();
+    text->text = QStringLiteral("图号 QD-1");
+    db->appendEntity(*db->modelSpace(), std::move(text));
+    auto polyline = std::make_unique<kit::LwPolyline>();
+    polyline->vertices = {{0, 0, 0.5, 0, 0}, {10, 0, 0, 1, 2}, {10, 10, 0, 0, 0}};
+    db->appendEntity(*db->modelSpace(), std::move(polyline));
+    return kit::DxfWriter::write(*db, format);
+}
+
+TEST(DxfReader, EveryCutOfAFileIsAnErrorNeverACrash)
+{
+    for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
+        const QByteArray whole = smallDrawing(format);
+        ASSERT_TRUE(kit::DxfReader::readBytes(whole, nullptr));
+        // The last groups are "0 EOF": any shorter prefix lacks them.
+        const qsizetype last = whole.size() - (format == kit::DxfWriter::Format::Ascii ? 2 : 1);
+        for (qsizetype cut = 0; cut < last; cut += 3) {
+            kit::Error error;
+            EXPECT_EQ(kit::DxfReader::readBytes(QByteArrayView(whole.constData(), cut), &error), nullptr) << cut;
+            EXPECT_NE(error.code, kit::ErrorCode::Ok) << cut;
+        }
+    }
+}
+
+TEST(DxfReader, DamagedBytesNeverCrash)
+{
+    for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
+        const QByteArray whole = smallDrawing(format);
+        std::uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int round = 0; round < 400; ++round) {
+            QByteArray damaged = whole;
+            for (int i = 0; i < 4; ++i)
+                damaged[static_cast<qsizetype>(next() % damaged.size())] = static_cast<char>(next() >> 24);
+            kit::Error error;
+            const auto db = kit::DxfReader::readBytes(damaged, &error);
+            EXPECT_TRUE(db || !error.description.isEmpty());
+        }
+    }
+}
+
+QSet<QString> textsOf(const kit::Database& db)
+{
+    QSet<QString> texts;
+    for (const auto& block : db.blocks.records())
+        for (const auto& e : block->entities()) {
+            if (auto* t = dynamic_cast<kit::Text*>(e.get()))
+                texts.insert(t->text);
+            if (auto* r = dynamic_cast<kit::BlockReference*>(e.get()))
+                for (const auto& a : r->attributes)
+                    texts.insert(a->text);
+        }
+    return texts;
+}
+
+TEST(DxfReader, GbkDrawingAndUtf8DrawingGiveTheSameChineseTexts)
+{
+    QD_REQUIRE_SHARED_DATA();
+    const QString dir = platform::testing::SharedDataDir() + QStringLiteral("/drawings/gb/");
+    kit::Error error;
+    const auto gbk = kit::DxfReader::readFile(dir + QStringLiteral("assembly_a3_r2000_gbk.dxf"), &error);
+    ASSERT_TRUE(gbk) << error.description.toStdString();
+    const auto utf8 = kit::DxfReader::readFile(dir + QStringLiteral("part_a4_2018.dxf"), &error);
+    ASSERT_TRUE(utf8) << error.description.toStdString();
+    EXPECT_EQ(gbk->header.codePage, "ANSI_936");
+    EXPECT_EQ(gbk->header.version, "AC1015");
+    EXPECT_EQ(utf8->header.version, "AC1032");
+
+    const QSet<QString> gbkTexts = textsOf(*gbk);
+    int chinese = 0;
+    for (const QString& text : textsOf(*utf8))
+        if (text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")))) {
+            ++chinese;
+            EXPECT_TRUE(gbkTexts.contains(text)) << text.toStdString();
+        }
+    EXPECT_GE(chinese, 5);
+    EXPECT_TRUE(gbkTexts.contains(QStringLiteral("设计")));
+}
+
+TEST(DxfReader, ReadsEverySampleDrawing)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QDir dir(platform::testing::SharedDataDir() + QStringLiteral("/drawings"));
+    QStringList files;
+    for (const QString& sub : {QString(), QStringLiteral("gb"), QStringLiteral("2000"), QStringLiteral("2018")})
+        for (const QString& name : QDir(dir.filePath(sub)).entryList({QStringLiteral("*.dxf")}, QDir::Files))
+            files << dir.filePath(sub) + QLatin1Char('/') + name;
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        kit::Error error;
+        const auto db = kit::DxfReader::readFile(file, &error);
+        ASSERT_TRUE(db) << file.toStdString() << ": " << error.description.toStdString();
+        EXPECT_FALSE(db->layouts().empty()) << file.toStdString();
+        EXPECT_NE(db->modelSpace(), nullptr) << file.toStdString();
+    }
+}
+
+} // namespace
