@@ -562,6 +562,20 @@ bool IsSubEntity(const QString& type)
     return false;
 }
 
+// The view mode bits of VIEW and VPORT records as DXF group 71 numbers them.
+int ViewMode(const DwgRecord& f)
+{
+    static constexpr struct {
+        const char* field;
+        int bit;
+    } kBits[] = {{"viewmode0", 1}, {"viewmode1", 2}, {"viewmode2", 4}, {"viewmode3", 16}};
+    int mode = 0;
+    for (const auto& b : kBits)
+        if (f.integer(b.field))
+            mode |= b.bit;
+    return mode;
+}
+
 template <class Record>
 std::unique_ptr<Record> NewRecord(const DwgObject& o)
 {
@@ -778,11 +792,39 @@ void DwgDatabaseBuilder::readTables()
     }
 
     m_db->views.handle = tableHandle("viewcontrol");
-    for (const DwgObject* o : entriesOf("viewcontrol"))
-        m_db->addRecord(m_db->views, NewRecord<ViewRecord>(*o));
+    for (const DwgObject* o : entriesOf("viewcontrol")) {
+        auto view = NewRecord<ViewRecord>(*o);
+        const DwgRecord& f = o->fields;
+        view->flags |= f.integer("paperspace") ? 1 : 0;
+        view->center = P(f.point("center"));
+        view->height = f.real("height");
+        view->width = f.real("width");
+        if (f.find("direction"))
+            view->direction = P(f.point("direction"));
+        view->target = P(f.point("target"));
+        view->lensLength = f.real("lenslength", 50.0);
+        view->twistAngle = f.real("twist");
+        view->viewMode = ViewMode(f);
+        m_db->addRecord(m_db->views, std::move(view));
+    }
     m_db->viewports.handle = tableHandle("vportcontrol");
-    for (const DwgObject* o : entriesOf("vportcontrol"))
-        m_db->addRecord(m_db->viewports, NewRecord<ViewportRecord>(*o));
+    for (const DwgObject* o : entriesOf("vportcontrol")) {
+        auto vport = NewRecord<ViewportRecord>(*o);
+        const DwgRecord& f = o->fields;
+        vport->lowerLeft = P(f.point("lowerleft"));
+        if (f.find("upperright"))
+            vport->upperRight = P(f.point("upperright"));
+        vport->center = P(f.point("center"));
+        vport->height = f.real("height");
+        // The file keeps the aspect ratio multiplied by the height.
+        vport->aspectRatio = vport->height != 0.0 ? f.real("aspectheight") / vport->height : 1.0;
+        if (f.find("direction"))
+            vport->direction = P(f.point("direction"));
+        vport->target = P(f.point("target"));
+        vport->lensLength = f.real("lenslength", 50.0);
+        vport->twistAngle = f.real("twist");
+        m_db->addRecord(m_db->viewports, std::move(vport));
+    }
 
     struct PlainTable {
         const char* control;

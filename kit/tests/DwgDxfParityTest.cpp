@@ -152,6 +152,18 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
             EXPECT_EQ(layer->isFrozen(), other->isFrozen()) << layer->name.toStdString();
         }
 
+        // The active model-space viewport (its view was zoomed between the two saves: the
+        // DXF twin's view width, height times aspect ratio, is what the DWG file keeps).
+        const kit::ViewportRecord* active = fromDxf->viewports.find(QStringLiteral("*Active"));
+        const kit::ViewportRecord* activeDwg = fromDwg->viewports.find(QStringLiteral("*Active"));
+        ASSERT_TRUE(active && activeDwg);
+        EXPECT_TRUE(Near(active->upperRight.x, activeDwg->upperRight.x));
+        EXPECT_TRUE(Near(active->direction.z, activeDwg->direction.z));
+        if (!c.looseNames) {
+            EXPECT_TRUE(Near(active->center.x, activeDwg->center.x));
+            EXPECT_TRUE(Near(active->height * active->aspectRatio, activeDwg->height * activeDwg->aspectRatio));
+        }
+
         const auto dwgEntities = EntitiesByHandle(*fromDwg);
         const auto dxfEntities = EntitiesByHandle(*fromDxf);
         int missing = 0;
