@@ -623,6 +623,10 @@ void DwgDatabaseBuilder::decodeAll()
         }
         if (!problem.isEmpty())
             warn(object.handle, problem);
+        // An object whose fields do not fit its record is left out; the rest of the drawing
+        // still loads.
+        if (object.damaged)
+            continue;
         if (m_index.contains(object.handle)) {
             warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
             continue;

@@ -425,6 +425,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         bool decoded = decoder.decode(spec->common, out.fields) && decoder.decode(spec->fields, out.fields);
         out.fieldsDecoded = decoded;
         if (!decoded) {
+            out.damaged = true;
             problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
             out.fields = DwgRecord{};
         }

@@ -23,6 +23,8 @@ struct DwgObject {
     bool isEntity = false;
     // False when only the common data could be read (unknown or undecodable type).
     bool fieldsDecoded = false;
+    // True when the type's field list ran past the record: the object cannot be trusted.
+    bool damaged = false;
     std::size_t fileOffset = 0;
 
     std::uint64_t owner = 0;

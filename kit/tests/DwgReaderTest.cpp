@@ -452,6 +452,53 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
     EXPECT_EQ(kit::ErrorCode::FileNotFound, error.code);
 }
 
+TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QFile file(Sample(QStringLiteral("2000/Line.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+    struct Case {
+        const char* what;
+        std::uint64_t handle;
+        std::function<void(QByteArray&, std::size_t)> damage;
+    };
+    const Case cases[] = {
+        // The record's data overwritten: its handle no longer matches the map.
+        {"line garbled", 0x1CA, [](QByteArray& d, std::size_t at) {
+             for (int i = 2; i < 20; ++i)
+                 d[qsizetype(at + i)] = '\xFF';
+         }},
+        // The record's size made larger than the file (two words of the modular size).
+        {"line size", 0x1CA, [](QByteArray& d, std::size_t at) {
+             d[qsizetype(at)] = '\xFF';
+             d[qsizetype(at + 1)] = '\xFF';
+             d[qsizetype(at + 2)] = '\xFF';
+             d[qsizetype(at + 3)] = '\x7F';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = data;
+        for (const auto& location : parsed.objectMap())
+            if (location.handle == c.handle)
+                c.damage(damaged, location.offset);
+        kit::Error error;
+        std::vector<kit::DwgWarning> warnings;
+        auto db = kit::DwgReader::readBytes(damaged, &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        ASSERT_EQ(1u, warnings.size());
+        EXPECT_EQ(kit::Handle(c.handle), warnings[0].handle);
+        EXPECT_FALSE(warnings[0].message.isEmpty());
+        EXPECT_FALSE(db->objectByHandle(kit::Handle(c.handle)));
+        // Everything else is there.
+        EXPECT_TRUE(db->layer(QStringLiteral("0")));
+        EXPECT_EQ(3u, db->layouts().size());
+    }
+}
+
 TEST(DwgReader, LaterVersionsAreRefusedByName)
 {
     QD_REQUIRE_SHARED_DATA();
