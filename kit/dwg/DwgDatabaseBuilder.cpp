@@ -388,7 +388,7 @@ int DimensionKind(const QString& type)
         {"DIMENSION_LINEAR", Dimension::kRotated},      {"DIMENSION_ALIGNED", Dimension::kAligned},
         {"DIMENSION_ANG2LN", Dimension::kAngular2Line}, {"DIMENSION_DIAMETER", Dimension::kDiametric},
         {"DIMENSION_RADIUS", Dimension::kRadial},       {"DIMENSION_ANG3PT", Dimension::kAngular3Point},
-        {"DIMENSION_ORDINATE", Dimension::kOrdinate},
+        {"DIMENSION_ORDINATE", Dimension::kOrdinate},  {"ARC_DIMENSION", Dimension::kAngular3Point},
     };
     for (const auto& entry : kKinds)
         if (type == QLatin1String(entry.type))
@@ -917,10 +917,15 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
         if (taken.insert(o->handle).second)
             members.push_back(o);
     int viewportId = 0;
+    const bool activeSheet = block.name == QLatin1String("*Paper_Space");
     for (const DwgObject* o : members) {
         std::unique_ptr<Entity> entity = makeEntity(*o);
-        if (auto* viewport = dynamic_cast<Viewport*>(entity.get()))
+        // Only the active sheet's viewports are numbered (and stacked); the others have id 0,
+        // as DXF files of the same drawing give them.
+        if (auto* viewport = dynamic_cast<Viewport*>(entity.get()); viewport && activeSheet) {
             viewport->id = ++viewportId;
+            viewport->status = viewport->id;
+        }
         Entity* added = m_db->appendEntity(block, std::move(entity));
         added->ownerHandle = Handle(header.handle);
     }

@@ -44,10 +44,14 @@ void Add(Values& v, const kit::Point3& p)
 template <class T>
 const T* As(const kit::Entity& e) { return dynamic_cast<const T*>(&e); }
 
-// The fields the drawing dump prints for each entity type.
+// The fields the drawing dump prints for each entity type, and more.
 Values ValuesOf(const kit::Entity& e)
 {
     Values v;
+    v.numbers.push_back(e.linetypeScale);
+    v.numbers.push_back(e.lineweight);
+    v.numbers.push_back(e.invisible ? 1 : 0);
+    v.texts << e.linetype.toUpper();
     if (auto* line = As<kit::Line>(e)) {
         Add(v, line->start);
         Add(v, line->end);
@@ -59,41 +63,111 @@ Values ValuesOf(const kit::Entity& e)
         v.numbers.push_back(circle->radius);
     } else if (auto* lw = As<kit::LwPolyline>(e)) {
         for (const auto& vertex : lw->vertices)
-            v.numbers.insert(v.numbers.end(), {vertex.x, vertex.y, vertex.bulge});
-        v.numbers.push_back(lw->closed ? 1 : 0);
+            v.numbers.insert(v.numbers.end(), {vertex.x, vertex.y, vertex.bulge, vertex.startWidth, vertex.endWidth});
+        v.numbers.insert(v.numbers.end(), {lw->closed ? 1.0 : 0.0, lw->constantWidth, lw->elevation, lw->thickness});
+        Add(v, lw->normal);
     } else if (auto* poly = As<kit::Polyline>(e)) {
-        for (const auto& vertex : poly->vertices)
+        for (const auto& vertex : poly->vertices) {
             if (vertex.flags != kit::Polyline::kPolyfaceVertex)
                 Add(v, vertex.position);
-        v.numbers.push_back(poly->closed() ? 1 : 0);
+            v.numbers.insert(v.numbers.end(), {vertex.bulge, vertex.startWidth, vertex.endWidth, double(vertex.flags)});
+            for (int index : vertex.faceIndices)
+                v.numbers.push_back(index);
+        }
+        v.numbers.insert(v.numbers.end(), {double(poly->flags), double(poly->meshM), double(poly->meshN)});
     } else if (auto* attdef = As<kit::AttributeDefinition>(e)) {
         Add(v, attdef->position);
         v.numbers.insert(v.numbers.end(), {attdef->height, attdef->rotation, double(attdef->horizontalMode),
                                            double(attdef->verticalMode)});
-        v.texts << attdef->text << attdef->style << attdef->tag;
+        v.texts << attdef->text << attdef->style << attdef->tag << attdef->prompt;
+        v.numbers.insert(v.numbers.end(), {double(attdef->flags), attdef->widthFactor, attdef->oblique});
     } else if (auto* text = As<kit::Text>(e)) {
         Add(v, text->position);
         v.numbers.insert(v.numbers.end(), {text->height, text->rotation, double(text->horizontalMode),
                                            double(text->verticalMode)});
         v.texts << text->text << text->style;
+        v.numbers.insert(v.numbers.end(), {text->widthFactor, text->oblique, double(text->generationFlags)});
+        if (text->horizontalMode != 0 || text->verticalMode != 0)
+            Add(v, text->alignmentPoint);
     } else if (auto* mtext = As<kit::MText>(e)) {
         Add(v, mtext->location);
-        v.numbers.insert(v.numbers.end(), {mtext->height, double(mtext->attachment)});
+        Add(v, mtext->direction);
+        v.numbers.insert(v.numbers.end(), {mtext->height, double(mtext->attachment), mtext->width,
+                                           double(mtext->drawingDirection), mtext->lineSpacingFactor});
+        v.texts << mtext->style;
         v.texts << mtext->contents;
     } else if (auto* insert = As<kit::BlockReference>(e)) {
         Add(v, insert->position);
         Add(v, insert->scale);
+        Add(v, insert->normal);
         v.numbers.push_back(insert->rotation);
         v.texts << insert->blockName;
-        for (const auto& attribute : insert->attributes)
-            v.texts << attribute->tag << attribute->text;
+        for (const auto& attribute : insert->attributes) {
+            v.texts << attribute->tag << attribute->text << attribute->layer << attribute->handle.toString();
+            Add(v, attribute->position);
+            v.numbers.insert(v.numbers.end(), {attribute->height, double(attribute->flags)});
+        }
         if (auto* minsert = As<kit::MInsertBlock>(e))
             v.numbers.insert(v.numbers.end(), {double(minsert->columns), double(minsert->rows)});
     } else if (auto* viewport = As<kit::Viewport>(e)) {
         Add(v, viewport->center);
-        v.numbers.insert(v.numbers.end(), {viewport->width, viewport->height});
+        Add(v, viewport->viewCenter);
+        Add(v, viewport->viewTarget);
+        Add(v, viewport->viewDirection);
+        v.numbers.insert(v.numbers.end(), {viewport->width, viewport->height, viewport->viewHeight,
+                                           viewport->lensLength, viewport->twistAngle, double(viewport->id)});
     } else if (auto* dimension = As<kit::Dimension>(e)) {
-        v.texts << dimension->blockName << dimension->text;
+        v.texts << dimension->blockName << dimension->text << dimension->dimStyle;
+        for (const auto& p : {dimension->definitionPoint, dimension->textMidpoint, dimension->defPoint2,
+                              dimension->defPoint3, dimension->defPoint4})
+            Add(v, p);
+        v.numbers.insert(v.numbers.end(), {dimension->rotation, dimension->measurement, dimension->textRotation});
+        // The DXF reader leaves the type and attachment of arc dimensions at 0 (it reads 37 and 5).
+        if (dimension->typeName() == QLatin1String("DIMENSION"))
+            v.numbers.insert(v.numbers.end(), {double(dimension->dimType), double(dimension->attachment)});
+    } else if (auto* ellipse = As<kit::Ellipse>(e)) {
+        Add(v, ellipse->center);
+        Add(v, ellipse->majorAxis);
+        v.numbers.insert(v.numbers.end(), {ellipse->ratio, ellipse->startParam, ellipse->endParam});
+    } else if (auto* spline = As<kit::Spline>(e)) {
+        v.numbers.push_back(spline->degree);
+        // A spline drawn through fit points keeps only those in a DWG file; its DXF twin adds
+        // the control points computed from them.
+        if (spline->fitPoints.empty()) {
+            v.numbers.push_back(spline->flags & 7);
+            v.numbers.insert(v.numbers.end(), spline->knots.begin(), spline->knots.end());
+            v.numbers.insert(v.numbers.end(), spline->weights.begin(), spline->weights.end());
+            for (const auto& p : spline->controlPoints)
+                Add(v, p);
+        }
+        for (const auto& p : spline->fitPoints)
+            Add(v, p);
+    } else if (auto* solid = As<kit::Solid>(e)) {
+        for (const auto& p : solid->corners)
+            Add(v, p);
+        v.numbers.insert(v.numbers.end(), {solid->thickness, double(solid->invisibleEdges)});
+    } else if (auto* point = As<kit::Point>(e)) {
+        Add(v, point->position);
+    } else if (auto* hatch = As<kit::Hatch>(e)) {
+        v.texts << hatch->patternName;
+        v.numbers.insert(v.numbers.end(), {double(hatch->solidFill), double(hatch->style), double(hatch->patternType),
+                                           hatch->patternAngle, hatch->patternScale, double(hatch->loops.size())});
+        for (const auto& loop : hatch->loops) {
+            v.numbers.push_back(loop.flags);
+            for (const auto& p : loop.vertices)
+                Add(v, p);
+            for (const auto& edge : loop.edges) {
+                v.numbers.push_back(edge.type);
+                Add(v, edge.start);
+                Add(v, edge.center);
+                v.numbers.insert(v.numbers.end(), {edge.radius, edge.startAngle, edge.endAngle});
+            }
+        }
+    } else if (auto* leader = As<kit::Leader>(e)) {
+        v.texts << leader->dimStyle;
+        for (const auto& p : leader->vertices)
+            Add(v, p);
+        v.numbers.insert(v.numbers.end(), {double(leader->hasArrowhead), double(leader->pathType)});
     }
     return v;
 }
