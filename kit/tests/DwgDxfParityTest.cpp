@@ -238,6 +238,51 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
             EXPECT_TRUE(Near(active->height * active->aspectRatio, activeDwg->height * activeDwg->aspectRatio));
         }
 
+        // Blocks by handle: name, base point and how many entities they hold.
+        for (const auto& block : fromDxf->blocks.records()) {
+            SCOPED_TRACE(block->name.toStdString());
+            const auto* other = fromDwg->objectAs<kit::BlockRecord>(block->handle);
+            if (!other) {
+                EXPECT_TRUE(c.looseNames);
+                continue;
+            }
+            if (c.looseNames) {
+                EXPECT_EQ(Loose({block->name}), Loose({other->name}));
+            } else {
+                EXPECT_EQ(block->name, other->name);
+                EXPECT_EQ(block->entityCount(), other->entityCount());
+            }
+            EXPECT_TRUE(Near(block->basePoint.x, other->basePoint.x) && Near(block->basePoint.y, other->basePoint.y));
+        }
+        // Layouts by name with their page setups.
+        if (!c.looseNames) {
+            const auto layouts = fromDxf->layouts();
+            const auto dwgLayouts = fromDwg->layouts();
+            ASSERT_EQ(layouts.size(), dwgLayouts.size());
+            for (std::size_t i = 0; i < layouts.size(); ++i) {
+                const kit::Layout& a = *layouts[i];
+                const kit::Layout& b = *dwgLayouts[i];
+                SCOPED_TRACE(a.layoutName.toStdString());
+                EXPECT_EQ(a.layoutName, b.layoutName);
+                EXPECT_EQ(a.handle, b.handle);
+                EXPECT_EQ(a.blockRecord, b.blockRecord);
+                EXPECT_EQ(a.tabOrder, b.tabOrder);
+                EXPECT_EQ(a.plotFlags, b.plotFlags);
+                EXPECT_EQ(a.paperSizeName, b.paperSizeName);
+                EXPECT_EQ(a.plotConfigurationName, b.plotConfigurationName);
+                EXPECT_EQ(a.styleSheet, b.styleSheet);
+                EXPECT_EQ(a.plotRotation, b.plotRotation);
+                EXPECT_EQ(a.plotType, b.plotType);
+                for (const auto& [x, y] : {std::pair{a.paperWidth, b.paperWidth}, std::pair{a.paperHeight, b.paperHeight},
+                                           std::pair{a.marginLeft, b.marginLeft}, std::pair{a.marginTop, b.marginTop},
+                                           std::pair{a.customScaleNumerator, b.customScaleNumerator},
+                                           std::pair{a.customScaleDenominator, b.customScaleDenominator},
+                                           std::pair{a.limitsMax.x, b.limitsMax.x}, std::pair{a.extentsMin.x, b.extentsMin.x}}) {
+                    EXPECT_TRUE(Near(x, y)) << x << " vs " << y;
+                }
+            }
+        }
+
         const auto dwgEntities = EntitiesByHandle(*fromDwg);
         const auto dxfEntities = EntitiesByHandle(*fromDxf);
         int missing = 0;
