@@ -603,6 +603,8 @@ void DwgDatabaseBuilder::warn(std::uint64_t handle, const QString& message)
 std::unique_ptr<Database> DwgDatabaseBuilder::build()
 {
     m_db = std::make_unique<Database>();
+    const std::vector<std::uint8_t>& thumbnail = m_file.thumbnail();
+    m_db->thumbnail = QByteArray(reinterpret_cast<const char*>(thumbnail.data()), static_cast<qsizetype>(thumbnail.size()));
     decodeAll();
     readHeader();
     readTables();

@@ -16,6 +16,8 @@ constexpr std::uint8_t kFileHeaderSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 
                                                   0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 constexpr std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
                                               0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+constexpr std::uint8_t kThumbnailSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                                 0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
 constexpr std::uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
                                                0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
 
@@ -107,7 +109,39 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
             m_versionMask = entry.mask;
     if (!m_versionMask)
         return fail(QStringLiteral("unsupported DWG version %1").arg(m_version));
-    return readFileHeader() && readHeaderVariables() && readClasses() && readObjectMap();
+    if (!(readFileHeader() && readHeaderVariables() && readClasses() && readObjectMap()))
+        return false;
+    readThumbnail();
+    return true;
+}
+
+void DwgFile::readThumbnail()
+{
+    // Sentinel, overall size, picture count, then per picture its kind, start and size.
+    const std::size_t start = m_thumbnailAt;
+    if (start == 0)
+        return;
+    if (start + 16 + 5 > m_bytes.size() || std::memcmp(m_bytes.data() + start, kThumbnailSentinel, 16) != 0) {
+        warn(QStringLiteral("preview picture section not found"));
+        return;
+    }
+    const std::uint8_t count = m_bytes[start + 20];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = start + 21 + i * 9;
+        if (entry + 9 > m_bytes.size())
+            break;
+        constexpr std::uint8_t kBitmap = 2;
+        const std::uint32_t at = ReadLE32(m_bytes.data() + entry + 1);
+        const std::uint32_t size = ReadLE32(m_bytes.data() + entry + 5);
+        if (m_bytes[entry] != kBitmap)
+            continue;
+        if (static_cast<std::uint64_t>(at) + size > m_bytes.size()) {
+            warn(QStringLiteral("preview picture lies outside the file"));
+            return;
+        }
+        m_thumbnail.assign(m_bytes.begin() + at, m_bytes.begin() + at + size);
+        return;
+    }
 }
 
 bool DwgFile::readFileHeader()
@@ -119,6 +153,7 @@ bool DwgFile::readFileHeader()
         return fail(QStringLiteral("file header truncated"));
     const std::uint8_t* data = m_bytes.data();
     m_maintenance = data[0x0B];
+    m_thumbnailAt = ReadLE32(data + 0x0D);
     m_codePage = DwgCodePage(ReadLE16(data + 0x13));
     const std::uint32_t count = ReadLE32(data + 0x15);
     if (count == 0 || count > 16)

@@ -51,6 +51,9 @@ public:
     const std::vector<DwgClass>& classes() const { return m_classes; }
     const std::vector<DwgObjectLocation>& objectMap() const { return m_objectMap; }
     const std::vector<DwgIssue>& issues() const { return m_issues; }
+    // The preview picture as a device-independent bitmap without file header (empty when the
+    // file has none, or only a metafile or PNG one).
+    const std::vector<std::uint8_t>& thumbnail() const { return m_thumbnail; }
 
     // Decodes the object record at `location`; false (with a reason) when the record is
     // unreadable. A record whose type-specific fields fail still yields its common data, with
@@ -64,6 +67,7 @@ private:
     bool readHeaderVariables();
     bool readClasses();
     bool readObjectMap();
+    void readThumbnail();
     // Checks a sentinel-framed section and returns the bounds of its data.
     bool sectionData(const DwgSectionLocator& locator, const std::uint8_t* sentinel, const char* what,
                      std::size_t& dataStart, std::size_t& dataSize);
@@ -79,6 +83,8 @@ private:
     std::vector<DwgClass> m_classes;
     std::vector<DwgObjectLocation> m_objectMap;
     std::vector<DwgIssue> m_issues;
+    std::vector<std::uint8_t> m_thumbnail;
+    std::uint32_t m_thumbnailAt = 0;
 };
 
 } // namespace kit

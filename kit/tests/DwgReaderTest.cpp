@@ -236,6 +236,10 @@ TEST(DwgReader, TablesAndLayoutsOfTheExample)
     }
     EXPECT_TRUE(db->namedObjects());
     EXPECT_TRUE(db->plotSettingsDictionary());
+    // The preview: a bitmap info header (40 bytes) and its pixels, as stored.
+    ASSERT_GT(db->thumbnail.size(), 40);
+    EXPECT_EQ(40, static_cast<unsigned char>(db->thumbnail[0]));
+    EXPECT_EQ(1, static_cast<unsigned char>(db->thumbnail[12]));   // one colour plane
 }
 
 // The authoring program's dump beside each small drawing: "Name = value" lines.
