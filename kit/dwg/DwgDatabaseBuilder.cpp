@@ -508,6 +508,18 @@ std::unique_ptr<Entity> MakeProxy(const DwgObject& o, const Context&)
     return p;
 }
 
+std::unique_ptr<Entity> MakeTable(const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    auto t = std::make_unique<Table>();
+    t->blockName = c.name(f.handle("block"));
+    t->position = P(f.point("insertion"));
+    t->direction = P(f.point("direction"));
+    t->rows = static_cast<int>(f.integer("numrows"));
+    t->columns = static_cast<int>(f.integer("numcols"));
+    return t;
+}
+
 using EntityMaker = std::unique_ptr<Entity> (*)(const DwgObject&, const Context&);
 
 struct EntityKind {
@@ -549,6 +561,7 @@ const EntityKind kEntityKinds[] = {
     {"IMAGE", MakeImage},
     {"OLE2FRAME", MakeOle2Frame},
     {"ACAD_PROXY_ENTITY", MakeProxy},
+    {"ACAD_TABLE", MakeTable},
 };
 
 // Entities that live inside another entity or mark a block's ends, never in a block's list.

@@ -160,6 +160,24 @@ constexpr DwgFieldSpec kMInsert[] = {
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
+// The placement and grid of a table; the cells that follow are left undecoded (the table's
+// anonymous block shows them).
+constexpr DwgFieldSpec kTable[] = {
+    Field("insertion", K::BD3),
+    Field("scale", K::BD3).in(kDwgR13R14),
+    Field("scale", K::InsertScale).in(kDwgR2000),
+    Field("rotation", K::BD),
+    Field("extrusion", K::BD3),
+    Field("hasattribs", K::B),
+    Field("block", K::H),
+    Field("valueflags", K::BS),
+    Field("direction", K::BD3),
+    Field("numcols", K::BL),
+    Field("numrows", K::BL),
+    Field("colwidths", K::BD).times("numcols"),
+    Field("rowheights", K::BD).times("numrows"),
+};
+
 constexpr DwgFieldSpec kVertex2d[] = {
     Field("flags", K::RC),
     Field("point", K::BD3),
@@ -927,6 +945,7 @@ const DwgTypeSpec kClassTypes[] = {
     {-1, "LAYER_INDEX", false, Parts(kNone), Parts(kNone)},
     {-1, "OLE2FRAME", true, Parts(kNone), kOle2Frame},
     {-1, "ARC_DIMENSION", true, kDimension, kDimArc},
+    {-1, "ACAD_TABLE", true, Parts(kNone), kTable},
 };
 
 } // namespace

@@ -163,6 +163,11 @@ Values ValuesOf(const kit::Entity& e)
                 v.numbers.insert(v.numbers.end(), {edge.radius, edge.startAngle, edge.endAngle});
             }
         }
+    } else if (auto* table = As<kit::Table>(e)) {
+        v.texts << table->blockName;
+        Add(v, table->position);
+        Add(v, table->direction);
+        v.numbers.insert(v.numbers.end(), {double(table->rows), double(table->columns)});
     } else if (auto* leader = As<kit::Leader>(e)) {
         v.texts << leader->dimStyle;
         for (const auto& p : leader->vertices)

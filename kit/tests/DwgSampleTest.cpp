@@ -32,7 +32,7 @@ bool Near(double expected, double actual, double relative)
 // Types whose field lists stop before the end of their data on purpose (the rest is kept
 // out of the decoded fields), or whose data is an opaque modeller stream.
 const std::set<QString> kPartlyDescribed = {
-    QStringLiteral("DIMSTYLE"), QStringLiteral("UCS"),
+    QStringLiteral("DIMSTYLE"), QStringLiteral("UCS"), QStringLiteral("ACAD_TABLE"),
     QStringLiteral("VP_ENT_HDR"), QStringLiteral("REGION"), QStringLiteral("3DSOLID"), QStringLiteral("BODY"),
 };
 
