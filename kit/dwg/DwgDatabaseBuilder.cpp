@@ -2,7 +2,7 @@
 
 #include "kit/db/Entities.h"
 #include "kit/db/RasterImageDef.h"
-#include "kit/dwg/DwgFieldSpec.h"
+#include "kit/dwg/DwgFieldDef.h"
 
 #include <algorithm>
 #include <cmath>

@@ -33,12 +33,12 @@ DwgValue PointValue(const DwgPoint& p)
 }
 
 // Segments of a hatch boundary path that is not a polyline.
-constexpr DwgFieldSpec kSplineControlPoint[] = {
+constexpr DwgFieldDef kSplineControlPoint[] = {
     Field("point", K::RD2),
     Field("weight", K::BD).when(DwgCondition::NotEqual, "rational", 0),
 };
 
-constexpr DwgFieldSpec kHatchSegment[] = {
+constexpr DwgFieldDef kHatchSegment[] = {
     Field("type", K::RC),
     Field("start", K::RD2).when(DwgCondition::Equal, "type", 1),
     Field("end", K::RD2).when(DwgCondition::Equal, "type", 1),
@@ -62,12 +62,12 @@ constexpr DwgFieldSpec kHatchSegment[] = {
     Group("ctrlpts", "numctrlpts", kSplineControlPoint).when(DwgCondition::Equal, "type", 4),
 };
 
-constexpr DwgFieldSpec kHatchVertex[] = {
+constexpr DwgFieldDef kHatchVertex[] = {
     Field("point", K::RD2),
     Field("bulge", K::BD).when(DwgCondition::NotEqual, "bulgespresent", 0),
 };
 
-constexpr DwgFieldSpec kHatchPath[] = {
+constexpr DwgFieldDef kHatchPath[] = {
     Field("flag", K::BL),
     Field("numsegs", K::BL).unlessFlag("flag", 2),
     Group("segments", "numsegs", kHatchSegment).unlessFlag("flag", 2),
@@ -115,26 +115,26 @@ const DwgValue* DwgFieldDecoder::lookup(const char* name) const
     return nullptr;
 }
 
-bool DwgFieldDecoder::conditionHolds(const DwgFieldSpec& spec) const
+bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
 {
-    if (spec.condition == DwgCondition::Always)
+    if (def.condition == DwgCondition::Always)
         return true;
-    const DwgValue* value = lookup(spec.condField);
+    const DwgValue* value = lookup(def.condField);
     const std::int64_t v = value ? value->integer : 0;
-    switch (spec.condition) {
-    case DwgCondition::MaskClear: return (v & spec.condValue) == 0;
-    case DwgCondition::MaskSet: return (v & spec.condValue) != 0;
-    case DwgCondition::Equal: return v == spec.condValue;
-    case DwgCondition::NotEqual: return v != spec.condValue;
+    switch (def.condition) {
+    case DwgCondition::MaskClear: return (v & def.condValue) == 0;
+    case DwgCondition::MaskSet: return (v & def.condValue) != 0;
+    case DwgCondition::Equal: return v == def.condValue;
+    case DwgCondition::NotEqual: return v != def.condValue;
     case DwgCondition::Always: break;
     }
     return true;
 }
 
-std::int64_t DwgFieldDecoder::count(const DwgFieldSpec& spec)
+std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
 {
-    const DwgValue* value = spec.ref ? lookup(spec.ref) : nullptr;
-    const std::int64_t n = spec.ref ? (value ? value->integer : 0) : spec.fixedCount;
+    const DwgValue* value = def.ref ? lookup(def.ref) : nullptr;
+    const std::int64_t n = def.ref ? (value ? value->integer : 0) : def.fixedCount;
     // Every repeated element takes at least one bit of one of the streams.
     const std::uint64_t room = m_data.bitsLeft() + (&m_handles == &m_data ? 0 : m_handles.bitsLeft());
     if (n < 0 || static_cast<std::uint64_t>(n) > room) {
@@ -144,40 +144,40 @@ std::int64_t DwgFieldDecoder::count(const DwgFieldSpec& spec)
     return n;
 }
 
-bool DwgFieldDecoder::decode(std::span<const DwgFieldSpec> specs, DwgRecord& out)
+bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
 {
     m_scopes.push_back(&out);
-    for (const DwgFieldSpec& spec : specs) {
+    for (const DwgFieldDef& def : defs) {
         if (!ok())
             break;
-        if (!(spec.versions & m_version))
+        if (!(def.versions & m_version))
             continue;
-        if (!conditionHolds(spec)) {
-            if (spec.absent != 0.0)
-                out.add(spec.name, RealValue(spec.absent));
+        if (!conditionHolds(def)) {
+            if (def.absent != 0.0)
+                out.add(def.name, RealValue(def.absent));
             continue;
         }
-        readField(spec, out);
+        readField(def, out);
     }
     m_scopes.pop_back();
     return ok();
 }
 
-void DwgFieldDecoder::readField(const DwgFieldSpec& spec, DwgRecord& out)
+void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
 {
-    if (spec.kind == K::List) {
-        const std::int64_t n = count(spec);
+    if (def.kind == K::List) {
+        const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::List;
         for (std::int64_t i = 0; i < n && ok(); ++i) {
             value.items.emplace_back();
-            decode(spec.items, value.items.back());
+            decode(def.items, value.items.back());
         }
-        out.add(spec.name, std::move(value));
+        out.add(def.name, std::move(value));
         return;
     }
-    if (spec.kind == K::Bytes) {
-        const std::int64_t n = count(spec);
+    if (def.kind == K::Bytes) {
+        const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::Bytes;
         if (n > 0 && static_cast<std::uint64_t>(n) <= m_data.bitsLeft() / 8) {
@@ -186,19 +186,19 @@ void DwgFieldDecoder::readField(const DwgFieldSpec& spec, DwgRecord& out)
         } else if (n > 0) {
             fail();
         }
-        out.add(spec.name, std::move(value));
+        out.add(def.name, std::move(value));
         return;
     }
-    if (spec.repeated) {
-        const std::int64_t n = count(spec);
+    if (def.repeated) {
+        const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::Array;
         for (std::int64_t i = 0; i < n && ok(); ++i)
-            value.array.push_back(readScalar(spec));
-        out.add(spec.name, std::move(value));
+            value.array.push_back(readScalar(def));
+        out.add(def.name, std::move(value));
         return;
     }
-    switch (spec.kind) {
+    switch (def.kind) {
     case K::InsertScale:
     case K::LinePoints:
     case K::Face3dCorners:
@@ -206,17 +206,17 @@ void DwgFieldDecoder::readField(const DwgFieldSpec& spec, DwgRecord& out)
     case K::LwPoints:
     case K::RcRunCount:
     case K::HatchPaths:
-        readSpecial(spec, out);
+        readEncoded(def, out);
         return;
     default:
-        out.add(spec.name, readScalar(spec));
+        out.add(def.name, readScalar(def));
     }
 }
 
-DwgValue DwgFieldDecoder::readScalar(const DwgFieldSpec& spec)
+DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
 {
     const bool r2k = r2000();
-    switch (spec.kind) {
+    switch (def.kind) {
     case K::B: return IntValue(m_data.B());
     case K::BB: return IntValue(m_data.BB());
     case K::BS: return IntValue(m_data.BS());
@@ -229,8 +229,8 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldSpec& spec)
     case K::RD: return RealValue(m_data.RD());
     case K::BT: return RealValue(m_data.BT(r2k));
     case K::DD: {
-        const DwgValue* def = spec.ref ? lookup(spec.ref) : nullptr;
-        return RealValue(m_data.DD(def ? def->point.x : 0.0));
+        const DwgValue* fallback = def.ref ? lookup(def.ref) : nullptr;
+        return RealValue(m_data.DD(fallback ? fallback->point.x : 0.0));
     }
     case K::RD2: return PointValue(m_data.RD2());
     case K::RD3: return PointValue(m_data.RD3());
@@ -238,8 +238,8 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldSpec& spec)
     case K::BD3: return PointValue(m_data.BD3());
     case K::BE: return PointValue(m_data.BE(r2k));
     case K::DD2: {
-        const DwgValue* def = spec.ref ? lookup(spec.ref) : nullptr;
-        const DwgPoint base = def ? def->point : DwgPoint{};
+        const DwgValue* fallback = def.ref ? lookup(def.ref) : nullptr;
+        const DwgPoint base = fallback ? fallback->point : DwgPoint{};
         DwgPoint p;
         p.x = m_data.DD(base.x);
         p.y = m_data.DD(base.y);
@@ -266,9 +266,9 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldSpec& spec)
     }
 }
 
-void DwgFieldDecoder::readSpecial(const DwgFieldSpec& spec, DwgRecord& out)
+void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
 {
-    switch (spec.kind) {
+    switch (def.kind) {
     case K::InsertScale: {
         DwgPoint scale{1.0, 1.0, 1.0};
         switch (m_data.BB()) {
@@ -286,7 +286,7 @@ void DwgFieldDecoder::readSpecial(const DwgFieldSpec& spec, DwgRecord& out)
             scale.y = m_data.DD(scale.x);
             scale.z = m_data.DD(scale.x);
         }
-        out.add(spec.name, PointValue(scale));
+        out.add(def.name, PointValue(scale));
         return;
     }
     case K::LinePoints: {
@@ -336,7 +336,7 @@ void DwgFieldDecoder::readSpecial(const DwgFieldSpec& spec, DwgRecord& out)
         return;
     }
     case K::LwPoints: {
-        const std::int64_t n = count(spec);
+        const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::Array;
         DwgPoint previous;
@@ -351,27 +351,27 @@ void DwgFieldDecoder::readSpecial(const DwgFieldSpec& spec, DwgRecord& out)
             previous = p;
             value.array.push_back(PointValue(p));
         }
-        out.add(spec.name, std::move(value));
+        out.add(def.name, std::move(value));
         return;
     }
     case K::RcRunCount: {
         std::int64_t n = 0;
         while (ok() && m_data.RC() != 0)
             ++n;
-        out.add(spec.name, IntValue(n));
+        out.add(def.name, IntValue(n));
         return;
     }
     case K::HatchPaths:
-        readHatchPaths(spec, out);
+        readHatchPaths(def, out);
         return;
     default:
         fail();
     }
 }
 
-void DwgFieldDecoder::readHatchPaths(const DwgFieldSpec& spec, DwgRecord& out)
+void DwgFieldDecoder::readHatchPaths(const DwgFieldDef& def, DwgRecord& out)
 {
-    const std::int64_t n = count(spec);
+    const std::int64_t n = count(def);
     DwgValue paths;
     paths.kind = DwgValue::Kind::List;
     std::int64_t handleCount = 0;
@@ -385,7 +385,7 @@ void DwgFieldDecoder::readHatchPaths(const DwgFieldSpec& spec, DwgRecord& out)
         if (path.integer("flag") & 4)
             pixelSize = true;
     }
-    out.add(spec.name, std::move(paths));
+    out.add(def.name, std::move(paths));
     out.add("boundaryhandlecount", IntValue(handleCount));
     out.add("pixelsizeflag", IntValue(pixelSize ? 1 : 0));
 }

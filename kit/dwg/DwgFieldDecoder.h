@@ -1,9 +1,9 @@
 #pragma once
-// Reads a list of DwgFieldSpec from the data stream (and, for handles, the handle stream) of
+// Reads a list of DwgFieldDef from the data stream (and, for handles, the handle stream) of
 // one DWG record into a DwgRecord.
 #include "kit/dwg/DwgBitReader.h"
 #include "kit/dwg/DwgCodePage.h"
-#include "kit/dwg/DwgFieldSpec.h"
+#include "kit/dwg/DwgFieldDef.h"
 #include "kit/dwg/DwgRecord.h"
 
 #include <span>
@@ -19,7 +19,7 @@ public:
                     const DwgCodePage& codePage, std::uint64_t ownHandle);
 
     // Reads the fields into `out`; false when a stream ran out or a count was impossible.
-    bool decode(std::span<const DwgFieldSpec> specs, DwgRecord& out);
+    bool decode(std::span<const DwgFieldDef> defs, DwgRecord& out);
     // Reads one handle reference from the handle stream and resolves it.
     DwgValue readHandle();
     // An absolute handle value for a reference read elsewhere.
@@ -30,13 +30,13 @@ private:
     bool ok() const { return m_data.ok() && m_handles.ok(); }
     void fail() { m_data.fail(); }
     const DwgValue* lookup(const char* name) const;
-    bool conditionHolds(const DwgFieldSpec& spec) const;
+    bool conditionHolds(const DwgFieldDef& def) const;
     // A count read from the file, or -1 when it cannot be right for the data left.
-    std::int64_t count(const DwgFieldSpec& spec);
-    void readField(const DwgFieldSpec& spec, DwgRecord& out);
-    DwgValue readScalar(const DwgFieldSpec& spec);
-    void readSpecial(const DwgFieldSpec& spec, DwgRecord& out);
-    void readHatchPaths(const DwgFieldSpec& spec, DwgRecord& out);
+    std::int64_t count(const DwgFieldDef& def);
+    void readField(const DwgFieldDef& def, DwgRecord& out);
+    DwgValue readScalar(const DwgFieldDef& def);
+    void readEncoded(const DwgFieldDef& def, DwgRecord& out);
+    void readHatchPaths(const DwgFieldDef& def, DwgRecord& out);
 
     DwgBitReader& m_data;
     DwgBitReader& m_handles;

@@ -338,13 +338,13 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         return false;
     }
 
-    const DwgTypeSpec* spec = nullptr;
+    const DwgTypeDef* def = nullptr;
     if (out.type >= 500) {
         const DwgClass* cls = classOfType(out.type);
         if (cls) {
             out.typeName = cls->dxfName;
             out.isEntity = cls->itemClassId == kClassEntity;
-            spec = DwgObjectTypes::byClassName(cls->dxfName.toStdString());
+            def = DwgObjectTypes::byClassName(cls->dxfName.toStdString());
         } else {
             out.typeName = QStringLiteral("CLASS%1").arg(out.type);
         }
@@ -352,16 +352,16 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         out.typeName = out.type == kClassEntity ? QStringLiteral("ACAD_PROXY_ENTITY") : QStringLiteral("ACAD_PROXY_OBJECT");
         out.isEntity = out.type == kClassEntity;
     } else {
-        spec = DwgObjectTypes::fixed(out.type);
-        if (!spec) {
+        def = DwgObjectTypes::fixed(out.type);
+        if (!def) {
             problem = QStringLiteral("object %1 has the unknown type %2").arg(Hex(out.handle)).arg(out.type);
             return false;
         }
-        out.typeName = QLatin1String(spec->name);
-        out.isEntity = spec->entity;
+        out.typeName = QLatin1String(def->name);
+        out.isEntity = def->entity;
     }
-    if (spec)
-        out.isEntity = spec->entity;
+    if (def)
+        out.isEntity = def->entity;
 
     // Extended data: blocks of one application each, until a zero size.
     while (reader.ok()) {
@@ -455,16 +455,14 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         return false;
     }
 
-    if (spec) {
-        const std::uint64_t dataStartBit = reader.bitPos();
-        bool decoded = decoder.decode(spec->common, out.fields) && decoder.decode(spec->fields, out.fields);
+    if (def) {
+        bool decoded = decoder.decode(def->common, out.fields) && decoder.decode(def->fields, out.fields);
         out.fieldsDecoded = decoded;
         if (!decoded) {
             out.damaged = true;
             problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
             out.fields = DwgRecord{};
         }
-        (void)dataStartBit;
         out.unreadDataBits = reader.bitsLeft();
         out.unreadHandleBits = handles.bitsLeft();
     } else {

@@ -8,7 +8,7 @@ using K = DwgFieldKind;
 constexpr std::uint8_t R13R14 = kDwgR13R14;
 constexpr std::uint8_t R2000 = kDwgR2000;
 
-constexpr DwgFieldSpec kHeader[] = {
+constexpr DwgFieldDef kHeader[] = {
     Field("unknown1", K::BD),
     Field("unknown2", K::BD),
     Field("unknown3", K::BD),
@@ -288,7 +288,7 @@ constexpr DwgFieldSpec kHeader[] = {
 
 } // namespace
 
-std::span<const DwgFieldSpec> DwgHeaderVariables::fields()
+std::span<const DwgFieldDef> DwgHeaderVariables::fields()
 {
     return kHeader;
 }

@@ -9,9 +9,9 @@ using C = DwgCondition;
 
 // ---- shared parts ---------------------------------------------------------------------------
 
-constexpr DwgFieldSpec kNone[] = {{}};
+constexpr DwgFieldDef kNone[] = {{}};
 
-constexpr DwgFieldSpec kTableEntry[] = {
+constexpr DwgFieldDef kTableEntry[] = {
     Field("name", K::TV),
     Field("flag64", K::B),
     Field("xrefindex", K::BS),
@@ -19,7 +19,7 @@ constexpr DwgFieldSpec kTableEntry[] = {
     Field("xrefblock", K::H),
 };
 
-constexpr DwgFieldSpec kTextBody[] = {
+constexpr DwgFieldDef kTextBody[] = {
     Field("dataflags", K::RC).in(kDwgR2000),
     Field("elevation", K::BD).in(kDwgR13R14),
     Field("elevation", K::RD).in(kDwgR2000).unlessFlag("dataflags", 0x01),
@@ -46,7 +46,7 @@ constexpr DwgFieldSpec kTextBody[] = {
     Field("style", K::H),
 };
 
-constexpr DwgFieldSpec kDimension[] = {
+constexpr DwgFieldDef kDimension[] = {
     Field("extrusion", K::BD3),
     Field("textmidpoint", K::RD2),
     Field("elevation", K::BD),
@@ -65,7 +65,7 @@ constexpr DwgFieldSpec kDimension[] = {
     Field("block", K::H),
 };
 
-constexpr DwgFieldSpec kPlotSettings[] = {
+constexpr DwgFieldDef kPlotSettings[] = {
     Field("pagesetupname", K::TV),
     Field("printerconfig", K::TV),
     Field("plotflags", K::BS),
@@ -91,7 +91,7 @@ constexpr DwgFieldSpec kPlotSettings[] = {
     Field("paperimageorigin", K::BD2),
 };
 
-constexpr DwgFieldSpec kImageBody[] = {
+constexpr DwgFieldDef kImageBody[] = {
     Field("classversion", K::BL),
     Field("pt0", K::BD3),
     Field("uvector", K::BD3),
@@ -113,24 +113,24 @@ constexpr DwgFieldSpec kImageBody[] = {
 
 // ---- entities -------------------------------------------------------------------------------
 
-constexpr DwgFieldSpec kText[] = {{}};
+constexpr DwgFieldDef kText[] = {{}};
 
-constexpr DwgFieldSpec kAttrib[] = {
+constexpr DwgFieldDef kAttrib[] = {
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
 };
 
-constexpr DwgFieldSpec kAttdef[] = {
+constexpr DwgFieldDef kAttdef[] = {
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
     Field("prompt", K::TV),
 };
 
-constexpr DwgFieldSpec kBlock[] = {Field("name", K::TV)};
+constexpr DwgFieldDef kBlock[] = {Field("name", K::TV)};
 
-constexpr DwgFieldSpec kInsert[] = {
+constexpr DwgFieldDef kInsert[] = {
     Field("insertion", K::BD3),
     Field("scale", K::BD3).in(kDwgR13R14),
     Field("scale", K::InsertScale).in(kDwgR2000),
@@ -143,7 +143,7 @@ constexpr DwgFieldSpec kInsert[] = {
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
-constexpr DwgFieldSpec kMInsert[] = {
+constexpr DwgFieldDef kMInsert[] = {
     Field("insertion", K::BD3),
     Field("scale", K::BD3).in(kDwgR13R14),
     Field("scale", K::InsertScale).in(kDwgR2000),
@@ -162,7 +162,7 @@ constexpr DwgFieldSpec kMInsert[] = {
 
 // The placement and grid of a table; the cells that follow are left undecoded (the table's
 // anonymous block shows them).
-constexpr DwgFieldSpec kTable[] = {
+constexpr DwgFieldDef kTable[] = {
     Field("insertion", K::BD3),
     Field("scale", K::BD3).in(kDwgR13R14),
     Field("scale", K::InsertScale).in(kDwgR2000),
@@ -178,7 +178,7 @@ constexpr DwgFieldSpec kTable[] = {
     Field("rowheights", K::BD).times("numrows"),
 };
 
-constexpr DwgFieldSpec kVertex2d[] = {
+constexpr DwgFieldDef kVertex2d[] = {
     Field("flags", K::RC),
     Field("point", K::BD3),
     Field("widths", K::VertexWidths),
@@ -186,19 +186,19 @@ constexpr DwgFieldSpec kVertex2d[] = {
     Field("tangentdir", K::BD),
 };
 
-constexpr DwgFieldSpec kVertex3d[] = {
+constexpr DwgFieldDef kVertex3d[] = {
     Field("flags", K::RC),
     Field("point", K::BD3),
 };
 
-constexpr DwgFieldSpec kVertexPFaceFace[] = {
+constexpr DwgFieldDef kVertexPFaceFace[] = {
     Field("vertex1", K::BS),
     Field("vertex2", K::BS),
     Field("vertex3", K::BS),
     Field("vertex4", K::BS),
 };
 
-constexpr DwgFieldSpec kPolyline2d[] = {
+constexpr DwgFieldDef kPolyline2d[] = {
     Field("flags", K::BS),
     Field("curvetype", K::BS),
     Field("startwidth", K::BD),
@@ -211,7 +211,7 @@ constexpr DwgFieldSpec kPolyline2d[] = {
     Field("seqend", K::H),
 };
 
-constexpr DwgFieldSpec kPolyline3d[] = {
+constexpr DwgFieldDef kPolyline3d[] = {
     Field("splineflags", K::RC),
     Field("closedflags", K::RC),
     Field("firstvertex", K::H),
@@ -219,7 +219,7 @@ constexpr DwgFieldSpec kPolyline3d[] = {
     Field("seqend", K::H),
 };
 
-constexpr DwgFieldSpec kPolylinePFace[] = {
+constexpr DwgFieldDef kPolylinePFace[] = {
     Field("numverts", K::BS),
     Field("numfaces", K::BS),
     Field("firstvertex", K::H),
@@ -227,7 +227,7 @@ constexpr DwgFieldSpec kPolylinePFace[] = {
     Field("seqend", K::H),
 };
 
-constexpr DwgFieldSpec kPolylineMesh[] = {
+constexpr DwgFieldDef kPolylineMesh[] = {
     Field("flags", K::BS),
     Field("curvetype", K::BS),
     Field("mcount", K::BS),
@@ -239,7 +239,7 @@ constexpr DwgFieldSpec kPolylineMesh[] = {
     Field("seqend", K::H),
 };
 
-constexpr DwgFieldSpec kArc[] = {
+constexpr DwgFieldDef kArc[] = {
     Field("center", K::BD3),
     Field("radius", K::BD),
     Field("thickness", K::BT),
@@ -248,14 +248,14 @@ constexpr DwgFieldSpec kArc[] = {
     Field("endangle", K::BD),
 };
 
-constexpr DwgFieldSpec kCircle[] = {
+constexpr DwgFieldDef kCircle[] = {
     Field("center", K::BD3),
     Field("radius", K::BD),
     Field("thickness", K::BT),
     Field("extrusion", K::BE),
 };
 
-constexpr DwgFieldSpec kLine[] = {
+constexpr DwgFieldDef kLine[] = {
     Field("start", K::BD3).in(kDwgR13R14),
     Field("end", K::BD3).in(kDwgR13R14),
     Field("points", K::LinePoints).in(kDwgR2000),
@@ -263,14 +263,14 @@ constexpr DwgFieldSpec kLine[] = {
     Field("extrusion", K::BE),
 };
 
-constexpr DwgFieldSpec kDimOrdinate[] = {
+constexpr DwgFieldDef kDimOrdinate[] = {
     Field("pt10", K::BD3),
     Field("pt13", K::BD3),
     Field("pt14", K::BD3),
     Field("flags2", K::RC),
 };
 
-constexpr DwgFieldSpec kDimLinear[] = {
+constexpr DwgFieldDef kDimLinear[] = {
     Field("pt13", K::BD3),
     Field("pt14", K::BD3),
     Field("pt10", K::BD3),
@@ -278,21 +278,21 @@ constexpr DwgFieldSpec kDimLinear[] = {
     Field("dimrotation", K::BD),
 };
 
-constexpr DwgFieldSpec kDimAligned[] = {
+constexpr DwgFieldDef kDimAligned[] = {
     Field("pt13", K::BD3),
     Field("pt14", K::BD3),
     Field("pt10", K::BD3),
     Field("extlinerotation", K::BD),
 };
 
-constexpr DwgFieldSpec kDimAng3Pt[] = {
+constexpr DwgFieldDef kDimAng3Pt[] = {
     Field("pt10", K::BD3),
     Field("pt13", K::BD3),
     Field("pt14", K::BD3),
     Field("pt15", K::BD3),
 };
 
-constexpr DwgFieldSpec kDimAng2Ln[] = {
+constexpr DwgFieldDef kDimAng2Ln[] = {
     Field("pt16", K::RD2),
     Field("pt13", K::BD3),
     Field("pt14", K::BD3),
@@ -300,13 +300,13 @@ constexpr DwgFieldSpec kDimAng2Ln[] = {
     Field("pt10", K::BD3),
 };
 
-constexpr DwgFieldSpec kDimRadius[] = {
+constexpr DwgFieldDef kDimRadius[] = {
     Field("pt10", K::BD3),
     Field("pt15", K::BD3),
     Field("leaderlength", K::BD),
 };
 
-constexpr DwgFieldSpec kDimArc[] = {
+constexpr DwgFieldDef kDimArc[] = {
     Field("pt10", K::BD3),
     Field("pt13", K::BD3),
     Field("pt14", K::BD3),
@@ -319,7 +319,7 @@ constexpr DwgFieldSpec kDimArc[] = {
     Field("leaderpt2", K::BD3),
 };
 
-constexpr DwgFieldSpec kPoint[] = {
+constexpr DwgFieldDef kPoint[] = {
     Field("x", K::BD),
     Field("y", K::BD),
     Field("z", K::BD),
@@ -328,7 +328,7 @@ constexpr DwgFieldSpec kPoint[] = {
     Field("xaxisangle", K::BD),
 };
 
-constexpr DwgFieldSpec k3dFace[] = {
+constexpr DwgFieldDef k3dFace[] = {
     Field("corner1", K::BD3).in(kDwgR13R14),
     Field("corner2", K::BD3).in(kDwgR13R14),
     Field("corner3", K::BD3).in(kDwgR13R14),
@@ -337,7 +337,7 @@ constexpr DwgFieldSpec k3dFace[] = {
     Field("corners", K::Face3dCorners).in(kDwgR2000),
 };
 
-constexpr DwgFieldSpec kSolid[] = {
+constexpr DwgFieldDef kSolid[] = {
     Field("thickness", K::BT),
     Field("elevation", K::BD),
     Field("corner1", K::RD2),
@@ -347,7 +347,7 @@ constexpr DwgFieldSpec kSolid[] = {
     Field("extrusion", K::BE),
 };
 
-constexpr DwgFieldSpec kShape[] = {
+constexpr DwgFieldDef kShape[] = {
     Field("insertion", K::BD3),
     Field("scale", K::BD),
     Field("rotation", K::BD),
@@ -359,7 +359,7 @@ constexpr DwgFieldSpec kShape[] = {
     Field("shapefile", K::H),
 };
 
-constexpr DwgFieldSpec kViewport[] = {
+constexpr DwgFieldDef kViewport[] = {
     Field("center", K::BD3),
     Field("width", K::BD),
     Field("height", K::BD),
@@ -395,7 +395,7 @@ constexpr DwgFieldSpec kViewport[] = {
     Field("baseucs", K::H).in(kDwgR2000),
 };
 
-constexpr DwgFieldSpec kEllipse[] = {
+constexpr DwgFieldDef kEllipse[] = {
     Field("center", K::BD3),
     Field("majoraxis", K::BD3),
     Field("extrusion", K::BD3),
@@ -404,12 +404,12 @@ constexpr DwgFieldSpec kEllipse[] = {
     Field("endangle", K::BD),
 };
 
-constexpr DwgFieldSpec kSplineControl[] = {
+constexpr DwgFieldDef kSplineControl[] = {
     Field("point", K::BD3),
     Field("weight", K::BD).when(C::NotEqual, "weighted", 0),
 };
 
-constexpr DwgFieldSpec kSpline[] = {
+constexpr DwgFieldDef kSpline[] = {
     Field("scenario", K::BL),
     Field("degree", K::BL),
     Field("fittolerance", K::BD).when(C::Equal, "scenario", 2),
@@ -429,12 +429,12 @@ constexpr DwgFieldSpec kSpline[] = {
     Field("fitpts", K::BD3).times("numfitpts"),
 };
 
-constexpr DwgFieldSpec kRay[] = {
+constexpr DwgFieldDef kRay[] = {
     Field("point", K::BD3),
     Field("vector", K::BD3),
 };
 
-constexpr DwgFieldSpec kMText[] = {
+constexpr DwgFieldDef kMText[] = {
     Field("insertion", K::BD3),
     Field("extrusion", K::BD3),
     Field("xaxisdir", K::BD3),
@@ -451,7 +451,7 @@ constexpr DwgFieldSpec kMText[] = {
     Field("style", K::H),
 };
 
-constexpr DwgFieldSpec kLeader[] = {
+constexpr DwgFieldDef kLeader[] = {
     Field("unknownbit", K::B),
     Field("annottype", K::BS),
     Field("pathtype", K::BS),
@@ -482,7 +482,7 @@ constexpr DwgFieldSpec kLeader[] = {
     Field("dimstyle", K::H),
 };
 
-constexpr DwgFieldSpec kTolerance[] = {
+constexpr DwgFieldDef kTolerance[] = {
     Field("unknownbs", K::BS).in(kDwgR13R14),
     Field("height", K::BD).in(kDwgR13R14),
     Field("dimgap", K::BD).in(kDwgR13R14),
@@ -493,21 +493,21 @@ constexpr DwgFieldSpec kTolerance[] = {
     Field("dimstyle", K::H),
 };
 
-constexpr DwgFieldSpec kMLineLine[] = {
+constexpr DwgFieldDef kMLineLine[] = {
     Field("numsegparms", K::BS),
     Field("segparms", K::BD).times("numsegparms"),
     Field("numareafillparms", K::BS),
     Field("areafillparms", K::BD).times("numareafillparms"),
 };
 
-constexpr DwgFieldSpec kMLineVertex[] = {
+constexpr DwgFieldDef kMLineVertex[] = {
     Field("point", K::BD3),
     Field("direction", K::BD3),
     Field("miter", K::BD3),
     Group("lines", "numlines", kMLineLine),
 };
 
-constexpr DwgFieldSpec kMLine[] = {
+constexpr DwgFieldDef kMLine[] = {
     Field("scale", K::BD),
     Field("justification", K::RC),
     Field("basepoint", K::BD3),
@@ -519,12 +519,12 @@ constexpr DwgFieldSpec kMLine[] = {
     Field("mlinestyle", K::H),
 };
 
-constexpr DwgFieldSpec kLwWidth[] = {
+constexpr DwgFieldDef kLwWidth[] = {
     Field("start", K::BD),
     Field("end", K::BD),
 };
 
-constexpr DwgFieldSpec kLwPolylineFull[] = {
+constexpr DwgFieldDef kLwPolylineFull[] = {
     Field("flag", K::BS),
     Field("constwidth", K::BD).ifFlag("flag", 4),
     Field("elevation", K::BD).ifFlag("flag", 8),
@@ -538,7 +538,7 @@ constexpr DwgFieldSpec kLwPolylineFull[] = {
     Group("widths", "numwidths", kLwWidth),
 };
 
-constexpr DwgFieldSpec kHatchDashes[] = {
+constexpr DwgFieldDef kHatchDashes[] = {
     Field("angle", K::BD),
     Field("basepoint", K::BD2),
     Field("offset", K::BD2),
@@ -546,7 +546,7 @@ constexpr DwgFieldSpec kHatchDashes[] = {
     Field("dashes", K::BD).times("numdashes"),
 };
 
-constexpr DwgFieldSpec kHatch[] = {
+constexpr DwgFieldDef kHatch[] = {
     Field("elevation", K::BD),
     Field("extrusion", K::BD3),
     Field("pattern", K::TV),
@@ -567,7 +567,7 @@ constexpr DwgFieldSpec kHatch[] = {
     Field("boundaries", K::H).times("boundaryhandlecount"),
 };
 
-constexpr DwgFieldSpec kOle2Frame[] = {
+constexpr DwgFieldDef kOle2Frame[] = {
     Field("flags", K::BS),
     Field("mode", K::BS).in(kDwgR2000),
     Field("datalength", K::BL),
@@ -576,33 +576,33 @@ constexpr DwgFieldSpec kOle2Frame[] = {
 
 // ---- objects --------------------------------------------------------------------------------
 
-constexpr DwgFieldSpec kBlockControl[] = {
+constexpr DwgFieldDef kBlockControl[] = {
     Field("numentries", K::BL),
     Field("entries", K::H).times("numentries"),
     Field("modelspace", K::H),
     Field("paperspace", K::H),
 };
 
-constexpr DwgFieldSpec kLtypeControl[] = {
+constexpr DwgFieldDef kLtypeControl[] = {
     Field("numentries", K::BL),
     Field("entries", K::H).times("numentries"),
     Field("byblock", K::H),
     Field("bylayer", K::H),
 };
 
-constexpr DwgFieldSpec kDimstyleControl[] = {
+constexpr DwgFieldDef kDimstyleControl[] = {
     Field("numentries", K::BL),
     Field("numextra", K::RC).in(kDwgR2000),
     Field("entries", K::H).times("numentries"),
     Field("extra", K::H).times("numextra").in(kDwgR2000),
 };
 
-constexpr DwgFieldSpec kPlainControl[] = {
+constexpr DwgFieldDef kPlainControl[] = {
     Field("numentries", K::BL),
     Field("entries", K::H).times("numentries"),
 };
 
-constexpr DwgFieldSpec kBlockHeader[] = {
+constexpr DwgFieldDef kBlockHeader[] = {
     Field("anonymous", K::B),
     Field("hasattribs", K::B),
     Field("isxref", K::B),
@@ -622,7 +622,7 @@ constexpr DwgFieldSpec kBlockHeader[] = {
     Field("layout", K::H).in(kDwgR2000),
 };
 
-constexpr DwgFieldSpec kLayer[] = {
+constexpr DwgFieldDef kLayer[] = {
     Field("frozen", K::B).in(kDwgR13R14),
     Field("on", K::B).in(kDwgR13R14),
     Field("frozennew", K::B).in(kDwgR13R14),
@@ -633,7 +633,7 @@ constexpr DwgFieldSpec kLayer[] = {
     Field("linetype", K::H),
 };
 
-constexpr DwgFieldSpec kStyle[] = {
+constexpr DwgFieldDef kStyle[] = {
     Field("vertical", K::B),
     Field("shapefile", K::B),
     Field("fixedheight", K::BD),
@@ -645,7 +645,7 @@ constexpr DwgFieldSpec kStyle[] = {
     Field("bigfont", K::TV),
 };
 
-constexpr DwgFieldSpec kLtypeDash[] = {
+constexpr DwgFieldDef kLtypeDash[] = {
     Field("length", K::BD),
     Field("shapecode", K::BS),
     Field("xoffset", K::RD),
@@ -655,7 +655,7 @@ constexpr DwgFieldSpec kLtypeDash[] = {
     Field("shapeflag", K::BS),
 };
 
-constexpr DwgFieldSpec kLtype[] = {
+constexpr DwgFieldDef kLtype[] = {
     Field("description", K::TV),
     Field("patternlength", K::BD),
     Field("alignment", K::RC),
@@ -665,7 +665,7 @@ constexpr DwgFieldSpec kLtype[] = {
     Field("shapefiles", K::H).times("numdashes"),
 };
 
-constexpr DwgFieldSpec kView[] = {
+constexpr DwgFieldDef kView[] = {
     Field("height", K::BD),
     Field("width", K::BD),
     Field("center", K::RD2),
@@ -691,7 +691,7 @@ constexpr DwgFieldSpec kView[] = {
     Field("nameducs", K::H).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
 };
 
-constexpr DwgFieldSpec kVport[] = {
+constexpr DwgFieldDef kVport[] = {
     Field("height", K::BD),
     Field("aspectheight", K::BD),
     Field("center", K::RD2),
@@ -732,9 +732,9 @@ constexpr DwgFieldSpec kVport[] = {
     Field("nameducs", K::H).in(kDwgR2000),
 };
 
-constexpr DwgFieldSpec kAppId[] = {Field("unknown", K::RC)};
+constexpr DwgFieldDef kAppId[] = {Field("unknown", K::RC)};
 
-constexpr DwgFieldSpec kDictionary[] = {
+constexpr DwgFieldDef kDictionary[] = {
     Field("numitems", K::BL),
     Field("unknown", K::RC).in(kDwgR14),
     Field("cloning", K::BS).in(kDwgR2000),
@@ -743,7 +743,7 @@ constexpr DwgFieldSpec kDictionary[] = {
     Field("items", K::H).times("numitems"),
 };
 
-constexpr DwgFieldSpec kGroup[] = {
+constexpr DwgFieldDef kGroup[] = {
     Field("description", K::TV),
     Field("unnamed", K::BS),
     Field("selectable", K::BS),
@@ -751,13 +751,13 @@ constexpr DwgFieldSpec kGroup[] = {
     Field("entities", K::H).times("numentities"),
 };
 
-constexpr DwgFieldSpec kMLineStyleLine[] = {
+constexpr DwgFieldDef kMLineStyleLine[] = {
     Field("offset", K::BD),
     Field("color", K::CMC),
     Field("linetypeindex", K::BS),
 };
 
-constexpr DwgFieldSpec kMLineStyle[] = {
+constexpr DwgFieldDef kMLineStyle[] = {
     Field("name", K::TV),
     Field("description", K::TV),
     Field("flags", K::BS),
@@ -768,13 +768,13 @@ constexpr DwgFieldSpec kMLineStyle[] = {
     Group("lines", "numlines", kMLineStyleLine),
 };
 
-constexpr DwgFieldSpec kXRecord[] = {
+constexpr DwgFieldDef kXRecord[] = {
     Field("numdatabytes", K::BL),
     Field("data", K::Bytes).from("numdatabytes"),
     Field("cloning", K::BS).in(kDwgR2000),
 };
 
-constexpr DwgFieldSpec kLayout[] = {
+constexpr DwgFieldDef kLayout[] = {
     Field("layoutname", K::TV),
     Field("taborder", K::BS),
     Field("layoutflags", K::BS),
@@ -794,7 +794,7 @@ constexpr DwgFieldSpec kLayout[] = {
     Field("nameducs", K::H),
 };
 
-constexpr DwgFieldSpec kImageDef[] = {
+constexpr DwgFieldDef kImageDef[] = {
     Field("classversion", K::BL),
     Field("imagesize", K::RD2),
     Field("filepath", K::TV),
@@ -803,23 +803,23 @@ constexpr DwgFieldSpec kImageDef[] = {
     Field("pixelsize", K::RD2),
 };
 
-constexpr DwgFieldSpec kImageDefReactor[] = {Field("classversion", K::BL)};
+constexpr DwgFieldDef kImageDefReactor[] = {Field("classversion", K::BL)};
 
-constexpr DwgFieldSpec kDictionaryVar[] = {
+constexpr DwgFieldDef kDictionaryVar[] = {
     Field("intval", K::RC),
     Field("value", K::TV),
 };
 
-constexpr DwgFieldSpec kRasterVariables[] = {
+constexpr DwgFieldDef kRasterVariables[] = {
     Field("classversion", K::BL),
     Field("displayframe", K::BS),
     Field("displayquality", K::BS),
     Field("units", K::BS),
 };
 
-constexpr DwgFieldSpec kWipeoutVariables[] = {Field("displayframe", K::BS)};
+constexpr DwgFieldDef kWipeoutVariables[] = {Field("displayframe", K::BS)};
 
-constexpr DwgFieldSpec kSortEntsTable[] = {
+constexpr DwgFieldDef kSortEntsTable[] = {
     Field("numentries", K::BL),
     Field("sorthandles", K::HData).times("numentries"),
     Field("block", K::H),
@@ -827,7 +827,7 @@ constexpr DwgFieldSpec kSortEntsTable[] = {
 };
 
 // A class of later releases: R14 files written by them store it in the 2000 layout.
-constexpr DwgFieldSpec kDictionaryWithDefault[] = {
+constexpr DwgFieldDef kDictionaryWithDefault[] = {
     Field("numitems", K::BL),
     Field("cloning", K::BS),
     Field("hardowner", K::RC),
@@ -836,15 +836,15 @@ constexpr DwgFieldSpec kDictionaryWithDefault[] = {
     Field("defaultentry", K::H),
 };
 
-constexpr DwgFieldSpec kPlaceholder[] = {{}};
+constexpr DwgFieldDef kPlaceholder[] = {{}};
 
-// Lists that are empty are written as one empty spec (name == nullptr): skipped by `Parts`.
-constexpr std::span<const DwgFieldSpec> Parts(std::span<const DwgFieldSpec> list)
+// Lists that are empty are written as one empty def (name == nullptr): skipped by `Parts`.
+constexpr std::span<const DwgFieldDef> Parts(std::span<const DwgFieldDef> list)
 {
-    return list.size() == 1 && list[0].name == nullptr ? std::span<const DwgFieldSpec>{} : list;
+    return list.size() == 1 && list[0].name == nullptr ? std::span<const DwgFieldDef>{} : list;
 }
 
-const DwgTypeSpec kFixedTypes[] = {
+const DwgTypeDef kFixedTypes[] = {
     {0x01, "TEXT", true, kTextBody, Parts(kText)},
     {0x02, "ATTRIB", true, kTextBody, kAttrib},
     {0x03, "ATTDEF", true, kTextBody, kAttdef},
@@ -923,7 +923,7 @@ const DwgTypeSpec kFixedTypes[] = {
     {0x52, "LAYOUT", false, kPlotSettings, kLayout},
 };
 
-const DwgTypeSpec kClassTypes[] = {
+const DwgTypeDef kClassTypes[] = {
     {-1, "LWPOLYLINE", true, Parts(kNone), kLwPolylineFull},
     {-1, "HATCH", true, Parts(kNone), kHatch},
     {-1, "XRECORD", false, Parts(kNone), kXRecord},
@@ -950,19 +950,19 @@ const DwgTypeSpec kClassTypes[] = {
 
 } // namespace
 
-const DwgTypeSpec* DwgObjectTypes::fixed(int type)
+const DwgTypeDef* DwgObjectTypes::fixed(int type)
 {
-    for (const auto& spec : kFixedTypes)
-        if (spec.type == type)
-            return &spec;
+    for (const auto& def : kFixedTypes)
+        if (def.type == type)
+            return &def;
     return nullptr;
 }
 
-const DwgTypeSpec* DwgObjectTypes::byClassName(std::string_view dxfName)
+const DwgTypeDef* DwgObjectTypes::byClassName(std::string_view dxfName)
 {
-    for (const auto& spec : kClassTypes)
-        if (dxfName == spec.name)
-            return &spec;
+    for (const auto& def : kClassTypes)
+        if (dxfName == def.name)
+            return &def;
     return nullptr;
 }
 

@@ -40,7 +40,7 @@ enum class DwgFieldKind : std::uint8_t {
 
 enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };
 
-struct DwgFieldSpec {
+struct DwgFieldDef {
     const char* name = nullptr;
     DwgFieldKind kind = DwgFieldKind::B;
     std::uint8_t versions = kDwgAll;
@@ -51,42 +51,42 @@ struct DwgFieldSpec {
     const char* condField = nullptr;
     std::int64_t condValue = 0;
     double absent = 0.0;
-    std::span<const DwgFieldSpec> items{};
+    std::span<const DwgFieldDef> items{};
     // A field read `ref` times (a list of handles, knots, ...).
     bool repeated = false;
     // Count of Bytes that have a fixed size (used when `ref` is not set).
     std::uint16_t fixedCount = 0;
 
-    constexpr DwgFieldSpec sized(std::uint16_t count) const
+    constexpr DwgFieldDef sized(std::uint16_t count) const
     {
-        DwgFieldSpec copy = *this;
+        DwgFieldDef copy = *this;
         copy.fixedCount = count;
         return copy;
     }
 
-    constexpr DwgFieldSpec in(std::uint8_t mask) const
+    constexpr DwgFieldDef in(std::uint8_t mask) const
     {
-        DwgFieldSpec copy = *this;
+        DwgFieldDef copy = *this;
         copy.versions = mask;
         return copy;
     }
-    constexpr DwgFieldSpec from(const char* field) const
+    constexpr DwgFieldDef from(const char* field) const
     {
-        DwgFieldSpec copy = *this;
+        DwgFieldDef copy = *this;
         copy.ref = field;
         return copy;
     }
-    constexpr DwgFieldSpec times(const char* countField) const
+    constexpr DwgFieldDef times(const char* countField) const
     {
-        DwgFieldSpec copy = *this;
+        DwgFieldDef copy = *this;
         copy.ref = countField;
         copy.repeated = true;
         return copy;
     }
-    constexpr DwgFieldSpec when(DwgCondition cond, const char* field, std::int64_t value,
+    constexpr DwgFieldDef when(DwgCondition cond, const char* field, std::int64_t value,
                                 double absentValue = 0.0) const
     {
-        DwgFieldSpec copy = *this;
+        DwgFieldDef copy = *this;
         copy.condition = cond;
         copy.condField = field;
         copy.condValue = value;
@@ -94,32 +94,32 @@ struct DwgFieldSpec {
         return copy;
     }
     // Present when (field & mask) == 0, the usual "data flags" test of R2000 records.
-    constexpr DwgFieldSpec unlessFlag(const char* field, std::int64_t mask, double absentValue = 0.0) const
+    constexpr DwgFieldDef unlessFlag(const char* field, std::int64_t mask, double absentValue = 0.0) const
     {
         return when(DwgCondition::MaskClear, field, mask, absentValue);
     }
-    constexpr DwgFieldSpec ifFlag(const char* field, std::int64_t mask) const
+    constexpr DwgFieldDef ifFlag(const char* field, std::int64_t mask) const
     {
         return when(DwgCondition::MaskSet, field, mask);
     }
 };
 
-constexpr DwgFieldSpec Field(const char* name, DwgFieldKind kind)
+constexpr DwgFieldDef Field(const char* name, DwgFieldKind kind)
 {
-    DwgFieldSpec spec;
-    spec.name = name;
-    spec.kind = kind;
-    return spec;
+    DwgFieldDef def;
+    def.name = name;
+    def.kind = kind;
+    return def;
 }
 
-constexpr DwgFieldSpec Group(const char* name, const char* countField, std::span<const DwgFieldSpec> items)
+constexpr DwgFieldDef Group(const char* name, const char* countField, std::span<const DwgFieldDef> items)
 {
-    DwgFieldSpec spec;
-    spec.name = name;
-    spec.kind = DwgFieldKind::List;
-    spec.ref = countField;
-    spec.items = items;
-    return spec;
+    DwgFieldDef def;
+    def.name = name;
+    def.kind = DwgFieldKind::List;
+    def.ref = countField;
+    def.items = items;
+    return def;
 }
 
 } // namespace kit
