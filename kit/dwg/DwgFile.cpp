@@ -245,6 +245,7 @@ bool DwgFile::readClasses()
             warn(QStringLiteral("classes section ends inside a class record"));
             break;
         }
+        m_classByNumber.insert(cls.number, m_classes.size());
         m_classes.push_back(cls);
     }
     return true;
@@ -258,6 +259,9 @@ bool DwgFile::readObjectMap()
             locator = &section;
     if (!locator)
         return fail(QStringLiteral("no object map section"));
+    // A handle listed again points to its newer record: only the last entry counts, so that a
+    // hostile map cannot have one large record decoded over and over.
+    QHash<std::uint64_t, std::size_t> seen;
     std::size_t pos = locator->offset;
     const std::size_t end = static_cast<std::size_t>(locator->offset) + locator->size;
     while (true) {
@@ -286,7 +290,14 @@ bool DwgFile::readObjectMap()
                          .arg(Hex(static_cast<std::uint64_t>(handle))));
                 continue;
             }
-            m_objectMap.push_back({static_cast<std::uint64_t>(handle), static_cast<std::uint64_t>(offset)});
+            const DwgObjectLocation location{static_cast<std::uint64_t>(handle), static_cast<std::uint64_t>(offset)};
+            const auto known = seen.constFind(location.handle);
+            if (known != seen.constEnd()) {
+                m_objectMap[known.value()] = location;
+                continue;
+            }
+            seen.insert(location.handle, m_objectMap.size());
+            m_objectMap.push_back(location);
         }
         pos += size + 2u;
     }
@@ -295,10 +306,8 @@ bool DwgFile::readObjectMap()
 
 const DwgClass* DwgFile::classOfType(int type) const
 {
-    for (const auto& cls : m_classes)
-        if (cls.number == type)
-            return &cls;
-    return nullptr;
+    const auto it = m_classByNumber.constFind(type);
+    return it == m_classByNumber.constEnd() ? nullptr : &m_classes[it.value()];
 }
 
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const

@@ -6,6 +6,7 @@
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -81,6 +82,7 @@ private:
     std::vector<DwgSectionLocator> m_sections;
     DwgRecord m_header;
     std::vector<DwgClass> m_classes;
+    QHash<int, std::size_t> m_classByNumber;
     std::vector<DwgObjectLocation> m_objectMap;
     std::vector<DwgIssue> m_issues;
     std::vector<std::uint8_t> m_thumbnail;
