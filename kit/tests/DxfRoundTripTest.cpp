@@ -470,6 +470,7 @@ TEST(DxfRoundTrip, WrittenDrawingReadsBackEqual)
         const auto copy = kit::DxfReader::readBytes(data, &error);
         ASSERT_TRUE(copy) << error.description.toStdString();
         expectSameDrawing(*original, *copy);
+        EXPECT_EQ(kit::DxfReader::readThumbnail(data), original->thumbnail);
         // Written again, the copy gives the same file.
         const QByteArray again = kit::DxfWriter::write(*copy, c.format);
         EXPECT_TRUE(again == data) << "written again differs from byte " << [&] {
@@ -497,6 +498,27 @@ TEST(DxfRoundTrip, CodePageDecidesTheBytesOfTexts)
 } // namespace
 
 namespace {
+
+TEST(DxfRoundTrip, ImageDictionaryIsMadeWhenMissingAndKept)
+{
+    auto db = kit::Database::createDefault();
+    EXPECT_EQ(db->imageDictionary(), nullptr);
+    kit::Dictionary* images = db->imageDictionary(true);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(db->imageDictionary(true), images);
+    auto def = std::make_unique<kit::RasterImageDef>();
+    def->fileName = QStringLiteral("/signs/li.bmp");
+    kit::Object* added = db->addObject(std::move(def));
+    images->set(QStringLiteral("li"), added->handle);
+
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy->imageDictionary(), nullptr);
+    const auto* found = copy->objectAs<kit::RasterImageDef>(copy->imageDictionary()->find(QStringLiteral("li")));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->fileName, QStringLiteral("/signs/li.bmp"));
+    EXPECT_TRUE(kit::DxfReader::readThumbnail(kit::DxfWriter::write(*db)).isEmpty());
+}
 
 TEST(DxfRoundTrip, LineBreaksAndZeroBytesInNamesDoNotBreakTheFile)
 {
