@@ -2,6 +2,7 @@
 
 #include "kit/db/Entities.h"
 #include "kit/db/RasterImageDef.h"
+#include "kit/db/UnknownObject.h"
 #include "kit/dwg/DwgFieldDef.h"
 
 #include <algorithm>
@@ -912,8 +913,9 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
                 break;
             }
     }
+    // Types without a class of the kit keep their type name and common data.
     if (!entity)
-        entity = std::make_unique<Entity>(source.typeName);
+        entity = std::make_unique<UnknownEntity>(source.typeName);
     setCommon(*entity, source);
     return entity;
 }
@@ -1092,7 +1094,7 @@ void DwgDatabaseBuilder::readObjects()
             def->resolutionUnits = static_cast<int>(f.integer("resolutionunits"));
             made = std::move(def);
         } else {
-            made = std::make_unique<Object>(type);
+            made = std::make_unique<UnknownObject>(type);
         }
         made->handle = Handle(o.handle);
         made->ownerHandle = Handle(o.owner);
