@@ -1,5 +1,6 @@
 #include "kit/dwg/DwgFieldDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -30,6 +31,13 @@ DwgValue PointValue(const DwgPoint& p)
     value.kind = DwgValue::Kind::Point;
     value.point = p;
     return value;
+}
+
+// Room to reserve for a count read from the file: the count itself only up to a size that a
+// forged count cannot turn into a large allocation before the data runs out.
+std::size_t ReserveFor(std::int64_t count)
+{
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, 1024));
 }
 
 // Segments of a hatch boundary path that is not a polyline.
@@ -147,6 +155,7 @@ std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
 bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
 {
     m_scopes.push_back(&out);
+    out.fields.reserve(out.fields.size() + defs.size());
     for (const DwgFieldDef& def : defs) {
         if (!ok())
             break;
@@ -169,6 +178,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::List;
+        value.items.reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i) {
             value.items.emplace_back();
             decode(def.items, value.items.back());
@@ -193,6 +203,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::Array;
+        value.array.reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i)
             value.array.push_back(readScalar(def));
         out.add(def.name, std::move(value));
