@@ -718,10 +718,13 @@ void DwgDatabaseBuilder::readHeader()
     d.paperExtentsMax = P(h.point("$PEXTMAX"));
     d.paperLimitsMin = P(h.point("$PLIMMIN"));
     d.paperLimitsMax = P(h.point("$PLIMMAX"));
-    // R2000 packs several switches in one long; $LWDISPLAY is its 0x200 bit.
-    d.lineweightDisplay = (h.integer("flags") & 0x200) != 0;
+    // R2000 packs several switches in one long; its 0x200 bit is set when $LWDISPLAY is off.
+    if (h.find("flags"))
+        d.lineweightDisplay = (h.integer("flags") & 0x200) == 0;
     if (h.find("$INSUNITS"))
         d.insertUnits = static_cast<int>(h.integer("$INSUNITS"));
+    if (m_file.measurement() >= 0)
+        d.measurement = m_file.measurement();
     d.linearUnits = static_cast<int>(h.integer("$LUNITS"));
     d.linearPrecision = static_cast<int>(h.integer("$LUPREC"));
     d.linetypeScale = h.real("$LTSCALE");

@@ -214,6 +214,17 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
 
         EXPECT_EQ(fromDxf->header.version, fromDwg->header.version);
         EXPECT_EQ(fromDxf->header.codePage, fromDwg->header.codePage);
+        EXPECT_EQ(fromDxf->header.measurement, fromDwg->header.measurement);
+        EXPECT_EQ(fromDxf->header.insertUnits, fromDwg->header.insertUnits);
+        EXPECT_EQ(fromDxf->header.linearUnits, fromDwg->header.linearUnits);
+        EXPECT_EQ(fromDxf->header.linearPrecision, fromDwg->header.linearPrecision);
+        EXPECT_EQ(fromDxf->header.lineweightDisplay, fromDwg->header.lineweightDisplay);
+        EXPECT_EQ(fromDxf->header.currentLayer, fromDwg->header.currentLayer);
+        EXPECT_EQ(fromDxf->header.textStyle.toUpper(), fromDwg->header.textStyle.toUpper());
+        EXPECT_DOUBLE_EQ(fromDxf->header.linetypeScale, fromDwg->header.linetypeScale);
+        EXPECT_DOUBLE_EQ(fromDxf->header.textSize, fromDwg->header.textSize);
+        EXPECT_EQ(fromDxf->header.pointMode, fromDwg->header.pointMode);
+        EXPECT_EQ(fromDxf->header.tileMode, fromDwg->header.tileMode);
         for (const auto& [a, b] : {std::pair{fromDxf->header.extentsMin, fromDwg->header.extentsMin},
                                    std::pair{fromDxf->header.extentsMax, fromDwg->header.extentsMax},
                                    std::pair{fromDxf->header.limitsMax, fromDwg->header.limitsMax},
