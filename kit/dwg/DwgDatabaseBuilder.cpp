@@ -652,13 +652,18 @@ void DwgDatabaseBuilder::decodeAll()
     }
     m_chainBudget = 8 * m_objects.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
-    const std::uint64_t modelSpace = m_file.header().handle("modelspaceblock");
-    const std::uint64_t paperSpace = m_file.header().handle("paperspaceblock");
-    for (const DwgObject& o : m_objects) {
-        if (!o.isEntity || IsSubEntity(o.typeName))
-            continue;
-        const std::uint64_t owner = o.entityMode == 0 ? o.owner : (o.entityMode == 1 ? paperSpace : modelSpace);
-        m_byOwner[owner].push_back(&o);
+    for (const DwgObject& o : m_objects)
+        if (o.isEntity && !IsSubEntity(o.typeName))
+            m_byOwner[ownerOf(o)].push_back(&o);
+}
+
+std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
+{
+    // Entities of model and paper space do not store their owner; their mode says which.
+    switch (entity.entityMode) {
+    case 0: return entity.owner;
+    case 1: return m_file.header().handle("paperspaceblock");
+    default: return m_file.header().handle("modelspaceblock");
     }
 }
 
@@ -928,9 +933,12 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     const DwgRecord& f = header.fields;
     std::vector<const DwgObject*> members;
     std::set<std::uint64_t> taken;
+    // The stored order first; an entity that the links reach but that belongs elsewhere stays
+    // where it belongs, so that no entity lands in two blocks.
     if (f.find("firstentity"))
         for (const DwgObject* o : chain(f.handle("firstentity"), f.handle("lastentity")))
-            if (o->isEntity && !IsSubEntity(o->typeName) && taken.insert(o->handle).second)
+            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle
+                && taken.insert(o->handle).second)
                 members.push_back(o);
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
     for (const DwgObject* o : m_byOwner.value(header.handle))
