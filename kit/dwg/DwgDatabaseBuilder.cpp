@@ -973,32 +973,28 @@ void DwgDatabaseBuilder::readBlocks()
         warn(0, QStringLiteral("the drawing has no block table"));
     }
     std::set<std::uint64_t> seen;
-    // Every paper space block is stored as "*Paper_Space"; as in DXF files, only the active
-    // one keeps that name and the others are numbered "*Paper_Space0", "*Paper_Space1", ...
-    // Anonymous blocks ("*D", "*U", "*T", ...) are numbered by their place among the blocks
-    // whose names start with '*', as DXF files number them.
+    // Every paper space block is stored as "*Paper_Space" and every anonymous block as "*D",
+    // "*U", "*T", ...: as in DXF files, the active paper space keeps its name and the others
+    // get their place in the block table counted after model and active paper space
+    // ("*Paper_Space0", "*D3", ...).
     const DwgObject* control = object(h.handle("blockcontrol"));
     const std::uint64_t activePaperSpace = control ? control->fields.handle("paperspace") : 0;
-    int paperSpaceNumber = 0;
-    int starNumber = 0;
     std::vector<const DwgObject*> headers;
     for (std::uint64_t handle : handles) {
         const DwgObject* o = object(handle);
         if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !seen.insert(handle).second)
             continue;
+        const QString number = QString::number(std::max<int>(0, static_cast<int>(headers.size()) - 2));
         headers.push_back(o);
         QString name = o->fields.text("name");
-        if (name.startsWith(QLatin1Char('*'))) {
-            const int number = starNumber++;
-            if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0) {
-                name = QStringLiteral("*Model_Space");
-            } else if (name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)) {
-                name = QStringLiteral("*Paper_Space") + name.mid(12);
-                if (handle != activePaperSpace && name.size() == 12)
-                    name += QString::number(paperSpaceNumber++);
-            } else if (name.size() == 2) {
-                name += QString::number(number);
-            }
+        if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0) {
+            name = QStringLiteral("*Model_Space");
+        } else if (name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)) {
+            name = QStringLiteral("*Paper_Space") + name.mid(12);
+            if (handle != activePaperSpace && name.size() == 12)
+                name += number;
+        } else if (name.size() == 2 && name.startsWith(QLatin1Char('*'))) {
+            name += number;
         }
         // Inserts and dimensions of earlier blocks refer to later ones: names first.
         m_blockNames.insert(handle, name);
