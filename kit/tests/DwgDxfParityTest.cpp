@@ -256,6 +256,30 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
             EXPECT_EQ(layer->color.index, other->color.index) << layer->name.toStdString();
             EXPECT_EQ(layer->on, other->on) << layer->name.toStdString();
             EXPECT_EQ(layer->isFrozen(), other->isFrozen()) << layer->name.toStdString();
+            EXPECT_EQ(layer->isLocked(), other->isLocked()) << layer->name.toStdString();
+            EXPECT_EQ(layer->linetype.toUpper(), other->linetype.toUpper()) << layer->name.toStdString();
+            if (c.sameView) {   // the other twins were written without these
+                EXPECT_EQ(layer->lineweight, other->lineweight) << layer->name.toStdString();
+                EXPECT_EQ(layer->plottable, other->plottable) << layer->name.toStdString();
+            }
+        }
+        // Linetypes and text styles by name.
+        for (const auto& linetype : fromDxf->linetypes.records()) {
+            const kit::LinetypeRecord* other = fromDwg->linetype(linetype->name);
+            ASSERT_TRUE(other) << linetype->name.toStdString();
+            EXPECT_EQ(linetype->dashes.size(), other->dashes.size()) << linetype->name.toStdString();
+            EXPECT_TRUE(Near(linetype->patternLength, other->patternLength)) << linetype->name.toStdString();
+            for (std::size_t i = 0; i < linetype->dashes.size() && i < other->dashes.size(); ++i)
+                EXPECT_TRUE(Near(linetype->dashes[i], other->dashes[i])) << linetype->name.toStdString();
+        }
+        for (const auto& style : fromDxf->textStyles.records()) {
+            const kit::TextStyleRecord* other = fromDwg->textStyle(style->name);
+            ASSERT_TRUE(other) << style->name.toStdString();
+            EXPECT_EQ(style->fontFile, other->fontFile);
+            EXPECT_EQ(style->bigFontFile, other->bigFontFile);
+            EXPECT_TRUE(Near(style->height, other->height));
+            EXPECT_TRUE(Near(style->widthFactor, other->widthFactor));
+            EXPECT_EQ(style->flags & 5, other->flags & 5);
         }
 
         // The active model-space viewport (its view was zoomed between the two saves: the
