@@ -263,6 +263,29 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
                 EXPECT_EQ(layer->plottable, other->plottable) << layer->name.toStdString();
             }
         }
+        // Dictionaries by handle, with their entries.
+        int dictionaries = 0;
+        for (const auto& object : fromDxf->objects()) {
+            const auto* dict = dynamic_cast<const kit::Dictionary*>(object.get());
+            if (!dict)
+                continue;
+            // Objects the DXF writer made while saving have handles past the DWG file's seed.
+            const std::uint64_t seed = fromDwg->header.handleSeed;
+            if (dict->handle.value() >= seed)
+                continue;
+            const auto* other = fromDwg->objectAs<kit::Dictionary>(dict->handle);
+            ASSERT_TRUE(other) << dict->handle.toString().toStdString();
+            ++dictionaries;
+            // Every entry of the twin is there; DXF writers leave out some data of their own
+            // (the root's "AcDsDecomposeData", R14 writers newer dictionaries).
+            for (const auto& entry : dict->entries())
+                if (entry.object.value() < seed) {
+                    EXPECT_EQ(entry.object, other->find(entry.name)) << entry.name.toStdString();
+                }
+        }
+        EXPECT_GT(dictionaries, 10);
+        EXPECT_EQ(fromDxf->namedObjectsHandle, fromDwg->namedObjectsHandle);
+
         // Linetypes and text styles by name.
         for (const auto& linetype : fromDxf->linetypes.records()) {
             const kit::LinetypeRecord* other = fromDwg->linetype(linetype->name);
