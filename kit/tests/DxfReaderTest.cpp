@@ -224,3 +224,21 @@ TEST(DxfReader, ReadsEverySampleDrawing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DxfReader, OddTypeNamesCannotPoseAsStructure)
+{
+    // "ENDSEC" followed by a stray carriage return and a name with a zero byte: the first ends
+    // the section as a plain ENDSEC would, the second is an entity of an unknown type.
+    const QByteArray entities = bytesOf("  0\nLINE\n  8\n0\n  0\nEND\0SEC\n  8\n0\n");
+    const auto db = kit::DxfReader::readBytes(asciiDxf("AC1015", "ANSI_1252", entities), nullptr);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(db->modelSpace()->entityCount(), 2u);
+    EXPECT_EQ(db->modelSpace()->entityAt(1)->typeName(), "END_SEC");
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->modelSpace()->entityAt(1)->typeName(), "END_SEC");
+}
+
+} // namespace
