@@ -999,6 +999,12 @@ void DwgDatabaseBuilder::readBlocks()
         // Inserts and dimensions of earlier blocks refer to later ones: names first.
         m_blockNames.insert(handle, name);
     }
+    std::size_t orphans = 0;
+    for (auto it = m_byOwner.constBegin(); it != m_byOwner.constEnd(); ++it)
+        if (!m_blockNames.contains(it.key()))
+            orphans += it.value().size();
+    if (orphans > 0)
+        warn(0, QStringLiteral("%1 entities belong to no block of the block table and are left out").arg(orphans));
     for (const DwgObject* o : headers) {
         auto block = NewRecord<BlockRecord>(*o);
         block->name = m_blockNames.value(o->handle);
