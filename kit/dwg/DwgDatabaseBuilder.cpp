@@ -214,12 +214,12 @@ std::unique_ptr<Entity> MakeLwPolyline(const DwgObject& o, const Context&)
     const DwgValue* bulges = f.find("bulges");
     const auto& widths = f.list("widths");
     if (points) {
-        for (std::size_t i = 0; i < points->array.size(); ++i) {
+        for (std::size_t i = 0; i < points->array().size(); ++i) {
             LwPolyline::Vertex v;
-            v.x = points->array[i].point.x;
-            v.y = points->array[i].point.y;
-            if (bulges && i < bulges->array.size())
-                v.bulge = bulges->array[i].point.x;
+            v.x = points->array()[i].point.x;
+            v.y = points->array()[i].point.y;
+            if (bulges && i < bulges->array().size())
+                v.bulge = bulges->array()[i].point.x;
             if (i < widths.size()) {
                 v.startWidth = widths[i].real("start");
                 v.endWidth = widths[i].real("end");
@@ -296,7 +296,7 @@ std::unique_ptr<Entity> MakeSpline(const DwgObject& o, const Context&)
     if (f.integer("rational"))
         s->flags |= Spline::kRational;
     if (const DwgValue* knots = f.find("knots"))
-        for (const auto& k : knots->array)
+        for (const auto& k : knots->array())
             s->knots.push_back(k.point.x);
     const bool weighted = f.integer("weighted") != 0;
     for (const auto& cp : f.list("ctrlpts")) {
@@ -305,7 +305,7 @@ std::unique_ptr<Entity> MakeSpline(const DwgObject& o, const Context&)
             s->weights.push_back(cp.real("weight", 1.0));
     }
     if (const DwgValue* fit = f.find("fitpts"))
-        for (const auto& p : fit->array)
+        for (const auto& p : fit->array())
             s->fitPoints.push_back(P(p.point));
     s->startTangent = P(f.point("begintangent"));
     s->endTangent = P(f.point("endtangent"));
@@ -438,7 +438,7 @@ std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
     l->hasArrowhead = f.integer("arrowheadon") != 0;
     l->pathType = static_cast<int>(f.integer("pathtype"));
     if (const DwgValue* points = f.find("points"))
-        for (const auto& p : points->array)
+        for (const auto& p : points->array())
             l->vertices.push_back(P(p.point));
     l->annotation = Handle(f.handle("annotation"));
     l->normal = P(f.point("extrusion"));
@@ -486,7 +486,7 @@ std::unique_ptr<Entity> MakeImage(const DwgObject& o, const Context&)
         i->clipBoundary.push_back(P(f.point("clipcorner1")));
         i->clipBoundary.push_back(P(f.point("clipcorner2")));
     } else if (const DwgValue* verts = f.find("clipverts")) {
-        for (const auto& p : verts->array)
+        for (const auto& p : verts->array())
             i->clipBoundary.push_back(P(p.point));
     }
     return i;
@@ -497,7 +497,7 @@ std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
     auto f = std::make_unique<Ole2Frame>();
     f->objectType = static_cast<int>(o.fields.integer("flags"));
     if (const DwgValue* data = o.fields.find("data"))
-        f->data = QByteArray(reinterpret_cast<const char*>(data->bytes.data()), static_cast<qsizetype>(data->bytes.size()));
+        f->data = QByteArray(reinterpret_cast<const char*>(data->bytes().data()), static_cast<qsizetype>(data->bytes().size()));
     return f;
 }
 
@@ -1043,8 +1043,8 @@ void DwgDatabaseBuilder::readObjects()
             const std::vector<std::uint64_t> items = f.handles("items");
             std::vector<Dictionary::Entry> entries;
             if (names)
-                for (std::size_t i = 0; i < names->array.size() && i < items.size(); ++i)
-                    entries.push_back({names->array[i].text, Handle(items[i])});
+                for (std::size_t i = 0; i < names->array().size() && i < items.size(); ++i)
+                    entries.push_back({names->array()[i].text(), Handle(items[i])});
             // In name order each entry goes to the end: no quadratic shuffling for a big one.
             std::stable_sort(entries.begin(), entries.end(),
                              [](const Dictionary::Entry& a, const Dictionary::Entry& b) { return a.name < b.name; });

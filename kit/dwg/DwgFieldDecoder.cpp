@@ -178,10 +178,10 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::List;
-        value.items.reserve(ReserveFor(n));
+        value.items().reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i) {
-            value.items.emplace_back();
-            decode(def.items, value.items.back());
+            value.items().emplace_back();
+            decode(def.items, value.items().back());
         }
         out.add(def.name, std::move(value));
         return;
@@ -191,8 +191,8 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         DwgValue value;
         value.kind = DwgValue::Kind::Bytes;
         if (n > 0 && static_cast<std::uint64_t>(n) <= m_data.bitsLeft() / 8) {
-            value.bytes.resize(static_cast<std::size_t>(n));
-            m_data.RBytes(value.bytes.data(), value.bytes.size());
+            value.bytes().resize(static_cast<std::size_t>(n));
+            m_data.RBytes(value.bytes().data(), value.bytes().size());
         } else if (n > 0) {
             fail();
         }
@@ -203,9 +203,9 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::Array;
-        value.array.reserve(ReserveFor(n));
+        value.array().reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i)
-            value.array.push_back(readScalar(def));
+            value.array().push_back(readScalar(def));
         out.add(def.name, std::move(value));
         return;
     }
@@ -259,7 +259,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::TV: {
         DwgValue value;
         value.kind = DwgValue::Kind::Text;
-        value.text = m_codePage.decode(m_data.TV());
+        value.text() = m_codePage.decode(m_data.TV());
         return value;
     }
     case K::H: return readHandle();
@@ -360,7 +360,7 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
                 p.y = m_data.DD(previous.y);
             }
             previous = p;
-            value.array.push_back(PointValue(p));
+            value.array().push_back(PointValue(p));
         }
         out.add(def.name, std::move(value));
         return;
@@ -388,8 +388,8 @@ void DwgFieldDecoder::readHatchPaths(const DwgFieldDef& def, DwgRecord& out)
     std::int64_t handleCount = 0;
     bool pixelSize = false;
     for (std::int64_t i = 0; i < n && ok(); ++i) {
-        paths.items.emplace_back();
-        DwgRecord& path = paths.items.back();
+        paths.items().emplace_back();
+        DwgRecord& path = paths.items().back();
         decode(kHatchPath, path);
         handleCount += path.integer("numboundaryhandles");
         // A path that is not derived from objects as drawn asks for the pixel size.
