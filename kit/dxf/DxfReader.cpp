@@ -25,13 +25,29 @@ namespace {
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr qint64 kMaxFileSize = qint64(2) << 30; // 2 GiB
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\0';
+}
+
 std::string_view trimmed(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// The type name of a record the kit has no class for. Control characters become '_', so that
+// no name can turn into a section marker ("ENDSEC") or another record's name when written.
+QString typeNameOf(std::string_view name)
+{
+    QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+    return text;
 }
 
 QString latin(std::string_view s)
@@ -471,7 +487,7 @@ std::unique_ptr<Entity> Reader::readEntity(std::string_view name)
         return nullptr;
     }
     const DxfType* type = findDxfEntityType(name);
-    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownEntity>(latin(name));
+    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownEntity>(typeNameOf(name));
     readFields(*object, type ? *type : genericDxfEntityType());
     std::unique_ptr<Entity> entity(static_cast<Entity*>(object.release()));
 
@@ -546,7 +562,7 @@ void Reader::readObjects()
         if (what == "ENDSEC")
             return;
         const DxfType* type = findDxfObjectType(what);
-        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownObject>(latin(what));
+        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownObject>(typeNameOf(what));
         readFields(*object, type ? *type : genericDxfObjectType());
         Object* added = m_db->addObject(std::move(object));
         if (first && dynamic_cast<Dictionary*>(added))

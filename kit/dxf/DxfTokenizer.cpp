@@ -46,8 +46,11 @@ DxfTokenizer::DxfTokenizer(QByteArrayView data)
         m_oneByteCodes = m_size > m_pos + 1 && m_data[m_pos + 1] != 0;
         return;
     }
-    // An ASCII DXF starts, after blanks, with a group code: a number on its own line.
-    std::size_t i = 0;
+    // An ASCII DXF starts, after blanks, with a group code: a number on its own line. Some
+    // programs put a UTF-8 byte-order mark before it.
+    if (m_size >= 3 && std::memcmp(m_data, "\xEF\xBB\xBF", 3) == 0)
+        m_pos = 3;
+    std::size_t i = m_pos;
     while (i < m_size && (m_data[i] == ' ' || m_data[i] == '\t' || m_data[i] == '\r' || m_data[i] == '\n'))
         ++i;
     if (i < m_size && m_data[i] == '-')

@@ -46,6 +46,10 @@ TEST(DxfReader, DecodesStringsByCodePageBefore2007AndUtf8After)
         {"AC1032", "ANSI_1252", expected.toUtf8()},                            // UTF-8
         {"AC1032", "ANSI_936", QByteArray("\xE8\xAE\xBE\xE8\xAE\xA1 \\U+220520")},
     };
+    // A UTF-8 file may start with a byte-order mark.
+    const auto withBom = kit::DxfReader::readBytes("\xEF\xBB\xBF" + asciiDxf("AC1032", "ANSI_1252", textEntity(expected.toUtf8())), nullptr);
+    ASSERT_TRUE(withBom);
+    EXPECT_EQ(firstText(*withBom), expected);
     for (const Case& c : cases) {
         kit::Error error;
         const auto db = kit::DxfReader::readBytes(asciiDxf(c.version, c.codePage, textEntity(c.bytes)), &error);
@@ -217,6 +221,24 @@ TEST(DxfReader, ReadsEverySampleDrawing)
         EXPECT_FALSE(db->layouts().empty()) << file.toStdString();
         EXPECT_NE(db->modelSpace(), nullptr) << file.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DxfReader, OddTypeNamesCannotPoseAsStructure)
+{
+    // "ENDSEC" followed by a stray carriage return and a name with a zero byte: the first ends
+    // the section as a plain ENDSEC would, the second is an entity of an unknown type.
+    const QByteArray entities = bytesOf("  0\nLINE\n  8\n0\n  0\nEND\0SEC\n  8\n0\n");
+    const auto db = kit::DxfReader::readBytes(asciiDxf("AC1015", "ANSI_1252", entities), nullptr);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(db->modelSpace()->entityCount(), 2u);
+    EXPECT_EQ(db->modelSpace()->entityAt(1)->typeName(), "END_SEC");
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->modelSpace()->entityAt(1)->typeName(), "END_SEC");
 }
 
 } // namespace

@@ -529,11 +529,14 @@ TEST(DxfRoundTrip, LineBreaksAndZeroBytesInNamesDoNotBreakTheFile)
         text->text = QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c");
         db->appendEntity(*db->modelSpace(), std::move(text));
         db->addObject(std::make_unique<kit::UnknownObject>(QStringLiteral("DICTIO\nE")));
+        db->appendEntity(*db->modelSpace(), std::make_unique<kit::UnknownEntity>(QStringLiteral("ENDSEC\r")));
+        db->appendEntity(*db->modelSpace(), std::make_unique<kit::UnknownEntity>(QStringLiteral("EOF"))); // not written
         kit::Error error;
         const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db, format), &error);
         ASSERT_TRUE(copy) << error.description.toStdString();
-        ASSERT_EQ(copy->modelSpace()->entityCount(), 2u);
-        EXPECT_EQ(copy->modelSpace()->entityAt(0)->typeName(), "ODD^JTYPE");
+        ASSERT_EQ(copy->modelSpace()->entityCount(), 3u);
+        EXPECT_EQ(copy->modelSpace()->entityAt(0)->typeName(), "ODD_TYPE");
+        EXPECT_EQ(copy->modelSpace()->entityAt(2)->typeName(), "ENDSEC_");
         EXPECT_EQ(static_cast<kit::Text*>(copy->modelSpace()->entityAt(1))->text, "a^Jbc");
     }
 }
