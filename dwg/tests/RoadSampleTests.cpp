@@ -116,7 +116,8 @@ TEST(RoadSamples, SampleDrawingsGiveTheirSheetsAndTables)
     }
 }
 
-// The sample drawing saved by each version gives the same sheets, without a report record.
+// The sample drawing saved by each version gives the same sheets, without a report record, from
+// the DXF files and from the DWG files of the versions the kit reads.
 TEST(RoadSamples, ExampleDrawingsOfEveryVersionGiveTheSameSheets)
 {
     QD_REQUIRE_SHARED_DATA();
@@ -127,7 +128,7 @@ TEST(RoadSamples, ExampleDrawingsOfEveryVersionGiveTheSameSheets)
     const QString folder = platform::testing::SharedDataDir() + QStringLiteral("/drawings/");
     std::vector<ZPPoint> first;
     for (const char* name : {"example_2000.dxf", "example_2004.dxf", "example_2007.dxf", "example_2018.dxf",
-                             "example_r14.dxf"}) {
+                             "example_r14.dxf", "example_2000.dwg", "example_r14.dwg"}) {
         CDelvanContex contex;
         contex.SetReport(std::make_unique<CReport>());
         std::unique_ptr<CDrawingDoc> doc = helper.AcceptFile(folder + QString::fromLatin1(name), &contex);

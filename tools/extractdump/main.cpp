@@ -154,6 +154,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "extract-dump: the DWG module does not start\n");
         return 2;
     }
+    CSharedGlobals::RegisterErrorWarningCodes();
     // The built-in forms and scales, so that the output does not depend on the user's settings.
     MainUserPreference::m_cPredefineDrawingFormList.Initial();
     MainUserPreference::m_cProportionList.Initial();
