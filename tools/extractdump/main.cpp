@@ -126,6 +126,9 @@ bool loadConfig(const QString& path, CQuorelDelvanConfig& config)
     if (!root)
         return false;
     config.LoadFromXML(root, nullptr, nullptr);
+    // As the program loads it: a configuration without tables takes the built-in ones.
+    if (config.GetTableConfigsCount() == 0)
+        config.Initial(1);
     return true;
 }
 
