@@ -1,5 +1,6 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
+#include "core/extraction/CQuorelTableConfig.h"
 #include "core/model/CDelvanContex.h"
 #include "core/model/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
@@ -157,6 +158,33 @@ TEST_F(ViewPortExtractionTest, TitleBlockIsFoundWhereTheFrameIsDrawn)
         EXPECT_EQ(Value(viewport, kTitleBlock, 0, kNumber), QStringLiteral("QD-1")) << c.what;
         EXPECT_EQ(Value(viewport, kTitleBlock, 0, kName), QStringLiteral("轴")) << c.what;
         EXPECT_EQ(contex.GetReport()->nRecords(), 0u) << c.what;
+    }
+}
+
+TEST_F(ViewPortExtractionTest, TextsOnTheOuterFrameLineBelongToTheSheet)
+{
+    // One cell that reaches past the sheet's lower-right corner: only the texts within the outer
+    // frame, its lines included, may fill it.
+    CQuorelTableConfig corner(QStringLiteral("CORNER"));
+    corner.Flag = TABLE_PROPERTY;
+    corner.AlignMode = ALIGN_LOWER_RIGHT;
+    corner.Fields.emplace_back(QStringLiteral("VALUE"), QString(), platform::VT_BSTR, 0, ZPRect(-5, 0, 20, -20));
+    config.TableConfigs() = {corner};
+    struct Case {
+        double x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {419.9, 5, true}, {420, 5, true}, {420.001, 5, false}, {420, 0, true}, {415, -0.001, false},
+    };
+    for (const Case& c : cases) {
+        walktest::Drawing drawing;
+        sheettest::Draw(drawing, drawing.Model(), Sheet{});
+        drawing.Text(drawing.Model(), QStringLiteral("X"), c.x, c.y);
+        Recognise(drawing);
+        ASSERT_EQ(document->DelvInformation(1, &config, &contex), 0);
+        EXPECT_EQ(Value(Only(), QStringLiteral("CORNER"), 0, QStringLiteral("VALUE")), c.inside ? QStringLiteral("X") : QString())
+            << c.x << " " << c.y;
     }
 }
 
