@@ -87,35 +87,34 @@ const CBooleanPath* LargestInnerLoop(const CPathList& shape, bool byWidth)
     return best;
 }
 
-// The gap on one axis between the frame and a loop inside it: the larger of the two sides, and
-// whether the two differ (a binding margin lies on one side only).
+// The gap on one axis between the frame and a loop inside it: the larger of its two sides, and
+// whether it can be a binding margin (on one side only, and narrow against the frame side it
+// lies across).
 struct Gap {
     double size;
-    bool uneven;
+    bool fits;
 };
 
-Gap GapOf(double low, double high)
+Gap GapOf(double low, double high, double side)
 {
-    return {std::max(low, high), high > low || std::fabs(high - low) > kEvenGap};
+    const double size = std::max(low, high);
+    const bool oneSided = high > low || std::fabs(high - low) > kEvenGap;
+    return {size, oneSided && size / side < kMaxGapShare};
 }
 
-// Measures the binding margin against the chosen loop; true when a gap was accepted as margin.
+// Measures the binding margin against the chosen loop, the larger gap first; true when a gap was
+// accepted as margin. Without acceptance the margin is the larger gap.
 bool MeasureMargin(const CExtents& frame, const CExtents& loop, double& margin)
 {
-    const double w = Width(frame);
-    const double h = Height(frame);
-    const Gap across = GapOf(loop.MinX() - frame.MinX(), frame.MaxX() - loop.MaxX());
-    const Gap upright = GapOf(loop.MinY() - frame.MinY(), frame.MaxY() - loop.MaxY());
-    const bool acrossFits = across.uneven && across.size / w < kMaxGapShare;
-    const bool uprightFits = upright.uneven && upright.size / h < kMaxGapShare;
-    const Gap& first = across.size > upright.size ? across : upright;
-    const Gap& second = across.size > upright.size ? upright : across;
-    const bool firstFits = across.size > upright.size ? acrossFits : uprightFits;
-    const bool secondFits = across.size > upright.size ? uprightFits : acrossFits;
+    const Gap across = GapOf(loop.MinX() - frame.MinX(), frame.MaxX() - loop.MaxX(), Width(frame));
+    const Gap upright = GapOf(loop.MinY() - frame.MinY(), frame.MaxY() - loop.MaxY(), Height(frame));
+    const bool acrossFirst = across.size > upright.size;
+    const Gap& first = acrossFirst ? across : upright;
+    const Gap& second = acrossFirst ? upright : across;
     margin = first.size;
-    if (firstFits)
+    if (first.fits)
         return true;
-    if (secondFits) {
+    if (second.fits) {
         margin = second.size;
         return true;
     }
@@ -127,8 +126,8 @@ FrameBorders MeasureFrame(const CPathList& shape)
     FrameBorders borders;
     borders.outer = Shrunk(shape.Path(0)->Extents(), kShrink);
     borders.inner = borders.outer;
-    // The highest loop first, then the widest: a title block can be as high as the inner border
-    // is wide on a narrow sheet.
+    // The tallest loop inside is the inner border on most sheets; the widest is tried when the
+    // tallest leaves no one-sided gap.
     for (bool byWidth : {false, true}) {
         const CBooleanPath* loop = LargestInnerLoop(shape, byWidth);
         if (!loop)
