@@ -1,11 +1,16 @@
 #include "dwg/CDWGViewPort.h"
 
 #include "core/config/ConfigValues.h"
+#include "core/model/CDelvanContex.h"
+#include "core/model/CReport.h"
+#include "core/model/CSharedGlobals.h"
 #include "dwg/CDWGDrawingDoc.h"
+#include "dwg/CDWGQuorelDelvan.h"
 #include "dwg/DwgHandleText.h"
 #include "platform/Xml.h"
 
 #include <array>
+#include <exception>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDWGViewPort, CViewPort)
 
@@ -126,4 +131,18 @@ int CDWGViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* 
         }
     }
     return 1;
+}
+
+int CDWGViewPort::DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex)
+{
+    // The program calls in from another library: a failure becomes a record and the result -1.
+    try {
+        CDWGQuorelDelvan worker;
+        return worker.DelvViewPort(this, mode, config, GetQuorelTables(), contex);
+    } catch (const std::exception& e) {
+        if (CReport* report = contex ? contex->GetReport() : nullptr)
+            report->addRecord(WARNCODE_EXTRACTION_FAILED, QString::fromLocal8Bit(e.what()),
+                              GetDrawingDoc() ? GetDrawingDoc()->GetFileName() : QString());
+        return -1;
+    }
 }

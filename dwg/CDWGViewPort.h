@@ -39,6 +39,9 @@ public:
     // The background the sheet is drawn on: white.
     static std::uint32_t activeBackground() { return 0xFFFFFF; }
 
+    // Extracts the sheet's information tables into its table array with a CDWGQuorelDelvan.
+    int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex) override;
+
     int SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level) override;
     // With the document's drawing open, the layout and plot settings are found again by their
     // handles; a handle that finds nothing of the kind leaves the reference empty and is kept.

@@ -8,9 +8,11 @@
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/SupportFolder.h"
+#include "kit/dwg/DwgReader.h"
 #include "kit/dxf/DxfReader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <string>
@@ -138,7 +140,12 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
 {
     start(QFileInfo(path).fileName());
     setLimit(1);
-    std::unique_ptr<kit::Database> database = kit::DxfReader::readFile(path, error);
+    // A DWG file is told from a DXF file by its version magic.
+    QFile head(path);
+    const bool dwg = head.open(QIODevice::ReadOnly) && kit::DwgReader::looksLikeDwg(head.read(6));
+    head.close();
+    std::unique_ptr<kit::Database> database =
+        dwg ? kit::DwgReader::readFile(path, error) : kit::DxfReader::readFile(path, error);
     meterProgress();
     stop();
     return database;

@@ -86,6 +86,8 @@ public:
                                                             : nullptr;
     }
     void AddQuorelTable(std::unique_ptr<CQuorelTable> table);
+    // The table array itself, for extraction to merge its results into.
+    std::vector<std::unique_ptr<CQuorelTable>>& GetQuorelTables() { return m_cQuorelTables; }
     // The first table of that name (letter case ignored), or null.
     CQuorelTable* GetQuorelTableFromName(const QString& name) const;
     // The number of records of table index; 0 for an index outside the array.

@@ -1,0 +1,42 @@
+// Time to read a DWG drawing into the database, per file and per byte of file.
+#include "kit/dwg/DwgReader.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray ReadDrawing(const char* name)
+{
+    QFile file(QStringLiteral(QD_SHARED_DATA_DIR "/drawings/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ReadDwg(benchmark::State& state, const char* name)
+{
+    const QByteArray data = ReadDrawing(name);
+    if (data.isEmpty()) {
+        state.SkipWithError("sample drawing not found");
+        return;
+    }
+    for (auto _ : state) {
+        kit::Error error;
+        auto db = kit::DwgReader::readBytes(data, &error);
+        if (!db) {
+            state.SkipWithError(error.description.toStdString().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(db.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * data.size());
+    state.counters["MB"] = static_cast<double>(data.size()) / (1024.0 * 1024.0);
+}
+
+void BM_DwgReadExample2000(benchmark::State& state) { ReadDwg(state, "example_2000.dwg"); }
+void BM_DwgReadExampleR14(benchmark::State& state) { ReadDwg(state, "example_r14.dwg"); }
+
+} // namespace
+
+BENCHMARK(BM_DwgReadExample2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadExampleR14)->Unit(benchmark::kMillisecond);

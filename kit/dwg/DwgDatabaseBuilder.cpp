@@ -1,0 +1,1119 @@
+#include "kit/dwg/DwgDatabaseBuilder.h"
+
+#include "kit/db/Entities.h"
+#include "kit/db/RasterImageDef.h"
+#include "kit/db/UnknownObject.h"
+#include "kit/dwg/DwgFieldDef.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace kit {
+
+namespace {
+
+Point3 P(const DwgPoint& p)
+{
+    return Point3{p.x, p.y, p.z};
+}
+
+QString Hex(std::uint64_t value)
+{
+    return Handle(value).toString();
+}
+
+// Lineweights by the index that R2000 files store (hundredths of a millimetre).
+int LineweightOfIndex(int index)
+{
+    static constexpr int kWeights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50,
+                                       53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+    if (index >= 0 && index < static_cast<int>(std::size(kWeights)))
+        return kWeights[index];
+    switch (index) {
+    case 30: return kLineWeightByBlock;
+    case 31: return kLineWeightDefault;
+    default: return kLineWeightByLayer;
+    }
+}
+
+struct Context {
+    std::function<QString(std::uint64_t)> name;
+    std::function<std::vector<const DwgObject*>(std::uint64_t, std::uint64_t)> chain;
+    std::function<void(Entity&, const DwgObject&)> common;
+};
+
+void FillText(Text& t, const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    const double elevation = f.real("elevation");
+    t.text = f.text("text");
+    t.position = P(f.point("insertion"));
+    t.position.z = elevation;
+    t.alignmentPoint = f.find("alignment") ? P(f.point("alignment")) : t.position;
+    t.alignmentPoint.z = elevation;
+    t.height = f.real("height");
+    t.rotation = f.real("rotation");
+    t.widthFactor = f.real("widthfactor", 1.0);
+    t.oblique = f.real("oblique");
+    t.style = c.name(f.handle("style"));
+    t.horizontalMode = static_cast<int>(f.integer("halign"));
+    t.verticalMode = static_cast<int>(f.integer("valign"));
+    t.generationFlags = static_cast<int>(f.integer("generation"));
+    t.thickness = f.real("thickness");
+    t.normal = P(f.point("extrusion"));
+}
+
+std::unique_ptr<Entity> MakeText(const DwgObject& o, const Context& c)
+{
+    auto t = std::make_unique<Text>();
+    FillText(*t, o, c);
+    return t;
+}
+
+std::unique_ptr<Attribute> MakeAttribute(const DwgObject& o, const Context& c)
+{
+    auto a = std::make_unique<Attribute>();
+    c.common(*a, o);
+    FillText(*a, o, c);
+    a->tag = o.fields.text("tag");
+    a->flags = static_cast<int>(o.fields.integer("attflags"));
+    a->fieldLength = static_cast<int>(o.fields.integer("fieldlength"));
+    return a;
+}
+
+std::unique_ptr<Entity> MakeAttdef(const DwgObject& o, const Context& c)
+{
+    auto a = std::make_unique<AttributeDefinition>();
+    FillText(*a, o, c);
+    a->tag = o.fields.text("tag");
+    a->prompt = o.fields.text("prompt");
+    a->flags = static_cast<int>(o.fields.integer("attflags"));
+    a->fieldLength = static_cast<int>(o.fields.integer("fieldlength"));
+    return a;
+}
+
+std::unique_ptr<Entity> MakeMText(const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    auto m = std::make_unique<MText>();
+    m->contents = f.text("text");
+    m->location = P(f.point("insertion"));
+    m->height = f.real("height");
+    m->width = f.real("rectwidth");
+    m->attachment = static_cast<int>(f.integer("attachment"));
+    m->drawingDirection = static_cast<int>(f.integer("drawingdir"));
+    m->direction = P(f.point("xaxisdir"));
+    m->hasDirection = true;
+    m->rotation = std::atan2(m->direction.y, m->direction.x);
+    m->style = c.name(f.handle("style"));
+    m->lineSpacingFactor = f.real("linespacingfactor", 1.0);
+    m->lineSpacingStyle = static_cast<int>(f.integer("linespacingstyle", 1));
+    m->normal = P(f.point("extrusion"));
+    return m;
+}
+
+void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    r.blockName = c.name(f.handle("block"));
+    r.position = P(f.point("insertion"));
+    r.scale = P(f.point("scale"));
+    r.rotation = f.real("rotation");
+    r.normal = P(f.point("extrusion"));
+    if (f.integer("hasattribs")) {
+        for (const DwgObject* a : c.chain(f.handle("firstattrib"), f.handle("lastattrib")))
+            if (a->typeName == QLatin1String("ATTRIB"))
+                r.attributes.push_back(MakeAttribute(*a, c));
+        r.seqendHandle = Handle(f.handle("seqend"));
+    }
+}
+
+std::unique_ptr<Entity> MakeInsert(const DwgObject& o, const Context& c)
+{
+    auto r = std::make_unique<BlockReference>();
+    FillInsert(*r, o, c);
+    return r;
+}
+
+std::unique_ptr<Entity> MakeMInsert(const DwgObject& o, const Context& c)
+{
+    auto r = std::make_unique<MInsertBlock>();
+    FillInsert(*r, o, c);
+    r->columns = static_cast<int>(o.fields.integer("numcols", 1));
+    r->rows = static_cast<int>(o.fields.integer("numrows", 1));
+    r->columnSpacing = o.fields.real("colspacing");
+    r->rowSpacing = o.fields.real("rowspacing");
+    return r;
+}
+
+std::unique_ptr<Entity> MakePolyline(const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    auto p = std::make_unique<Polyline>();
+    const QString& type = o.typeName;
+    if (type == QLatin1String("POLYLINE_2D")) {
+        p->flags = static_cast<int>(f.integer("flags")) & ~(Polyline::kIs3d | Polyline::kIsMesh | Polyline::kPolyface);
+        p->smoothType = static_cast<int>(f.integer("curvetype"));
+        p->defaultStartWidth = f.real("startwidth");
+        p->defaultEndWidth = f.real("endwidth");
+        p->thickness = f.real("thickness");
+        p->elevation = f.real("elevation");
+        p->normal = P(f.point("extrusion"));
+    } else if (type == QLatin1String("POLYLINE_3D")) {
+        p->flags = Polyline::kIs3d | static_cast<int>(f.integer("closedflags") & 1);
+    } else if (type == QLatin1String("POLYLINE_PFACE")) {
+        p->flags = Polyline::kPolyface;
+        p->meshM = static_cast<int>(f.integer("numverts"));
+        p->meshN = static_cast<int>(f.integer("numfaces"));
+    } else {
+        p->flags = Polyline::kIsMesh | (static_cast<int>(f.integer("flags")) & ~Polyline::kPolyface);
+        p->smoothType = static_cast<int>(f.integer("curvetype"));
+        p->meshM = static_cast<int>(f.integer("mcount"));
+        p->meshN = static_cast<int>(f.integer("ncount"));
+    }
+    for (const DwgObject* v : c.chain(f.handle("firstvertex"), f.handle("lastvertex"))) {
+        if (!v->typeName.startsWith(QLatin1String("VERTEX")))
+            continue;
+        Polyline::Vertex vertex;
+        vertex.handle = Handle(v->handle);
+        vertex.layer = c.name(v->layer);
+        const DwgRecord& vf = v->fields;
+        vertex.flags = static_cast<int>(vf.integer("flags"));
+        if (v->typeName == QLatin1String("VERTEX_PFACE_FACE")) {
+            vertex.flags = Polyline::kPolyfaceVertex;
+            const char* names[] = {"vertex1", "vertex2", "vertex3", "vertex4"};
+            for (int i = 0; i < 4; ++i)
+                vertex.faceIndices[i] = static_cast<int>(vf.integer(names[i]));
+        } else {
+            vertex.position = P(vf.point("point"));
+            vertex.startWidth = vf.real("startwidth");
+            vertex.endWidth = vf.real("endwidth");
+            vertex.bulge = vf.real("bulge");
+            vertex.tangent = vf.real("tangentdir");
+        }
+        p->vertices.push_back(vertex);
+    }
+    p->seqendHandle = Handle(f.handle("seqend"));
+    return p;
+}
+
+std::unique_ptr<Entity> MakeLwPolyline(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto p = std::make_unique<LwPolyline>();
+    const std::int64_t flag = f.integer("flag");
+    p->closed = (flag & 512) != 0;
+    p->plinegen = (flag & 256) != 0;
+    p->constantWidth = f.real("constwidth");
+    p->elevation = f.real("elevation");
+    p->thickness = f.real("thickness");
+    p->normal = f.find("extrusion") ? P(f.point("extrusion")) : Point3{0, 0, 1};
+    const DwgValue* points = f.find("points");
+    const DwgValue* bulges = f.find("bulges");
+    const auto& widths = f.list("widths");
+    if (points) {
+        for (std::size_t i = 0; i < points->array().size(); ++i) {
+            LwPolyline::Vertex v;
+            v.x = points->array()[i].point.x;
+            v.y = points->array()[i].point.y;
+            if (bulges && i < bulges->array().size())
+                v.bulge = bulges->array()[i].point.x;
+            if (i < widths.size()) {
+                v.startWidth = widths[i].real("start");
+                v.endWidth = widths[i].real("end");
+            }
+            p->vertices.push_back(v);
+        }
+    }
+    return p;
+}
+
+std::unique_ptr<Entity> MakeLine(const DwgObject& o, const Context&)
+{
+    auto l = std::make_unique<Line>();
+    l->start = P(o.fields.point("start"));
+    l->end = P(o.fields.point("end"));
+    l->thickness = o.fields.real("thickness");
+    l->normal = P(o.fields.point("extrusion"));
+    return l;
+}
+
+std::unique_ptr<Entity> MakeArc(const DwgObject& o, const Context&)
+{
+    auto a = std::make_unique<Arc>();
+    a->center = P(o.fields.point("center"));
+    a->radius = o.fields.real("radius");
+    a->startAngle = o.fields.real("startangle");
+    a->endAngle = o.fields.real("endangle");
+    a->thickness = o.fields.real("thickness");
+    a->normal = P(o.fields.point("extrusion"));
+    return a;
+}
+
+std::unique_ptr<Entity> MakeCircle(const DwgObject& o, const Context&)
+{
+    auto a = std::make_unique<Circle>();
+    a->center = P(o.fields.point("center"));
+    a->radius = o.fields.real("radius");
+    a->thickness = o.fields.real("thickness");
+    a->normal = P(o.fields.point("extrusion"));
+    return a;
+}
+
+std::unique_ptr<Entity> MakePoint(const DwgObject& o, const Context&)
+{
+    auto p = std::make_unique<Point>();
+    p->position = Point3{o.fields.real("x"), o.fields.real("y"), o.fields.real("z")};
+    p->thickness = o.fields.real("thickness");
+    p->xAxisAngle = o.fields.real("xaxisangle");
+    p->normal = P(o.fields.point("extrusion"));
+    return p;
+}
+
+std::unique_ptr<Entity> MakeEllipse(const DwgObject& o, const Context&)
+{
+    auto e = std::make_unique<Ellipse>();
+    e->center = P(o.fields.point("center"));
+    e->majorAxis = P(o.fields.point("majoraxis"));
+    e->ratio = o.fields.real("axisratio");
+    e->startParam = o.fields.real("startangle");
+    e->endParam = o.fields.real("endangle");
+    e->normal = P(o.fields.point("extrusion"));
+    return e;
+}
+
+std::unique_ptr<Entity> MakeSpline(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto s = std::make_unique<Spline>();
+    s->degree = static_cast<int>(f.integer("degree"));
+    if (f.integer("closed"))
+        s->flags |= Spline::kClosed;
+    if (f.integer("periodic"))
+        s->flags |= Spline::kPeriodic;
+    if (f.integer("rational"))
+        s->flags |= Spline::kRational;
+    if (const DwgValue* knots = f.find("knots"))
+        for (const auto& k : knots->array())
+            s->knots.push_back(k.point.x);
+    const bool weighted = f.integer("weighted") != 0;
+    for (const auto& cp : f.list("ctrlpts")) {
+        s->controlPoints.push_back(P(cp.point("point")));
+        if (weighted)
+            s->weights.push_back(cp.real("weight", 1.0));
+    }
+    if (const DwgValue* fit = f.find("fitpts"))
+        for (const auto& p : fit->array())
+            s->fitPoints.push_back(P(p.point));
+    s->startTangent = P(f.point("begintangent"));
+    s->endTangent = P(f.point("endtangent"));
+    s->knotTolerance = f.real("knottolerance", 1e-10);
+    s->controlTolerance = f.real("ctrltolerance", 1e-10);
+    s->fitTolerance = f.real("fittolerance", 1e-10);
+    return s;
+}
+
+std::unique_ptr<Entity> MakeSolid(const DwgObject& o, const Context&)
+{
+    auto s = std::make_unique<Solid>(o.typeName);
+    const char* names[] = {"corner1", "corner2", "corner3", "corner4"};
+    for (int i = 0; i < 4; ++i) {
+        s->corners[i] = P(o.fields.point(names[i]));
+        if (o.typeName != QLatin1String("3DFACE"))
+            s->corners[i].z = o.fields.real("elevation");
+    }
+    s->thickness = o.fields.real("thickness");
+    s->invisibleEdges = static_cast<int>(o.fields.integer("invisible"));
+    if (o.fields.find("extrusion"))
+        s->normal = P(o.fields.point("extrusion"));
+    return s;
+}
+
+std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto h = std::make_unique<Hatch>();
+    h->patternName = f.text("pattern");
+    h->solidFill = f.integer("solidfill") != 0;
+    h->associative = f.integer("associative") != 0;
+    h->style = static_cast<int>(f.integer("style"));
+    h->patternType = static_cast<int>(f.integer("patterntype"));
+    h->patternAngle = f.real("angle");
+    h->patternScale = f.real("scale", 1.0);
+    h->elevation = f.real("elevation");
+    h->normal = P(f.point("extrusion"));
+    for (const DwgRecord& path : f.list("paths")) {
+        Hatch::Loop loop;
+        loop.flags = static_cast<int>(path.integer("flag"));
+        if (loop.flags & Hatch::Loop::kPolyline) {
+            loop.closed = path.integer("closed") != 0;
+            for (const DwgRecord& v : path.list("vertices")) {
+                const DwgPoint p = v.point("point");
+                loop.vertices.push_back(Point3{p.x, p.y, v.real("bulge")});
+            }
+        } else {
+            for (const DwgRecord& s : path.list("segments")) {
+                Hatch::Edge edge;
+                edge.type = static_cast<int>(s.integer("type"));
+                edge.start = P(s.point("start"));
+                edge.end = P(s.point("end"));
+                edge.center = P(s.point("center"));
+                edge.majorAxis = P(s.point("majorend"));
+                edge.radius = edge.type == Hatch::Edge::kEllipse ? s.real("ratio") : s.real("radius");
+                edge.startAngle = s.real("startangle");
+                edge.endAngle = s.real("endangle");
+                edge.counterClockwise = s.integer("ccw", 1) != 0;
+                const auto& control = s.list("ctrlpts");
+                if (edge.type == Hatch::Edge::kSpline && !control.empty()) {
+                    edge.start = P(control.front().point("point"));
+                    edge.end = P(control.back().point("point"));
+                }
+                loop.edges.push_back(edge);
+            }
+        }
+        h->loops.push_back(std::move(loop));
+    }
+    return h;
+}
+
+// Dimension kind by DWG type, as DXF group 70 numbers it.
+int DimensionKind(const QString& type)
+{
+    struct Entry {
+        const char* type;
+        int kind;
+    };
+    static constexpr Entry kKinds[] = {
+        {"DIMENSION_LINEAR", Dimension::kRotated},      {"DIMENSION_ALIGNED", Dimension::kAligned},
+        {"DIMENSION_ANG2LN", Dimension::kAngular2Line}, {"DIMENSION_DIAMETER", Dimension::kDiametric},
+        {"DIMENSION_RADIUS", Dimension::kRadial},       {"DIMENSION_ANG3PT", Dimension::kAngular3Point},
+        {"DIMENSION_ORDINATE", Dimension::kOrdinate},  {"ARC_DIMENSION", Dimension::kAngular3Point},
+    };
+    for (const auto& entry : kKinds)
+        if (type == QLatin1String(entry.type))
+            return entry.kind;
+    return 0;
+}
+
+std::unique_ptr<Entity> MakeDimension(const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    auto d = o.typeName == QLatin1String("ARC_DIMENSION") ? std::make_unique<Dimension>(o.typeName)
+                                                          : std::make_unique<Dimension>();
+    const int flags1 = static_cast<int>(f.integer("flags1"));
+    d->dimType = DimensionKind(o.typeName) | 32;
+    if (!(flags1 & 1))
+        d->dimType |= 128;
+    if (o.typeName == QLatin1String("DIMENSION_ORDINATE") && (f.integer("flags2") & 1))
+        d->dimType |= 64;
+    d->blockName = c.name(f.handle("block"));
+    d->dimStyle = c.name(f.handle("dimstyle"));
+    d->text = f.text("usertext");
+    const double elevation = f.real("elevation");
+    d->definitionPoint = P(f.point("pt10"));
+    d->textMidpoint = P(f.point("textmidpoint"));
+    d->textMidpoint.z = elevation;
+    d->insertionPoint = P(f.point("pt12"));
+    d->defPoint2 = P(f.point("pt13"));
+    d->defPoint3 = P(f.point("pt14"));
+    d->defPoint4 = P(f.point("pt15"));
+    d->arcPoint = P(f.point("pt16"));
+    d->measurement = f.real("measurement");
+    d->leaderLength = f.real("leaderlength");
+    d->rotation = f.real("dimrotation");
+    d->obliqueAngle = f.real("extlinerotation");
+    d->textRotation = f.real("textrotation");
+    d->attachment = static_cast<int>(f.integer("attachment", 5));
+    d->normal = P(f.point("extrusion"));
+    return d;
+}
+
+std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    auto l = std::make_unique<Leader>();
+    l->dimStyle = c.name(f.handle("dimstyle"));
+    l->hasArrowhead = f.integer("arrowheadon") != 0;
+    l->pathType = static_cast<int>(f.integer("pathtype"));
+    if (const DwgValue* points = f.find("points"))
+        for (const auto& p : points->array())
+            l->vertices.push_back(P(p.point));
+    l->annotation = Handle(f.handle("annotation"));
+    l->normal = P(f.point("extrusion"));
+    return l;
+}
+
+std::unique_ptr<Entity> MakeViewport(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto v = std::make_unique<Viewport>();
+    v->center = P(f.point("center"));
+    v->width = f.real("width");
+    v->height = f.real("height");
+    v->viewCenter = P(f.point("viewcenter"));
+    v->snapBase = P(f.point("snapbase"));
+    if (f.find("viewdirection"))
+        v->viewDirection = P(f.point("viewdirection"));
+    v->viewTarget = P(f.point("viewtarget"));
+    v->lensLength = f.real("lenslength", 50.0);
+    v->viewHeight = f.real("viewheight");
+    v->twistAngle = f.real("twist");
+    v->flags = static_cast<int>(f.integer("statusflags"));
+    v->plotStyleSheet = f.text("stylesheet");
+    v->renderMode = static_cast<int>(f.integer("rendermode"));
+    return v;
+}
+
+std::unique_ptr<Entity> MakeImage(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto i = std::make_unique<RasterImage>();
+    i->origin = P(f.point("pt0"));
+    i->uVector = P(f.point("uvector"));
+    i->vVector = P(f.point("vvector"));
+    i->widthPixels = f.point("size").x;
+    i->heightPixels = f.point("size").y;
+    i->imageDef = Handle(f.handle("imagedef"));
+    i->imageDefReactor = Handle(f.handle("imagedefreactor"));
+    i->displayFlags = static_cast<int>(f.integer("displayprops"));
+    i->clipping = f.integer("clipping") != 0;
+    i->brightness = static_cast<int>(f.integer("brightness"));
+    i->contrast = static_cast<int>(f.integer("contrast"));
+    i->fade = static_cast<int>(f.integer("fade"));
+    if (f.integer("cliptype") == 1) {
+        i->clipBoundary.push_back(P(f.point("clipcorner1")));
+        i->clipBoundary.push_back(P(f.point("clipcorner2")));
+    } else if (const DwgValue* verts = f.find("clipverts")) {
+        for (const auto& p : verts->array())
+            i->clipBoundary.push_back(P(p.point));
+    }
+    return i;
+}
+
+std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
+{
+    auto f = std::make_unique<Ole2Frame>();
+    f->objectType = static_cast<int>(o.fields.integer("flags"));
+    if (const DwgValue* data = o.fields.find("data"))
+        f->data = QByteArray(reinterpret_cast<const char*>(data->bytes().data()), static_cast<qsizetype>(data->bytes().size()));
+    return f;
+}
+
+std::unique_ptr<Entity> MakeProxy(const DwgObject& o, const Context&)
+{
+    auto p = std::make_unique<ProxyEntity>();
+    p->graphicsData = QByteArray(reinterpret_cast<const char*>(o.graphics.data()), static_cast<qsizetype>(o.graphics.size()));
+    p->entityData = QByteArray(reinterpret_cast<const char*>(o.opaqueData.data()), static_cast<qsizetype>(o.opaqueData.size()));
+    return p;
+}
+
+std::unique_ptr<Entity> MakeTable(const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    auto t = std::make_unique<Table>();
+    t->blockName = c.name(f.handle("block"));
+    t->position = P(f.point("insertion"));
+    t->direction = P(f.point("direction"));
+    t->rows = static_cast<int>(f.integer("numrows"));
+    t->columns = static_cast<int>(f.integer("numcols"));
+    return t;
+}
+
+using EntityMaker = std::unique_ptr<Entity> (*)(const DwgObject&, const Context&);
+
+struct EntityKind {
+    const char* type;
+    EntityMaker make;
+};
+
+const EntityKind kEntityKinds[] = {
+    {"TEXT", MakeText},
+    {"ATTDEF", MakeAttdef},
+    {"MTEXT", MakeMText},
+    {"INSERT", MakeInsert},
+    {"MINSERT", MakeMInsert},
+    {"POLYLINE_2D", MakePolyline},
+    {"POLYLINE_3D", MakePolyline},
+    {"POLYLINE_PFACE", MakePolyline},
+    {"POLYLINE_MESH", MakePolyline},
+    {"LWPOLYLINE", MakeLwPolyline},
+    {"LINE", MakeLine},
+    {"ARC", MakeArc},
+    {"CIRCLE", MakeCircle},
+    {"POINT", MakePoint},
+    {"ELLIPSE", MakeEllipse},
+    {"SPLINE", MakeSpline},
+    {"SOLID", MakeSolid},
+    {"TRACE", MakeSolid},
+    {"3DFACE", MakeSolid},
+    {"HATCH", MakeHatch},
+    {"DIMENSION_LINEAR", MakeDimension},
+    {"DIMENSION_ALIGNED", MakeDimension},
+    {"DIMENSION_ANG2LN", MakeDimension},
+    {"DIMENSION_ANG3PT", MakeDimension},
+    {"DIMENSION_RADIUS", MakeDimension},
+    {"DIMENSION_DIAMETER", MakeDimension},
+    {"DIMENSION_ORDINATE", MakeDimension},
+    {"ARC_DIMENSION", MakeDimension},
+    {"LEADER", MakeLeader},
+    {"VIEWPORT", MakeViewport},
+    {"IMAGE", MakeImage},
+    {"OLE2FRAME", MakeOle2Frame},
+    {"ACAD_PROXY_ENTITY", MakeProxy},
+    {"ACAD_TABLE", MakeTable},
+};
+
+// Entities that live inside another entity or mark a block's ends, never in a block's list.
+bool IsSubEntity(const QString& type)
+{
+    static const char* const kTypes[] = {"ATTRIB", "VERTEX_2D", "VERTEX_3D", "VERTEX_MESH", "VERTEX_PFACE",
+                                         "VERTEX_PFACE_FACE", "SEQEND", "BLOCK", "ENDBLK"};
+    for (const char* t : kTypes)
+        if (type == QLatin1String(t))
+            return true;
+    return false;
+}
+
+// The view mode bits of VIEW and VPORT records as DXF group 71 numbers them.
+int ViewMode(const DwgRecord& f)
+{
+    static constexpr struct {
+        const char* field;
+        int bit;
+    } kBits[] = {{"viewmode0", 1}, {"viewmode1", 2}, {"viewmode2", 4}, {"viewmode3", 16}};
+    int mode = 0;
+    for (const auto& b : kBits)
+        if (f.integer(b.field))
+            mode |= b.bit;
+    return mode;
+}
+
+template <class Record>
+std::unique_ptr<Record> NewRecord(const DwgObject& o)
+{
+    auto record = std::make_unique<Record>();
+    record->handle = Handle(o.handle);
+    record->ownerHandle = Handle(o.owner);
+    record->extensionDictionary = Handle(o.xdictionary);
+    record->name = o.fields.text("name");
+    record->flags = o.fields.integer("xrefdependent") ? 16 : 0;
+    return record;
+}
+
+} // namespace
+
+DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, std::vector<DwgWarning>& warnings)
+    : m_file(file), m_warnings(warnings)
+{
+}
+
+void DwgDatabaseBuilder::warn(std::uint64_t handle, const QString& message)
+{
+    m_warnings.push_back({Handle(handle), message});
+}
+
+std::unique_ptr<Database> DwgDatabaseBuilder::build()
+{
+    m_db = std::make_unique<Database>();
+    const std::vector<std::uint8_t>& thumbnail = m_file.thumbnail();
+    m_db->thumbnail = QByteArray(reinterpret_cast<const char*>(thumbnail.data()), static_cast<qsizetype>(thumbnail.size()));
+    decodeAll();
+    readHeader();
+    readTables();
+    readBlocks();
+    readObjects();
+    return std::move(m_db);
+}
+
+void DwgDatabaseBuilder::decodeAll()
+{
+    m_objects.reserve(m_file.objectMap().size());
+    for (const DwgObjectLocation& location : m_file.objectMap()) {
+        DwgObject object;
+        QString problem;
+        if (!m_file.decodeObject(location, object, problem)) {
+            warn(location.handle, problem);
+            continue;
+        }
+        if (!problem.isEmpty())
+            warn(object.handle, problem);
+        // An object whose fields do not fit its record is left out; the rest of the drawing
+        // still loads.
+        if (object.damaged)
+            continue;
+        if (m_index.contains(object.handle)) {
+            warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
+            continue;
+        }
+        m_index.insert(object.handle, m_objects.size());
+        m_objects.push_back(std::move(object));
+    }
+    m_chainBudget = 8 * m_objects.size() + 1024;
+    // Top-level entities by the block they belong to, found once for all blocks.
+    for (const DwgObject& o : m_objects)
+        if (o.isEntity && !IsSubEntity(o.typeName))
+            m_byOwner[ownerOf(o)].push_back(&o);
+}
+
+std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
+{
+    // Entities of model and paper space do not store their owner; their mode says which.
+    switch (entity.entityMode) {
+    case 0: return entity.owner;
+    case 1: return m_file.header().handle("paperspaceblock");
+    default: return m_file.header().handle("modelspaceblock");
+    }
+}
+
+const DwgObject* DwgDatabaseBuilder::object(std::uint64_t handle) const
+{
+    auto it = m_index.constFind(handle);
+    return it == m_index.constEnd() ? nullptr : &m_objects[it.value()];
+}
+
+QString DwgDatabaseBuilder::nameOf(std::uint64_t handle) const
+{
+    auto block = m_blockNames.constFind(handle);
+    if (block != m_blockNames.constEnd())
+        return block.value();
+    const DwgObject* o = object(handle);
+    return o ? o->fields.text("name") : QString();
+}
+
+std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std::uint64_t last) const
+{
+    std::vector<const DwgObject*> result;
+    std::set<std::uint64_t> seen;
+    std::uint64_t current = first;
+    while (current != 0 && !seen.count(current)) {
+        // Links of a hostile file could make every chain walk every object: the walks of one
+        // file share a budget proportional to its size.
+        if (m_chainBudget == 0)
+            break;
+        --m_chainBudget;
+        seen.insert(current);
+        const DwgObject* o = object(current);
+        if (!o)
+            break;
+        result.push_back(o);
+        if (current == last)
+            break;
+        // Without stored links the next entity is the one with the next handle.
+        current = o->hasLinks ? o->nextEntity : current + 1;
+    }
+    return result;
+}
+
+void DwgDatabaseBuilder::readHeader()
+{
+    const DwgRecord& h = m_file.header();
+    DatabaseHeader& d = m_db->header;
+    d.version = m_file.version();
+    d.codePage = m_file.codePage().name();
+    d.maintenanceVersion = m_file.maintenanceVersion();
+    d.insertionBase = P(h.point("$INSBASE"));
+    d.extentsMin = P(h.point("$EXTMIN"));
+    d.extentsMax = P(h.point("$EXTMAX"));
+    d.limitsMin = P(h.point("$LIMMIN"));
+    d.limitsMax = P(h.point("$LIMMAX"));
+    d.paperInsertionBase = P(h.point("$PINSBASE"));
+    d.paperExtentsMin = P(h.point("$PEXTMIN"));
+    d.paperExtentsMax = P(h.point("$PEXTMAX"));
+    d.paperLimitsMin = P(h.point("$PLIMMIN"));
+    d.paperLimitsMax = P(h.point("$PLIMMAX"));
+    // R2000 packs several switches in one long; its 0x200 bit is set when $LWDISPLAY is off.
+    if (h.find("flags"))
+        d.lineweightDisplay = (h.integer("flags") & 0x200) == 0;
+    if (h.find("$INSUNITS"))
+        d.insertUnits = static_cast<int>(h.integer("$INSUNITS"));
+    if (m_file.measurement() >= 0)
+        d.measurement = m_file.measurement();
+    d.linearUnits = static_cast<int>(h.integer("$LUNITS"));
+    d.linearPrecision = static_cast<int>(h.integer("$LUPREC"));
+    d.linetypeScale = h.real("$LTSCALE");
+    d.textSize = h.real("$TEXTSIZE");
+    d.pointMode = static_cast<int>(h.integer("$PDMODE"));
+    d.pointSize = h.real("$PDSIZE");
+    d.fillMode = static_cast<int>(h.integer("$FILLMODE"));
+    d.tileMode = static_cast<int>(h.integer("$TILEMODE"));
+    d.handleSeed = h.handle("$HANDSEED");
+    // Names of the current style and layer need the tables: set in readTables.
+}
+
+void DwgDatabaseBuilder::readTables()
+{
+    const DwgRecord& h = m_file.header();
+    auto entriesOf = [this, &h](const char* control) {
+        std::vector<const DwgObject*> result;
+        const DwgObject* table = object(h.handle(control));
+        if (!table) {
+            warn(0, QStringLiteral("the drawing has no %1 object").arg(QLatin1String(control)));
+            return result;
+        }
+        for (std::uint64_t handle : table->fields.handles("entries"))
+            if (const DwgObject* o = object(handle))
+                result.push_back(o);
+        return result;
+    };
+    auto tableHandle = [&h](const char* control) { return Handle(h.handle(control)); };
+
+    m_db->layers.handle = tableHandle("layercontrol");
+    for (const DwgObject* o : entriesOf("layercontrol")) {
+        if (o->typeName != QLatin1String("LAYER"))
+            continue;
+        auto layer = NewRecord<LayerRecord>(*o);
+        const DwgRecord& f = o->fields;
+        const int color = static_cast<int>(f.integer("color"));
+        layer->on = color >= 0;
+        layer->color.index = std::abs(color);
+        if (f.find("flags")) {
+            const int flags = static_cast<int>(f.integer("flags"));
+            layer->flags |= (flags & 1 ? LayerRecord::kFrozen : 0) | (flags & 4 ? LayerRecord::kFrozenInNewViewports : 0)
+                | (flags & 8 ? LayerRecord::kLocked : 0);
+            layer->plottable = (flags & 16) != 0;
+            layer->lineweight = LineweightOfIndex((flags & 0x3E0) >> 5);
+            layer->plotStyle = Handle(f.handle("plotstyle"));
+        } else {
+            layer->flags |= (f.integer("frozen") ? LayerRecord::kFrozen : 0)
+                | (f.integer("frozennew") ? LayerRecord::kFrozenInNewViewports : 0)
+                | (f.integer("locked") ? LayerRecord::kLocked : 0);
+        }
+        layer->linetype = nameOf(f.handle("linetype"));
+        m_db->addRecord(m_db->layers, std::move(layer));
+    }
+
+    m_db->linetypes.handle = tableHandle("linetypecontrol");
+    std::vector<const DwgObject*> linetypes = entriesOf("linetypecontrol");
+    // ByBlock and ByLayer are kept apart from the entries of the control object.
+    if (const DwgObject* control = object(h.handle("linetypecontrol")))
+        for (const char* extra : {"byblock", "bylayer"})
+            if (const DwgObject* o = object(control->fields.handle(extra)))
+                linetypes.insert(linetypes.begin(), o);
+    for (const DwgObject* o : linetypes) {
+        if (o->typeName != QLatin1String("LTYPE"))
+            continue;
+        auto linetype = NewRecord<LinetypeRecord>(*o);
+        linetype->description = o->fields.text("description");
+        linetype->patternLength = o->fields.real("patternlength");
+        for (const DwgRecord& dash : o->fields.list("dashes"))
+            linetype->dashes.push_back(dash.real("length"));
+        m_db->addRecord(m_db->linetypes, std::move(linetype));
+    }
+
+    m_db->textStyles.handle = tableHandle("stylecontrol");
+    for (const DwgObject* o : entriesOf("stylecontrol")) {
+        if (o->typeName != QLatin1String("STYLE"))
+            continue;
+        auto style = NewRecord<TextStyleRecord>(*o);
+        const DwgRecord& f = o->fields;
+        style->flags |= (f.integer("shapefile") ? 1 : 0) | (f.integer("vertical") ? 4 : 0);
+        style->fontFile = f.text("font");
+        style->bigFontFile = f.text("bigfont");
+        style->height = f.real("fixedheight");
+        style->widthFactor = f.real("widthfactor", 1.0);
+        style->oblique = f.real("oblique");
+        style->generationFlags = static_cast<int>(f.integer("generation"));
+        style->lastHeight = f.real("lastheight");
+        m_db->addRecord(m_db->textStyles, std::move(style));
+    }
+
+    m_db->views.handle = tableHandle("viewcontrol");
+    for (const DwgObject* o : entriesOf("viewcontrol")) {
+        auto view = NewRecord<ViewRecord>(*o);
+        const DwgRecord& f = o->fields;
+        view->flags |= f.integer("paperspace") ? 1 : 0;
+        view->center = P(f.point("center"));
+        view->height = f.real("height");
+        view->width = f.real("width");
+        if (f.find("direction"))
+            view->direction = P(f.point("direction"));
+        view->target = P(f.point("target"));
+        view->lensLength = f.real("lenslength", 50.0);
+        view->twistAngle = f.real("twist");
+        view->viewMode = ViewMode(f);
+        m_db->addRecord(m_db->views, std::move(view));
+    }
+    m_db->viewports.handle = tableHandle("vportcontrol");
+    for (const DwgObject* o : entriesOf("vportcontrol")) {
+        auto vport = NewRecord<ViewportRecord>(*o);
+        const DwgRecord& f = o->fields;
+        vport->lowerLeft = P(f.point("lowerleft"));
+        if (f.find("upperright"))
+            vport->upperRight = P(f.point("upperright"));
+        vport->center = P(f.point("center"));
+        vport->height = f.real("height");
+        // The file keeps the aspect ratio multiplied by the height.
+        vport->aspectRatio = vport->height != 0.0 ? f.real("aspectheight") / vport->height : 1.0;
+        if (f.find("direction"))
+            vport->direction = P(f.point("direction"));
+        vport->target = P(f.point("target"));
+        vport->lensLength = f.real("lenslength", 50.0);
+        vport->twistAngle = f.real("twist");
+        m_db->addRecord(m_db->viewports, std::move(vport));
+    }
+
+    struct PlainTable {
+        const char* control;
+        SymbolTable<SymbolRecord>* table;
+        const char* type;
+    };
+    const PlainTable plain[] = {
+        {"dimstylecontrol", &m_db->dimStyles, "DIMSTYLE"},
+        {"ucscontrol", &m_db->ucs, "UCS"},
+        {"appidcontrol", &m_db->appIds, "APPID"},
+    };
+    for (const PlainTable& t : plain) {
+        t.table->handle = tableHandle(t.control);
+        for (const DwgObject* o : entriesOf(t.control)) {
+            auto record = std::make_unique<SymbolRecord>(QLatin1String(t.type));
+            record->handle = Handle(o->handle);
+            record->ownerHandle = Handle(o->owner);
+            record->name = o->fields.text("name");
+            record->flags = o->fields.integer("xrefdependent") ? 16 : 0;
+            m_db->addRecord(*t.table, std::move(record));
+        }
+    }
+
+    const QString layer = nameOf(h.handle("$CLAYER"));
+    if (!layer.isEmpty())
+        m_db->header.currentLayer = layer;
+    const QString style = nameOf(h.handle("$TEXTSTYLE"));
+    if (!style.isEmpty())
+        m_db->header.textStyle = style;
+}
+
+void DwgDatabaseBuilder::setCommon(Entity& entity, const DwgObject& source) const
+{
+    entity.handle = Handle(source.handle);
+    entity.ownerHandle = Handle(source.owner);
+    entity.extensionDictionary = Handle(source.xdictionary);
+    const QString layer = nameOf(source.layer);
+    entity.layer = layer.isEmpty() ? QStringLiteral("0") : layer;
+    switch (source.linetypeFlags) {
+    case 0: entity.linetype = QStringLiteral("ByLayer"); break;
+    case 1: entity.linetype = QStringLiteral("ByBlock"); break;
+    case 2: entity.linetype = QStringLiteral("Continuous"); break;
+    default: {
+        const QString name = nameOf(source.linetype);
+        entity.linetype = name.isEmpty() ? QStringLiteral("ByLayer") : name;
+    }
+    }
+    entity.color.index = source.color;
+    entity.lineweight = (m_file.versionMask() & kDwgR2000) ? LineweightOfIndex(source.lineweight) : kLineWeightByLayer;
+    entity.linetypeScale = source.linetypeScale;
+    entity.invisible = source.invisible;
+    entity.inPaperSpace = source.entityMode == 1;
+}
+
+std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
+{
+    Context context;
+    context.name = [this](std::uint64_t handle) { return nameOf(handle); };
+    context.chain = [this](std::uint64_t first, std::uint64_t last) { return chain(first, last); };
+    context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
+    std::unique_ptr<Entity> entity;
+    if (source.fieldsDecoded || source.typeName == QLatin1String("ACAD_PROXY_ENTITY")) {
+        for (const EntityKind& kind : kEntityKinds)
+            if (source.typeName == QLatin1String(kind.type)) {
+                entity = kind.make(source, context);
+                break;
+            }
+    }
+    // Types without a class of the kit keep their type name and common data.
+    if (!entity)
+        entity = std::make_unique<UnknownEntity>(source.typeName);
+    setCommon(*entity, source);
+    return entity;
+}
+
+void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
+{
+    const DwgRecord& f = header.fields;
+    std::vector<const DwgObject*> members;
+    std::set<std::uint64_t> taken;
+    // The stored order first; an entity that the links reach but that belongs elsewhere stays
+    // where it belongs, so that no entity lands in two blocks.
+    if (f.find("firstentity"))
+        for (const DwgObject* o : chain(f.handle("firstentity"), f.handle("lastentity")))
+            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle
+                && taken.insert(o->handle).second)
+                members.push_back(o);
+    // Entities the links missed (damaged links, undecodable neighbours) still belong here.
+    for (const DwgObject* o : m_byOwner.value(header.handle))
+        if (taken.insert(o->handle).second)
+            members.push_back(o);
+    int viewportId = 0;
+    const bool activeSheet = block.name == QLatin1String("*Paper_Space");
+    for (const DwgObject* o : members) {
+        std::unique_ptr<Entity> entity = makeEntity(*o);
+        // Only the active sheet's viewports are numbered (and stacked); the others have id 0,
+        // as DXF files of the same drawing give them.
+        if (auto* viewport = dynamic_cast<Viewport*>(entity.get()); viewport && activeSheet) {
+            viewport->id = ++viewportId;
+            viewport->status = viewport->id;
+        }
+        Entity* added = m_db->appendEntity(block, std::move(entity));
+        added->ownerHandle = Handle(header.handle);
+    }
+}
+
+void DwgDatabaseBuilder::readBlocks()
+{
+    const DwgRecord& h = m_file.header();
+    m_db->blocks.handle = Handle(h.handle("blockcontrol"));
+    std::vector<std::uint64_t> handles;
+    if (const DwgObject* control = object(h.handle("blockcontrol"))) {
+        handles.push_back(control->fields.handle("modelspace"));
+        handles.push_back(control->fields.handle("paperspace"));
+        for (std::uint64_t handle : control->fields.handles("entries"))
+            handles.push_back(handle);
+    } else {
+        warn(0, QStringLiteral("the drawing has no block table"));
+    }
+    std::set<std::uint64_t> seen;
+    // Every paper space block is stored as "*Paper_Space" and every anonymous block as "*D",
+    // "*U", "*T", ...: as in DXF files, the active paper space keeps its name and the others
+    // get their place in the block table counted after model and active paper space
+    // ("*Paper_Space0", "*D3", ...).
+    const DwgObject* control = object(h.handle("blockcontrol"));
+    const std::uint64_t activePaperSpace = control ? control->fields.handle("paperspace") : 0;
+    std::vector<const DwgObject*> headers;
+    for (std::uint64_t handle : handles) {
+        const DwgObject* o = object(handle);
+        if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !seen.insert(handle).second)
+            continue;
+        const QString number = QString::number(std::max<int>(0, static_cast<int>(headers.size()) - 2));
+        headers.push_back(o);
+        QString name = o->fields.text("name");
+        if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0) {
+            name = QStringLiteral("*Model_Space");
+        } else if (name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)) {
+            name = QStringLiteral("*Paper_Space") + name.mid(12);
+            if (handle != activePaperSpace && name.size() == 12)
+                name += number;
+        } else if (name.size() == 2 && name.startsWith(QLatin1Char('*'))) {
+            name += number;
+        }
+        // Inserts and dimensions of earlier blocks refer to later ones: names first.
+        m_blockNames.insert(handle, name);
+    }
+    std::size_t orphans = 0;
+    for (auto it = m_byOwner.constBegin(); it != m_byOwner.constEnd(); ++it)
+        if (!m_blockNames.contains(it.key()))
+            orphans += it.value().size();
+    if (orphans > 0)
+        warn(0, QStringLiteral("%1 entities belong to no block of the block table and are left out").arg(orphans));
+    for (const DwgObject* o : headers) {
+        auto block = NewRecord<BlockRecord>(*o);
+        block->name = m_blockNames.value(o->handle);
+        const DwgRecord& f = o->fields;
+        block->flags |= (f.integer("anonymous") ? BlockRecord::kAnonymous : 0)
+            | (f.integer("hasattribs") ? BlockRecord::kHasAttributes : 0)
+            | (f.integer("isxref") ? BlockRecord::kExternal : 0)
+            | (f.integer("xrefoverlaid") ? BlockRecord::kOverlay : 0);
+        block->basePoint = P(f.point("basepoint"));
+        block->description = f.text("description");
+        block->xrefPath = f.text("xrefpath");
+        block->blockEntityHandle = Handle(f.handle("block"));
+        block->endBlockHandle = Handle(f.handle("endblock"));
+        block->layout = Handle(f.handle("layout"));
+        BlockRecord* added = m_db->addRecord(m_db->blocks, std::move(block));
+        fillBlock(*added, *o);
+    }
+}
+
+void DwgDatabaseBuilder::readObjects()
+{
+    m_db->namedObjectsHandle = Handle(m_file.header().handle("namedobjectsdictionary"));
+    for (const DwgObject& o : m_objects) {
+        if (o.isEntity || m_db->objectByHandle(Handle(o.handle)))
+            continue;
+        const QString& type = o.typeName;
+        // Table records and their control objects are in the tables already.
+        if (type.endsWith(QLatin1String("_CONTROL")) || type == QLatin1String("BLOCK_HEADER")
+            || type == QLatin1String("LAYER") || type == QLatin1String("LTYPE") || type == QLatin1String("STYLE"))
+            continue;
+        const DwgRecord& f = o.fields;
+        std::unique_ptr<Object> made;
+        if (type == QLatin1String("DICTIONARY") || type == QLatin1String("ACDBDICTIONARYWDFLT")) {
+            auto dict = std::make_unique<Dictionary>();
+            const DwgValue* names = f.find("names");
+            const std::vector<std::uint64_t> items = f.handles("items");
+            std::vector<Dictionary::Entry> entries;
+            if (names)
+                for (std::size_t i = 0; i < names->array().size() && i < items.size(); ++i)
+                    entries.push_back({names->array()[i].text(), Handle(items[i])});
+            // In name order each entry goes to the end: no quadratic shuffling for a big one.
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Dictionary::Entry& a, const Dictionary::Entry& b) { return a.name < b.name; });
+            for (const Dictionary::Entry& entry : entries)
+                dict->set(entry.name, entry.object);
+            dict->hardOwner = f.integer("hardowner") != 0;
+            dict->cloning = static_cast<int>(f.integer("cloning", 1));
+            made = std::move(dict);
+        } else if ((type == QLatin1String("LAYOUT") || type == QLatin1String("PLOTSETTINGS")) && o.fieldsDecoded) {
+            std::unique_ptr<PlotSettings> settings;
+            if (type == QLatin1String("LAYOUT")) {
+                auto layout = std::make_unique<Layout>();
+                layout->layoutName = f.text("layoutname");
+                layout->layoutFlags = static_cast<int>(f.integer("layoutflags"));
+                layout->tabOrder = static_cast<int>(f.integer("taborder"));
+                layout->limitsMin = P(f.point("limmin"));
+                layout->limitsMax = P(f.point("limmax"));
+                layout->insertionBase = P(f.point("insbase"));
+                layout->extentsMin = P(f.point("extmin"));
+                layout->extentsMax = P(f.point("extmax"));
+                layout->elevation = f.real("elevation");
+                layout->blockRecord = Handle(f.handle("paperspaceblock"));
+                layout->lastActiveViewport = Handle(f.handle("lastactiveviewport"));
+                settings = std::move(layout);
+            } else {
+                settings = std::make_unique<PlotSettings>();
+            }
+            settings->pageSetupName = f.text("pagesetupname");
+            settings->plotConfigurationName = f.text("printerconfig");
+            settings->paperSizeName = f.text("papersize");
+            settings->plotViewName = f.text("plotviewname");
+            settings->styleSheet = f.text("stylesheet");
+            settings->marginLeft = f.real("leftmargin");
+            settings->marginBottom = f.real("bottommargin");
+            settings->marginRight = f.real("rightmargin");
+            settings->marginTop = f.real("topmargin");
+            settings->paperWidth = f.real("paperwidth");
+            settings->paperHeight = f.real("paperheight");
+            settings->plotOrigin = P(f.point("plotorigin"));
+            settings->windowMin = P(f.point("windowmin"));
+            settings->windowMax = P(f.point("windowmax"));
+            settings->customScaleNumerator = f.real("realworldunits", 1.0);
+            settings->customScaleDenominator = f.real("drawingunits", 1.0);
+            settings->plotFlags = static_cast<int>(f.integer("plotflags"));
+            settings->paperUnits = static_cast<int>(f.integer("paperunits"));
+            settings->plotRotation = static_cast<int>(f.integer("plotrotation"));
+            settings->plotType = static_cast<int>(f.integer("plottype"));
+            settings->standardScaleType = static_cast<int>(f.integer("scaletype"));
+            settings->standardScale = f.real("scalefactor", 1.0);
+            settings->paperImageOrigin = P(f.point("paperimageorigin"));
+            made = std::move(settings);
+        } else if (type == QLatin1String("IMAGEDEF") && o.fieldsDecoded) {
+            auto def = std::make_unique<RasterImageDef>();
+            def->fileName = f.text("filepath");
+            def->widthPixels = f.point("imagesize").x;
+            def->heightPixels = f.point("imagesize").y;
+            def->pixelWidth = f.point("pixelsize").x;
+            def->pixelHeight = f.point("pixelsize").y;
+            def->loaded = f.integer("loaded") != 0;
+            def->resolutionUnits = static_cast<int>(f.integer("resolutionunits"));
+            made = std::move(def);
+        } else {
+            made = std::make_unique<UnknownObject>(type);
+        }
+        made->handle = Handle(o.handle);
+        made->ownerHandle = Handle(o.owner);
+        made->extensionDictionary = Handle(o.xdictionary);
+        m_db->addObject(std::move(made));
+    }
+}
+
+} // namespace kit

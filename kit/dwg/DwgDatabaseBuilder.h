@@ -1,0 +1,48 @@
+#pragma once
+// Fills a Database from the decoded objects of a DWG file.
+#include "kit/db/Database.h"
+#include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgReader.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+class BlockRecord;
+class Entity;
+
+class DwgDatabaseBuilder {
+public:
+    DwgDatabaseBuilder(const DwgFile& file, std::vector<DwgWarning>& warnings);
+
+    std::unique_ptr<Database> build();
+
+private:
+    void decodeAll();
+    const DwgObject* object(std::uint64_t handle) const;
+    QString nameOf(std::uint64_t handle) const;
+    void readHeader();
+    void readTables();
+    void readBlocks();
+    void readObjects();
+    void fillBlock(BlockRecord& block, const DwgObject& header);
+    std::vector<const DwgObject*> chain(std::uint64_t first, std::uint64_t last) const;
+    std::unique_ptr<Entity> makeEntity(const DwgObject& source);
+    void setCommon(Entity& entity, const DwgObject& source) const;
+    std::uint64_t ownerOf(const DwgObject& entity) const;
+    void warn(std::uint64_t handle, const QString& message);
+
+    const DwgFile& m_file;
+    std::vector<DwgWarning>& m_warnings;
+    std::unique_ptr<Database> m_db;
+    std::vector<DwgObject> m_objects;
+    QHash<std::uint64_t, std::size_t> m_index;
+    QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
+    mutable std::size_t m_chainBudget = 0;
+    QHash<std::uint64_t, QString> m_blockNames;
+};
+
+} // namespace kit

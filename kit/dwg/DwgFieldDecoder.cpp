@@ -1,0 +1,404 @@
+#include "kit/dwg/DwgFieldDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+using K = DwgFieldKind;
+
+DwgValue IntValue(std::int64_t v)
+{
+    DwgValue value;
+    value.kind = DwgValue::Kind::Int;
+    value.integer = v;
+    return value;
+}
+
+DwgValue RealValue(double v)
+{
+    DwgValue value;
+    value.kind = DwgValue::Kind::Real;
+    value.point.x = v;
+    return value;
+}
+
+DwgValue PointValue(const DwgPoint& p)
+{
+    DwgValue value;
+    value.kind = DwgValue::Kind::Point;
+    value.point = p;
+    return value;
+}
+
+// Room to reserve for a count read from the file: the count itself only up to a size that a
+// forged count cannot turn into a large allocation before the data runs out.
+std::size_t ReserveFor(std::int64_t count)
+{
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, 1024));
+}
+
+// Segments of a hatch boundary path that is not a polyline.
+constexpr DwgFieldDef kSplineControlPoint[] = {
+    Field("point", K::RD2),
+    Field("weight", K::BD).when(DwgCondition::NotEqual, "rational", 0),
+};
+
+constexpr DwgFieldDef kHatchSegment[] = {
+    Field("type", K::RC),
+    Field("start", K::RD2).when(DwgCondition::Equal, "type", 1),
+    Field("end", K::RD2).when(DwgCondition::Equal, "type", 1),
+    Field("center", K::RD2).when(DwgCondition::Equal, "type", 2),
+    Field("radius", K::BD).when(DwgCondition::Equal, "type", 2),
+    Field("startangle", K::BD).when(DwgCondition::Equal, "type", 2),
+    Field("endangle", K::BD).when(DwgCondition::Equal, "type", 2),
+    Field("ccw", K::B).when(DwgCondition::Equal, "type", 2),
+    Field("center", K::RD2).when(DwgCondition::Equal, "type", 3),
+    Field("majorend", K::RD2).when(DwgCondition::Equal, "type", 3),
+    Field("ratio", K::BD).when(DwgCondition::Equal, "type", 3),
+    Field("startangle", K::BD).when(DwgCondition::Equal, "type", 3),
+    Field("endangle", K::BD).when(DwgCondition::Equal, "type", 3),
+    Field("ccw", K::B).when(DwgCondition::Equal, "type", 3),
+    Field("degree", K::BL).when(DwgCondition::Equal, "type", 4),
+    Field("rational", K::B).when(DwgCondition::Equal, "type", 4),
+    Field("periodic", K::B).when(DwgCondition::Equal, "type", 4),
+    Field("numknots", K::BL).when(DwgCondition::Equal, "type", 4),
+    Field("numctrlpts", K::BL).when(DwgCondition::Equal, "type", 4),
+    Field("knots", K::BD).times("numknots").when(DwgCondition::Equal, "type", 4),
+    Group("ctrlpts", "numctrlpts", kSplineControlPoint).when(DwgCondition::Equal, "type", 4),
+};
+
+constexpr DwgFieldDef kHatchVertex[] = {
+    Field("point", K::RD2),
+    Field("bulge", K::BD).when(DwgCondition::NotEqual, "bulgespresent", 0),
+};
+
+constexpr DwgFieldDef kHatchPath[] = {
+    Field("flag", K::BL),
+    Field("numsegs", K::BL).unlessFlag("flag", 2),
+    Group("segments", "numsegs", kHatchSegment).unlessFlag("flag", 2),
+    Field("bulgespresent", K::B).ifFlag("flag", 2),
+    Field("closed", K::B).ifFlag("flag", 2),
+    Field("numverts", K::BL).ifFlag("flag", 2),
+    Group("vertices", "numverts", kHatchVertex).ifFlag("flag", 2),
+    Field("numboundaryhandles", K::BL),
+};
+
+} // namespace
+
+DwgFieldDecoder::DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
+                                 const DwgCodePage& codePage, std::uint64_t ownHandle)
+    : m_data(data), m_handles(handles), m_version(versionMask), m_codePage(codePage), m_ownHandle(ownHandle)
+{
+}
+
+std::uint64_t DwgFieldDecoder::resolve(const DwgHandleRef& ref) const
+{
+    switch (ref.code) {
+    case 0x6: return m_ownHandle + 1;
+    case 0x8: return m_ownHandle - 1;
+    case 0xA: return m_ownHandle + ref.value;
+    case 0xC: return m_ownHandle - ref.value;
+    default: return ref.value;
+    }
+}
+
+DwgValue DwgFieldDecoder::readHandle()
+{
+    const DwgHandleRef ref = m_handles.H();
+    DwgValue value;
+    value.kind = DwgValue::Kind::Handle;
+    value.integer = ref.code;
+    value.handle = resolve(ref);
+    return value;
+}
+
+const DwgValue* DwgFieldDecoder::lookup(const char* name) const
+{
+    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
+        if (const DwgValue* value = (*it)->find(name))
+            return value;
+    return nullptr;
+}
+
+bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
+{
+    if (def.condition == DwgCondition::Always)
+        return true;
+    const DwgValue* value = lookup(def.condField);
+    const std::int64_t v = value ? value->integer : 0;
+    switch (def.condition) {
+    case DwgCondition::MaskClear: return (v & def.condValue) == 0;
+    case DwgCondition::MaskSet: return (v & def.condValue) != 0;
+    case DwgCondition::Equal: return v == def.condValue;
+    case DwgCondition::NotEqual: return v != def.condValue;
+    case DwgCondition::Always: break;
+    }
+    return true;
+}
+
+std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
+{
+    const DwgValue* value = def.ref ? lookup(def.ref) : nullptr;
+    const std::int64_t n = def.ref ? (value ? value->integer : 0) : def.fixedCount;
+    // Every repeated element takes at least one bit of one of the streams.
+    const std::uint64_t room = m_data.bitsLeft() + (&m_handles == &m_data ? 0 : m_handles.bitsLeft());
+    if (n < 0 || static_cast<std::uint64_t>(n) > room) {
+        fail();
+        return -1;
+    }
+    return n;
+}
+
+bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
+{
+    m_scopes.push_back(&out);
+    out.fields.reserve(out.fields.size() + defs.size());
+    for (const DwgFieldDef& def : defs) {
+        if (!ok())
+            break;
+        if (!(def.versions & m_version))
+            continue;
+        if (!conditionHolds(def)) {
+            if (def.absent != 0.0)
+                out.add(def.name, RealValue(def.absent));
+            continue;
+        }
+        readField(def, out);
+    }
+    m_scopes.pop_back();
+    return ok();
+}
+
+void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
+{
+    if (def.kind == K::List) {
+        const std::int64_t n = count(def);
+        DwgValue value;
+        value.kind = DwgValue::Kind::List;
+        value.items().reserve(ReserveFor(n));
+        for (std::int64_t i = 0; i < n && ok(); ++i) {
+            value.items().emplace_back();
+            decode(def.items, value.items().back());
+        }
+        out.add(def.name, std::move(value));
+        return;
+    }
+    if (def.kind == K::Bytes) {
+        const std::int64_t n = count(def);
+        DwgValue value;
+        value.kind = DwgValue::Kind::Bytes;
+        if (n > 0 && static_cast<std::uint64_t>(n) <= m_data.bitsLeft() / 8) {
+            value.bytes().resize(static_cast<std::size_t>(n));
+            m_data.RBytes(value.bytes().data(), value.bytes().size());
+        } else if (n > 0) {
+            fail();
+        }
+        out.add(def.name, std::move(value));
+        return;
+    }
+    if (def.repeated) {
+        const std::int64_t n = count(def);
+        DwgValue value;
+        value.kind = DwgValue::Kind::Array;
+        value.array().reserve(ReserveFor(n));
+        for (std::int64_t i = 0; i < n && ok(); ++i)
+            value.array().push_back(readScalar(def));
+        out.add(def.name, std::move(value));
+        return;
+    }
+    switch (def.kind) {
+    case K::InsertScale:
+    case K::LinePoints:
+    case K::Face3dCorners:
+    case K::VertexWidths:
+    case K::LwPoints:
+    case K::RcRunCount:
+    case K::HatchPaths:
+        readEncoded(def, out);
+        return;
+    default:
+        out.add(def.name, readScalar(def));
+    }
+}
+
+DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
+{
+    const bool r2k = r2000();
+    switch (def.kind) {
+    case K::B: return IntValue(m_data.B());
+    case K::BB: return IntValue(m_data.BB());
+    case K::BS: return IntValue(m_data.BS());
+    case K::BL: return IntValue(m_data.BL());
+    case K::RC: return IntValue(m_data.RC());
+    case K::RS: return IntValue(static_cast<std::int16_t>(m_data.RS()));
+    case K::RL: return IntValue(static_cast<std::int32_t>(m_data.RL()));
+    case K::CMC: return IntValue(m_data.CMC());
+    case K::BD: return RealValue(m_data.BD());
+    case K::RD: return RealValue(m_data.RD());
+    case K::BT: return RealValue(m_data.BT(r2k));
+    case K::DD: {
+        const DwgValue* fallback = def.ref ? lookup(def.ref) : nullptr;
+        return RealValue(m_data.DD(fallback ? fallback->point.x : 0.0));
+    }
+    case K::RD2: return PointValue(m_data.RD2());
+    case K::RD3: return PointValue(m_data.RD3());
+    case K::BD2: return PointValue(m_data.BD2());
+    case K::BD3: return PointValue(m_data.BD3());
+    case K::BE: return PointValue(m_data.BE(r2k));
+    case K::DD2: {
+        const DwgValue* fallback = def.ref ? lookup(def.ref) : nullptr;
+        const DwgPoint base = fallback ? fallback->point : DwgPoint{};
+        DwgPoint p;
+        p.x = m_data.DD(base.x);
+        p.y = m_data.DD(base.y);
+        return PointValue(p);
+    }
+    case K::TV: {
+        DwgValue value;
+        value.kind = DwgValue::Kind::Text;
+        value.text() = m_codePage.decode(m_data.TV());
+        return value;
+    }
+    case K::H: return readHandle();
+    case K::HData: {
+        DwgValue value;
+        value.kind = DwgValue::Kind::Handle;
+        const DwgHandleRef ref = m_data.H();
+        value.integer = ref.code;
+        value.handle = resolve(ref);
+        return value;
+    }
+    default:
+        fail();
+        return {};
+    }
+}
+
+void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
+{
+    switch (def.kind) {
+    case K::InsertScale: {
+        DwgPoint scale{1.0, 1.0, 1.0};
+        switch (m_data.BB()) {
+        case 3: break;
+        case 1:
+            scale.y = m_data.DD(1.0);
+            scale.z = m_data.DD(1.0);
+            break;
+        case 2:
+            scale.x = m_data.RD();
+            scale.y = scale.z = scale.x;
+            break;
+        default:
+            scale.x = m_data.RD();
+            scale.y = m_data.DD(scale.x);
+            scale.z = m_data.DD(scale.x);
+        }
+        out.add(def.name, PointValue(scale));
+        return;
+    }
+    case K::LinePoints: {
+        DwgPoint start;
+        DwgPoint end;
+        const bool flatZ = m_data.B();
+        start.x = m_data.RD();
+        end.x = m_data.DD(start.x);
+        start.y = m_data.RD();
+        end.y = m_data.DD(start.y);
+        if (!flatZ) {
+            start.z = m_data.RD();
+            end.z = m_data.DD(start.z);
+        }
+        out.add("start", PointValue(start));
+        out.add("end", PointValue(end));
+        return;
+    }
+    case K::Face3dCorners: {
+        const bool noFlags = m_data.B();
+        const bool flatZ = m_data.B();
+        DwgPoint corners[4];
+        corners[0].x = m_data.RD();
+        corners[0].y = m_data.RD();
+        if (!flatZ)
+            corners[0].z = m_data.RD();
+        for (int i = 1; i < 4; ++i) {
+            corners[i].x = m_data.DD(corners[i - 1].x);
+            corners[i].y = m_data.DD(corners[i - 1].y);
+            corners[i].z = m_data.DD(corners[i - 1].z);
+        }
+        static const char* const kNames[] = {"corner1", "corner2", "corner3", "corner4"};
+        for (int i = 0; i < 4; ++i)
+            out.add(kNames[i], PointValue(corners[i]));
+        out.add("invisible", IntValue(noFlags ? 0 : m_data.BS()));
+        return;
+    }
+    case K::VertexWidths: {
+        const double start = m_data.BD();
+        if (start < 0) {
+            out.add("startwidth", RealValue(-start));
+            out.add("endwidth", RealValue(-start));
+        } else {
+            out.add("startwidth", RealValue(start));
+            out.add("endwidth", RealValue(m_data.BD()));
+        }
+        return;
+    }
+    case K::LwPoints: {
+        const std::int64_t n = count(def);
+        DwgValue value;
+        value.kind = DwgValue::Kind::Array;
+        DwgPoint previous;
+        for (std::int64_t i = 0; i < n && ok(); ++i) {
+            DwgPoint p;
+            if (i == 0 || !r2000()) {
+                p = m_data.RD2();
+            } else {
+                p.x = m_data.DD(previous.x);
+                p.y = m_data.DD(previous.y);
+            }
+            previous = p;
+            value.array().push_back(PointValue(p));
+        }
+        out.add(def.name, std::move(value));
+        return;
+    }
+    case K::RcRunCount: {
+        std::int64_t n = 0;
+        while (ok() && m_data.RC() != 0)
+            ++n;
+        out.add(def.name, IntValue(n));
+        return;
+    }
+    case K::HatchPaths:
+        readHatchPaths(def, out);
+        return;
+    default:
+        fail();
+    }
+}
+
+void DwgFieldDecoder::readHatchPaths(const DwgFieldDef& def, DwgRecord& out)
+{
+    const std::int64_t n = count(def);
+    DwgValue paths;
+    paths.kind = DwgValue::Kind::List;
+    std::int64_t handleCount = 0;
+    bool pixelSize = false;
+    for (std::int64_t i = 0; i < n && ok(); ++i) {
+        paths.items().emplace_back();
+        DwgRecord& path = paths.items().back();
+        decode(kHatchPath, path);
+        handleCount += path.integer("numboundaryhandles");
+        // A path that is not derived from objects as drawn asks for the pixel size.
+        if (path.integer("flag") & 4)
+            pixelSize = true;
+    }
+    out.add(def.name, std::move(paths));
+    out.add("boundaryhandlecount", IntValue(handleCount));
+    out.add("pixelsizeflag", IntValue(pixelSize ? 1 : 0));
+}
+
+} // namespace kit

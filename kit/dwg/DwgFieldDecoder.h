@@ -1,0 +1,49 @@
+#pragma once
+// Reads a list of DwgFieldDef from the data stream (and, for handles, the handle stream) of
+// one DWG record into a DwgRecord.
+#include "kit/dwg/DwgBitReader.h"
+#include "kit/dwg/DwgCodePage.h"
+#include "kit/dwg/DwgFieldDef.h"
+#include "kit/dwg/DwgRecord.h"
+
+#include <span>
+#include <vector>
+
+namespace kit {
+
+class DwgFieldDecoder {
+public:
+    // `handles` may be the same reader as `data` (the header variables keep handles inline).
+    // Relative handle references resolve against `ownHandle`.
+    DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
+                    const DwgCodePage& codePage, std::uint64_t ownHandle);
+
+    // Reads the fields into `out`; false when a stream ran out or a count was impossible.
+    bool decode(std::span<const DwgFieldDef> defs, DwgRecord& out);
+    // Reads one handle reference from the handle stream and resolves it.
+    DwgValue readHandle();
+    // An absolute handle value for a reference read elsewhere.
+    std::uint64_t resolve(const DwgHandleRef& ref) const;
+    bool r2000() const { return (m_version & kDwgR2000) != 0; }
+
+private:
+    bool ok() const { return m_data.ok() && m_handles.ok(); }
+    void fail() { m_data.fail(); }
+    const DwgValue* lookup(const char* name) const;
+    bool conditionHolds(const DwgFieldDef& def) const;
+    // A count read from the file, or -1 when it cannot be right for the data left.
+    std::int64_t count(const DwgFieldDef& def);
+    void readField(const DwgFieldDef& def, DwgRecord& out);
+    DwgValue readScalar(const DwgFieldDef& def);
+    void readEncoded(const DwgFieldDef& def, DwgRecord& out);
+    void readHatchPaths(const DwgFieldDef& def, DwgRecord& out);
+
+    DwgBitReader& m_data;
+    DwgBitReader& m_handles;
+    std::uint8_t m_version;
+    const DwgCodePage& m_codePage;
+    std::uint64_t m_ownHandle;
+    std::vector<const DwgRecord*> m_scopes;
+};
+
+} // namespace kit

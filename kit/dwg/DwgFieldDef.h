@@ -1,0 +1,125 @@
+#pragma once
+// Declarative description of DWG fields: every object type and the header variables are a
+// list of these, read by one decoder (DwgFieldDecoder).
+#include <cstdint>
+#include <span>
+
+namespace kit {
+
+// File versions a field is present in.
+enum DwgVersionMask : std::uint8_t {
+    kDwgR13 = 1,
+    kDwgR14 = 2,
+    kDwgR2000 = 4,
+    kDwgR13R14 = kDwgR13 | kDwgR14,
+    kDwgAll = kDwgR13 | kDwgR14 | kDwgR2000,
+};
+
+enum class DwgFieldKind : std::uint8_t {
+    B, BB, BS, BL, BD, RC, RS, RL, RD,
+    RD2, RD3, BD2, BD3,
+    DD,        // a double whose default is the field named by `ref`
+    DD2,       // 2DD: a point whose default is the point named by `ref`
+    BT,        // thickness (one bit for zero from R2000)
+    BE,        // extrusion (one bit for 0,0,1 from R2000)
+    TV,        // text in the drawing's code page
+    CMC,       // colour index
+    H,         // handle, read from the handle stream
+    HData,     // handle kept in the data stream
+    Bytes,     // raw bytes, the count from the field named by `ref`
+    List,      // repeated group of `items`, the count from the field named by `ref`
+    // Encodings that no plain field list expresses.
+    InsertScale,   // R2000 scale of INSERT and MINSERT (BB flag, then RD/DD)
+    LinePoints,    // R2000 LINE end points with the z flag and DD end coordinates
+    Face3dCorners, // R2000 3DFACE corners (each a DD of the previous one)
+    VertexWidths,  // VERTEX_2D start width; a negative one stands for both widths
+    LwPoints,      // LWPOLYLINE points: first 2RD, the next ones 2DD from R2000
+    RcRunCount,    // RCs up to a zero RC; the value is how many nonzero ones came
+    HatchPaths,    // HATCH boundary paths (lines, arcs, ellipses, splines, polylines)
+};
+
+enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };
+
+struct DwgFieldDef {
+    const char* name = nullptr;
+    DwgFieldKind kind = DwgFieldKind::B;
+    std::uint8_t versions = kDwgAll;
+    // Count of Bytes/List/repeated H, or the default of DD and DD2; a field read earlier.
+    const char* ref = nullptr;
+    // The field is read only when the condition holds on `condField`; otherwise it takes `absent`.
+    DwgCondition condition = DwgCondition::Always;
+    const char* condField = nullptr;
+    std::int64_t condValue = 0;
+    double absent = 0.0;
+    std::span<const DwgFieldDef> items{};
+    // A field read `ref` times (a list of handles, knots, ...).
+    bool repeated = false;
+    // Count of Bytes that have a fixed size (used when `ref` is not set).
+    std::uint16_t fixedCount = 0;
+
+    constexpr DwgFieldDef sized(std::uint16_t count) const
+    {
+        DwgFieldDef copy = *this;
+        copy.fixedCount = count;
+        return copy;
+    }
+
+    constexpr DwgFieldDef in(std::uint8_t mask) const
+    {
+        DwgFieldDef copy = *this;
+        copy.versions = mask;
+        return copy;
+    }
+    constexpr DwgFieldDef from(const char* field) const
+    {
+        DwgFieldDef copy = *this;
+        copy.ref = field;
+        return copy;
+    }
+    constexpr DwgFieldDef times(const char* countField) const
+    {
+        DwgFieldDef copy = *this;
+        copy.ref = countField;
+        copy.repeated = true;
+        return copy;
+    }
+    constexpr DwgFieldDef when(DwgCondition cond, const char* field, std::int64_t value,
+                                double absentValue = 0.0) const
+    {
+        DwgFieldDef copy = *this;
+        copy.condition = cond;
+        copy.condField = field;
+        copy.condValue = value;
+        copy.absent = absentValue;
+        return copy;
+    }
+    // Present when (field & mask) == 0, the usual "data flags" test of R2000 records.
+    constexpr DwgFieldDef unlessFlag(const char* field, std::int64_t mask, double absentValue = 0.0) const
+    {
+        return when(DwgCondition::MaskClear, field, mask, absentValue);
+    }
+    constexpr DwgFieldDef ifFlag(const char* field, std::int64_t mask) const
+    {
+        return when(DwgCondition::MaskSet, field, mask);
+    }
+};
+
+constexpr DwgFieldDef Field(const char* name, DwgFieldKind kind)
+{
+    DwgFieldDef def;
+    def.name = name;
+    def.kind = kind;
+    return def;
+}
+
+constexpr DwgFieldDef Group(const char* name, const char* countField, std::span<const DwgFieldDef> items)
+{
+    DwgFieldDef def;
+    def.name = name;
+    def.kind = DwgFieldKind::List;
+    def.ref = countField;
+    def.items = items;
+    return def;
+}
+
+} // namespace kit

@@ -1,0 +1,493 @@
+#include "kit/dwg/DwgFile.h"
+
+#include "kit/dwg/DwgBitReader.h"
+#include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgFieldDecoder.h"
+#include "kit/dwg/DwgHeaderVariables.h"
+#include "kit/dwg/DwgObjectTypes.h"
+
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+constexpr std::uint8_t kFileHeaderSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                                  0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+constexpr std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                              0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+constexpr std::uint8_t kThumbnailSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                                 0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+constexpr std::uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                               0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+
+struct VersionEntry {
+    const char* magic;
+    std::uint8_t mask;
+};
+
+constexpr VersionEntry kVersions[] = {
+    {"AC1012", kDwgR13},
+    {"AC1014", kDwgR14},
+    {"AC1015", kDwgR2000},
+};
+
+// The file header check value is XOR-ed with a constant chosen by the number of locators.
+struct LocatorCrcEntry {
+    std::uint32_t count;
+    std::uint16_t mask;
+};
+
+constexpr LocatorCrcEntry kLocatorCrcMasks[] = {
+    {3, 0xA598}, {4, 0x8101}, {5, 0x3CC4}, {6, 0x8461},
+};
+
+constexpr int kClassEntity = 0x1F2;
+constexpr int kClassObject = 0x1F3;
+constexpr std::uint32_t kMaxObjectMapSection = 2040;
+
+std::uint16_t ReadLE16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint16_t ReadBE16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+std::uint32_t ReadLE32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+        | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+QString Hex(std::uint64_t value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+} // namespace
+
+QString DwgFile::magicOf(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < 6 || bytes[0] != 'A' || bytes[1] != 'C')
+        return {};
+    for (int i = 2; i < 6; ++i)
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), 6);
+}
+
+bool DwgFile::isReadableVersion(const QString& magic)
+{
+    for (const auto& entry : kVersions)
+        if (magic == QLatin1String(entry.magic))
+            return true;
+    return false;
+}
+
+bool DwgFile::fail(const QString& message)
+{
+    m_issues.push_back({DwgIssue::Severity::Error, message, 0});
+    return false;
+}
+
+void DwgFile::warn(const QString& message, std::uint64_t handle)
+{
+    m_issues.push_back({DwgIssue::Severity::Warning, message, handle});
+}
+
+bool DwgFile::parse(std::vector<std::uint8_t> bytes)
+{
+    m_bytes = std::move(bytes);
+    m_version = magicOf(m_bytes);
+    if (m_version.isEmpty())
+        return fail(QStringLiteral("not a DWG file (no version magic)"));
+    for (const auto& entry : kVersions)
+        if (m_version == QLatin1String(entry.magic))
+            m_versionMask = entry.mask;
+    if (!m_versionMask)
+        return fail(QStringLiteral("unsupported DWG version %1").arg(m_version));
+    if (!(readFileHeader() && readHeaderVariables() && readClasses() && readObjectMap()))
+        return false;
+    readThumbnail();
+    // The template section: two bytes, then $MEASUREMENT.
+    for (const auto& section : m_sections)
+        if (section.number == 4 && section.size >= 4)
+            m_measurement = ReadLE16(m_bytes.data() + section.offset + 2) ? 1 : 0;
+    return true;
+}
+
+void DwgFile::readThumbnail()
+{
+    // Sentinel, overall size, picture count, then per picture its kind, start and size.
+    const std::size_t start = m_thumbnailAt;
+    if (start == 0)
+        return;
+    if (start + 16 + 5 > m_bytes.size() || std::memcmp(m_bytes.data() + start, kThumbnailSentinel, 16) != 0) {
+        warn(QStringLiteral("preview picture section not found"));
+        return;
+    }
+    const std::uint8_t count = m_bytes[start + 20];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = start + 21 + i * 9;
+        if (entry + 9 > m_bytes.size())
+            break;
+        constexpr std::uint8_t kBitmap = 2;
+        const std::uint32_t at = ReadLE32(m_bytes.data() + entry + 1);
+        const std::uint32_t size = ReadLE32(m_bytes.data() + entry + 5);
+        if (m_bytes[entry] != kBitmap)
+            continue;
+        if (static_cast<std::uint64_t>(at) + size > m_bytes.size()) {
+            warn(QStringLiteral("preview picture lies outside the file"));
+            return;
+        }
+        m_thumbnail.assign(m_bytes.begin() + at, m_bytes.begin() + at + size);
+        return;
+    }
+}
+
+bool DwgFile::readFileHeader()
+{
+    // Fixed part: magic, zeros, maintenance version, preview address, versions, code page,
+    // locator count; then 9 bytes per locator, the check value and the sentinel.
+    constexpr std::size_t kFixed = 0x19;
+    if (m_bytes.size() < kFixed)
+        return fail(QStringLiteral("file header truncated"));
+    const std::uint8_t* data = m_bytes.data();
+    m_maintenance = data[0x0B];
+    m_thumbnailAt = ReadLE32(data + 0x0D);
+    m_codePage = DwgCodePage(ReadLE16(data + 0x13));
+    const std::uint32_t count = ReadLE32(data + 0x15);
+    if (count == 0 || count > 16)
+        return fail(QStringLiteral("file header names %1 sections").arg(count));
+    const std::size_t crcAt = kFixed + count * 9;
+    if (m_bytes.size() < crcAt + 2 + 16)
+        return fail(QStringLiteral("file header truncated"));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = data + kFixed + i * 9;
+        DwgSectionLocator locator{p[0], ReadLE32(p + 1), ReadLE32(p + 5)};
+        if (static_cast<std::uint64_t>(locator.offset) + locator.size > m_bytes.size())
+            return fail(QStringLiteral("section %1 lies outside the file").arg(locator.number));
+        m_sections.push_back(locator);
+    }
+    std::uint16_t crc = DwgCrc16(0, data, crcAt);
+    for (const auto& entry : kLocatorCrcMasks)
+        if (entry.count == count)
+            crc ^= entry.mask;
+    if (crc != ReadLE16(data + crcAt))
+        warn(QStringLiteral("file header check value does not match"));
+    if (std::memcmp(data + crcAt + 2, kFileHeaderSentinel, 16) != 0)
+        warn(QStringLiteral("file header sentinel missing"));
+    return true;
+}
+
+bool DwgFile::sectionData(const DwgSectionLocator& locator, const std::uint8_t* sentinel, const char* what,
+                          std::size_t& dataStart, std::size_t& dataSize)
+{
+    const std::size_t start = locator.offset;
+    if (m_bytes.size() < start + 16 + 4 + 2)
+        return fail(QStringLiteral("%1 section truncated").arg(QLatin1String(what)));
+    if (std::memcmp(m_bytes.data() + start, sentinel, 16) != 0)
+        return fail(QStringLiteral("%1 section has no start sentinel").arg(QLatin1String(what)));
+    const std::uint32_t size = ReadLE32(m_bytes.data() + start + 16);
+    if (static_cast<std::uint64_t>(start) + 20 + size + 2 > m_bytes.size())
+        return fail(QStringLiteral("%1 section size %2 runs past the end of the file")
+                        .arg(QLatin1String(what)).arg(size));
+    dataStart = start + 20;
+    dataSize = size;
+    const std::uint16_t crc = DwgCrc16(0xC0C1, m_bytes.data() + start + 16, size + 4);
+    if (crc != ReadLE16(m_bytes.data() + dataStart + size))
+        warn(QStringLiteral("%1 section check value does not match").arg(QLatin1String(what)));
+    return true;
+}
+
+bool DwgFile::readHeaderVariables()
+{
+    const DwgSectionLocator* locator = nullptr;
+    for (const auto& section : m_sections)
+        if (section.number == 0)
+            locator = &section;
+    if (!locator)
+        return fail(QStringLiteral("no header variables section"));
+    std::size_t start = 0;
+    std::size_t size = 0;
+    if (!sectionData(*locator, kHeaderSentinel, "header variables", start, size))
+        return false;
+    DwgBitReader reader(m_bytes.data() + start, size);
+    DwgFieldDecoder decoder(reader, reader, m_versionMask, m_codePage, 0);
+    if (!decoder.decode(DwgHeaderVariables::fields(), m_header))
+        warn(QStringLiteral("header variables section ends early; later variables keep their defaults"));
+    return true;
+}
+
+bool DwgFile::readClasses()
+{
+    const DwgSectionLocator* locator = nullptr;
+    for (const auto& section : m_sections)
+        if (section.number == 1)
+            locator = &section;
+    if (!locator)
+        return fail(QStringLiteral("no classes section"));
+    std::size_t start = 0;
+    std::size_t size = 0;
+    if (!sectionData(*locator, kClassesSentinel, "classes", start, size))
+        return false;
+    DwgBitReader reader(m_bytes.data() + start, size);
+    // The smallest class record takes 13 bits; less than that left is padding.
+    while (reader.bitsLeft() >= 13) {
+        DwgClass cls;
+        cls.number = reader.BS();
+        cls.proxyFlags = reader.BS();
+        cls.appName = m_codePage.decode(reader.TV());
+        cls.cppName = m_codePage.decode(reader.TV());
+        cls.dxfName = m_codePage.decode(reader.TV());
+        cls.wasZombie = reader.B();
+        cls.itemClassId = reader.BS();
+        if (!reader.ok()) {
+            warn(QStringLiteral("classes section ends inside a class record"));
+            break;
+        }
+        m_classByNumber.insert(cls.number, m_classes.size());
+        m_classes.push_back(cls);
+    }
+    return true;
+}
+
+bool DwgFile::readObjectMap()
+{
+    const DwgSectionLocator* locator = nullptr;
+    for (const auto& section : m_sections)
+        if (section.number == 2)
+            locator = &section;
+    if (!locator)
+        return fail(QStringLiteral("no object map section"));
+    // A handle listed again points to its newer record: only the last entry counts, so that a
+    // hostile map cannot have one large record decoded over and over.
+    QHash<std::uint64_t, std::size_t> seen;
+    std::size_t pos = locator->offset;
+    const std::size_t end = static_cast<std::size_t>(locator->offset) + locator->size;
+    while (true) {
+        if (pos + 2 > end)
+            return fail(QStringLiteral("object map ends without its closing section"));
+        const std::uint16_t size = ReadBE16(m_bytes.data() + pos);
+        if (size == 2)
+            break;
+        if (size < 2 || size > kMaxObjectMapSection || pos + size + 2 > end)
+            return fail(QStringLiteral("object map section at %1 has an impossible size %2").arg(pos).arg(size));
+        const std::uint16_t crc = DwgCrc16(0xC0C1, m_bytes.data() + pos, size);
+        if (crc != ReadBE16(m_bytes.data() + pos + size))
+            warn(QStringLiteral("object map section at %1 has a wrong check value").arg(pos));
+        DwgBitReader reader(m_bytes.data() + pos + 2, size - 2u);
+        std::int64_t handle = 0;
+        std::int64_t offset = 0;
+        while (reader.bitsLeft() > 0) {
+            handle += static_cast<std::int64_t>(reader.UMC());
+            offset += reader.MC();
+            if (!reader.ok()) {
+                warn(QStringLiteral("object map section at %1 ends inside an entry").arg(pos));
+                break;
+            }
+            if (handle <= 0 || offset < 0 || static_cast<std::uint64_t>(offset) >= m_bytes.size()) {
+                warn(QStringLiteral("object map entry for handle %1 points outside the file")
+                         .arg(Hex(static_cast<std::uint64_t>(handle))));
+                continue;
+            }
+            const DwgObjectLocation location{static_cast<std::uint64_t>(handle), static_cast<std::uint64_t>(offset)};
+            const auto known = seen.constFind(location.handle);
+            if (known != seen.constEnd()) {
+                m_objectMap[known.value()] = location;
+                continue;
+            }
+            seen.insert(location.handle, m_objectMap.size());
+            m_objectMap.push_back(location);
+        }
+        pos += size + 2u;
+    }
+    return true;
+}
+
+const DwgClass* DwgFile::classOfType(int type) const
+{
+    const auto it = m_classByNumber.constFind(type);
+    return it == m_classByNumber.constEnd() ? nullptr : &m_classes[it.value()];
+}
+
+bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
+{
+    out = DwgObject{};
+    out.fileOffset = location.offset;
+    if (location.offset + 2 > m_bytes.size()) {
+        problem = QStringLiteral("object record lies outside the file");
+        return false;
+    }
+    DwgBitReader sizeReader(m_bytes.data() + location.offset, m_bytes.size() - location.offset);
+    const std::uint32_t size = sizeReader.MS();
+    const std::size_t dataStart = location.offset + sizeReader.bytePos();
+    if (!sizeReader.ok() || size == 0 || dataStart + size + 2 > m_bytes.size()) {
+        problem = QStringLiteral("object record size runs past the end of the file");
+        return false;
+    }
+    const std::uint8_t* data = m_bytes.data() + dataStart;
+    const bool r2000 = (m_versionMask & kDwgR2000) != 0;
+    const std::uint16_t crc = DwgCrc16(0xC0C1, m_bytes.data() + location.offset, dataStart - location.offset + size);
+    bool crcOk = crc == ReadLE16(data + size);
+
+    DwgBitReader reader(data, size);
+    out.type = reader.BS();
+    std::uint32_t handleBits = 0;
+    if (r2000)
+        handleBits = reader.RL();
+    const DwgHandleRef own = reader.H();
+    out.handle = own.value;
+    if (!reader.ok()) {
+        problem = QStringLiteral("object record too short for its type and handle");
+        return false;
+    }
+    if (out.handle != location.handle) {
+        problem = QStringLiteral("object record at %1 carries handle %2, the map says %3")
+                      .arg(location.offset).arg(Hex(out.handle), Hex(location.handle));
+        return false;
+    }
+
+    const DwgTypeDef* def = nullptr;
+    if (out.type >= 500) {
+        const DwgClass* cls = classOfType(out.type);
+        if (cls) {
+            out.typeName = cls->dxfName;
+            out.isEntity = cls->itemClassId == kClassEntity;
+            def = DwgObjectTypes::byClassName(cls->dxfName.toStdString());
+        } else {
+            out.typeName = QStringLiteral("CLASS%1").arg(out.type);
+        }
+    } else if (out.type == kClassEntity || out.type == kClassObject) {
+        out.typeName = out.type == kClassEntity ? QStringLiteral("ACAD_PROXY_ENTITY") : QStringLiteral("ACAD_PROXY_OBJECT");
+        out.isEntity = out.type == kClassEntity;
+    } else {
+        def = DwgObjectTypes::fixed(out.type);
+        if (!def) {
+            problem = QStringLiteral("object %1 has the unknown type %2").arg(Hex(out.handle)).arg(out.type);
+            return false;
+        }
+        out.typeName = QLatin1String(def->name);
+        out.isEntity = def->entity;
+    }
+    if (def)
+        out.isEntity = def->entity;
+
+    // Extended data: blocks of one application each, until a zero size.
+    while (reader.ok()) {
+        const auto eedSize = static_cast<std::uint16_t>(reader.BS());
+        if (eedSize == 0)
+            break;
+        DwgExtendedData eed;
+        eed.appHandle = reader.H().value;
+        if (eedSize > reader.bitsLeft() / 8) {
+            reader.fail();
+            break;
+        }
+        eed.data.resize(eedSize);
+        reader.RBytes(eed.data.data(), eed.data.size());
+        out.extendedData.push_back(std::move(eed));
+    }
+    if (out.isEntity && reader.B()) {
+        const std::uint32_t graphicsSize = reader.RL();
+        if (graphicsSize > reader.bitsLeft() / 8) {
+            reader.fail();
+        } else {
+            out.graphics.resize(graphicsSize);
+            reader.RBytes(out.graphics.data(), out.graphics.size());
+        }
+    }
+    if (!r2000)
+        handleBits = reader.RL();
+    if (!reader.ok() || handleBits > static_cast<std::uint64_t>(size) * 8) {
+        problem = QStringLiteral("object %1: common data runs past the record").arg(Hex(out.handle));
+        return false;
+    }
+
+    DwgBitReader handles(data, size);
+    handles.seekBit(handleBits);
+    reader.limitBits(handleBits);
+    DwgFieldDecoder decoder(reader, handles, m_versionMask, m_codePage, out.handle);
+
+    int numReactors = 0;
+    bool byLayerLinetype = false;
+    bool noLinks = true;
+    if (out.isEntity) {
+        out.entityMode = reader.BB();
+        numReactors = reader.BL();
+        if (!r2000)
+            byLayerLinetype = reader.B();
+        noLinks = reader.B();
+        out.color = reader.CMC();
+        out.linetypeScale = reader.BD();
+        if (r2000) {
+            out.linetypeFlags = reader.BB();
+            out.plotStyleFlags = reader.BB();
+        } else {
+            out.linetypeFlags = byLayerLinetype ? 0 : 3;
+        }
+        out.invisible = reader.BS() & 1;
+        if (r2000)
+            out.lineweight = reader.RC();
+    } else {
+        numReactors = reader.BL();
+    }
+    if (!reader.ok() || numReactors < 0 || static_cast<std::uint64_t>(numReactors) > handles.bitsLeft() / 8) {
+        problem = QStringLiteral("object %1: common data is damaged").arg(Hex(out.handle));
+        return false;
+    }
+    if (!out.isEntity || out.entityMode == 0)
+        out.owner = decoder.readHandle().handle;
+    for (int i = 0; i < numReactors; ++i)
+        out.reactors.push_back(decoder.readHandle().handle);
+    out.xdictionary = decoder.readHandle().handle;
+    if (out.isEntity) {
+        if (!r2000) {
+            out.layer = decoder.readHandle().handle;
+            if (!byLayerLinetype)
+                out.linetype = decoder.readHandle().handle;
+        }
+        out.hasLinks = !noLinks;
+        if (!noLinks) {
+            out.previousEntity = decoder.readHandle().handle;
+            out.nextEntity = decoder.readHandle().handle;
+        }
+        if (r2000) {
+            out.layer = decoder.readHandle().handle;
+            if (out.linetypeFlags == 3)
+                out.linetype = decoder.readHandle().handle;
+            if (out.plotStyleFlags == 3)
+                out.plotStyle = decoder.readHandle().handle;
+        }
+    }
+    if (!handles.ok()) {
+        problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
+        return false;
+    }
+
+    if (def) {
+        bool decoded = decoder.decode(def->common, out.fields) && decoder.decode(def->fields, out.fields);
+        out.fieldsDecoded = decoded;
+        if (!decoded) {
+            out.damaged = true;
+            problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
+            out.fields = DwgRecord{};
+        }
+        out.unreadDataBits = reader.bitsLeft();
+        out.unreadHandleBits = handles.bitsLeft();
+    } else {
+        // Keep the rest of the object data as stored, from the next whole byte.
+        const std::size_t from = reader.bytePos();
+        const std::size_t to = static_cast<std::size_t>(handleBits / 8);
+        if (from < to)
+            out.opaqueData.assign(data + from, data + to);
+    }
+    if (!crcOk && problem.isEmpty())
+        problem = QStringLiteral("object %1 has a wrong check value").arg(Hex(out.handle));
+    return true;
+}
+
+} // namespace kit

@@ -1,0 +1,95 @@
+#pragma once
+// The structure of an R13, R14 or 2000 DWG file: file header and section locators, header
+// variables, classes, object map, and the decoding of single object records.
+#include "kit/dwg/DwgClass.h"
+#include "kit/dwg/DwgCodePage.h"
+#include "kit/dwg/DwgObject.h"
+#include "kit/dwg/DwgRecord.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+struct DwgIssue {
+    enum class Severity { Warning, Error };
+    Severity severity = Severity::Warning;
+    QString message;
+    std::uint64_t handle = 0;   // the object concerned, 0 for the file as a whole
+};
+
+struct DwgObjectLocation {
+    std::uint64_t handle = 0;
+    std::uint64_t offset = 0;
+};
+
+struct DwgSectionLocator {
+    int number = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+class DwgFile {
+public:
+    // Version of a file by its first six bytes: "AC1012", "AC1014", "AC1015", other "AC10xx"
+    // text for later versions, or empty when the bytes are no DWG magic.
+    static QString magicOf(const std::vector<std::uint8_t>& bytes);
+    static bool isReadableVersion(const QString& magic);
+
+    // Reads the file structure; false (and an Error issue) when the file cannot be read at all.
+    bool parse(std::vector<std::uint8_t> bytes);
+
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    const QString& version() const { return m_version; }
+    std::uint8_t versionMask() const { return m_versionMask; }
+    int maintenanceVersion() const { return m_maintenance; }
+    const DwgCodePage& codePage() const { return m_codePage; }
+    const std::vector<DwgSectionLocator>& sections() const { return m_sections; }
+    const DwgRecord& header() const { return m_header; }
+    const std::vector<DwgClass>& classes() const { return m_classes; }
+    const std::vector<DwgObjectLocation>& objectMap() const { return m_objectMap; }
+    const std::vector<DwgIssue>& issues() const { return m_issues; }
+    // The preview picture as a device-independent bitmap without file header (empty when the
+    // file has none, or only a metafile or PNG one).
+    const std::vector<std::uint8_t>& thumbnail() const { return m_thumbnail; }
+    // $MEASUREMENT from the template section: 0 imperial, 1 metric; -1 when the file has none.
+    int measurement() const { return m_measurement; }
+
+    // Decodes the object record at `location`; false (with a reason) when the record is
+    // unreadable. A record whose type-specific fields fail still yields its common data, with
+    // `fieldsDecoded` false and a warning in `problem`.
+    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const;
+
+private:
+    bool fail(const QString& message);
+    void warn(const QString& message, std::uint64_t handle = 0);
+    bool readFileHeader();
+    bool readHeaderVariables();
+    bool readClasses();
+    bool readObjectMap();
+    void readThumbnail();
+    // Checks a sentinel-framed section and returns the bounds of its data.
+    bool sectionData(const DwgSectionLocator& locator, const std::uint8_t* sentinel, const char* what,
+                     std::size_t& dataStart, std::size_t& dataSize);
+    const DwgClass* classOfType(int type) const;
+
+    std::vector<std::uint8_t> m_bytes;
+    QString m_version;
+    std::uint8_t m_versionMask = 0;
+    int m_maintenance = 0;
+    DwgCodePage m_codePage;
+    std::vector<DwgSectionLocator> m_sections;
+    DwgRecord m_header;
+    std::vector<DwgClass> m_classes;
+    QHash<int, std::size_t> m_classByNumber;
+    std::vector<DwgObjectLocation> m_objectMap;
+    std::vector<DwgIssue> m_issues;
+    std::vector<std::uint8_t> m_thumbnail;
+    std::uint32_t m_thumbnailAt = 0;
+    int m_measurement = -1;
+};
+
+} // namespace kit

@@ -1,0 +1,969 @@
+#include "kit/dwg/DwgObjectTypes.h"
+
+namespace kit {
+
+namespace {
+
+using K = DwgFieldKind;
+using C = DwgCondition;
+
+// ---- shared parts ---------------------------------------------------------------------------
+
+constexpr DwgFieldDef kNone[] = {{}};
+
+constexpr DwgFieldDef kTableEntry[] = {
+    Field("name", K::TV),
+    Field("flag64", K::B),
+    Field("xrefindex", K::BS),
+    Field("xrefdependent", K::B),
+    Field("xrefblock", K::H),
+};
+
+constexpr DwgFieldDef kTextBody[] = {
+    Field("dataflags", K::RC).in(kDwgR2000),
+    Field("elevation", K::BD).in(kDwgR13R14),
+    Field("elevation", K::RD).in(kDwgR2000).unlessFlag("dataflags", 0x01),
+    Field("insertion", K::RD2),
+    Field("alignment", K::RD2).in(kDwgR13R14),
+    Field("alignment", K::DD2).in(kDwgR2000).from("insertion").unlessFlag("dataflags", 0x02),
+    Field("extrusion", K::BE),
+    Field("thickness", K::BT),
+    Field("oblique", K::BD).in(kDwgR13R14),
+    Field("oblique", K::RD).in(kDwgR2000).unlessFlag("dataflags", 0x04),
+    Field("rotation", K::BD).in(kDwgR13R14),
+    Field("rotation", K::RD).in(kDwgR2000).unlessFlag("dataflags", 0x08),
+    Field("height", K::BD).in(kDwgR13R14),
+    Field("height", K::RD).in(kDwgR2000),
+    Field("widthfactor", K::BD).in(kDwgR13R14),
+    Field("widthfactor", K::RD).in(kDwgR2000).unlessFlag("dataflags", 0x10, 1.0),
+    Field("text", K::TV),
+    Field("generation", K::BS).in(kDwgR13R14),
+    Field("generation", K::BS).in(kDwgR2000).unlessFlag("dataflags", 0x20),
+    Field("halign", K::BS).in(kDwgR13R14),
+    Field("halign", K::BS).in(kDwgR2000).unlessFlag("dataflags", 0x40),
+    Field("valign", K::BS).in(kDwgR13R14),
+    Field("valign", K::BS).in(kDwgR2000).unlessFlag("dataflags", 0x80),
+    Field("style", K::H),
+};
+
+constexpr DwgFieldDef kDimension[] = {
+    Field("extrusion", K::BD3),
+    Field("textmidpoint", K::RD2),
+    Field("elevation", K::BD),
+    Field("flags1", K::RC),
+    Field("usertext", K::TV),
+    Field("textrotation", K::BD),
+    Field("horizdir", K::BD),
+    Field("insscale", K::BD3),
+    Field("insrotation", K::BD),
+    Field("attachment", K::BS).in(kDwgR2000),
+    Field("linespacingstyle", K::BS).in(kDwgR2000),
+    Field("linespacingfactor", K::BD).in(kDwgR2000),
+    Field("measurement", K::BD).in(kDwgR2000),
+    Field("pt12", K::RD2),
+    Field("dimstyle", K::H),
+    Field("block", K::H),
+};
+
+constexpr DwgFieldDef kPlotSettings[] = {
+    Field("pagesetupname", K::TV),
+    Field("printerconfig", K::TV),
+    Field("plotflags", K::BS),
+    Field("leftmargin", K::BD),
+    Field("bottommargin", K::BD),
+    Field("rightmargin", K::BD),
+    Field("topmargin", K::BD),
+    Field("paperwidth", K::BD),
+    Field("paperheight", K::BD),
+    Field("papersize", K::TV),
+    Field("plotorigin", K::BD2),
+    Field("paperunits", K::BS),
+    Field("plotrotation", K::BS),
+    Field("plottype", K::BS),
+    Field("windowmin", K::BD2),
+    Field("windowmax", K::BD2),
+    Field("plotviewname", K::TV),
+    Field("realworldunits", K::BD),
+    Field("drawingunits", K::BD),
+    Field("stylesheet", K::TV),
+    Field("scaletype", K::BS),
+    Field("scalefactor", K::BD),
+    Field("paperimageorigin", K::BD2),
+};
+
+constexpr DwgFieldDef kImageBody[] = {
+    Field("classversion", K::BL),
+    Field("pt0", K::BD3),
+    Field("uvector", K::BD3),
+    Field("vvector", K::BD3),
+    Field("size", K::RD2),
+    Field("displayprops", K::BS),
+    Field("clipping", K::B),
+    Field("brightness", K::RC),
+    Field("contrast", K::RC),
+    Field("fade", K::RC),
+    Field("cliptype", K::BS),
+    Field("clipcorner1", K::RD2).when(C::Equal, "cliptype", 1),
+    Field("clipcorner2", K::RD2).when(C::Equal, "cliptype", 1),
+    Field("numclipverts", K::BL).when(C::NotEqual, "cliptype", 1),
+    Field("clipverts", K::RD2).times("numclipverts").when(C::NotEqual, "cliptype", 1),
+    Field("imagedef", K::H),
+    Field("imagedefreactor", K::H),
+};
+
+// ---- entities -------------------------------------------------------------------------------
+
+constexpr DwgFieldDef kText[] = {{}};
+
+constexpr DwgFieldDef kAttrib[] = {
+    Field("tag", K::TV),
+    Field("fieldlength", K::BS),
+    Field("attflags", K::RC),
+};
+
+constexpr DwgFieldDef kAttdef[] = {
+    Field("tag", K::TV),
+    Field("fieldlength", K::BS),
+    Field("attflags", K::RC),
+    Field("prompt", K::TV),
+};
+
+constexpr DwgFieldDef kBlock[] = {Field("name", K::TV)};
+
+constexpr DwgFieldDef kInsert[] = {
+    Field("insertion", K::BD3),
+    Field("scale", K::BD3).in(kDwgR13R14),
+    Field("scale", K::InsertScale).in(kDwgR2000),
+    Field("rotation", K::BD),
+    Field("extrusion", K::BD3),
+    Field("hasattribs", K::B),
+    Field("block", K::H),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
+};
+
+constexpr DwgFieldDef kMInsert[] = {
+    Field("insertion", K::BD3),
+    Field("scale", K::BD3).in(kDwgR13R14),
+    Field("scale", K::InsertScale).in(kDwgR2000),
+    Field("rotation", K::BD),
+    Field("extrusion", K::BD3),
+    Field("hasattribs", K::B),
+    Field("numcols", K::BS),
+    Field("numrows", K::BS),
+    Field("colspacing", K::BD),
+    Field("rowspacing", K::BD),
+    Field("block", K::H),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
+};
+
+// The placement and grid of a table; the cells that follow are left undecoded (the table's
+// anonymous block shows them).
+constexpr DwgFieldDef kTable[] = {
+    Field("insertion", K::BD3),
+    Field("scale", K::BD3).in(kDwgR13R14),
+    Field("scale", K::InsertScale).in(kDwgR2000),
+    Field("rotation", K::BD),
+    Field("extrusion", K::BD3),
+    Field("hasattribs", K::B),
+    Field("block", K::H),
+    Field("valueflags", K::BS),
+    Field("direction", K::BD3),
+    Field("numcols", K::BL),
+    Field("numrows", K::BL),
+    Field("colwidths", K::BD).times("numcols"),
+    Field("rowheights", K::BD).times("numrows"),
+};
+
+constexpr DwgFieldDef kVertex2d[] = {
+    Field("flags", K::RC),
+    Field("point", K::BD3),
+    Field("widths", K::VertexWidths),
+    Field("bulge", K::BD),
+    Field("tangentdir", K::BD),
+};
+
+constexpr DwgFieldDef kVertex3d[] = {
+    Field("flags", K::RC),
+    Field("point", K::BD3),
+};
+
+constexpr DwgFieldDef kVertexPFaceFace[] = {
+    Field("vertex1", K::BS),
+    Field("vertex2", K::BS),
+    Field("vertex3", K::BS),
+    Field("vertex4", K::BS),
+};
+
+constexpr DwgFieldDef kPolyline2d[] = {
+    Field("flags", K::BS),
+    Field("curvetype", K::BS),
+    Field("startwidth", K::BD),
+    Field("endwidth", K::BD),
+    Field("thickness", K::BT),
+    Field("elevation", K::BD),
+    Field("extrusion", K::BE),
+    Field("firstvertex", K::H),
+    Field("lastvertex", K::H),
+    Field("seqend", K::H),
+};
+
+constexpr DwgFieldDef kPolyline3d[] = {
+    Field("splineflags", K::RC),
+    Field("closedflags", K::RC),
+    Field("firstvertex", K::H),
+    Field("lastvertex", K::H),
+    Field("seqend", K::H),
+};
+
+constexpr DwgFieldDef kPolylinePFace[] = {
+    Field("numverts", K::BS),
+    Field("numfaces", K::BS),
+    Field("firstvertex", K::H),
+    Field("lastvertex", K::H),
+    Field("seqend", K::H),
+};
+
+constexpr DwgFieldDef kPolylineMesh[] = {
+    Field("flags", K::BS),
+    Field("curvetype", K::BS),
+    Field("mcount", K::BS),
+    Field("ncount", K::BS),
+    Field("mdensity", K::BS),
+    Field("ndensity", K::BS),
+    Field("firstvertex", K::H),
+    Field("lastvertex", K::H),
+    Field("seqend", K::H),
+};
+
+constexpr DwgFieldDef kArc[] = {
+    Field("center", K::BD3),
+    Field("radius", K::BD),
+    Field("thickness", K::BT),
+    Field("extrusion", K::BE),
+    Field("startangle", K::BD),
+    Field("endangle", K::BD),
+};
+
+constexpr DwgFieldDef kCircle[] = {
+    Field("center", K::BD3),
+    Field("radius", K::BD),
+    Field("thickness", K::BT),
+    Field("extrusion", K::BE),
+};
+
+constexpr DwgFieldDef kLine[] = {
+    Field("start", K::BD3).in(kDwgR13R14),
+    Field("end", K::BD3).in(kDwgR13R14),
+    Field("points", K::LinePoints).in(kDwgR2000),
+    Field("thickness", K::BT),
+    Field("extrusion", K::BE),
+};
+
+constexpr DwgFieldDef kDimOrdinate[] = {
+    Field("pt10", K::BD3),
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("flags2", K::RC),
+};
+
+constexpr DwgFieldDef kDimLinear[] = {
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("pt10", K::BD3),
+    Field("extlinerotation", K::BD),
+    Field("dimrotation", K::BD),
+};
+
+constexpr DwgFieldDef kDimAligned[] = {
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("pt10", K::BD3),
+    Field("extlinerotation", K::BD),
+};
+
+constexpr DwgFieldDef kDimAng3Pt[] = {
+    Field("pt10", K::BD3),
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("pt15", K::BD3),
+};
+
+constexpr DwgFieldDef kDimAng2Ln[] = {
+    Field("pt16", K::RD2),
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("pt15", K::BD3),
+    Field("pt10", K::BD3),
+};
+
+constexpr DwgFieldDef kDimRadius[] = {
+    Field("pt10", K::BD3),
+    Field("pt15", K::BD3),
+    Field("leaderlength", K::BD),
+};
+
+constexpr DwgFieldDef kDimArc[] = {
+    Field("pt10", K::BD3),
+    Field("pt13", K::BD3),
+    Field("pt14", K::BD3),
+    Field("pt15", K::BD3),
+    Field("partial", K::B),
+    Field("startparam", K::BD),
+    Field("endparam", K::BD),
+    Field("hasleader", K::B),
+    Field("leaderpt1", K::BD3),
+    Field("leaderpt2", K::BD3),
+};
+
+constexpr DwgFieldDef kPoint[] = {
+    Field("x", K::BD),
+    Field("y", K::BD),
+    Field("z", K::BD),
+    Field("thickness", K::BT),
+    Field("extrusion", K::BE),
+    Field("xaxisangle", K::BD),
+};
+
+constexpr DwgFieldDef k3dFace[] = {
+    Field("corner1", K::BD3).in(kDwgR13R14),
+    Field("corner2", K::BD3).in(kDwgR13R14),
+    Field("corner3", K::BD3).in(kDwgR13R14),
+    Field("corner4", K::BD3).in(kDwgR13R14),
+    Field("invisible", K::BS).in(kDwgR13R14),
+    Field("corners", K::Face3dCorners).in(kDwgR2000),
+};
+
+constexpr DwgFieldDef kSolid[] = {
+    Field("thickness", K::BT),
+    Field("elevation", K::BD),
+    Field("corner1", K::RD2),
+    Field("corner2", K::RD2),
+    Field("corner3", K::RD2),
+    Field("corner4", K::RD2),
+    Field("extrusion", K::BE),
+};
+
+constexpr DwgFieldDef kShape[] = {
+    Field("insertion", K::BD3),
+    Field("scale", K::BD),
+    Field("rotation", K::BD),
+    Field("widthfactor", K::BD),
+    Field("oblique", K::BD),
+    Field("thickness", K::BD),
+    Field("shapeno", K::BS),
+    Field("extrusion", K::BD3),
+    Field("shapefile", K::H),
+};
+
+constexpr DwgFieldDef kViewport[] = {
+    Field("center", K::BD3),
+    Field("width", K::BD),
+    Field("height", K::BD),
+    Field("viewtarget", K::BD3).in(kDwgR2000),
+    Field("viewdirection", K::BD3).in(kDwgR2000),
+    Field("twist", K::BD).in(kDwgR2000),
+    Field("viewheight", K::BD).in(kDwgR2000),
+    Field("lenslength", K::BD).in(kDwgR2000),
+    Field("frontclip", K::BD).in(kDwgR2000),
+    Field("backclip", K::BD).in(kDwgR2000),
+    Field("snapangle", K::BD).in(kDwgR2000),
+    Field("viewcenter", K::RD2).in(kDwgR2000),
+    Field("snapbase", K::RD2).in(kDwgR2000),
+    Field("snapspacing", K::RD2).in(kDwgR2000),
+    Field("gridspacing", K::RD2).in(kDwgR2000),
+    Field("circlezoom", K::BS).in(kDwgR2000),
+    Field("numfrozenlayers", K::BL).in(kDwgR2000),
+    Field("statusflags", K::BL).in(kDwgR2000),
+    Field("stylesheet", K::TV).in(kDwgR2000),
+    Field("rendermode", K::RC).in(kDwgR2000),
+    Field("ucsatorigin", K::B).in(kDwgR2000),
+    Field("ucsperviewport", K::B).in(kDwgR2000),
+    Field("ucsorigin", K::BD3).in(kDwgR2000),
+    Field("ucsxaxis", K::BD3).in(kDwgR2000),
+    Field("ucsyaxis", K::BD3).in(kDwgR2000),
+    Field("ucselevation", K::BD).in(kDwgR2000),
+    Field("ucsorthoview", K::BS).in(kDwgR2000),
+    Field("vpentheader", K::H).in(kDwgR13R14),
+    Field("frozenlayers", K::H).times("numfrozenlayers").in(kDwgR2000),
+    Field("clipboundary", K::H).in(kDwgR2000),
+    Field("vpentheader", K::H).in(kDwgR2000),
+    Field("nameducs", K::H).in(kDwgR2000),
+    Field("baseucs", K::H).in(kDwgR2000),
+};
+
+constexpr DwgFieldDef kEllipse[] = {
+    Field("center", K::BD3),
+    Field("majoraxis", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("axisratio", K::BD),
+    Field("startangle", K::BD),
+    Field("endangle", K::BD),
+};
+
+constexpr DwgFieldDef kSplineControl[] = {
+    Field("point", K::BD3),
+    Field("weight", K::BD).when(C::NotEqual, "weighted", 0),
+};
+
+constexpr DwgFieldDef kSpline[] = {
+    Field("scenario", K::BL),
+    Field("degree", K::BL),
+    Field("fittolerance", K::BD).when(C::Equal, "scenario", 2),
+    Field("begintangent", K::BD3).when(C::Equal, "scenario", 2),
+    Field("endtangent", K::BD3).when(C::Equal, "scenario", 2),
+    Field("numfitpts", K::BL).when(C::Equal, "scenario", 2),
+    Field("rational", K::B).when(C::Equal, "scenario", 1),
+    Field("closed", K::B).when(C::Equal, "scenario", 1),
+    Field("periodic", K::B).when(C::Equal, "scenario", 1),
+    Field("knottolerance", K::BD).when(C::Equal, "scenario", 1),
+    Field("ctrltolerance", K::BD).when(C::Equal, "scenario", 1),
+    Field("numknots", K::BL).when(C::Equal, "scenario", 1),
+    Field("numctrlpts", K::BL).when(C::Equal, "scenario", 1),
+    Field("weighted", K::B).when(C::Equal, "scenario", 1),
+    Field("knots", K::BD).times("numknots"),
+    Group("ctrlpts", "numctrlpts", kSplineControl),
+    Field("fitpts", K::BD3).times("numfitpts"),
+};
+
+constexpr DwgFieldDef kRay[] = {
+    Field("point", K::BD3),
+    Field("vector", K::BD3),
+};
+
+constexpr DwgFieldDef kMText[] = {
+    Field("insertion", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("xaxisdir", K::BD3),
+    Field("rectwidth", K::BD),
+    Field("height", K::BD),
+    Field("attachment", K::BS),
+    Field("drawingdir", K::BS),
+    Field("extentsheight", K::BD),
+    Field("extentswidth", K::BD),
+    Field("text", K::TV),
+    Field("linespacingstyle", K::BS).in(kDwgR2000),
+    Field("linespacingfactor", K::BD).in(kDwgR2000),
+    Field("unknownbit", K::B).in(kDwgR2000),
+    Field("style", K::H),
+};
+
+constexpr DwgFieldDef kLeader[] = {
+    Field("unknownbit", K::B),
+    Field("annottype", K::BS),
+    Field("pathtype", K::BS),
+    Field("numpoints", K::BL),
+    Field("points", K::BD3).times("numpoints"),
+    Field("endptproj", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("xdirection", K::BD3),
+    Field("offsettoblockins", K::BD3),
+    Field("unknownpt", K::BD3).in(kDwgR14 | kDwgR2000),
+    Field("dimgap", K::BD).in(kDwgR13R14),
+    Field("boxheight", K::BD),
+    Field("boxwidth", K::BD),
+    Field("hooklineonxdir", K::B),
+    Field("arrowheadon", K::B),
+    Field("arrowheadtype", K::BS).in(kDwgR13R14),
+    Field("dimasz", K::BD).in(kDwgR13R14),
+    Field("unknownb1", K::B).in(kDwgR13R14),
+    Field("unknownb2", K::B).in(kDwgR13R14),
+    Field("unknownbs", K::BS).in(kDwgR13R14),
+    Field("byblockcolor", K::BS).in(kDwgR13R14),
+    Field("unknownb3", K::B).in(kDwgR13R14),
+    Field("unknownb4", K::B).in(kDwgR13R14),
+    Field("unknownbs", K::BS).in(kDwgR2000),
+    Field("unknownb1", K::B).in(kDwgR2000),
+    Field("unknownb2", K::B).in(kDwgR2000),
+    Field("annotation", K::H),
+    Field("dimstyle", K::H),
+};
+
+constexpr DwgFieldDef kTolerance[] = {
+    Field("unknownbs", K::BS).in(kDwgR13R14),
+    Field("height", K::BD).in(kDwgR13R14),
+    Field("dimgap", K::BD).in(kDwgR13R14),
+    Field("insertion", K::BD3),
+    Field("xdirection", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("text", K::TV),
+    Field("dimstyle", K::H),
+};
+
+constexpr DwgFieldDef kMLineLine[] = {
+    Field("numsegparms", K::BS),
+    Field("segparms", K::BD).times("numsegparms"),
+    Field("numareafillparms", K::BS),
+    Field("areafillparms", K::BD).times("numareafillparms"),
+};
+
+constexpr DwgFieldDef kMLineVertex[] = {
+    Field("point", K::BD3),
+    Field("direction", K::BD3),
+    Field("miter", K::BD3),
+    Group("lines", "numlines", kMLineLine),
+};
+
+constexpr DwgFieldDef kMLine[] = {
+    Field("scale", K::BD),
+    Field("justification", K::RC),
+    Field("basepoint", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("openclosed", K::BS),
+    Field("numlines", K::RC),
+    Field("numverts", K::BS),
+    Group("vertices", "numverts", kMLineVertex),
+    Field("mlinestyle", K::H),
+};
+
+constexpr DwgFieldDef kLwWidth[] = {
+    Field("start", K::BD),
+    Field("end", K::BD),
+};
+
+constexpr DwgFieldDef kLwPolylineFull[] = {
+    Field("flag", K::BS),
+    Field("constwidth", K::BD).ifFlag("flag", 4),
+    Field("elevation", K::BD).ifFlag("flag", 8),
+    Field("thickness", K::BD).ifFlag("flag", 2),
+    Field("extrusion", K::BD3).ifFlag("flag", 1),
+    Field("numpoints", K::BL),
+    Field("numbulges", K::BL).ifFlag("flag", 16),
+    Field("numwidths", K::BL).ifFlag("flag", 32),
+    Field("points", K::LwPoints).from("numpoints"),
+    Field("bulges", K::BD).times("numbulges"),
+    Group("widths", "numwidths", kLwWidth),
+};
+
+constexpr DwgFieldDef kHatchDashes[] = {
+    Field("angle", K::BD),
+    Field("basepoint", K::BD2),
+    Field("offset", K::BD2),
+    Field("numdashes", K::BS),
+    Field("dashes", K::BD).times("numdashes"),
+};
+
+constexpr DwgFieldDef kHatch[] = {
+    Field("elevation", K::BD),
+    Field("extrusion", K::BD3),
+    Field("pattern", K::TV),
+    Field("solidfill", K::B),
+    Field("associative", K::B),
+    Field("numpaths", K::BL),
+    Field("paths", K::HatchPaths).from("numpaths"),
+    Field("style", K::BS),
+    Field("patterntype", K::BS),
+    Field("angle", K::BD).when(C::Equal, "solidfill", 0),
+    Field("scale", K::BD).when(C::Equal, "solidfill", 0),
+    Field("double", K::B).when(C::Equal, "solidfill", 0),
+    Field("numdeflines", K::BS).when(C::Equal, "solidfill", 0),
+    Group("deflines", "numdeflines", kHatchDashes).when(C::Equal, "solidfill", 0),
+    Field("pixelsize", K::BD).when(C::NotEqual, "pixelsizeflag", 0),
+    Field("numseeds", K::BL),
+    Field("seeds", K::RD2).times("numseeds"),
+    Field("boundaries", K::H).times("boundaryhandlecount"),
+};
+
+constexpr DwgFieldDef kOle2Frame[] = {
+    Field("flags", K::BS),
+    Field("mode", K::BS).in(kDwgR2000),
+    Field("datalength", K::BL),
+    Field("data", K::Bytes).from("datalength"),
+};
+
+// ---- objects --------------------------------------------------------------------------------
+
+constexpr DwgFieldDef kBlockControl[] = {
+    Field("numentries", K::BL),
+    Field("entries", K::H).times("numentries"),
+    Field("modelspace", K::H),
+    Field("paperspace", K::H),
+};
+
+constexpr DwgFieldDef kLtypeControl[] = {
+    Field("numentries", K::BL),
+    Field("entries", K::H).times("numentries"),
+    Field("byblock", K::H),
+    Field("bylayer", K::H),
+};
+
+constexpr DwgFieldDef kDimstyleControl[] = {
+    Field("numentries", K::BL),
+    Field("numextra", K::RC).in(kDwgR2000),
+    Field("entries", K::H).times("numentries"),
+    Field("extra", K::H).times("numextra").in(kDwgR2000),
+};
+
+constexpr DwgFieldDef kPlainControl[] = {
+    Field("numentries", K::BL),
+    Field("entries", K::H).times("numentries"),
+};
+
+constexpr DwgFieldDef kBlockHeader[] = {
+    Field("anonymous", K::B),
+    Field("hasattribs", K::B),
+    Field("isxref", K::B),
+    Field("xrefoverlaid", K::B),
+    Field("loaded", K::B).in(kDwgR2000),
+    Field("basepoint", K::BD3),
+    Field("xrefpath", K::TV),
+    Field("numinserts", K::RcRunCount).in(kDwgR2000),
+    Field("description", K::TV).in(kDwgR2000),
+    Field("previewsize", K::BL).in(kDwgR2000),
+    Field("preview", K::Bytes).from("previewsize").in(kDwgR2000),
+    Field("block", K::H),
+    Field("firstentity", K::H).when(C::Equal, "isxref", 0),
+    Field("lastentity", K::H).when(C::Equal, "isxref", 0),
+    Field("endblock", K::H),
+    Field("inserts", K::H).times("numinserts").in(kDwgR2000),
+    Field("layout", K::H).in(kDwgR2000),
+};
+
+constexpr DwgFieldDef kLayer[] = {
+    Field("frozen", K::B).in(kDwgR13R14),
+    Field("on", K::B).in(kDwgR13R14),
+    Field("frozennew", K::B).in(kDwgR13R14),
+    Field("locked", K::B).in(kDwgR13R14),
+    Field("flags", K::BS).in(kDwgR2000),
+    Field("color", K::CMC),
+    Field("plotstyle", K::H).in(kDwgR2000),
+    Field("linetype", K::H),
+};
+
+constexpr DwgFieldDef kStyle[] = {
+    Field("shapefile", K::B),
+    Field("vertical", K::B),
+    Field("fixedheight", K::BD),
+    Field("widthfactor", K::BD),
+    Field("oblique", K::BD),
+    Field("generation", K::RC),
+    Field("lastheight", K::BD),
+    Field("font", K::TV),
+    Field("bigfont", K::TV),
+};
+
+constexpr DwgFieldDef kLtypeDash[] = {
+    Field("length", K::BD),
+    Field("shapecode", K::BS),
+    Field("xoffset", K::RD),
+    Field("yoffset", K::RD),
+    Field("scale", K::BD),
+    Field("rotation", K::BD),
+    Field("shapeflag", K::BS),
+};
+
+constexpr DwgFieldDef kLtype[] = {
+    Field("description", K::TV),
+    Field("patternlength", K::BD),
+    Field("alignment", K::RC),
+    Field("numdashes", K::RC),
+    Group("dashes", "numdashes", kLtypeDash),
+    Field("strings", K::Bytes).sized(256),
+    Field("shapefiles", K::H).times("numdashes"),
+};
+
+constexpr DwgFieldDef kView[] = {
+    Field("height", K::BD),
+    Field("width", K::BD),
+    Field("center", K::RD2),
+    Field("target", K::BD3),
+    Field("direction", K::BD3),
+    Field("twist", K::BD),
+    Field("lenslength", K::BD),
+    Field("frontclip", K::BD),
+    Field("backclip", K::BD),
+    Field("viewmode0", K::B),
+    Field("viewmode1", K::B),
+    Field("viewmode2", K::B),
+    Field("viewmode3", K::B),
+    Field("rendermode", K::RC).in(kDwgR2000),
+    Field("paperspace", K::B),
+    Field("associateducs", K::B).in(kDwgR2000),
+    Field("ucsorigin", K::BD3).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+    Field("ucsxaxis", K::BD3).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+    Field("ucsyaxis", K::BD3).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+    Field("ucselevation", K::BD).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+    Field("ucsorthoview", K::BS).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+    Field("baseucs", K::H).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+    Field("nameducs", K::H).in(kDwgR2000).when(C::NotEqual, "associateducs", 0),
+};
+
+constexpr DwgFieldDef kVport[] = {
+    Field("height", K::BD),
+    Field("aspectheight", K::BD),
+    Field("center", K::RD2),
+    Field("target", K::BD3),
+    Field("direction", K::BD3),
+    Field("twist", K::BD),
+    Field("lenslength", K::BD),
+    Field("frontclip", K::BD),
+    Field("backclip", K::BD),
+    Field("viewmode0", K::B),
+    Field("viewmode1", K::B),
+    Field("viewmode2", K::B),
+    Field("viewmode3", K::B),
+    Field("rendermode", K::RC).in(kDwgR2000),
+    Field("lowerleft", K::RD2),
+    Field("upperright", K::RD2),
+    Field("ucsfollow", K::B),
+    Field("circlezoom", K::BS),
+    Field("fastzoom", K::B),
+    Field("ucsicon0", K::B),
+    Field("ucsicon1", K::B),
+    Field("grid", K::B),
+    Field("gridspacing", K::RD2),
+    Field("snap", K::B),
+    Field("snapstyle", K::B),
+    Field("snapisopair", K::BS),
+    Field("snaprotation", K::BD),
+    Field("snapbase", K::RD2),
+    Field("snapspacing", K::RD2),
+    Field("unknownbit", K::B).in(kDwgR2000),
+    Field("ucsperviewport", K::B).in(kDwgR2000),
+    Field("ucsorigin", K::BD3).in(kDwgR2000),
+    Field("ucsxaxis", K::BD3).in(kDwgR2000),
+    Field("ucsyaxis", K::BD3).in(kDwgR2000),
+    Field("ucselevation", K::BD).in(kDwgR2000),
+    Field("ucsorthoview", K::BS).in(kDwgR2000),
+    Field("baseucs", K::H).in(kDwgR2000),
+    Field("nameducs", K::H).in(kDwgR2000),
+};
+
+constexpr DwgFieldDef kAppId[] = {Field("unknown", K::RC)};
+
+constexpr DwgFieldDef kDictionary[] = {
+    Field("numitems", K::BL),
+    Field("unknown", K::RC).in(kDwgR14),
+    Field("cloning", K::BS).in(kDwgR2000),
+    Field("hardowner", K::RC).in(kDwgR2000),
+    Field("names", K::TV).times("numitems"),
+    Field("items", K::H).times("numitems"),
+};
+
+constexpr DwgFieldDef kGroup[] = {
+    Field("description", K::TV),
+    Field("unnamed", K::BS),
+    Field("selectable", K::BS),
+    Field("numentities", K::BL),
+    Field("entities", K::H).times("numentities"),
+};
+
+constexpr DwgFieldDef kMLineStyleLine[] = {
+    Field("offset", K::BD),
+    Field("color", K::CMC),
+    Field("linetypeindex", K::BS),
+};
+
+constexpr DwgFieldDef kMLineStyle[] = {
+    Field("name", K::TV),
+    Field("description", K::TV),
+    Field("flags", K::BS),
+    Field("fillcolor", K::CMC),
+    Field("startangle", K::BD),
+    Field("endangle", K::BD),
+    Field("numlines", K::RC),
+    Group("lines", "numlines", kMLineStyleLine),
+};
+
+constexpr DwgFieldDef kXRecord[] = {
+    Field("numdatabytes", K::BL),
+    Field("data", K::Bytes).from("numdatabytes"),
+    Field("cloning", K::BS).in(kDwgR2000),
+};
+
+constexpr DwgFieldDef kLayout[] = {
+    Field("layoutname", K::TV),
+    Field("taborder", K::BS),
+    Field("layoutflags", K::BS),
+    Field("ucsorigin", K::BD3),
+    Field("limmin", K::RD2),
+    Field("limmax", K::RD2),
+    Field("insbase", K::BD3),
+    Field("ucsxaxis", K::BD3),
+    Field("ucsyaxis", K::BD3),
+    Field("elevation", K::BD),
+    Field("orthoviewtype", K::BS),
+    Field("extmin", K::BD3),
+    Field("extmax", K::BD3),
+    Field("paperspaceblock", K::H),
+    Field("lastactiveviewport", K::H),
+    Field("baseucs", K::H),
+    Field("nameducs", K::H),
+};
+
+constexpr DwgFieldDef kImageDef[] = {
+    Field("classversion", K::BL),
+    Field("imagesize", K::RD2),
+    Field("filepath", K::TV),
+    Field("loaded", K::B),
+    Field("resolutionunits", K::RC),
+    Field("pixelsize", K::RD2),
+};
+
+constexpr DwgFieldDef kImageDefReactor[] = {Field("classversion", K::BL)};
+
+constexpr DwgFieldDef kDictionaryVar[] = {
+    Field("intval", K::RC),
+    Field("value", K::TV),
+};
+
+constexpr DwgFieldDef kRasterVariables[] = {
+    Field("classversion", K::BL),
+    Field("displayframe", K::BS),
+    Field("displayquality", K::BS),
+    Field("units", K::BS),
+};
+
+constexpr DwgFieldDef kWipeoutVariables[] = {Field("displayframe", K::BS)};
+
+constexpr DwgFieldDef kSortEntsTable[] = {
+    Field("numentries", K::BL),
+    Field("sorthandles", K::HData).times("numentries"),
+    Field("block", K::H),
+    Field("entities", K::H).times("numentries"),
+};
+
+// A class of later releases: R14 files written by them store it in the 2000 layout.
+constexpr DwgFieldDef kDictionaryWithDefault[] = {
+    Field("numitems", K::BL),
+    Field("cloning", K::BS),
+    Field("hardowner", K::RC),
+    Field("names", K::TV).times("numitems"),
+    Field("items", K::H).times("numitems"),
+    Field("defaultentry", K::H),
+};
+
+constexpr DwgFieldDef kPlaceholder[] = {{}};
+
+// Lists that are empty are written as one empty def (name == nullptr): skipped by `Parts`.
+constexpr std::span<const DwgFieldDef> Parts(std::span<const DwgFieldDef> list)
+{
+    return list.size() == 1 && list[0].name == nullptr ? std::span<const DwgFieldDef>{} : list;
+}
+
+const DwgTypeDef kFixedTypes[] = {
+    {0x01, "TEXT", true, kTextBody, Parts(kText)},
+    {0x02, "ATTRIB", true, kTextBody, kAttrib},
+    {0x03, "ATTDEF", true, kTextBody, kAttdef},
+    {0x04, "BLOCK", true, Parts(kNone), kBlock},
+    {0x05, "ENDBLK", true, Parts(kNone), Parts(kNone)},
+    {0x06, "SEQEND", true, Parts(kNone), Parts(kNone)},
+    {0x07, "INSERT", true, Parts(kNone), kInsert},
+    {0x08, "MINSERT", true, Parts(kNone), kMInsert},
+    {0x0A, "VERTEX_2D", true, Parts(kNone), kVertex2d},
+    {0x0B, "VERTEX_3D", true, Parts(kNone), kVertex3d},
+    {0x0C, "VERTEX_MESH", true, Parts(kNone), kVertex3d},
+    {0x0D, "VERTEX_PFACE", true, Parts(kNone), kVertex3d},
+    {0x0E, "VERTEX_PFACE_FACE", true, Parts(kNone), kVertexPFaceFace},
+    {0x0F, "POLYLINE_2D", true, Parts(kNone), kPolyline2d},
+    {0x10, "POLYLINE_3D", true, Parts(kNone), kPolyline3d},
+    {0x11, "ARC", true, Parts(kNone), kArc},
+    {0x12, "CIRCLE", true, Parts(kNone), kCircle},
+    {0x13, "LINE", true, Parts(kNone), kLine},
+    {0x14, "DIMENSION_ORDINATE", true, kDimension, kDimOrdinate},
+    {0x15, "DIMENSION_LINEAR", true, kDimension, kDimLinear},
+    {0x16, "DIMENSION_ALIGNED", true, kDimension, kDimAligned},
+    {0x17, "DIMENSION_ANG3PT", true, kDimension, kDimAng3Pt},
+    {0x18, "DIMENSION_ANG2LN", true, kDimension, kDimAng2Ln},
+    {0x19, "DIMENSION_RADIUS", true, kDimension, kDimRadius},
+    {0x1A, "DIMENSION_DIAMETER", true, kDimension, kDimRadius},
+    {0x1B, "POINT", true, Parts(kNone), kPoint},
+    {0x1C, "3DFACE", true, Parts(kNone), k3dFace},
+    {0x1D, "POLYLINE_PFACE", true, Parts(kNone), kPolylinePFace},
+    {0x1E, "POLYLINE_MESH", true, Parts(kNone), kPolylineMesh},
+    {0x1F, "SOLID", true, Parts(kNone), kSolid},
+    {0x20, "TRACE", true, Parts(kNone), kSolid},
+    {0x21, "SHAPE", true, Parts(kNone), kShape},
+    {0x22, "VIEWPORT", true, Parts(kNone), kViewport},
+    {0x23, "ELLIPSE", true, Parts(kNone), kEllipse},
+    {0x24, "SPLINE", true, Parts(kNone), kSpline},
+    {0x25, "REGION", true, Parts(kNone), Parts(kNone)},
+    {0x26, "3DSOLID", true, Parts(kNone), Parts(kNone)},
+    {0x27, "BODY", true, Parts(kNone), Parts(kNone)},
+    {0x28, "RAY", true, Parts(kNone), kRay},
+    {0x29, "XLINE", true, Parts(kNone), kRay},
+    {0x2A, "DICTIONARY", false, Parts(kNone), kDictionary},
+    {0x2C, "MTEXT", true, Parts(kNone), kMText},
+    {0x2D, "LEADER", true, Parts(kNone), kLeader},
+    {0x2E, "TOLERANCE", true, Parts(kNone), kTolerance},
+    {0x2F, "MLINE", true, Parts(kNone), kMLine},
+    {0x30, "BLOCK_CONTROL", false, Parts(kNone), kBlockControl},
+    {0x31, "BLOCK_HEADER", false, kTableEntry, kBlockHeader},
+    {0x32, "LAYER_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x33, "LAYER", false, kTableEntry, kLayer},
+    {0x34, "STYLE_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x35, "STYLE", false, kTableEntry, kStyle},
+    {0x38, "LTYPE_CONTROL", false, Parts(kNone), kLtypeControl},
+    {0x39, "LTYPE", false, kTableEntry, kLtype},
+    {0x3C, "VIEW_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x3D, "VIEW", false, kTableEntry, kView},
+    {0x3E, "UCS_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x3F, "UCS", false, kTableEntry, Parts(kNone)},
+    {0x40, "VPORT_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x41, "VPORT", false, kTableEntry, kVport},
+    {0x42, "APPID_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x43, "APPID", false, kTableEntry, kAppId},
+    {0x44, "DIMSTYLE_CONTROL", false, Parts(kNone), kDimstyleControl},
+    {0x45, "DIMSTYLE", false, kTableEntry, Parts(kNone)},
+    {0x46, "VP_ENT_HDR_CONTROL", false, Parts(kNone), kPlainControl},
+    {0x47, "VP_ENT_HDR", false, kTableEntry, Parts(kNone)},
+    {0x48, "GROUP", false, Parts(kNone), kGroup},
+    {0x49, "MLINESTYLE", false, Parts(kNone), kMLineStyle},
+    {0x4A, "OLE2FRAME", true, Parts(kNone), kOle2Frame},
+    {0x4B, "DUMMY", false, Parts(kNone), Parts(kNone)},
+    {0x4C, "LONG_TRANSACTION", false, Parts(kNone), Parts(kNone)},
+    {0x4D, "LWPOLYLINE", true, Parts(kNone), kLwPolylineFull},
+    {0x4E, "HATCH", true, Parts(kNone), kHatch},
+    {0x4F, "XRECORD", false, Parts(kNone), kXRecord},
+    {0x50, "ACDBPLACEHOLDER", false, Parts(kNone), Parts(kPlaceholder)},
+    {0x51, "VBA_PROJECT", false, Parts(kNone), Parts(kNone)},
+    {0x52, "LAYOUT", false, kPlotSettings, kLayout},
+};
+
+const DwgTypeDef kClassTypes[] = {
+    {-1, "LWPOLYLINE", true, Parts(kNone), kLwPolylineFull},
+    {-1, "HATCH", true, Parts(kNone), kHatch},
+    {-1, "XRECORD", false, Parts(kNone), kXRecord},
+    {-1, "ACDBPLACEHOLDER", false, Parts(kNone), Parts(kPlaceholder)},
+    {-1, "LAYOUT", false, kPlotSettings, kLayout},
+    {-1, "PLOTSETTINGS", false, kPlotSettings, Parts(kNone)},
+    {-1, "IMAGE", true, Parts(kNone), kImageBody},
+    {-1, "WIPEOUT", true, Parts(kNone), kImageBody},
+    {-1, "IMAGEDEF", false, Parts(kNone), kImageDef},
+    {-1, "IMAGEDEF_REACTOR", false, Parts(kNone), kImageDefReactor},
+    {-1, "RASTERVARIABLES", false, Parts(kNone), kRasterVariables},
+    {-1, "WIPEOUTVARIABLES", false, Parts(kNone), kWipeoutVariables},
+    {-1, "DICTIONARYVAR", false, Parts(kNone), kDictionaryVar},
+    {-1, "SORTENTSTABLE", false, Parts(kNone), kSortEntsTable},
+    {-1, "ACDBDICTIONARYWDFLT", false, Parts(kNone), kDictionaryWithDefault},
+    {-1, "IDBUFFER", false, Parts(kNone), Parts(kNone)},
+    {-1, "SPATIAL_FILTER", false, Parts(kNone), Parts(kNone)},
+    {-1, "SPATIAL_INDEX", false, Parts(kNone), Parts(kNone)},
+    {-1, "LAYER_INDEX", false, Parts(kNone), Parts(kNone)},
+    {-1, "OLE2FRAME", true, Parts(kNone), kOle2Frame},
+    {-1, "ARC_DIMENSION", true, kDimension, kDimArc},
+    {-1, "ACAD_TABLE", true, Parts(kNone), kTable},
+};
+
+} // namespace
+
+const DwgTypeDef* DwgObjectTypes::fixed(int type)
+{
+    for (const auto& def : kFixedTypes)
+        if (def.type == type)
+            return &def;
+    return nullptr;
+}
+
+const DwgTypeDef* DwgObjectTypes::byClassName(std::string_view dxfName)
+{
+    for (const auto& def : kClassTypes)
+        if (dxfName == def.name)
+            return &def;
+    return nullptr;
+}
+
+} // namespace kit

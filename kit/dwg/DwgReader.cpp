@@ -1,0 +1,94 @@
+#include "kit/dwg/DwgReader.h"
+
+#include "kit/dwg/DwgDatabaseBuilder.h"
+#include "kit/dwg/DwgFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kit {
+
+namespace {
+
+// Files past this size are refused before anything is read: no drawing of this format is
+// that large, and reading one would only exhaust memory.
+constexpr qint64 kMaxFileSize = qint64(1) << 31;
+
+void SetError(Error* error, ErrorCode code, const QString& detail)
+{
+    if (error)
+        *error = Error::make(code, detail);
+}
+
+} // namespace
+
+bool DwgReader::looksLikeDwg(QByteArrayView head)
+{
+    if (head.size() < 6 || head[0] != 'A' || head[1] != 'C')
+        return false;
+    for (int i = 2; i < 6; ++i)
+        if (head[i] < '0' || head[i] > '9')
+            return false;
+    return true;
+}
+
+std::unique_ptr<Database> DwgReader::readFile(const QString& path, Error* error, std::vector<DwgWarning>* warnings)
+{
+    QFileInfo info(path);
+    if (!info.exists()) {
+        SetError(error, ErrorCode::FileNotFound, path);
+        return nullptr;
+    }
+    if (info.size() > kMaxFileSize) {
+        SetError(error, ErrorCode::TooLarge, path);
+        return nullptr;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, ErrorCode::CannotOpenFile, path);
+        return nullptr;
+    }
+    const QByteArray data = file.readAll();
+    if (data.size() != info.size()) {
+        SetError(error, ErrorCode::CannotReadFile, path);
+        return nullptr;
+    }
+    return readBytes(data, error, warnings);
+}
+
+std::unique_ptr<Database> DwgReader::readBytes(QByteArrayView data, Error* error, std::vector<DwgWarning>* warnings)
+{
+    std::vector<DwgWarning> localWarnings;
+    std::vector<DwgWarning>& found = warnings ? *warnings : localWarnings;
+    if (!looksLikeDwg(data)) {
+        SetError(error, ErrorCode::NotADrawing, QStringLiteral("no DWG version at the start of the file"));
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                          reinterpret_cast<const std::uint8_t*>(data.data()) + data.size());
+    const QString magic = DwgFile::magicOf(bytes);
+    if (!DwgFile::isReadableVersion(magic)) {
+        SetError(error, ErrorCode::UnsupportedVersion, QStringLiteral("DWG version %1 cannot be read yet").arg(magic));
+        return nullptr;
+    }
+    DwgFile file;
+    const bool parsed = file.parse(bytes);
+    for (const DwgIssue& issue : file.issues())
+        if (issue.severity == DwgIssue::Severity::Warning)
+            found.push_back({Handle(issue.handle), issue.message});
+    if (!parsed) {
+        QString message;
+        for (const DwgIssue& issue : file.issues())
+            if (issue.severity == DwgIssue::Severity::Error)
+                message = issue.message;
+        SetError(error, ErrorCode::DwgError, message);
+        return nullptr;
+    }
+    DwgDatabaseBuilder builder(file, found);
+    std::unique_ptr<Database> db = builder.build();
+    if (error)
+        *error = Error{};
+    return db;
+}
+
+} // namespace kit

@@ -1,0 +1,33 @@
+#pragma once
+// Reads R13, R14 and 2000 DWG files ("AC1012", "AC1014", "AC1015") into a Database. Later
+// versions give an UnsupportedVersion error. Bad input gives a null database and an Error, never
+// an exception; an object that cannot be decoded is left out with a warning and the rest of the
+// drawing still loads.
+#include "kit/db/Database.h"
+#include "kit/db/Error.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+struct DwgWarning {
+    Handle handle;      // the object concerned; null for the file as a whole
+    QString message;
+};
+
+class DwgReader {
+public:
+    static std::unique_ptr<Database> readFile(const QString& path, Error* error,
+                                              std::vector<DwgWarning>* warnings = nullptr);
+    static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error,
+                                               std::vector<DwgWarning>* warnings = nullptr);
+
+    // Whether the first bytes of a file are a DWG version magic ("AC10xx", "AC1xxx").
+    static bool looksLikeDwg(QByteArrayView head);
+};
+
+} // namespace kit

@@ -1,0 +1,113 @@
+#include "kit/dwg/DwgRecord.h"
+
+namespace kit {
+
+struct DwgValue::Extra {
+    QString text;
+    std::vector<std::uint8_t> bytes;
+    std::vector<DwgValue> array;
+    std::vector<DwgRecord> items;
+};
+
+namespace {
+const QString kNoText;
+const std::vector<std::uint8_t> kNoBytes;
+const std::vector<DwgValue> kNoValues;
+const std::vector<DwgRecord> kNoRecords;
+} // namespace
+
+DwgValue::Extra& DwgValue::extra()
+{
+    if (!m_extra)
+        m_extra = std::make_shared<Extra>();
+    return *m_extra;
+}
+
+const QString& DwgValue::text() const { return m_extra ? m_extra->text : kNoText; }
+QString& DwgValue::text() { return extra().text; }
+const std::vector<std::uint8_t>& DwgValue::bytes() const { return m_extra ? m_extra->bytes : kNoBytes; }
+std::vector<std::uint8_t>& DwgValue::bytes() { return extra().bytes; }
+const std::vector<DwgValue>& DwgValue::array() const { return m_extra ? m_extra->array : kNoValues; }
+std::vector<DwgValue>& DwgValue::array() { return extra().array; }
+const std::vector<DwgRecord>& DwgValue::items() const { return m_extra ? m_extra->items : kNoRecords; }
+std::vector<DwgRecord>& DwgValue::items() { return extra().items; }
+
+const DwgValue* DwgRecord::find(std::string_view name) const
+{
+    for (const auto& field : fields)
+        if (name == field.name)
+            return &field.value;
+    return nullptr;
+}
+
+DwgValue* DwgRecord::find(std::string_view name)
+{
+    for (auto& field : fields)
+        if (name == field.name)
+            return &field.value;
+    return nullptr;
+}
+
+std::int64_t DwgRecord::integer(std::string_view name, std::int64_t fallback) const
+{
+    const DwgValue* value = find(name);
+    if (!value)
+        return fallback;
+    if (value->kind == DwgValue::Kind::Real)
+        return static_cast<std::int64_t>(value->point.x);
+    return value->integer;
+}
+
+double DwgRecord::real(std::string_view name, double fallback) const
+{
+    const DwgValue* value = find(name);
+    if (!value)
+        return fallback;
+    if (value->kind == DwgValue::Kind::Int)
+        return static_cast<double>(value->integer);
+    return value->point.x;
+}
+
+DwgPoint DwgRecord::point(std::string_view name) const
+{
+    const DwgValue* value = find(name);
+    return value ? value->point : DwgPoint{};
+}
+
+QString DwgRecord::text(std::string_view name) const
+{
+    const DwgValue* value = find(name);
+    return value ? value->text() : QString();
+}
+
+std::uint64_t DwgRecord::handle(std::string_view name) const
+{
+    const DwgValue* value = find(name);
+    return value ? value->handle : 0;
+}
+
+std::vector<std::uint64_t> DwgRecord::handles(std::string_view name) const
+{
+    std::vector<std::uint64_t> result;
+    const DwgValue* value = find(name);
+    if (!value)
+        return result;
+    if (value->kind == DwgValue::Kind::Handle)
+        result.push_back(value->handle);
+    for (const auto& item : value->array())
+        result.push_back(item.handle);
+    return result;
+}
+
+const std::vector<DwgRecord>& DwgRecord::list(std::string_view name) const
+{
+    const DwgValue* value = find(name);
+    return value ? value->items() : kNoRecords;
+}
+
+void DwgRecord::add(const char* name, DwgValue value)
+{
+    fields.push_back({name, std::move(value)});
+}
+
+} // namespace kit

@@ -1,0 +1,517 @@
+// The DWG reader filling the drawing database: the example drawings against the DXF files saved
+// beside them, the small drawings against the authoring program's dumps, bad input.
+#include "kit/db/Entities.h"
+#include "kit/dwg/DwgCrc.h"
+#include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgReader.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+QString Sample(const QString& relative)
+{
+    return platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative;
+}
+
+// One entity as a DXF file states it: its type, handle, layer and first value of each group.
+struct DxfEntity {
+    QString type;
+    QString handle;
+    QString layer;
+    std::map<int, QString> values;
+    double number(int code) const
+    {
+        auto it = values.find(code);
+        return it == values.end() ? 0.0 : it->second.toDouble();
+    }
+};
+
+// The entities of a DXF file's BLOCKS and ENTITIES sections, read as plain group pairs, so that
+// the check does not rest on the kit's own DXF reader.
+std::vector<DxfEntity> ReadDxfEntities(const QString& path)
+{
+    std::vector<DxfEntity> result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QString section;
+    bool inEntity = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = lines[i].trimmed().toInt();
+        const QString value = QString::fromLatin1(lines[i + 1]).trimmed();
+        if (code == 0) {
+            inEntity = false;
+            if (value == QLatin1String("SECTION") || value == QLatin1String("ENDSEC"))
+                section.clear();
+            const bool ends = value == QLatin1String("BLOCK") || value == QLatin1String("ENDBLK")
+                || value == QLatin1String("SECTION") || value == QLatin1String("ENDSEC") || value == QLatin1String("EOF");
+            if ((section == QLatin1String("BLOCKS") || section == QLatin1String("ENTITIES")) && !ends) {
+                result.push_back({value, {}, {}, {}});
+                inEntity = true;
+            }
+            continue;
+        }
+        if (code == 2 && section.isEmpty() && i >= 2 && lines[i - 1].trimmed() == "SECTION") {
+            section = value;
+            continue;
+        }
+        if (!inEntity)
+            continue;
+        DxfEntity& e = result.back();
+        if (code == 5)
+            e.handle = value;
+        else if (code == 8 && e.layer.isEmpty())
+            e.layer = value;
+        else
+            e.values.emplace(code, value);
+    }
+    return result;
+}
+
+bool Near(double expected, double actual)
+{
+    return std::fabs(expected - actual) <= 1e-9 * std::max(1.0, std::fabs(expected));
+}
+
+void CollectEntities(const kit::Database& db, QHash<QString, const kit::Entity*>& byHandle)
+{
+    for (const auto& block : db.blocks.records())
+        for (const auto& entity : block->entities()) {
+            byHandle.insert(entity->handle.toString(), entity.get());
+            if (auto* reference = dynamic_cast<const kit::BlockReference*>(entity.get()))
+                for (const auto& attribute : reference->attributes)
+                    byHandle.insert(attribute->handle.toString(), attribute.get());
+            if (auto* polyline = dynamic_cast<const kit::Polyline*>(entity.get()))
+                for (const auto& vertex : polyline->vertices)
+                    byHandle.insert(vertex.handle.toString(), entity.get());
+        }
+}
+
+// Key values of one entity type: the DXF group code and the database's value.
+struct KeyField {
+    const char* type;
+    int code;
+    double (*value)(const kit::Entity&);
+};
+
+template <class T>
+const T& As(const kit::Entity& e) { return dynamic_cast<const T&>(e); }
+
+const KeyField kKeyFields[] = {
+    {"LINE", 10, [](const kit::Entity& e) { return As<kit::Line>(e).start.x; }},
+    {"LINE", 20, [](const kit::Entity& e) { return As<kit::Line>(e).start.y; }},
+    {"LINE", 11, [](const kit::Entity& e) { return As<kit::Line>(e).end.x; }},
+    {"LINE", 21, [](const kit::Entity& e) { return As<kit::Line>(e).end.y; }},
+    {"LINE", 31, [](const kit::Entity& e) { return As<kit::Line>(e).end.z; }},
+    {"CIRCLE", 10, [](const kit::Entity& e) { return As<kit::Circle>(e).center.x; }},
+    {"CIRCLE", 40, [](const kit::Entity& e) { return As<kit::Circle>(e).radius; }},
+    {"ARC", 20, [](const kit::Entity& e) { return As<kit::Arc>(e).center.y; }},
+    {"ARC", 40, [](const kit::Entity& e) { return As<kit::Arc>(e).radius; }},
+    {"POINT", 10, [](const kit::Entity& e) { return As<kit::Point>(e).position.x; }},
+    {"POINT", 20, [](const kit::Entity& e) { return As<kit::Point>(e).position.y; }},
+    {"TEXT", 10, [](const kit::Entity& e) { return As<kit::Text>(e).position.x; }},
+    {"TEXT", 40, [](const kit::Entity& e) { return As<kit::Text>(e).height; }},
+    {"TEXT", 11, [](const kit::Entity& e) { return As<kit::Text>(e).alignmentPoint.x; }},
+    {"ATTRIB", 20, [](const kit::Entity& e) { return As<kit::Text>(e).position.y; }},
+    {"ATTDEF", 40, [](const kit::Entity& e) { return As<kit::Text>(e).height; }},
+    {"MTEXT", 10, [](const kit::Entity& e) { return As<kit::MText>(e).location.x; }},
+    {"MTEXT", 40, [](const kit::Entity& e) { return As<kit::MText>(e).height; }},
+    {"MTEXT", 41, [](const kit::Entity& e) { return As<kit::MText>(e).width; }},
+    {"INSERT", 10, [](const kit::Entity& e) { return As<kit::BlockReference>(e).position.x; }},
+    {"INSERT", 41, [](const kit::Entity& e) { return As<kit::BlockReference>(e).scale.x; }},
+    {"INSERT", 50, [](const kit::Entity& e) { return As<kit::BlockReference>(e).rotation * 180.0 / M_PI; }},
+    {"ELLIPSE", 11, [](const kit::Entity& e) { return As<kit::Ellipse>(e).majorAxis.x; }},
+    {"ELLIPSE", 40, [](const kit::Entity& e) { return As<kit::Ellipse>(e).ratio; }},
+    {"LWPOLYLINE", 10, [](const kit::Entity& e) { return As<kit::LwPolyline>(e).vertices.at(0).x; }},
+    {"LWPOLYLINE", 90, [](const kit::Entity& e) { return double(As<kit::LwPolyline>(e).vertices.size()); }},
+    {"SOLID", 12, [](const kit::Entity& e) { return As<kit::Solid>(e).corners[2].x; }},
+    {"3DFACE", 32, [](const kit::Entity& e) { return As<kit::Solid>(e).corners[2].z; }},
+    {"SPLINE", 71, [](const kit::Entity& e) { return double(As<kit::Spline>(e).degree); }},
+    {"DIMENSION", 13, [](const kit::Entity& e) { return As<kit::Dimension>(e).defPoint2.x; }},
+    {"DIMENSION", 11, [](const kit::Entity& e) { return As<kit::Dimension>(e).textMidpoint.x; }},
+    {"VIEWPORT", 40, [](const kit::Entity& e) { return As<kit::Viewport>(e).width; }},
+    {"HATCH", 91, [](const kit::Entity& e) { return double(As<kit::Hatch>(e).loops.size()); }},
+};
+
+TEST(DwgReader, ExamplesHoldTheEntitiesOfTheirDxfTwins)
+{
+    QD_REQUIRE_SHARED_DATA();
+    struct Case {
+        const char* name;
+        int extraInDxf;   // entities the saving program made up for the DXF file
+    };
+    // The R14 twin was written by a later program that drew a few newer entities (an arc
+    // dimension, a multileader) as new plain entities under new handles.
+    for (const Case& c : {Case{"example_2000", 0}, Case{"example_r14", 11}}) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        kit::Error error;
+        std::vector<kit::DwgWarning> warnings;
+        auto db = kit::DwgReader::readFile(Sample(QLatin1String(name) + QStringLiteral(".dwg")), &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        EXPECT_TRUE(error.isOk());
+        for (const auto& w : warnings)
+            ADD_FAILURE() << w.handle.toString().toStdString() << ": " << w.message.toStdString();
+        QHash<QString, const kit::Entity*> byHandle;
+        CollectEntities(*db, byHandle);
+
+        const std::vector<DxfEntity> dxf = ReadDxfEntities(Sample(QLatin1String(name) + QStringLiteral(".dxf")));
+        ASSERT_GT(dxf.size(), 100u);
+        int compared = 0;
+        int missing = 0;
+        int sameType = 0;
+        for (const DxfEntity& e : dxf) {
+            if (e.type == QLatin1String("SEQEND") || e.type == QLatin1String("VERTEX"))
+                continue;
+            SCOPED_TRACE((e.type + QLatin1Char(' ') + e.handle).toStdString());
+            const kit::Entity* entity = byHandle.value(e.handle);
+            if (!entity) {
+                ++missing;
+                continue;
+            }
+            ++compared;
+            if (entity->typeName() != e.type)
+                continue;
+            ++sameType;
+            EXPECT_EQ(e.layer, entity->layer);
+            for (const KeyField& key : kKeyFields) {
+                if (e.type != QLatin1String(key.type) || !e.values.count(key.code))
+                    continue;
+                EXPECT_TRUE(Near(e.number(key.code), key.value(*entity)))
+                    << "group " << key.code << ": " << e.number(key.code) << " vs " << key.value(*entity);
+            }
+            if (e.type == QLatin1String("TEXT") || e.type == QLatin1String("ATTRIB")) {
+                EXPECT_EQ(e.values.at(1), dynamic_cast<const kit::Text&>(*entity).text);
+            }
+            if (e.type == QLatin1String("INSERT")) {
+                EXPECT_EQ(e.values.at(2).toUpper(), dynamic_cast<const kit::BlockReference&>(*entity).blockName.toUpper());
+            }
+        }
+        // Every entity of the DXF twin is found under its handle, nearly all with their type
+        // (the R14 twin has proxies and blocks for entities that R14 has no type for).
+        EXPECT_EQ(c.extraInDxf, missing);
+        EXPECT_GT(compared, 200);
+        EXPECT_GE(sameType, compared - 4);
+    }
+}
+
+TEST(DwgReader, TablesAndLayoutsOfTheExample)
+{
+    QD_REQUIRE_SHARED_DATA();
+    kit::Error error;
+    auto db = kit::DwgReader::readFile(Sample(QStringLiteral("example_2000.dwg")), &error);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    EXPECT_EQ(QStringLiteral("AC1015"), db->header.version);
+    EXPECT_EQ(QStringLiteral("ANSI_1252"), db->header.codePage);
+    EXPECT_EQ(5u, db->layers.size());
+    const kit::LayerRecord* lights = db->layer(QStringLiteral("ADSK_SYSTEM_LIGHTS"));
+    ASSERT_TRUE(lights);
+    EXPECT_TRUE(lights->isFrozen());
+    EXPECT_TRUE(lights->isLocked());
+    EXPECT_EQ(2, db->layer(QStringLiteral("Tavolo 2"))->color.index);
+    EXPECT_FALSE(db->layer(QStringLiteral("Defpoints"))->plottable);
+    EXPECT_TRUE(db->linetype(QStringLiteral("Continuous")));
+    EXPECT_TRUE(db->textStyle(QStringLiteral("Standard")));
+    ASSERT_TRUE(db->modelSpace());
+    EXPECT_EQ(kit::Handle(0x1F), db->modelSpace()->handle);
+    EXPECT_TRUE(db->block(QStringLiteral("*Paper_Space0")));
+    EXPECT_EQ(13u, db->block(QStringLiteral("CIRKLO_PUNKTOJ"))->entityCount());
+    const auto layouts = db->layouts();
+    ASSERT_EQ(3u, layouts.size());
+    for (const kit::Layout* layout : layouts) {
+        const kit::BlockRecord* block = db->blockOfLayout(*layout);
+        ASSERT_TRUE(block) << layout->layoutName.toStdString();
+        EXPECT_EQ(layout->isModelLayout(), block->isModelSpace());
+    }
+    EXPECT_TRUE(db->namedObjects());
+    EXPECT_TRUE(db->plotSettingsDictionary());
+    // The preview: a bitmap info header (40 bytes) and its pixels, as stored.
+    ASSERT_GT(db->thumbnail.size(), 40);
+    EXPECT_EQ(40, static_cast<unsigned char>(db->thumbnail[0]));
+    EXPECT_EQ(1, static_cast<unsigned char>(db->thumbnail[12]));   // one colour plane
+}
+
+// The authoring program's dump beside each small drawing: "Name = value" lines.
+std::map<QString, QString> ReadDump(const QString& path)
+{
+    std::map<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    static const QRegularExpression line(QStringLiteral("^;\\s+(\\w+)( \\(RO\\))? = (.*)$"));
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const auto match = line.match(text.trimmed());
+        if (match.hasMatch())
+            values[match.captured(1)] = match.captured(3).trimmed();
+    }
+    return values;
+}
+
+std::vector<double> NumbersOf(QString text)
+{
+    std::vector<double> numbers;
+    text.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QStringLiteral("..."));
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        numbers.push_back(part.toDouble());
+    return numbers;
+}
+
+std::vector<double> XYZ(const kit::Point3& p) { return {p.x, p.y, p.z}; }
+
+struct DumpCheck {
+    const char* property;
+    std::function<std::vector<double>(const kit::Entity&)> numbers;
+};
+
+struct NotableCase {
+    const char* file;
+    const char* type;
+    std::vector<DumpCheck> checks;
+};
+
+TEST(DwgReader, NotableEntitiesOfTheSmallDrawingsMatchTheirDumps)
+{
+    QD_REQUIRE_SHARED_DATA();
+    auto lw = [](const kit::Entity& e) {
+        std::vector<double> out;
+        for (const auto& v : As<kit::LwPolyline>(e).vertices)
+            out.insert(out.end(), {v.x, v.y});
+        return out;
+    };
+    const std::vector<NotableCase> cases = {
+        {"Line", "LINE", {{"StartPoint", [](const kit::Entity& e) { return XYZ(As<kit::Line>(e).start); }},
+                          {"EndPoint", [](const kit::Entity& e) { return XYZ(As<kit::Line>(e).end); }}}},
+        {"Arc", "ARC", {{"Center", [](const kit::Entity& e) { return XYZ(As<kit::Arc>(e).center); }},
+                        {"Radius", [](const kit::Entity& e) { return std::vector{As<kit::Arc>(e).radius}; }},
+                        {"StartAngle", [](const kit::Entity& e) { return std::vector{As<kit::Arc>(e).startAngle}; }},
+                        {"EndAngle", [](const kit::Entity& e) { return std::vector{As<kit::Arc>(e).endAngle}; }}}},
+        {"circle", "CIRCLE", {{"Center", [](const kit::Entity& e) { return XYZ(As<kit::Circle>(e).center); }},
+                              {"Radius", [](const kit::Entity& e) { return std::vector{As<kit::Circle>(e).radius}; }}}},
+        {"Ellipse", "ELLIPSE", {{"Center", [](const kit::Entity& e) { return XYZ(As<kit::Ellipse>(e).center); }},
+                                {"MajorAxis", [](const kit::Entity& e) { return XYZ(As<kit::Ellipse>(e).majorAxis); }},
+                                {"RadiusRatio", [](const kit::Entity& e) { return std::vector{As<kit::Ellipse>(e).ratio}; }},
+                                {"EndAngle", [](const kit::Entity& e) { return std::vector{As<kit::Ellipse>(e).endParam}; }}}},
+        {"Point", "POINT", {{"Coordinates", [](const kit::Entity& e) { return XYZ(As<kit::Point>(e).position); }}}},
+        {"Text", "MTEXT", {{"InsertionPoint", [](const kit::Entity& e) { return XYZ(As<kit::MText>(e).location); }},
+                           {"Height", [](const kit::Entity& e) { return std::vector{As<kit::MText>(e).height}; }},
+                           {"Width", [](const kit::Entity& e) { return std::vector{As<kit::MText>(e).width}; }},
+                           {"AttachmentPoint", [](const kit::Entity& e) { return std::vector{double(As<kit::MText>(e).attachment)}; }}}},
+        {"Polyline", "LWPOLYLINE", {{"Coordinates", lw},
+                                    {"Closed", [](const kit::Entity& e) { return std::vector{As<kit::LwPolyline>(e).closed ? -1.0 : 0.0}; }}}},
+        {"Polygon", "LWPOLYLINE", {{"Coordinates", lw},
+                                   {"Closed", [](const kit::Entity& e) { return std::vector{As<kit::LwPolyline>(e).closed ? -1.0 : 0.0}; }}}},
+        {"Donut", "LWPOLYLINE", {{"Coordinates", lw},
+                                 {"ConstantWidth", [](const kit::Entity& e) { return std::vector{As<kit::LwPolyline>(e).constantWidth}; }}}},
+        {"Spline", "SPLINE", {{"Degree", [](const kit::Entity& e) { return std::vector{double(As<kit::Spline>(e).degree)}; }},
+                              {"FitPoints", [](const kit::Entity& e) {
+                                   std::vector<double> out;
+                                   for (const auto& p : As<kit::Spline>(e).fitPoints)
+                                       out.insert(out.end(), {p.x, p.y, p.z});
+                                   return out;
+                               }}}},
+        // No class of the kit holds these: they stay plain entities with their common data.
+        {"RAY", "RAY", {}},
+        {"ConstructionLine", "XLINE", {}},
+        {"Multiline", "MLINE", {}},
+    };
+    for (const NotableCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto dump = ReadDump(Sample(QStringLiteral("2000/%1.txt").arg(QLatin1String(c.file))));
+        ASSERT_FALSE(dump.empty());
+        kit::Error error;
+        std::vector<kit::DwgWarning> warnings;
+        auto db = kit::DwgReader::readFile(Sample(QStringLiteral("2000/%1.dwg").arg(QLatin1String(c.file))), &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        EXPECT_TRUE(warnings.empty());
+        const QString handle = QString(dump.at(QStringLiteral("Handle"))).remove(QLatin1Char('"'));
+        const auto* entity = dynamic_cast<const kit::Entity*>(db->objectByHandle(kit::Handle::fromString(handle)));
+        ASSERT_TRUE(entity) << handle.toStdString();
+        EXPECT_EQ(QLatin1String(c.type), entity->typeName());
+        EXPECT_EQ(QString(dump.at(QStringLiteral("Layer"))).remove(QLatin1Char('"')), entity->layer);
+        EXPECT_EQ(db->modelSpace()->handle, entity->ownerHandle);
+        for (const DumpCheck& check : c.checks) {
+            SCOPED_TRACE(check.property);
+            const QString text = dump.at(QString::fromLatin1(check.property));
+            const std::vector<double> want = NumbersOf(text);
+            const std::vector<double> got = check.numbers(*entity);
+            ASSERT_FALSE(want.empty());
+            ASSERT_GE(got.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i)   // the dump prints six digits
+                EXPECT_LE(std::fabs(want[i] - got[i]), 1e-5 * std::max(1.0, std::fabs(want[i]))) << i;
+        }
+        if (c.type == std::string("MTEXT")) {
+            const QString text = dump.at(QStringLiteral("TextString"));
+            EXPECT_EQ(text.mid(1, text.size() - 2), As<kit::MText>(*entity).contents);
+        }
+    }
+}
+
+// Bit position of `pattern` anywhere in `data`, at any bit offset; -1 when absent.
+std::int64_t FindBits(const QByteArray& data, const QByteArray& pattern)
+{
+    auto bit = [](const QByteArray& bytes, std::int64_t i) { return (static_cast<unsigned char>(bytes[qsizetype(i / 8)]) >> (7 - i % 8)) & 1; };
+    const std::int64_t n = std::int64_t(data.size()) * 8;
+    const std::int64_t m = std::int64_t(pattern.size()) * 8;
+    for (std::int64_t start = 0; start + m <= n; ++start) {
+        std::int64_t i = 0;
+        while (i < m && bit(data, start + i) == bit(pattern, i))
+            ++i;
+        if (i == m)
+            return start;
+    }
+    return -1;
+}
+
+void PutBits(QByteArray& data, std::int64_t at, const QByteArray& bytes)
+{
+    for (std::int64_t i = 0; i < std::int64_t(bytes.size()) * 8; ++i) {
+        const int value = (static_cast<unsigned char>(bytes[qsizetype(i / 8)]) >> (7 - i % 8)) & 1;
+        const std::int64_t pos = at + i;
+        char& target = data[qsizetype(pos / 8)];
+        const char mask = static_cast<char>(0x80 >> (pos % 8));
+        target = static_cast<char>(value ? (target | mask) : (target & ~mask));
+    }
+}
+
+TEST(DwgReader, ChineseTextsOfAnAnsi936DrawingDecode)
+{
+    QD_REQUIRE_SHARED_DATA();
+    // Text.dwg turned into a Simplified Chinese drawing: code page ANSI_936 in the file header
+    // and the first word of its MTEXT replaced by GBK bytes of the same length, with the check
+    // values of the header and of the object made right again.
+    QFile file(Sample(QStringLiteral("2000/Text.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    data[0x13] = 39;
+    data[0x14] = 0;
+    const int crcAt = 0x19 + 6 * 9;
+    const std::uint16_t headerCrc = kit::DwgCrc16(0, reinterpret_cast<const std::uint8_t*>(data.constData()), crcAt) ^ 0x8461;
+    data[crcAt] = static_cast<char>(headerCrc & 0xff);
+    data[crcAt + 1] = static_cast<char>(headerCrc >> 8);
+
+    const std::int64_t at = FindBits(data, QByteArrayLiteral("This a multiline"));
+    ASSERT_GE(at, 0);
+    PutBits(data, at, QByteArrayLiteral("\xD6\xD0\xCE\xC4"));   // 中文 in GBK
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+    for (const auto& location : parsed.objectMap()) {
+        if (location.handle != 0x1C0)
+            continue;
+        kit::DwgBitReader sizeReader(reinterpret_cast<const std::uint8_t*>(data.constData()) + location.offset, 4);
+        const std::uint32_t size = sizeReader.MS();
+        const std::size_t covered = sizeReader.bytePos() + size;
+        const std::uint16_t crc = kit::DwgCrc16(0xC0C1, reinterpret_cast<const std::uint8_t*>(data.constData()) + location.offset, covered);
+        data[qsizetype(location.offset + covered)] = static_cast<char>(crc & 0xff);
+        data[qsizetype(location.offset + covered + 1)] = static_cast<char>(crc >> 8);
+    }
+
+    kit::Error error;
+    std::vector<kit::DwgWarning> warnings;
+    auto db = kit::DwgReader::readBytes(data, &error, &warnings);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    for (const auto& w : warnings)
+        ADD_FAILURE() << w.message.toStdString();
+    EXPECT_EQ(QStringLiteral("ANSI_936"), db->header.codePage);
+    const auto* mtext = dynamic_cast<const kit::MText*>(db->objectByHandle(kit::Handle(0x1C0)));
+    ASSERT_TRUE(mtext);
+    EXPECT_TRUE(mtext->contents.startsWith(QStringLiteral("中文 a multiline text"))) << mtext->contents.toStdString();
+}
+
+TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        kit::ErrorCode code;
+    };
+    QByteArray later("AC1018");
+    later.append(QByteArray(300, '\0'));
+    QByteArray broken("AC1015");
+    broken.append(QByteArray(300, '\x7f'));
+    const Case cases[] = {
+        {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
+        {"dxf", QByteArray("  0\r\nSECTION\r\n"), kit::ErrorCode::NotADrawing},
+        {"2004", later, kit::ErrorCode::UnsupportedVersion},
+        {"garbage after magic", broken, kit::ErrorCode::DwgError},
+    };
+    for (const Case& c : cases) {
+        kit::Error error;
+        EXPECT_FALSE(kit::DwgReader::readBytes(c.bytes, &error)) << c.what;
+        EXPECT_EQ(c.code, error.code) << c.what;
+        EXPECT_FALSE(error.description.isEmpty()) << c.what;
+    }
+    kit::Error error;
+    EXPECT_FALSE(kit::DwgReader::readFile(QStringLiteral("/nonexistent/x.dwg"), &error));
+    EXPECT_EQ(kit::ErrorCode::FileNotFound, error.code);
+}
+
+TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QFile file(Sample(QStringLiteral("2000/Line.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+    struct Case {
+        const char* what;
+        std::uint64_t handle;
+        std::function<void(QByteArray&, std::size_t)> damage;
+    };
+    const Case cases[] = {
+        // The record's data overwritten: its handle no longer matches the map.
+        {"line garbled", 0x1CA, [](QByteArray& d, std::size_t at) {
+             for (int i = 2; i < 20; ++i)
+                 d[qsizetype(at + i)] = '\xFF';
+         }},
+        // The record's size made larger than the file (two words of the modular size).
+        {"line size", 0x1CA, [](QByteArray& d, std::size_t at) {
+             d[qsizetype(at)] = '\xFF';
+             d[qsizetype(at + 1)] = '\xFF';
+             d[qsizetype(at + 2)] = '\xFF';
+             d[qsizetype(at + 3)] = '\x7F';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = data;
+        for (const auto& location : parsed.objectMap())
+            if (location.handle == c.handle)
+                c.damage(damaged, location.offset);
+        kit::Error error;
+        std::vector<kit::DwgWarning> warnings;
+        auto db = kit::DwgReader::readBytes(damaged, &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        ASSERT_EQ(1u, warnings.size());
+        EXPECT_EQ(kit::Handle(c.handle), warnings[0].handle);
+        EXPECT_FALSE(warnings[0].message.isEmpty());
+        EXPECT_FALSE(db->objectByHandle(kit::Handle(c.handle)));
+        // Everything else is there.
+        EXPECT_TRUE(db->layer(QStringLiteral("0")));
+        EXPECT_EQ(3u, db->layouts().size());
+    }
+}
+
+TEST(DwgReader, LaterVersionsAreRefusedByName)
+{
+    QD_REQUIRE_SHARED_DATA();
+    for (const char* name : {"example_2004.dwg", "example_2007.dwg", "example_2018.dwg"}) {
+        kit::Error error;
+        EXPECT_FALSE(kit::DwgReader::readFile(Sample(QLatin1String(name)), &error));
+        EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
+        EXPECT_TRUE(error.description.contains(QLatin1String("AC10"))) << error.description.toStdString();
+    }
+}
+
+} // namespace

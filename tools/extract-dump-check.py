@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Checks what extract-dump prints for the GB sample drawings: every line a JSON object, each
+sheet followed by its tables, the sheets, forms and scales of each file, and the assembly's title
+block and detail rows. Usage: extract-dump-check.py EXTRACT_DUMP_BIN DRAWINGS_DIR (exit 77 when
+the drawings are absent)."""
+import json
+import os
+import subprocess
+import sys
+
+EXPECTED_SHEETS = {
+    "assembly_a3_r2000_gbk.dxf": [("ISO A3", "1:1")],
+    "part_a4_2018.dxf": [("ISO A4", "1:1")],
+    "three_sheets_r2000_gbk.dxf": [("ISO A3", "1:1"), ("ISO A2", "1:2"), ("ISO A4", "1:1")],
+    "fixture_blocks_2010.dxf": [("ISO A3", "1:1")],
+}
+
+
+def main():
+    binary, drawings = sys.argv[1], sys.argv[2]
+    folder = os.path.join(drawings, "gb")
+    if not os.path.isdir(folder):
+        print("sample drawings absent: skipped")
+        return 77
+    files = [os.path.join(folder, name) for name in sorted(EXPECTED_SHEETS)]
+    out = subprocess.run([binary] + files, check=True, capture_output=True).stdout.decode("utf-8")
+    lines = [json.loads(line) for line in out.splitlines()]
+    sheets = {}
+    tables = {}
+    current = None
+    for line in lines:
+        kind = line["kind"]
+        if kind == "viewport":
+            current = (os.path.basename(line["file"]), len(sheets.get(os.path.basename(line["file"]), [])))
+            sheets.setdefault(current[0], []).append((line["form"], line["scale"]))
+            assert len(line["outer"]) == 2 and len(line["inner"]) == 2, line
+        elif kind == "table":
+            assert current is not None, "a table before any sheet"
+            tables[current + (line["table"],)] = line
+        elif kind == "record":
+            assert line["code"] == -1, line
+    assert sheets == {name: value for name, value in EXPECTED_SHEETS.items()}, sheets
+    title = tables[("assembly_a3_r2000_gbk.dxf", 0, "标题栏")]
+    record = dict(zip(title["fields"], title["records"][0]))
+    assert (record["代号"], record["名称"], record["比例"], record["重量"]) == ("QD-100-00", "减速器", "1:1", "45.6"), record
+    details = tables[("assembly_a3_r2000_gbk.dxf", 0, "明细表")]
+    assert [row[0] for row in details["records"]] == ["1", "2", "3", "4", "5"], details
+    print("extract-dump output as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
