@@ -4,6 +4,17 @@
 
 namespace kit {
 
+int DwgColorIndex(std::uint32_t value, int index)
+{
+    switch (value >> 24) {
+    case 0xC0: return 256;                  // by layer
+    case 0xC1: return 0;                    // by block
+    case 0xC3: return static_cast<int>(value & 0xFF);
+    case 0xC8: return 257;                  // none
+    default: return index;                  // a true colour keeps its nearest index
+    }
+}
+
 namespace {
 
 using K = DwgFieldKind;
@@ -150,7 +161,7 @@ bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
     for (const DwgFieldDef& def : defs) {
         if (!ok())
             break;
-        if (!(def.versions & m_version))
+        if (!(def.versions & m_version) || (def.absentFrom & m_version))
             continue;
         if (!conditionHolds(def)) {
             if (def.absent != 0.0)
@@ -224,7 +235,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::RC: return IntValue(m_data.RC());
     case K::RS: return IntValue(static_cast<std::int16_t>(m_data.RS()));
     case K::RL: return IntValue(static_cast<std::int32_t>(m_data.RL()));
-    case K::CMC: return IntValue(m_data.CMC());
+    case K::CMC: return IntValue(readColor());
     case K::BD: return RealValue(m_data.BD());
     case K::RD: return RealValue(m_data.RD());
     case K::BT: return RealValue(m_data.BT(r2k));
@@ -248,7 +259,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::TV: {
         DwgValue value;
         value.kind = DwgValue::Kind::Text;
-        value.text = m_codePage.decode(m_data.TV());
+        value.text = readText();
         return value;
     }
     case K::H: return readHandle();
@@ -264,6 +275,27 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
         fail();
         return {};
     }
+}
+
+QString DwgFieldDecoder::readText()
+{
+    return m_codePage.decode(m_data.TV());
+}
+
+int DwgFieldDecoder::readColor()
+{
+    if (!(m_version & kDwgR2004))
+        return m_data.CMC();
+    // From 2004: an index, the colour as a 32-bit value whose top byte tells its kind, and
+    // flags for a colour name and a colour book name that follow as texts.
+    const int index = m_data.BS();
+    const std::uint32_t value = static_cast<std::uint32_t>(m_data.BL());
+    const unsigned names = m_data.RC();
+    if (names & 1)
+        readText();
+    if (names & 2)
+        readText();
+    return DwgColorIndex(value, index);
 }
 
 void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)

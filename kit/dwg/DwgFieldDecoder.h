@@ -11,6 +11,10 @@
 
 namespace kit {
 
+// The colour index of a 2004+ colour value (top byte the kind: by layer, by block, index,
+// true colour); `index` is what a true colour falls back to.
+int DwgColorIndex(std::uint32_t value, int index);
+
 class DwgFieldDecoder {
 public:
     // `handles` may be the same reader as `data` (the header variables keep handles inline).
@@ -25,6 +29,10 @@ public:
     // An absolute handle value for a reference read elsewhere.
     std::uint64_t resolve(const DwgHandleRef& ref) const;
     bool r2000() const { return (m_version & kDwgR2000) != 0; }
+    // A colour (CMC) as its index: a plain index up to 2000, a colour value from 2004.
+    int readColor();
+    // A text field: in the drawing's code page up to 2004.
+    QString readText();
 
 private:
     bool ok() const { return m_data.ok() && m_handles.ok(); }

@@ -6,11 +6,18 @@
 
 namespace kit {
 
-// File versions a field is present in.
+// File versions a field is present in. A file of 2004 or later carries the bit of R2000 and
+// of every later version up to its own: a field marked R2000 is read from R2000 on, one marked
+// R2004 from 2004 on, and `before()` ends a field at a later version.
 enum DwgVersionMask : std::uint8_t {
     kDwgR13 = 1,
     kDwgR14 = 2,
     kDwgR2000 = 4,
+    kDwgR2004 = 8,
+    kDwgR2007 = 16,
+    kDwgR2010 = 32,
+    kDwgR2013 = 64,
+    kDwgR2018 = 128,
     kDwgR13R14 = kDwgR13 | kDwgR14,
     kDwgAll = kDwgR13 | kDwgR14 | kDwgR2000,
 };
@@ -44,6 +51,8 @@ struct DwgFieldDef {
     const char* name = nullptr;
     DwgFieldKind kind = DwgFieldKind::B;
     std::uint8_t versions = kDwgAll;
+    // The field is gone from the versions of these bits on.
+    std::uint8_t absentFrom = 0;
     // Count of Bytes/List/repeated H, or the default of DD and DD2; a field read earlier.
     const char* ref = nullptr;
     // The field is read only when the condition holds on `condField`; otherwise it takes `absent`.
@@ -68,6 +77,12 @@ struct DwgFieldDef {
     {
         DwgFieldDef copy = *this;
         copy.versions = mask;
+        return copy;
+    }
+    constexpr DwgFieldDef before(std::uint8_t mask) const
+    {
+        DwgFieldDef copy = *this;
+        copy.absentFrom = mask;
         return copy;
     }
     constexpr DwgFieldDef from(const char* field) const

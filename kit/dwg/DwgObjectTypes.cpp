@@ -82,13 +82,17 @@ constexpr DwgFieldDef kPlotSettings[] = {
     Field("plottype", K::BS),
     Field("windowmin", K::BD2),
     Field("windowmax", K::BD2),
-    Field("plotviewname", K::TV),
+    Field("plotviewname", K::TV).before(kDwgR2004),
+    Field("plotview", K::H).in(kDwgR2004),
     Field("realworldunits", K::BD),
     Field("drawingunits", K::BD),
     Field("stylesheet", K::TV),
     Field("scaletype", K::BS),
     Field("scalefactor", K::BD),
     Field("paperimageorigin", K::BD2),
+    Field("shadeplotmode", K::BS).in(kDwgR2004),
+    Field("shadeplotreslevel", K::BS).in(kDwgR2004),
+    Field("shadeplotcustomdpi", K::BS).in(kDwgR2004),
 };
 
 constexpr DwgFieldDef kImageBody[] = {
@@ -137,9 +141,11 @@ constexpr DwgFieldDef kInsert[] = {
     Field("rotation", K::BD),
     Field("extrusion", K::BD3),
     Field("hasattribs", K::B),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::NotEqual, "hasattribs", 0),
     Field("block", K::H),
-    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0),
-    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
@@ -150,13 +156,15 @@ constexpr DwgFieldDef kMInsert[] = {
     Field("rotation", K::BD),
     Field("extrusion", K::BD3),
     Field("hasattribs", K::B),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::NotEqual, "hasattribs", 0),
     Field("numcols", K::BS),
     Field("numrows", K::BS),
     Field("colspacing", K::BD),
     Field("rowspacing", K::BD),
     Field("block", K::H),
-    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0),
-    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
@@ -206,24 +214,30 @@ constexpr DwgFieldDef kPolyline2d[] = {
     Field("thickness", K::BT),
     Field("elevation", K::BD),
     Field("extrusion", K::BE),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
 constexpr DwgFieldDef kPolyline3d[] = {
     Field("splineflags", K::RC),
     Field("closedflags", K::RC),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
 constexpr DwgFieldDef kPolylinePFace[] = {
     Field("numverts", K::BS),
     Field("numfaces", K::BS),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
@@ -234,8 +248,10 @@ constexpr DwgFieldDef kPolylineMesh[] = {
     Field("ncount", K::BS),
     Field("mdensity", K::BS),
     Field("ndensity", K::BS),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
@@ -387,10 +403,11 @@ constexpr DwgFieldDef kViewport[] = {
     Field("ucsyaxis", K::BD3).in(kDwgR2000),
     Field("ucselevation", K::BD).in(kDwgR2000),
     Field("ucsorthoview", K::BS).in(kDwgR2000),
+    Field("shadeplotmode", K::BS).in(kDwgR2004),
     Field("vpentheader", K::H).in(kDwgR13R14),
     Field("frozenlayers", K::H).times("numfrozenlayers").in(kDwgR2000),
     Field("clipboundary", K::H).in(kDwgR2000),
-    Field("vpentheader", K::H).in(kDwgR2000),
+    Field("vpentheader", K::H).in(kDwgR2000).before(kDwgR2004),
     Field("nameducs", K::H).in(kDwgR2000),
     Field("baseucs", K::H).in(kDwgR2000),
 };
@@ -448,6 +465,10 @@ constexpr DwgFieldDef kMText[] = {
     Field("linespacingstyle", K::BS).in(kDwgR2000),
     Field("linespacingfactor", K::BD).in(kDwgR2000),
     Field("unknownbit", K::B).in(kDwgR2000),
+    Field("backgroundflags", K::BL).in(kDwgR2004),
+    Field("backgroundscale", K::BD).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
     Field("style", K::H),
 };
 
@@ -546,7 +567,21 @@ constexpr DwgFieldDef kHatchDashes[] = {
     Field("dashes", K::BD).times("numdashes"),
 };
 
+constexpr DwgFieldDef kGradientColor[] = {
+    Field("value", K::BD),
+    Field("color", K::CMC),
+};
+
 constexpr DwgFieldDef kHatch[] = {
+    Field("isgradient", K::BL).in(kDwgR2004),
+    Field("gradientreserved", K::BL).in(kDwgR2004),
+    Field("gradientangle", K::BD).in(kDwgR2004),
+    Field("gradientshift", K::BD).in(kDwgR2004),
+    Field("gradientsinglecolor", K::BL).in(kDwgR2004),
+    Field("gradienttint", K::BD).in(kDwgR2004),
+    Field("numgradientcolors", K::BL).in(kDwgR2004),
+    Group("gradientcolors", "numgradientcolors", kGradientColor).in(kDwgR2004),
+    Field("gradientname", K::TV).in(kDwgR2004),
     Field("elevation", K::BD),
     Field("extrusion", K::BD3),
     Field("pattern", K::TV),
@@ -608,6 +643,7 @@ constexpr DwgFieldDef kBlockHeader[] = {
     Field("isxref", K::B),
     Field("xrefoverlaid", K::B),
     Field("loaded", K::B).in(kDwgR2000),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::Equal, "isxref", 0),
     Field("basepoint", K::BD3),
     Field("xrefpath", K::TV),
     Field("numinserts", K::RcRunCount).in(kDwgR2000),
@@ -615,8 +651,9 @@ constexpr DwgFieldDef kBlockHeader[] = {
     Field("previewsize", K::BL).in(kDwgR2000),
     Field("preview", K::Bytes).from("previewsize").in(kDwgR2000),
     Field("block", K::H),
-    Field("firstentity", K::H).when(C::Equal, "isxref", 0),
-    Field("lastentity", K::H).when(C::Equal, "isxref", 0),
+    Field("firstentity", K::H).when(C::Equal, "isxref", 0).before(kDwgR2004),
+    Field("lastentity", K::H).when(C::Equal, "isxref", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("endblock", K::H),
     Field("inserts", K::H).times("numinserts").in(kDwgR2000),
     Field("layout", K::H).in(kDwgR2000),
@@ -788,10 +825,12 @@ constexpr DwgFieldDef kLayout[] = {
     Field("orthoviewtype", K::BS),
     Field("extmin", K::BD3),
     Field("extmax", K::BD3),
+    Field("numviewports", K::BL).in(kDwgR2004),
     Field("paperspaceblock", K::H),
     Field("lastactiveviewport", K::H),
     Field("baseucs", K::H),
     Field("nameducs", K::H),
+    Field("viewports", K::H).times("numviewports").in(kDwgR2004),
 };
 
 constexpr DwgFieldDef kImageDef[] = {
