@@ -269,7 +269,7 @@ constexpr DwgFieldDef kHeader[] = {
     Field("vportcontrol", K::H),
     Field("appidcontrol", K::H),
     Field("dimstylecontrol", K::H),
-    Field("vpentheadercontrol", K::H),
+    Field("vpentheadercontrol", K::H).before(kDwgR2004),
     Field("groupdictionary", K::H),
     Field("mlinestyledictionary", K::H),
     Field("namedobjectsdictionary", K::H),

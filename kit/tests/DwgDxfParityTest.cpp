@@ -198,12 +198,14 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         int extraInDxf;       // entities the saving program made up for the DXF file
         int otherTypeInDxf;   // entities it wrote as another type (proxies, blocks)
         bool looseNames;      // names of its own making: compared ignoring case and numbers
+        bool looseNumbers = false;  // anonymous blocks numbered its own way, all else alike
     };
     // The R14 twin was written by a later program: it drew an arc dimension and a multileader
     // as new plain entities and wrote a few newer entity types as proxies or blocks.
     // It also numbered anonymous blocks its own way and left the default text style unnamed
-    // ("Standard" where the table holds "STANDARD").
-    const Case cases[] = {{"example_2000", 0, 0, false}, {"example_r14", 11, 3, true}};
+    // ("Standard" where the table holds "STANDARD"). The 2004 twin counts its anonymous blocks
+    // from one higher than the DWG file's order gives.
+    const Case cases[] = {{"example_2000", 0, 0, false}, {"example_r14", 11, 3, true}, {"example_2004", 0, 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit::Error error;
@@ -251,8 +253,11 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
                 EXPECT_TRUE(c.looseNames);
                 continue;
             }
-            if (c.looseNames) {
+            if (c.looseNames || c.looseNumbers) {
                 EXPECT_EQ(Loose({block->name}), Loose({other->name}));
+                if (c.looseNumbers) {
+                    EXPECT_EQ(block->entityCount(), other->entityCount());
+                }
             } else {
                 EXPECT_EQ(block->name, other->name);
                 EXPECT_EQ(block->entityCount(), other->entityCount());
@@ -310,7 +315,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
             EXPECT_EQ(want.color.index, got->color.index);
             const Values a = ValuesOf(want);
             const Values b = ValuesOf(*got);
-            if (c.looseNames) {
+            if (c.looseNames || c.looseNumbers) {
                 EXPECT_EQ(Loose(a.texts), Loose(b.texts));
             } else {
                 EXPECT_EQ(a.texts, b.texts);
