@@ -217,6 +217,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
     case K::LwPoints:
     case K::RcRunCount:
     case K::HatchPaths:
+    case K::LtypeStrings:
         readEncoded(def, out);
         return;
     default:
@@ -232,6 +233,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::BB: return IntValue(m_data.BB());
     case K::BS: return IntValue(m_data.BS());
     case K::BL: return IntValue(m_data.BL());
+    case K::BLL: return IntValue(static_cast<std::int64_t>(m_data.BLL()));
     case K::RC: return IntValue(m_data.RC());
     case K::RS: return IntValue(static_cast<std::int16_t>(m_data.RS()));
     case K::RL: return IntValue(static_cast<std::int32_t>(m_data.RL()));
@@ -279,6 +281,10 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
 
 QString DwgFieldDecoder::readText()
 {
+    if (m_strings) {
+        const std::u16string text = m_strings->TU();
+        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    }
     return m_codePage.decode(m_data.TV());
 }
 
@@ -396,6 +402,24 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
     case K::HatchPaths:
         readHatchPaths(def, out);
         return;
+    case K::LtypeStrings: {
+        bool text = false;
+        if (const DwgValue* dashes = lookup("dashes"))
+            for (const DwgRecord& dash : dashes->items)
+                text = text || (dash.integer("shapeflag") & 2);
+        DwgValue value;
+        value.kind = DwgValue::Kind::Bytes;
+        if (text) {
+            if (m_data.bitsLeft() < 512 * 8) {
+                fail();
+                return;
+            }
+            value.bytes.resize(512);
+            m_data.RBytes(value.bytes.data(), value.bytes.size());
+        }
+        out.add(def.name, std::move(value));
+        return;
+    }
     default:
         fail();
     }

@@ -22,6 +22,9 @@ public:
     DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
                     const DwgCodePage& codePage, std::uint64_t ownHandle);
 
+    // From 2007 texts come from a stream of their own (null: texts inline, in the code page).
+    void setStrings(DwgBitReader* strings) { m_strings = strings; }
+
     // Reads the fields into `out`; false when a stream ran out or a count was impossible.
     bool decode(std::span<const DwgFieldDef> defs, DwgRecord& out);
     // Reads one handle reference from the handle stream and resolves it.
@@ -35,7 +38,7 @@ public:
     QString readText();
 
 private:
-    bool ok() const { return m_data.ok() && m_handles.ok(); }
+    bool ok() const { return m_data.ok() && m_handles.ok() && (!m_strings || m_strings->ok()); }
     void fail() { m_data.fail(); }
     const DwgValue* lookup(const char* name) const;
     bool conditionHolds(const DwgFieldDef& def) const;
@@ -52,6 +55,7 @@ private:
     const DwgCodePage& m_codePage;
     std::uint64_t m_ownHandle;
     std::vector<const DwgRecord*> m_scopes;
+    DwgBitReader* m_strings = nullptr;
 };
 
 } // namespace kit

@@ -23,7 +23,7 @@ enum DwgVersionMask : std::uint8_t {
 };
 
 enum class DwgFieldKind : std::uint8_t {
-    B, BB, BS, BL, BD, RC, RS, RL, RD,
+    B, BB, BS, BL, BLL, BD, RC, RS, RL, RD,
     RD2, RD3, BD2, BD3,
     DD,        // a double whose default is the field named by `ref`
     DD2,       // 2DD: a point whose default is the point named by `ref`
@@ -43,6 +43,7 @@ enum class DwgFieldKind : std::uint8_t {
     LwPoints,      // LWPOLYLINE points: first 2RD, the next ones 2DD from R2000
     RcRunCount,    // RCs up to a zero RC; the value is how many nonzero ones came
     HatchPaths,    // HATCH boundary paths (lines, arcs, ellipses, splines, polylines)
+    LtypeStrings,  // 2007+ LTYPE text area: 512 bytes, present when a dash has a text
 };
 
 enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };

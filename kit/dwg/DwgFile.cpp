@@ -33,6 +33,9 @@ constexpr VersionEntry kVersions[] = {
     {"AC1014", kDwgR14, false},
     {"AC1015", kDwgR2000, false},
     {"AC1018", kDwgR2000 | kDwgR2004, true},
+    {"AC1024", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010, true},
+    {"AC1027", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013, true},
+    {"AC1032", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013 | kDwgR2018, true},
 };
 
 // The file header check value is XOR-ed with a constant chosen by the number of locators.
@@ -63,6 +66,60 @@ std::uint32_t ReadLE32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// From 2007 the texts of a record sit in a stream at the end of its data: the last data bit
+// says whether there is one, the 16 (or 31) bits before it give its size, and the stream
+// lies before them. `dataEnd` is where the plain data ends.
+bool LocateStrings(const std::uint8_t* data, std::size_t size, std::uint64_t endBit, DwgBitReader& strings,
+                   std::uint64_t& dataEnd)
+{
+    dataEnd = endBit;
+    if (endBit == 0 || endBit > static_cast<std::uint64_t>(size) * 8)
+        return false;
+    DwgBitReader bits(data, size);
+    std::uint64_t pos = endBit - 1;
+    bits.seekBit(pos);
+    if (!bits.B()) {
+        dataEnd = pos;
+        strings = DwgBitReader(data, 0);
+        return true;
+    }
+    if (pos < 16)
+        return false;
+    pos -= 16;
+    bits.seekBit(pos);
+    std::uint64_t length = bits.RS();
+    if (length & 0x8000) {
+        if (pos < 16)
+            return false;
+        pos -= 16;
+        bits.seekBit(pos);
+        length = (length & 0x7FFF) | (static_cast<std::uint64_t>(bits.RS()) << 15);
+    }
+    if (length > pos)
+        return false;
+    dataEnd = pos - length;
+    strings = DwgBitReader(data, size);
+    strings.seekBit(dataEnd);
+    strings.limitBits(pos);
+    return true;
+}
+
+// A section of 2007 and later starts with its size in bits: the data up to there (with the
+// texts at its end), the handles after it.
+bool SplitStreams(const std::uint8_t* data, std::size_t size, DwgBitReader& main, DwgBitReader& strings,
+                  DwgBitReader& handles)
+{
+    main = DwgBitReader(data, size);
+    const std::uint64_t endBit = main.RL();
+    std::uint64_t dataEnd = 0;
+    if (!main.ok() || !LocateStrings(data, size, endBit, strings, dataEnd) || dataEnd < main.bitPos())
+        return false;
+    main.limitBits(dataEnd);
+    handles = DwgBitReader(data, size);
+    handles.seekBit(endBit);
+    return true;
 }
 
 QString Hex(std::uint64_t value)
@@ -252,12 +309,15 @@ bool DwgFile::sectionData(const std::vector<std::uint8_t>& buf, std::size_t star
     if (std::memcmp(buf.data() + start, sentinel, 16) != 0)
         return fail(QStringLiteral("%1 section has no start sentinel").arg(QLatin1String(what)));
     const std::uint32_t size = ReadLE32(buf.data() + start + 16);
-    if (static_cast<std::uint64_t>(start) + 20 + size + 2 > buf.size())
+    // Later files follow the size with its high half.
+    const bool highSize = (m_versionMask & kDwgR2013) || ((m_versionMask & kDwgR2010) && m_maintenance > 3);
+    const std::size_t head = highSize ? 24 : 20;
+    if (static_cast<std::uint64_t>(start) + head + size + 2 > buf.size())
         return fail(QStringLiteral("%1 section size %2 runs past the end of the file")
                         .arg(QLatin1String(what)).arg(size));
-    dataStart = start + 20;
+    dataStart = start + head;
     dataSize = size;
-    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + start + 16, size + 4);
+    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + start + 16, size + head - 16);
     if (crc != ReadLE16(buf.data() + dataStart + size))
         warn(QStringLiteral("%1 section check value does not match").arg(QLatin1String(what)));
     return true;
@@ -277,7 +337,15 @@ bool DwgFile::readHeaderVariables()
     if (!sectionData(buffer, locator->offset, kHeaderSentinel, "header variables", start, size))
         return false;
     DwgBitReader reader(buffer.data() + start, size);
-    DwgFieldDecoder decoder(reader, reader, m_versionMask, m_codePage, 0);
+    DwgBitReader handles;
+    DwgBitReader strings;
+    // From 2007 data, texts and handles are three streams; before, handles are inline.
+    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
+    if (r2007 && !SplitStreams(buffer.data() + start, size, reader, strings, handles))
+        return fail(QStringLiteral("header variables section has damaged stream sizes"));
+    DwgFieldDecoder decoder(reader, r2007 ? handles : reader, m_versionMask, m_codePage, 0);
+    if (r2007)
+        decoder.setStrings(&strings);
     if (!decoder.decode(DwgHeaderVariables::fields(), m_header))
         warn(QStringLiteral("header variables section ends early; later variables keep their defaults"));
     return true;
@@ -297,6 +365,17 @@ bool DwgFile::readClasses()
     if (!sectionData(buffer, locator->offset, kClassesSentinel, "classes", start, size))
         return false;
     DwgBitReader reader(buffer.data() + start, size);
+    DwgBitReader strings;
+    DwgBitReader handles;
+    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
+    if (r2007 && !SplitStreams(buffer.data() + start, size, reader, strings, handles))
+        return fail(QStringLiteral("classes section has damaged stream sizes"));
+    auto text = [&]() {
+        if (!r2007)
+            return m_codePage.decode(reader.TV());
+        const std::u16string t = strings.TU();
+        return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
+    };
     int maxClass = 0x7FFF;
     if (m_versionMask & kDwgR2004) {
         // From 2004 the records follow the highest class number and three flags.
@@ -310,9 +389,9 @@ bool DwgFile::readClasses()
         DwgClass cls;
         cls.number = reader.BS();
         cls.proxyFlags = reader.BS();
-        cls.appName = m_codePage.decode(reader.TV());
-        cls.cppName = m_codePage.decode(reader.TV());
-        cls.dxfName = m_codePage.decode(reader.TV());
+        cls.appName = text();
+        cls.cppName = text();
+        cls.dxfName = text();
         cls.wasZombie = reader.B();
         cls.itemClassId = reader.BS();
         if (m_versionMask & kDwgR2004) {
@@ -320,7 +399,7 @@ bool DwgFile::readClasses()
             for (int i = 0; i < 5; ++i)
                 reader.BL();
         }
-        if (!reader.ok()) {
+        if (!reader.ok() || !strings.ok()) {
             warn(QStringLiteral("classes section ends inside a class record"));
             break;
         }
@@ -404,6 +483,9 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
     }
     DwgBitReader sizeReader(buf.data() + location.offset, buf.size() - location.offset);
     const std::uint32_t size = sizeReader.MS();
+    const bool r2010 = (m_versionMask & kDwgR2010) != 0;
+    // From 2010 the size of the handle stream follows the record size.
+    const std::uint64_t handleStreamBits = r2010 ? sizeReader.UMC() : 0;
     const std::size_t dataStart = location.offset + sizeReader.bytePos();
     if (!sizeReader.ok() || size == 0 || dataStart + size + 2 > buf.size()) {
         problem = QStringLiteral("object record size runs past the end of the file");
@@ -415,10 +497,17 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
     bool crcOk = crc == ReadLE16(data + size);
 
     DwgBitReader reader(data, size);
-    out.type = reader.BS();
-    std::uint32_t handleBits = 0;
-    if (r2000)
+    out.type = r2010 ? reader.OT() : reader.BS();
+    std::uint64_t handleBits = 0;
+    if (r2010) {
+        if (handleStreamBits > static_cast<std::uint64_t>(size) * 8) {
+            problem = QStringLiteral("object record at %1 has a handle stream larger than itself").arg(location.offset);
+            return false;
+        }
+        handleBits = static_cast<std::uint64_t>(size) * 8 - handleStreamBits;
+    } else if (r2000) {
         handleBits = reader.RL();
+    }
     const DwgHandleRef own = reader.H();
     out.handle = own.value;
     if (!reader.ok()) {
@@ -472,7 +561,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         out.extendedData.push_back(std::move(eed));
     }
     if (out.isEntity && reader.B()) {
-        const std::uint32_t graphicsSize = reader.RL();
+        const std::uint64_t graphicsSize = r2010 ? reader.BLL() : reader.RL();
         if (graphicsSize > reader.bitsLeft() / 8) {
             reader.fail();
         } else {
@@ -489,19 +578,36 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
 
     DwgBitReader handles(data, size);
     handles.seekBit(handleBits);
-    reader.limitBits(handleBits);
+    DwgBitReader strings;
+    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
+    if (r2007) {
+        std::uint64_t dataEnd = 0;
+        if (!LocateStrings(data, size, handleBits, strings, dataEnd)) {
+            problem = QStringLiteral("object %1: its text stream runs past the record").arg(Hex(out.handle));
+            return false;
+        }
+        reader.limitBits(dataEnd);
+    } else {
+        reader.limitBits(handleBits);
+    }
     DwgFieldDecoder decoder(reader, handles, m_versionMask, m_codePage, out.handle);
+    if (r2007)
+        decoder.setStrings(&strings);
 
     int numReactors = 0;
     bool byLayerLinetype = false;
     bool noLinks = true;
     bool noXdictionary = false;
+    int materialFlags = 0;
+    bool visualStyles[3] = {false, false, false};
     const bool r2004 = (m_versionMask & kDwgR2004) != 0;
     if (out.isEntity) {
         out.entityMode = reader.BB();
         numReactors = reader.BL();
         if (r2004)
             noXdictionary = reader.B();
+        if (m_versionMask & kDwgR2013)
+            reader.B();   // binary data of the object's data store
         if (!r2000)
             byLayerLinetype = reader.B();
         if (!r2004)
@@ -524,6 +630,14 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         } else {
             out.linetypeFlags = byLayerLinetype ? 0 : 3;
         }
+        if (r2007) {
+            materialFlags = reader.BB();
+            reader.RC();   // shadow flags
+        }
+        if (r2010) {
+            for (bool& style : visualStyles)
+                style = reader.B();
+        }
         out.invisible = reader.BS() & 1;
         if (r2000)
             out.lineweight = reader.RC();
@@ -531,6 +645,8 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         numReactors = reader.BL();
         if (r2004)
             noXdictionary = reader.B();
+        if (m_versionMask & kDwgR2013)
+            reader.B();   // binary data of the object's data store
     }
     if (!reader.ok() || numReactors < 0 || static_cast<std::uint64_t>(numReactors) > handles.bitsLeft() / 8) {
         problem = QStringLiteral("object %1: common data is damaged").arg(Hex(out.handle));
@@ -558,8 +674,13 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
             out.layer = decoder.readHandle().handle;
             if (out.linetypeFlags == 3)
                 out.linetype = decoder.readHandle().handle;
+            if (materialFlags == 3)
+                decoder.readHandle();
             if (out.plotStyleFlags == 3)
                 out.plotStyle = decoder.readHandle().handle;
+            for (bool style : visualStyles)
+                if (style)
+                    decoder.readHandle();
         }
     }
     if (!handles.ok()) {

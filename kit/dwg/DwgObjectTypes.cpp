@@ -14,7 +14,7 @@ constexpr DwgFieldDef kNone[] = {{}};
 constexpr DwgFieldDef kTableEntry[] = {
     Field("name", K::TV),
     Field("flag64", K::B),
-    Field("xrefindex", K::BS),
+    Field("xrefindex", K::BS).before(kDwgR2007),
     Field("xrefdependent", K::B),
     Field("xrefblock", K::H),
 };
@@ -84,6 +84,7 @@ constexpr DwgFieldDef kPlotSettings[] = {
     Field("windowmax", K::BD2),
     Field("plotviewname", K::TV).before(kDwgR2004),
     Field("plotview", K::H).in(kDwgR2004),
+    Field("visualstyle", K::H).in(kDwgR2007),
     Field("realworldunits", K::BD),
     Field("drawingunits", K::BD),
     Field("stylesheet", K::TV),
@@ -650,6 +651,9 @@ constexpr DwgFieldDef kBlockHeader[] = {
     Field("description", K::TV).in(kDwgR2000),
     Field("previewsize", K::BL).in(kDwgR2000),
     Field("preview", K::Bytes).from("previewsize").in(kDwgR2000),
+    Field("insertunits", K::BS).in(kDwgR2007),
+    Field("explodable", K::B).in(kDwgR2007),
+    Field("blockscaling", K::RC).in(kDwgR2007),
     Field("block", K::H),
     Field("firstentity", K::H).when(C::Equal, "isxref", 0).before(kDwgR2004),
     Field("lastentity", K::H).when(C::Equal, "isxref", 0).before(kDwgR2004),
@@ -667,7 +671,9 @@ constexpr DwgFieldDef kLayer[] = {
     Field("flags", K::BS).in(kDwgR2000),
     Field("color", K::CMC),
     Field("plotstyle", K::H).in(kDwgR2000),
+    Field("material", K::H).in(kDwgR2007),
     Field("linetype", K::H),
+    Field("visualstyle", K::H).in(kDwgR2013),
 };
 
 constexpr DwgFieldDef kStyle[] = {
@@ -698,7 +704,8 @@ constexpr DwgFieldDef kLtype[] = {
     Field("alignment", K::RC),
     Field("numdashes", K::RC),
     Group("dashes", "numdashes", kLtypeDash),
-    Field("strings", K::Bytes).sized(256),
+    Field("strings", K::Bytes).sized(256).before(kDwgR2007),
+    Field("strings", K::LtypeStrings).in(kDwgR2007),
     Field("shapefiles", K::H).times("numdashes"),
 };
 
@@ -743,6 +750,11 @@ constexpr DwgFieldDef kVport[] = {
     Field("viewmode2", K::B),
     Field("viewmode3", K::B),
     Field("rendermode", K::RC).in(kDwgR2000),
+    Field("defaultlights", K::B).in(kDwgR2007),
+    Field("defaultlightingtype", K::RC).in(kDwgR2007),
+    Field("brightness", K::BD).in(kDwgR2007),
+    Field("contrast", K::BD).in(kDwgR2007),
+    Field("ambientcolor", K::CMC).in(kDwgR2007),
     Field("lowerleft", K::RD2),
     Field("upperright", K::RD2),
     Field("ucsfollow", K::B),
@@ -765,6 +777,11 @@ constexpr DwgFieldDef kVport[] = {
     Field("ucsyaxis", K::BD3).in(kDwgR2000),
     Field("ucselevation", K::BD).in(kDwgR2000),
     Field("ucsorthoview", K::BS).in(kDwgR2000),
+    Field("gridflags", K::BS).in(kDwgR2007),
+    Field("gridmajor", K::BS).in(kDwgR2007),
+    Field("background", K::H).in(kDwgR2007),
+    Field("visualstyle", K::H).in(kDwgR2007),
+    Field("sun", K::H).in(kDwgR2007),
     Field("baseucs", K::H).in(kDwgR2000),
     Field("nameducs", K::H).in(kDwgR2000),
 };
@@ -791,7 +808,8 @@ constexpr DwgFieldDef kGroup[] = {
 constexpr DwgFieldDef kMLineStyleLine[] = {
     Field("offset", K::BD),
     Field("color", K::CMC),
-    Field("linetypeindex", K::BS),
+    Field("linetypeindex", K::BS).before(kDwgR2018),
+    Field("linetype", K::H).in(kDwgR2018),
 };
 
 constexpr DwgFieldDef kMLineStyle[] = {

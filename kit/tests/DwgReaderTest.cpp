@@ -509,7 +509,7 @@ TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
 TEST(DwgReader, LaterVersionsAreRefusedByName)
 {
     QD_REQUIRE_SHARED_DATA();
-    for (const char* name : {"example_2007.dwg", "example_2018.dwg"}) {
+    for (const char* name : {"example_2007.dwg"}) {
         kit::Error error;
         EXPECT_FALSE(kit::DwgReader::readFile(Sample(QLatin1String(name)), &error));
         EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
