@@ -218,6 +218,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
     case K::RcRunCount:
     case K::HatchPaths:
     case K::LtypeStrings:
+    case K::SplineScenario:
         readEncoded(def, out);
         return;
     default:
@@ -402,6 +403,21 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
     case K::HatchPaths:
         readHatchPaths(def, out);
         return;
+    case K::SplineScenario: {
+        std::int64_t scenario = m_data.BL();
+        const std::int64_t flags = m_data.BL();
+        const std::int64_t knotParameter = m_data.BL();
+        // From 2013 a spline drawn through fit points says so in its flags (and a custom knot
+        // parameterisation means control points after all).
+        if (flags & 1)
+            scenario = 2;
+        if (knotParameter == 15)
+            scenario = 1;
+        out.add(def.name, IntValue(scenario));
+        out.add("splineflags", IntValue(flags));
+        out.add("knotparameter", IntValue(knotParameter));
+        return;
+    }
     case K::LtypeStrings: {
         bool text = false;
         if (const DwgValue* dashes = lookup("dashes"))

@@ -44,6 +44,7 @@ enum class DwgFieldKind : std::uint8_t {
     RcRunCount,    // RCs up to a zero RC; the value is how many nonzero ones came
     HatchPaths,    // HATCH boundary paths (lines, arcs, ellipses, splines, polylines)
     LtypeStrings,  // 2007+ LTYPE text area: 512 bytes, present when a dash has a text
+    SplineScenario, // 2013+ SPLINE scenario, spline flags and knot parameter; fit data when flag 1
 };
 
 enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };

@@ -47,6 +47,7 @@ constexpr DwgFieldDef kTextBody[] = {
 };
 
 constexpr DwgFieldDef kDimension[] = {
+    Field("classversion", K::RC).in(kDwgR2010),
     Field("extrusion", K::BD3),
     Field("textmidpoint", K::RD2),
     Field("elevation", K::BD),
@@ -60,6 +61,9 @@ constexpr DwgFieldDef kDimension[] = {
     Field("linespacingstyle", K::BS).in(kDwgR2000),
     Field("linespacingfactor", K::BD).in(kDwgR2000),
     Field("measurement", K::BD).in(kDwgR2000),
+    Field("unknownbit", K::B).in(kDwgR2007),
+    Field("fliparrow1", K::B).in(kDwgR2007),
+    Field("fliparrow2", K::B).in(kDwgR2007),
     Field("pt12", K::RD2),
     Field("dimstyle", K::H),
     Field("block", K::H),
@@ -107,6 +111,7 @@ constexpr DwgFieldDef kImageBody[] = {
     Field("brightness", K::RC),
     Field("contrast", K::RC),
     Field("fade", K::RC),
+    Field("clipmode", K::B).in(kDwgR2010),
     Field("cliptype", K::BS),
     Field("clipcorner1", K::RD2).when(C::Equal, "cliptype", 1),
     Field("clipcorner2", K::RD2).when(C::Equal, "cliptype", 1),
@@ -124,12 +129,15 @@ constexpr DwgFieldDef kAttrib[] = {
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
+    Field("lockposition", K::B).in(kDwgR2007),
 };
 
 constexpr DwgFieldDef kAttdef[] = {
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
+    Field("lockposition", K::B).in(kDwgR2007),
+    Field("version", K::RC).in(kDwgR2010),
     Field("prompt", K::TV),
 };
 
@@ -393,6 +401,7 @@ constexpr DwgFieldDef kViewport[] = {
     Field("snapspacing", K::RD2).in(kDwgR2000),
     Field("gridspacing", K::RD2).in(kDwgR2000),
     Field("circlezoom", K::BS).in(kDwgR2000),
+    Field("gridmajor", K::BS).in(kDwgR2007),
     Field("numfrozenlayers", K::BL).in(kDwgR2000),
     Field("statusflags", K::BL).in(kDwgR2000),
     Field("stylesheet", K::TV).in(kDwgR2000),
@@ -405,12 +414,21 @@ constexpr DwgFieldDef kViewport[] = {
     Field("ucselevation", K::BD).in(kDwgR2000),
     Field("ucsorthoview", K::BS).in(kDwgR2000),
     Field("shadeplotmode", K::BS).in(kDwgR2004),
+    Field("defaultlights", K::B).in(kDwgR2007),
+    Field("defaultlightingtype", K::RC).in(kDwgR2007),
+    Field("brightness", K::BD).in(kDwgR2007),
+    Field("contrast", K::BD).in(kDwgR2007),
+    Field("ambientcolor", K::CMC).in(kDwgR2007),
     Field("vpentheader", K::H).in(kDwgR13R14),
     Field("frozenlayers", K::H).times("numfrozenlayers").in(kDwgR2000),
     Field("clipboundary", K::H).in(kDwgR2000),
     Field("vpentheader", K::H).in(kDwgR2000).before(kDwgR2004),
     Field("nameducs", K::H).in(kDwgR2000),
     Field("baseucs", K::H).in(kDwgR2000),
+    Field("background", K::H).in(kDwgR2007),
+    Field("visualstyle", K::H).in(kDwgR2007),
+    Field("shadeplot", K::H).in(kDwgR2007),
+    Field("sun", K::H).in(kDwgR2007),
 };
 
 constexpr DwgFieldDef kEllipse[] = {
@@ -428,7 +446,8 @@ constexpr DwgFieldDef kSplineControl[] = {
 };
 
 constexpr DwgFieldDef kSpline[] = {
-    Field("scenario", K::BL),
+    Field("scenario", K::BL).before(kDwgR2013),
+    Field("scenario", K::SplineScenario).in(kDwgR2013),
     Field("degree", K::BL),
     Field("fittolerance", K::BD).when(C::Equal, "scenario", 2),
     Field("begintangent", K::BD3).when(C::Equal, "scenario", 2),
@@ -457,6 +476,7 @@ constexpr DwgFieldDef kMText[] = {
     Field("extrusion", K::BD3),
     Field("xaxisdir", K::BD3),
     Field("rectwidth", K::BD),
+    Field("rectheight", K::BD).in(kDwgR2007),
     Field("height", K::BD),
     Field("attachment", K::BS),
     Field("drawingdir", K::BS),
@@ -471,6 +491,25 @@ constexpr DwgFieldDef kMText[] = {
     Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
     Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
     Field("style", K::H),
+    // From 2018 a copy of the text's layout, kept when the text is not annotative.
+    Field("notannotative", K::B).in(kDwgR2018),
+    Field("contextversion", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextdefault", K::B).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextapp", K::H).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextattachment", K::BL).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextxaxisdir", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextinsertion", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentswidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentsheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columntype", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columncount", K::BL).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columngutter", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnautoheight", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnflowreversed", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnheights", K::BD).times("columncount").in(kDwgR2018).when(C::Equal, "columntype", 2),
 };
 
 constexpr DwgFieldDef kLeader[] = {

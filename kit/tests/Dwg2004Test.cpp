@@ -31,8 +31,8 @@ std::vector<std::uint8_t> ReadSample(const QString& relative)
 }
 
 // The versions in the page container that the reader takes, by their folder of small drawings.
-const char* const kFolders[] = {"2004"};
-const char* const kExamples[] = {"example_2004.dwg"};
+const char* const kFolders[] = {"2004", "2018"};
+const char* const kExamples[] = {"example_2004.dwg", "example_2018.dwg"};
 
 TEST(DwgDecompressor, ExpandsLiteralsAndCopies)
 {
@@ -72,12 +72,17 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
     struct Case {
         const char* file;
         std::map<std::string, std::uint64_t> sizes;
+        bool bitmapPreview = true;   // the later files keep no bitmap preview
     };
     const Case cases[] = {
         {"2004/Line.dwg", {{"AcDb:Header", 578}, {"AcDb:Classes", 1422}, {"AcDb:Handles", 674},
                            {"AcDb:AcDbObjects", 143613}, {"AcDb:Preview", 27311}}},
         {"example_2004.dwg", {{"AcDb:Header", 636}, {"AcDb:Classes", 2645}, {"AcDb:Handles", 2167},
                               {"AcDb:AcDbObjects", 364646}}},
+        {"2018/Line.dwg", {{"AcDb:Header", 1529}, {"AcDb:Classes", 2366}, {"AcDb:Handles", 397},
+                           {"AcDb:AcDbObjects", 32684}, {"AcDb:Preview", 126}}, false},
+        {"example_2018.dwg", {{"AcDb:Header", 870}, {"AcDb:Classes", 4542}, {"AcDb:Handles", 1460},
+                              {"AcDb:AcDbObjects", 238919}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -97,7 +102,7 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
         ASSERT_TRUE(file.parse(ReadSample(QString::fromLatin1(c.file))));
         for (const auto& issue : file.issues())
             ADD_FAILURE() << issue.message.toStdString();
-        EXPECT_FALSE(file.thumbnail().empty());
+        EXPECT_EQ(c.bitmapPreview, !file.thumbnail().empty());
     }
 }
 

@@ -199,13 +199,17 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         int otherTypeInDxf;   // entities it wrote as another type (proxies, blocks)
         bool looseNames;      // names of its own making: compared ignoring case and numbers
         bool looseNumbers = false;  // anonymous blocks numbered its own way, all else alike
+        bool sameView = true;       // the active view was saved unchanged
+        bool tableGrid = true;      // the table entity holds its grid (before 2010)
     };
     // The R14 twin was written by a later program: it drew an arc dimension and a multileader
     // as new plain entities and wrote a few newer entity types as proxies or blocks.
     // It also numbered anonymous blocks its own way and left the default text style unnamed
-    // ("Standard" where the table holds "STANDARD"). The 2004 twin counts its anonymous blocks
-    // from one higher than the DWG file's order gives.
-    const Case cases[] = {{"example_2000", 0, 0, false}, {"example_r14", 11, 3, true}, {"example_2004", 0, 0, false, true}};
+    // ("Standard" where the table holds "STANDARD"). The 2004 and 2018 twins count their anonymous blocks
+    // from one higher than the DWG file's order gives; the 2018 twin also has a new active
+    // viewport record (another handle, another view).
+    const Case cases[] = {{"example_2000", 0, 0, false}, {"example_r14", 11, 3, true}, {"example_2004", 0, 0, false, true},
+                          {"example_2018", 0, 0, false, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit::Error error;
@@ -240,7 +244,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         ASSERT_TRUE(active && activeDwg);
         EXPECT_TRUE(Near(active->upperRight.x, activeDwg->upperRight.x));
         EXPECT_TRUE(Near(active->direction.z, activeDwg->direction.z));
-        if (!c.looseNames) {
+        if (!c.looseNames && c.sameView) {
             EXPECT_TRUE(Near(active->center.x, activeDwg->center.x));
             EXPECT_TRUE(Near(active->height * active->aspectRatio, activeDwg->height * activeDwg->aspectRatio));
         }
@@ -321,7 +325,10 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
                 EXPECT_EQ(a.texts, b.texts);
             }
             ASSERT_EQ(a.numbers.size(), b.numbers.size());
-            for (std::size_t i = 0; i < a.numbers.size(); ++i)
+            // From 2010 a table's direction and grid live in its table content object, which
+            // is not decoded: its placement is compared.
+            const bool placementOnly = !c.tableGrid && want.typeName() == QLatin1String("ACAD_TABLE");
+            for (std::size_t i = 0; i < (placementOnly ? std::size_t(6) : a.numbers.size()); ++i)
                 EXPECT_TRUE(Near(a.numbers[i], b.numbers[i])) << i << ": " << a.numbers[i] << " vs " << b.numbers[i];
         }
         EXPECT_EQ(c.extraInDxf, missing);
