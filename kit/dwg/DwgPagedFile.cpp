@@ -23,6 +23,8 @@ constexpr std::uint32_t kDataPageMask = 0x4164536B;
 constexpr std::uint64_t kMaxSectionSize = std::uint64_t(1) << 30;
 constexpr std::uint32_t kMaxPageSize = 0x100000;
 constexpr std::uint32_t kMaxSections = 4096;
+// Sections of real drawings expand to a few times the file's size.
+constexpr std::uint64_t kMaxExpansion = 64;
 
 std::uint32_t LE32(const std::uint8_t* p)
 {
@@ -140,6 +142,7 @@ bool DwgPagedFile::parse(const std::vector<std::uint8_t>& file, QString& error, 
         return false;
     }
     constexpr std::size_t kDescription = 8 + 4 * 6 + 64;
+    std::uint64_t totalSize = 0;
     std::size_t pos = 20;
     for (std::uint32_t s = 0; s < count; ++s) {
         if (sectionMap.size() - pos < kDescription) {
@@ -162,7 +165,12 @@ bool DwgPagedFile::parse(const std::vector<std::uint8_t>& file, QString& error, 
         }
         const std::uint8_t* pageList = sectionMap.data() + pos;
         pos += static_cast<std::size_t>(pages) * 16;
-        if (section.size > kMaxSectionSize || maxPage > kMaxPageSize) {
+        // A section is no larger than its pages can hold, and all sections together stay
+        // within what a file of this size can expand to: a hostile map cannot make the reader
+        // allocate more.
+        const std::uint64_t budget = static_cast<std::uint64_t>(file.size()) * kMaxExpansion + kMaxPageSize;
+        if (section.size > kMaxSectionSize || maxPage > kMaxPageSize
+            || section.size > std::max<std::uint64_t>(pages, 1) * kMaxPageSize || section.size > budget - totalSize) {
             warnings.push_back(QStringLiteral("section %1 claims an impossible size").arg(QString::fromStdString(section.name)));
             continue;
         }
@@ -213,6 +221,7 @@ bool DwgPagedFile::parse(const std::vector<std::uint8_t>& file, QString& error, 
             }
             std::memcpy(section.data.data() + start, out.data(), expanded);
         }
+        totalSize += section.size;
         const std::string key = section.name;
         m_sections[key] = std::move(section);
     }
