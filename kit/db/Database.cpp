@@ -40,6 +40,25 @@ Dictionary* Database::plotSettingsDictionary() const
     return root ? objectAs<Dictionary>(root->find(QStringLiteral("ACAD_PLOTSETTINGS"))) : nullptr;
 }
 
+Dictionary* Database::imageDictionary(bool createWhenMissing)
+{
+    Dictionary* root = namedObjects();
+    if (root)
+        if (auto* images = objectAs<Dictionary>(root->find(QStringLiteral("ACAD_IMAGE_DICT"))))
+            return images;
+    if (!createWhenMissing)
+        return nullptr;
+    if (!root) {
+        root = static_cast<Dictionary*>(addObject(std::make_unique<Dictionary>()));
+        namedObjectsHandle = root->handle;
+    }
+    auto* images = static_cast<Dictionary*>(addObject(std::make_unique<Dictionary>()));
+    images->ownerHandle = root->handle;
+    images->hardOwner = true;
+    root->set(QStringLiteral("ACAD_IMAGE_DICT"), images->handle);
+    return images;
+}
+
 std::vector<Layout*> Database::layouts() const
 {
     std::vector<Layout*> result;

@@ -71,6 +71,9 @@ public:
     Dictionary* namedObjects() const;
     Dictionary* layoutDictionary() const;
     Dictionary* plotSettingsDictionary() const;
+    // ACAD_IMAGE_DICT: the image definitions by name. With createWhenMissing an empty one is
+    // made (and a named-object dictionary too, when there is none).
+    Dictionary* imageDictionary(bool createWhenMissing = false);
 
     // Layouts in the layout dictionary's order (sorted by name); page setups likewise.
     std::vector<Layout*> layouts() const;

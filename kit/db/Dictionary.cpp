@@ -1,28 +1,29 @@
 #include "kit/db/Dictionary.h"
 
-#include <algorithm>
-
 namespace kit {
+
+std::vector<Dictionary::Entry> Dictionary::entries() const
+{
+    std::vector<Entry> result;
+    result.reserve(m_entries.size());
+    for (const auto& [name, object] : m_entries)
+        result.push_back(Entry{name, object});
+    return result;
+}
 
 Handle Dictionary::find(const QString& name) const
 {
-    for (const Entry& e : m_entries)
-        if (e.name == name)
-            return e.object;
-    for (const Entry& e : m_entries)
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
-            return e.object;
+    if (const auto it = m_entries.find(name); it != m_entries.end())
+        return it->second;
+    for (const auto& [key, object] : m_entries)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return object;
     return Handle();
 }
 
 void Dictionary::set(const QString& name, Handle object)
 {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
-                               [](const Entry& e, const QString& n) { return e.name < n; });
-    if (it != m_entries.end() && it->name == name)
-        it->object = object;
-    else
-        m_entries.insert(it, Entry{name, object});
+    m_entries[name] = object;
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/db/Object.h"
 
+#include <map>
 #include <vector>
 
 namespace kit {
@@ -16,7 +17,9 @@ public:
 
     Dictionary() : Object(QStringLiteral("DICTIONARY")) {}
 
-    const std::vector<Entry>& entries() const { return m_entries; }
+    // The entries in name order (a copy: adding entries does not disturb a walk over them).
+    std::vector<Entry> entries() const;
+    std::size_t size() const { return m_entries.size(); }
 
     // The handle under that name (exact case first, then ignoring case); null when absent.
     Handle find(const QString& name) const;
@@ -28,7 +31,7 @@ public:
     int cloning = 1;
 
 private:
-    std::vector<Entry> m_entries;
+    std::map<QString, Handle> m_entries; // ordinal order of the names
 };
 
 } // namespace kit

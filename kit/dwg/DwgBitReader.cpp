@@ -87,8 +87,13 @@ void DwgBitReader::RBytes(std::uint8_t* out, std::size_t count)
         m_bit += static_cast<std::uint64_t>(count) * 8;
         return;
     }
+    // Each byte straddles two stored ones; the last one read lies inside the window, since
+    // count whole bytes were checked to be left.
+    const std::uint8_t* p = m_data + (m_bit >> 3);
+    const unsigned shift = static_cast<unsigned>(m_bit & 7);
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = RC();
+        out[i] = static_cast<std::uint8_t>((p[i] << shift) | (p[i + 1] >> (8 - shift)));
+    m_bit += static_cast<std::uint64_t>(count) * 8;
 }
 
 std::uint16_t DwgBitReader::RS()

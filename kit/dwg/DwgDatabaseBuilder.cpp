@@ -2,6 +2,7 @@
 
 #include "kit/db/Entities.h"
 #include "kit/db/RasterImageDef.h"
+#include "kit/db/UnknownObject.h"
 #include "kit/dwg/DwgFieldDef.h"
 
 #include <algorithm>
@@ -216,12 +217,12 @@ std::unique_ptr<Entity> MakeLwPolyline(const DwgObject& o, const Context&)
     const DwgValue* bulges = f.find("bulges");
     const auto& widths = f.list("widths");
     if (points) {
-        for (std::size_t i = 0; i < points->array.size(); ++i) {
+        for (std::size_t i = 0; i < points->array().size(); ++i) {
             LwPolyline::Vertex v;
-            v.x = points->array[i].point.x;
-            v.y = points->array[i].point.y;
-            if (bulges && i < bulges->array.size())
-                v.bulge = bulges->array[i].point.x;
+            v.x = points->array()[i].point.x;
+            v.y = points->array()[i].point.y;
+            if (bulges && i < bulges->array().size())
+                v.bulge = bulges->array()[i].point.x;
             if (i < widths.size()) {
                 v.startWidth = widths[i].real("start");
                 v.endWidth = widths[i].real("end");
@@ -298,7 +299,7 @@ std::unique_ptr<Entity> MakeSpline(const DwgObject& o, const Context&)
     if (f.integer("rational"))
         s->flags |= Spline::kRational;
     if (const DwgValue* knots = f.find("knots"))
-        for (const auto& k : knots->array)
+        for (const auto& k : knots->array())
             s->knots.push_back(k.point.x);
     const bool weighted = f.integer("weighted") != 0;
     for (const auto& cp : f.list("ctrlpts")) {
@@ -307,7 +308,7 @@ std::unique_ptr<Entity> MakeSpline(const DwgObject& o, const Context&)
             s->weights.push_back(cp.real("weight", 1.0));
     }
     if (const DwgValue* fit = f.find("fitpts"))
-        for (const auto& p : fit->array)
+        for (const auto& p : fit->array())
             s->fitPoints.push_back(P(p.point));
     s->startTangent = P(f.point("begintangent"));
     s->endTangent = P(f.point("endtangent"));
@@ -440,7 +441,7 @@ std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
     l->hasArrowhead = f.integer("arrowheadon") != 0;
     l->pathType = static_cast<int>(f.integer("pathtype"));
     if (const DwgValue* points = f.find("points"))
-        for (const auto& p : points->array)
+        for (const auto& p : points->array())
             l->vertices.push_back(P(p.point));
     l->annotation = Handle(f.handle("annotation"));
     l->normal = P(f.point("extrusion"));
@@ -488,7 +489,7 @@ std::unique_ptr<Entity> MakeImage(const DwgObject& o, const Context&)
         i->clipBoundary.push_back(P(f.point("clipcorner1")));
         i->clipBoundary.push_back(P(f.point("clipcorner2")));
     } else if (const DwgValue* verts = f.find("clipverts")) {
-        for (const auto& p : verts->array)
+        for (const auto& p : verts->array())
             i->clipBoundary.push_back(P(p.point));
     }
     return i;
@@ -499,7 +500,7 @@ std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
     auto f = std::make_unique<Ole2Frame>();
     f->objectType = static_cast<int>(o.fields.integer("flags"));
     if (const DwgValue* data = o.fields.find("data"))
-        f->data = QByteArray(reinterpret_cast<const char*>(data->bytes.data()), static_cast<qsizetype>(data->bytes.size()));
+        f->data = QByteArray(reinterpret_cast<const char*>(data->bytes().data()), static_cast<qsizetype>(data->bytes().size()));
     return f;
 }
 
@@ -654,13 +655,18 @@ void DwgDatabaseBuilder::decodeAll()
     }
     m_chainBudget = 8 * m_objects.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
-    const std::uint64_t modelSpace = m_file.header().handle("modelspaceblock");
-    const std::uint64_t paperSpace = m_file.header().handle("paperspaceblock");
-    for (const DwgObject& o : m_objects) {
-        if (!o.isEntity || IsSubEntity(o.typeName))
-            continue;
-        const std::uint64_t owner = o.entityMode == 0 ? o.owner : (o.entityMode == 1 ? paperSpace : modelSpace);
-        m_byOwner[owner].push_back(&o);
+    for (const DwgObject& o : m_objects)
+        if (o.isEntity && !IsSubEntity(o.typeName))
+            m_byOwner[ownerOf(o)].push_back(&o);
+}
+
+std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
+{
+    // Entities of model and paper space do not store their owner; their mode says which.
+    switch (entity.entityMode) {
+    case 0: return entity.owner;
+    case 1: return m_file.header().handle("paperspaceblock");
+    default: return m_file.header().handle("modelspaceblock");
     }
 }
 
@@ -709,7 +715,7 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::members(const DwgRecord& f, co
     if (!owned)
         return chain(f.handle(first), f.handle(last));
     std::vector<const DwgObject*> result;
-    for (const DwgValue& item : owned->array)
+    for (const DwgValue& item : owned->array())
         if (const DwgObject* o = object(item.handle))
             result.push_back(o);
     return result;
@@ -732,10 +738,13 @@ void DwgDatabaseBuilder::readHeader()
     d.paperExtentsMax = P(h.point("$PEXTMAX"));
     d.paperLimitsMin = P(h.point("$PLIMMIN"));
     d.paperLimitsMax = P(h.point("$PLIMMAX"));
-    // R2000 packs several switches in one long; $LWDISPLAY is its 0x200 bit.
-    d.lineweightDisplay = (h.integer("flags") & 0x200) != 0;
+    // R2000 packs several switches in one long; its 0x200 bit is set when $LWDISPLAY is off.
+    if (h.find("flags"))
+        d.lineweightDisplay = (h.integer("flags") & 0x200) == 0;
     if (h.find("$INSUNITS"))
         d.insertUnits = static_cast<int>(h.integer("$INSUNITS"));
+    if (m_file.measurement() >= 0)
+        d.measurement = m_file.measurement();
     d.linearUnits = static_cast<int>(h.integer("$LUNITS"));
     d.linearPrecision = static_cast<int>(h.integer("$LUPREC"));
     d.linetypeScale = h.real("$LTSCALE");
@@ -928,8 +937,9 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
                 break;
             }
     }
+    // Types without a class of the kit keep their type name and common data.
     if (!entity)
-        entity = std::make_unique<Entity>(source.typeName);
+        entity = std::make_unique<UnknownEntity>(source.typeName);
     setCommon(*entity, source);
     return entity;
 }
@@ -939,9 +949,13 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     const DwgRecord& f = header.fields;
     std::vector<const DwgObject*> members;
     std::set<std::uint64_t> taken;
+    // The stored order first (links up to 2000, the owned list from 2004); an entity that the
+    // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
+    // in two blocks.
     if (f.find("firstentity") || f.find("owned"))
         for (const DwgObject* o : this->members(f, "firstentity", "lastentity"))
-            if (o->isEntity && !IsSubEntity(o->typeName) && taken.insert(o->handle).second)
+            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle
+                && taken.insert(o->handle).second)
                 members.push_back(o);
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
     for (const DwgObject* o : m_byOwner.value(header.handle))
@@ -976,36 +990,38 @@ void DwgDatabaseBuilder::readBlocks()
         warn(0, QStringLiteral("the drawing has no block table"));
     }
     std::set<std::uint64_t> seen;
-    // Every paper space block is stored as "*Paper_Space"; as in DXF files, only the active
-    // one keeps that name and the others are numbered "*Paper_Space0", "*Paper_Space1", ...
-    // Anonymous blocks ("*D", "*U", "*T", ...) are numbered by their place among the blocks
-    // whose names start with '*', as DXF files number them.
+    // Every paper space block is stored as "*Paper_Space" and every anonymous block as "*D",
+    // "*U", "*T", ...: as in DXF files, the active paper space keeps its name and the others
+    // get their place in the block table counted after model and active paper space
+    // ("*Paper_Space0", "*D3", ...).
     const DwgObject* control = object(h.handle("blockcontrol"));
     const std::uint64_t activePaperSpace = control ? control->fields.handle("paperspace") : 0;
-    int paperSpaceNumber = 0;
-    int starNumber = 0;
     std::vector<const DwgObject*> headers;
     for (std::uint64_t handle : handles) {
         const DwgObject* o = object(handle);
         if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !seen.insert(handle).second)
             continue;
+        const QString number = QString::number(std::max<int>(0, static_cast<int>(headers.size()) - 2));
         headers.push_back(o);
         QString name = o->fields.text("name");
-        if (name.startsWith(QLatin1Char('*'))) {
-            const int number = starNumber++;
-            if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0) {
-                name = QStringLiteral("*Model_Space");
-            } else if (name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)) {
-                name = QStringLiteral("*Paper_Space") + name.mid(12);
-                if (handle != activePaperSpace && name.size() == 12)
-                    name += QString::number(paperSpaceNumber++);
-            } else if (name.size() == 2) {
-                name += QString::number(number);
-            }
+        if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0) {
+            name = QStringLiteral("*Model_Space");
+        } else if (name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)) {
+            name = QStringLiteral("*Paper_Space") + name.mid(12);
+            if (handle != activePaperSpace && name.size() == 12)
+                name += number;
+        } else if (name.size() == 2 && name.startsWith(QLatin1Char('*'))) {
+            name += number;
         }
         // Inserts and dimensions of earlier blocks refer to later ones: names first.
         m_blockNames.insert(handle, name);
     }
+    std::size_t orphans = 0;
+    for (auto it = m_byOwner.constBegin(); it != m_byOwner.constEnd(); ++it)
+        if (!m_blockNames.contains(it.key()))
+            orphans += it.value().size();
+    if (orphans > 0)
+        warn(0, QStringLiteral("%1 entities belong to no block of the block table and are left out").arg(orphans));
     for (const DwgObject* o : headers) {
         auto block = NewRecord<BlockRecord>(*o);
         block->name = m_blockNames.value(o->handle);
@@ -1044,8 +1060,8 @@ void DwgDatabaseBuilder::readObjects()
             const std::vector<std::uint64_t> items = f.handles("items");
             std::vector<Dictionary::Entry> entries;
             if (names)
-                for (std::size_t i = 0; i < names->array.size() && i < items.size(); ++i)
-                    entries.push_back({names->array[i].text, Handle(items[i])});
+                for (std::size_t i = 0; i < names->array().size() && i < items.size(); ++i)
+                    entries.push_back({names->array()[i].text(), Handle(items[i])});
             // In name order each entry goes to the end: no quadratic shuffling for a big one.
             std::stable_sort(entries.begin(), entries.end(),
                              [](const Dictionary::Entry& a, const Dictionary::Entry& b) { return a.name < b.name; });
@@ -1108,7 +1124,7 @@ void DwgDatabaseBuilder::readObjects()
             def->resolutionUnits = static_cast<int>(f.integer("resolutionunits"));
             made = std::move(def);
         } else {
-            made = std::make_unique<Object>(type);
+            made = std::make_unique<UnknownObject>(type);
         }
         made->handle = Handle(o.handle);
         made->ownerHandle = Handle(o.owner);

@@ -33,6 +33,7 @@ private:
     std::vector<const DwgObject*> members(const DwgRecord& f, const char* first, const char* last) const;
     std::unique_ptr<Entity> makeEntity(const DwgObject& source);
     void setCommon(Entity& entity, const DwgObject& source) const;
+    std::uint64_t ownerOf(const DwgObject& entity) const;
     void warn(std::uint64_t handle, const QString& message);
 
     const DwgFile& m_file;

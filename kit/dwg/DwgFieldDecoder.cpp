@@ -1,5 +1,6 @@
 #include "kit/dwg/DwgFieldDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -41,6 +42,13 @@ DwgValue PointValue(const DwgPoint& p)
     value.kind = DwgValue::Kind::Point;
     value.point = p;
     return value;
+}
+
+// Room to reserve for a count read from the file: the count itself only up to a size that a
+// forged count cannot turn into a large allocation before the data runs out.
+std::size_t ReserveFor(std::int64_t count)
+{
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, 1024));
 }
 
 // Segments of a hatch boundary path that is not a polyline.
@@ -158,6 +166,7 @@ std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
 bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
 {
     m_scopes.push_back(&out);
+    out.fields.reserve(out.fields.size() + defs.size());
     for (const DwgFieldDef& def : defs) {
         if (!ok())
             break;
@@ -180,9 +189,10 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::List;
+        value.items().reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i) {
-            value.items.emplace_back();
-            decode(def.items, value.items.back());
+            value.items().emplace_back();
+            decode(def.items, value.items().back());
         }
         out.add(def.name, std::move(value));
         return;
@@ -192,8 +202,8 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         DwgValue value;
         value.kind = DwgValue::Kind::Bytes;
         if (n > 0 && static_cast<std::uint64_t>(n) <= m_data.bitsLeft() / 8) {
-            value.bytes.resize(static_cast<std::size_t>(n));
-            m_data.RBytes(value.bytes.data(), value.bytes.size());
+            value.bytes().resize(static_cast<std::size_t>(n));
+            m_data.RBytes(value.bytes().data(), value.bytes().size());
         } else if (n > 0) {
             fail();
         }
@@ -204,8 +214,9 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         const std::int64_t n = count(def);
         DwgValue value;
         value.kind = DwgValue::Kind::Array;
+        value.array().reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i)
-            value.array.push_back(readScalar(def));
+            value.array().push_back(readScalar(def));
         out.add(def.name, std::move(value));
         return;
     }
@@ -262,7 +273,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::TV: {
         DwgValue value;
         value.kind = DwgValue::Kind::Text;
-        value.text = readText();
+        value.text() = readText();
         return value;
     }
     case K::H: return readHandle();
@@ -388,7 +399,7 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
                 p.y = m_data.DD(previous.y);
             }
             previous = p;
-            value.array.push_back(PointValue(p));
+            value.array().push_back(PointValue(p));
         }
         out.add(def.name, std::move(value));
         return;
@@ -421,7 +432,7 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
     case K::LtypeStrings: {
         bool text = false;
         if (const DwgValue* dashes = lookup("dashes"))
-            for (const DwgRecord& dash : dashes->items)
+            for (const DwgRecord& dash : dashes->items())
                 text = text || (dash.integer("shapeflag") & 2);
         DwgValue value;
         value.kind = DwgValue::Kind::Bytes;
@@ -430,8 +441,8 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
                 fail();
                 return;
             }
-            value.bytes.resize(512);
-            m_data.RBytes(value.bytes.data(), value.bytes.size());
+            value.bytes().resize(512);
+            m_data.RBytes(value.bytes().data(), value.bytes().size());
         }
         out.add(def.name, std::move(value));
         return;
@@ -449,8 +460,8 @@ void DwgFieldDecoder::readHatchPaths(const DwgFieldDef& def, DwgRecord& out)
     std::int64_t handleCount = 0;
     bool pixelSize = false;
     for (std::int64_t i = 0; i < n && ok(); ++i) {
-        paths.items.emplace_back();
-        DwgRecord& path = paths.items.back();
+        paths.items().emplace_back();
+        DwgRecord& path = paths.items().back();
         decode(kHatchPath, path);
         handleCount += path.integer("numboundaryhandles");
         // A path that is not derived from objects as drawn asks for the pixel size.

@@ -175,6 +175,10 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
     if (!(structure && readHeaderVariables() && readClasses() && readObjectMap()))
         return false;
     readThumbnail();
+    // The template section: two bytes, then $MEASUREMENT.
+    for (const auto& section : m_sections)
+        if (section.number == 4 && section.size >= 4)
+            m_measurement = ReadLE16(m_bytes.data() + section.offset + 2) ? 1 : 0;
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
     // The preview picture as a device-independent bitmap without file header (empty when the
     // file has none, or only a metafile or PNG one).
     const std::vector<std::uint8_t>& thumbnail() const { return m_thumbnail; }
+    // $MEASUREMENT from the template section: 0 imperial, 1 metric; -1 when the file has none.
+    int measurement() const { return m_measurement; }
 
     // Decodes the object record at `location`; false (with a reason) when the record is
     // unreadable. A record whose type-specific fields fail still yields its common data, with
@@ -91,6 +93,7 @@ private:
     std::vector<DwgIssue> m_issues;
     std::vector<std::uint8_t> m_thumbnail;
     std::uint32_t m_thumbnailAt = 0;
+    int m_measurement = -1;
     bool m_paged = false;
     std::vector<std::uint8_t> m_headerData;
     std::vector<std::uint8_t> m_classesData;

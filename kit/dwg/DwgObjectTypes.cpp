@@ -716,8 +716,8 @@ constexpr DwgFieldDef kLayer[] = {
 };
 
 constexpr DwgFieldDef kStyle[] = {
-    Field("vertical", K::B),
     Field("shapefile", K::B),
+    Field("vertical", K::B),
     Field("fixedheight", K::BD),
     Field("widthfactor", K::BD),
     Field("oblique", K::BD),

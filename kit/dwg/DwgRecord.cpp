@@ -2,6 +2,36 @@
 
 namespace kit {
 
+struct DwgValue::Extra {
+    QString text;
+    std::vector<std::uint8_t> bytes;
+    std::vector<DwgValue> array;
+    std::vector<DwgRecord> items;
+};
+
+namespace {
+const QString kNoText;
+const std::vector<std::uint8_t> kNoBytes;
+const std::vector<DwgValue> kNoValues;
+const std::vector<DwgRecord> kNoRecords;
+} // namespace
+
+DwgValue::Extra& DwgValue::extra()
+{
+    if (!m_extra)
+        m_extra = std::make_shared<Extra>();
+    return *m_extra;
+}
+
+const QString& DwgValue::text() const { return m_extra ? m_extra->text : kNoText; }
+QString& DwgValue::text() { return extra().text; }
+const std::vector<std::uint8_t>& DwgValue::bytes() const { return m_extra ? m_extra->bytes : kNoBytes; }
+std::vector<std::uint8_t>& DwgValue::bytes() { return extra().bytes; }
+const std::vector<DwgValue>& DwgValue::array() const { return m_extra ? m_extra->array : kNoValues; }
+std::vector<DwgValue>& DwgValue::array() { return extra().array; }
+const std::vector<DwgRecord>& DwgValue::items() const { return m_extra ? m_extra->items : kNoRecords; }
+std::vector<DwgRecord>& DwgValue::items() { return extra().items; }
+
 const DwgValue* DwgRecord::find(std::string_view name) const
 {
     for (const auto& field : fields)
@@ -47,7 +77,7 @@ DwgPoint DwgRecord::point(std::string_view name) const
 QString DwgRecord::text(std::string_view name) const
 {
     const DwgValue* value = find(name);
-    return value ? value->text : QString();
+    return value ? value->text() : QString();
 }
 
 std::uint64_t DwgRecord::handle(std::string_view name) const
@@ -64,16 +94,15 @@ std::vector<std::uint64_t> DwgRecord::handles(std::string_view name) const
         return result;
     if (value->kind == DwgValue::Kind::Handle)
         result.push_back(value->handle);
-    for (const auto& item : value->array)
+    for (const auto& item : value->array())
         result.push_back(item.handle);
     return result;
 }
 
 const std::vector<DwgRecord>& DwgRecord::list(std::string_view name) const
 {
-    static const std::vector<DwgRecord> kEmpty;
     const DwgValue* value = find(name);
-    return value ? value->items : kEmpty;
+    return value ? value->items() : kNoRecords;
 }
 
 void DwgRecord::add(const char* name, DwgValue value)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +20,24 @@ struct DwgValue {
     std::int64_t integer = 0;
     // Real values are kept in point.x.
     DwgPoint point;
-    QString text;
     // Handles are resolved to absolute values; the reference code stays in `integer`.
     std::uint64_t handle = 0;
-    std::vector<std::uint8_t> bytes;
-    // Repeated values of one kind (Array) or repeated groups of fields (List).
-    std::vector<DwgValue> array;
-    std::vector<DwgRecord> items;
+
+    // Texts, raw bytes and repeated values (Array) or groups of fields (List) live apart, so
+    // that the many plain numbers of a drawing stay small.
+    const QString& text() const;
+    QString& text();
+    const std::vector<std::uint8_t>& bytes() const;
+    std::vector<std::uint8_t>& bytes();
+    const std::vector<DwgValue>& array() const;
+    std::vector<DwgValue>& array();
+    const std::vector<DwgRecord>& items() const;
+    std::vector<DwgRecord>& items();
+
+private:
+    struct Extra;
+    Extra& extra();
+    std::shared_ptr<Extra> m_extra;
 };
 
 struct DwgField {

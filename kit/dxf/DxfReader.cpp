@@ -16,20 +16,38 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace kit {
 
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr qint64 kMaxFileSize = qint64(2) << 30; // 2 GiB
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\0';
+}
 
 std::string_view trimmed(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// The type name of a record the kit has no class for. Control characters become '_', so that
+// no name can turn into a section marker ("ENDSEC") or another record's name when written.
+QString typeNameOf(std::string_view name)
+{
+    QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+    return text;
 }
 
 QString latin(std::string_view s)
@@ -88,7 +106,7 @@ public:
 
     double real(const DxfGroup& g) override;
     int integer(const DxfGroup& g) override;
-    QString string(const DxfGroup& g) override { return m_codec.decode(g.text); }
+    QString string(const DxfGroup& g) override;
     QByteArray bytes(const DxfGroup& g) override;
     Handle handle(const DxfGroup& g) override;
     int release() const override { return m_release; }
@@ -108,7 +126,7 @@ private:
     void readThumbnail();
 
     void readFields(Object& object, const DxfType& type);
-    bool applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+    bool applyGroup(Object& object, const DxfFieldIndex& index, const DxfGroup& g, std::string_view subclass,
                     bool sawSubclass, bool embedded);
     RawGroup rawGroup(const DxfGroup& g);
     static void applyField(const DxfField& field, int component, Object& object, const DxfGroup& g,
@@ -127,6 +145,7 @@ private:
     int m_release = 2000;
     bool m_sawEof = false;
     BlockRecord* m_modelOwner = nullptr; // owner of the model-space entities of ENTITIES
+    std::unordered_map<std::string_view, QString> m_shared; // keys point into the data read
 };
 
 void Reader::fail(ErrorCode code, const QString& what, const DxfGroup& g) const
@@ -149,6 +168,21 @@ void Reader::expectCode0(const DxfGroup& g, const char* where) const
 {
     if (g.code != 0)
         fail(ErrorCode::UnexpectedStructure, QStringLiteral("a record was expected in %1").arg(QLatin1String(where)), g);
+}
+
+QString Reader::string(const DxfGroup& g)
+{
+    // Short names (layers, styles, linetypes) repeat in every entity: one shared copy each.
+    constexpr std::size_t kShort = 24;
+    constexpr std::size_t kMaxShared = 4096;
+    if (g.text.size() > kShort)
+        return m_codec.decode(g.text);
+    if (const auto it = m_shared.find(g.text); it != m_shared.end())
+        return it->second;
+    QString text = m_codec.decode(g.text);
+    if (m_shared.size() < kMaxShared)
+        m_shared.emplace(g.text, text);
+    return text;
 }
 
 double Reader::real(const DxfGroup& g)
@@ -453,7 +487,7 @@ std::unique_ptr<Entity> Reader::readEntity(std::string_view name)
         return nullptr;
     }
     const DxfType* type = findDxfEntityType(name);
-    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownEntity>(latin(name));
+    std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownEntity>(typeNameOf(name));
     readFields(*object, type ? *type : genericDxfEntityType());
     std::unique_ptr<Entity> entity(static_cast<Entity*>(object.release()));
 
@@ -528,7 +562,7 @@ void Reader::readObjects()
         if (what == "ENDSEC")
             return;
         const DxfType* type = findDxfObjectType(what);
-        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownObject>(latin(what));
+        std::unique_ptr<Object> object = type ? type->create() : std::make_unique<UnknownObject>(typeNameOf(what));
         readFields(*object, type ? *type : genericDxfObjectType());
         Object* added = m_db->addObject(std::move(object));
         if (first && dynamic_cast<Dictionary*>(added))
@@ -556,7 +590,7 @@ void Reader::readFields(Object& object, const DxfType& type)
     counter = 0;
     pendingName.clear();
     Object* target = &object;
-    const DxfType* targetType = &type;
+    const DxfFieldIndex* targetIndex = &dxfFieldIndex(type);
     std::string_view subclass;
     std::string_view appData;
     bool sawSubclass = false;
@@ -609,37 +643,30 @@ void Reader::readFields(Object& object, const DxfType& type)
             }
             if (mtext) {
                 target = mtext;
-                targetType = &dxfMTextType();
+                targetIndex = &dxfFieldIndex(dxfMTextType());
                 embedded = true;
                 state = 0;
             }
             continue;
         }
-        if (!applyGroup(*target, *targetType, g, subclass, sawSubclass, embedded) && rawGroups)
+        if (!applyGroup(*target, *targetIndex, g, subclass, sawSubclass, embedded) && rawGroups)
             rawGroups->push_back(rawGroup(g));
     }
 }
 
-bool Reader::applyGroup(Object& object, const DxfType& type, const DxfGroup& g, std::string_view subclass,
+bool Reader::applyGroup(Object& object, const DxfFieldIndex& index, const DxfGroup& g, std::string_view subclass,
                         bool sawSubclass, bool embedded)
 {
-    for (const std::span<const DxfField>& part : type.parts)
-        for (const DxfField& field : part) {
-            if (field.flags & DxfField::kWriteOnly)
+    for (const DxfFieldCandidate& candidate : index.candidates(g.code)) {
+        const DxfField& field = *candidate.field;
+        if ((field.flags & DxfField::kStrict) && !embedded) {
+            const bool before = field.subclass && field.subclass[0] == '\0';
+            if (before ? sawSubclass : (sawSubclass && subclass != field.subclass))
                 continue;
-            int component = 0;
-            if (!dxfFieldMatches(field, g.code, &component))
-                continue;
-            if ((field.flags & DxfField::kStrict) && !embedded) {
-                const bool before = field.subclass && field.subclass[0] == '\0';
-                if (before ? sawSubclass : (sawSubclass && subclass != field.subclass))
-                    continue;
-            }
-            if (field.kind == DxfFieldKind::Custom && !field.read)
-                continue;
-            applyField(field, component, object, g, *this);
-            return true;
         }
+        applyField(field, candidate.component, object, g, *this);
+        return true;
+    }
     return false;
 }
 
@@ -764,6 +791,45 @@ void Reader::finish()
 
 } // namespace
 
+QByteArray DxfReader::readThumbnail(QByteArrayView data)
+{
+    QByteArray picture;
+    try {
+        DxfTokenizer tokens(data);
+        DxfGroup g;
+        bool inThumbnail = false;
+        bool afterSection = false;
+        while (tokens.next(g)) {
+            const std::string_view value = trimmed(g.text);
+            if (g.code == 0) {
+                if (inThumbnail && value == "ENDSEC")
+                    return picture;
+                afterSection = value == "SECTION";
+                continue;
+            }
+            if (g.code == 2 && afterSection)
+                inThumbnail = value == "THUMBNAILIMAGE";
+            afterSection = false;
+            if (inThumbnail && g.code == 310)
+                picture += g.raw ? QByteArray(g.text.data(), static_cast<qsizetype>(g.text.size()))
+                                 : QByteArray::fromHex(QByteArray::fromRawData(g.text.data(), static_cast<qsizetype>(g.text.size())));
+        }
+    } catch (const DxfFailure&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return QByteArray(); // no complete thumbnail section
+}
+
+QByteArray DxfReader::readThumbnailFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QByteArray();
+    if (uchar* mapped = file.map(0, file.size()))
+        return readThumbnail(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+    return readThumbnail(file.readAll());
+}
+
 bool DxfReader::looksLikeDxf(QByteArrayView head)
 {
     try {
@@ -818,8 +884,12 @@ std::unique_ptr<Database> DxfReader::readFile(const QString& path, Error* error)
             *error = Error::make(ErrorCode::NotADrawing, QStringLiteral("empty file"));
         return nullptr;
     }
-    if (uchar* mapped = file.map(0, size))
-        return readBytes(QByteArrayView(reinterpret_cast<const char*>(mapped), size), error);
+    if (size > kMaxFileSize) {
+        if (error)
+            *error = Error::make(ErrorCode::TooLarge, path);
+        return nullptr;
+    }
+    // One read of the whole file: faster than mapping it, whose page faults cost more.
     const QByteArray data = file.readAll();
     if (data.size() != size) {
         if (error)

@@ -18,6 +18,11 @@ public:
     static std::unique_ptr<Database> readFile(const QString& path, Error* error);
     static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error);
 
+    // The preview picture of a DXF file (its THUMBNAILIMAGE: a device-independent bitmap without
+    // file header), without reading the drawing; empty when the file has none or is no DXF.
+    static QByteArray readThumbnail(QByteArrayView data);
+    static QByteArray readThumbnailFile(const QString& path);
+
     // Whether the first bytes of a file look like DXF (ASCII or binary).
     static bool looksLikeDxf(QByteArrayView head);
 };

@@ -15,6 +15,9 @@
 #include "kit/dxf/DxfVertex.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace kit {
 
@@ -1198,6 +1201,22 @@ const DxfType& dxfMTextType() { return kMTextType; }
 const DxfType& dxfBlockBeginType() { return kBlockBeginType; }
 const DxfType& dxfBlockEndType() { return kBlockEndType; }
 std::span<const DxfHeaderVariable> dxfHeaderVariables() { return kHeaderVariables; }
+
+const DxfFieldIndex& dxfFieldIndex(const DxfType& type)
+{
+    static const std::unordered_map<const DxfType*, DxfFieldIndex> indexes = [] {
+        std::unordered_map<const DxfType*, DxfFieldIndex> map;
+        auto add = [&map](const DxfType& t) { map.emplace(&t, DxfFieldIndex(t)); };
+        for (const DxfType& t : kEntityTypes) add(t);
+        for (const DxfType& t : kTableRecordTypes) add(t);
+        for (const DxfType& t : kObjectTypes) add(t);
+        for (const DxfType* t : {&kGenericEntity, &kGenericObject, &kVertexType, &kMTextType,
+                                 &kBlockBeginType, &kBlockEndType})
+            add(*t);
+        return map;
+    }();
+    return indexes.at(&type);
+}
 
 bool dxfFieldMatches(const DxfField& field, int code, int* component)
 {

@@ -4,35 +4,23 @@
 // over these tables.
 #include "kit/db/Handle.h"
 #include "kit/db/Object.h"
+#include "kit/dxf/DxfFieldIndex.h"
 #include "kit/dxf/DxfGroup.h"
+#include "kit/dxf/DxfValues.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace kit {
 
 class DxfSink;
 struct DatabaseHeader;
-
-// Conversions of group values for the custom fields, and the state they keep while one record
-// is read (reset for every record).
-class DxfValues {
-public:
-    virtual ~DxfValues() = default;
-    virtual double real(const DxfGroup& g) = 0;
-    virtual int integer(const DxfGroup& g) = 0;
-    virtual QString string(const DxfGroup& g) = 0;
-    virtual QByteArray bytes(const DxfGroup& g) = 0;
-    virtual Handle handle(const DxfGroup& g) = 0;
-    virtual int release() const = 0;
-
-    int state = 0;           // a custom field's own progress through the record
-    int counter = 0;
-    QString pendingName;     // dictionaries: the name waiting for its handle
-};
+struct DxfType;
 
 enum class DxfFieldKind { String, Double, Angle, Int, Bool, Point, Point2, Handle, Color, Bytes, Custom };
 
@@ -75,6 +63,9 @@ const DxfType& dxfBlockEndType();
 
 // Whether a field applies to a group code; the index of the point component (0..2) or 0.
 bool dxfFieldMatches(const DxfField& field, int code, int* component);
+
+// The index of a type of the tables above (built once, shared by all readers).
+const DxfFieldIndex& dxfFieldIndex(const DxfType& type);
 
 // Header variables: name, kind, field of DatabaseHeader.
 struct DxfHeaderVariable {

@@ -162,6 +162,18 @@ QString DxfTextCodec::resolveEscapes(const QString& text)
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
+    // Converters of the "\M+n" code pages, opened when first needed and closed on return.
+    DxfTextCodec scratch;
+    void* handles[6] = {};
+    struct Closer {
+        void** handles;
+        ~Closer()
+        {
+            for (int d = 0; d < 6; ++d)
+                if (handles[d])
+                    iconv_close(static_cast<iconv_t>(handles[d]));
+        }
+    } closer{handles};
     for (qsizetype i = 0; i < n;) {
         if (text[i] == QLatin1Char('\\') && i + 2 < n && text[i + 2] == QLatin1Char('+')) {
             const QChar kind = text[i + 1].toUpper();
@@ -178,11 +190,7 @@ QString DxfTextCodec::resolveEscapes(const QString& text)
                 const char* page = iconvNameOfMbcsDigit(digit);
                 if (code >= 0 && page) {
                     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-                    void* handle = nullptr;
-                    DxfTextCodec scratch;
-                    const QString decoded = scratch.convert(handle, page, std::string_view(bytes, 2));
-                    if (handle)
-                        iconv_close(static_cast<iconv_t>(handle));
+                    const QString decoded = scratch.convert(handles[digit], page, std::string_view(bytes, 2));
                     if (decoded.size() == 1 && decoded[0] != QChar(0xFFFD))
                         out += decoded;
                     i += 8;

@@ -46,8 +46,11 @@ DxfTokenizer::DxfTokenizer(QByteArrayView data)
         m_oneByteCodes = m_size > m_pos + 1 && m_data[m_pos + 1] != 0;
         return;
     }
-    // An ASCII DXF starts, after blanks, with a group code: a number on its own line.
-    std::size_t i = 0;
+    // An ASCII DXF starts, after blanks, with a group code: a number on its own line. Some
+    // programs put a UTF-8 byte-order mark before it.
+    if (m_size >= 3 && std::memcmp(m_data, "\xEF\xBB\xBF", 3) == 0)
+        m_pos = 3;
+    std::size_t i = m_pos;
     while (i < m_size && (m_data[i] == ' ' || m_data[i] == '\t' || m_data[i] == '\r' || m_data[i] == '\n'))
         ++i;
     if (i < m_size && m_data[i] == '-')
@@ -88,33 +91,44 @@ bool DxfTokenizer::next(DxfGroup& group)
 
 bool DxfTokenizer::nextAscii(DxfGroup& group)
 {
-    // Blank lines between groups (a trailing line feed at the end) are not groups.
-    while (m_pos < m_size) {
-        const std::size_t codeLine = m_line + 1;
-        std::string_view codeText = line();
-        while (!codeText.empty() && (codeText.front() == ' ' || codeText.front() == '\t'))
-            codeText.remove_prefix(1);
-        while (!codeText.empty() && (codeText.back() == ' ' || codeText.back() == '\t'))
-            codeText.remove_suffix(1);
-        if (codeText.empty()) {
-            if (m_pos >= m_size)
-                return false;
-            throwDxf(ErrorCode::BadGroupCode, QStringLiteral("empty group code at line %1").arg(codeLine));
-        }
-        int code = 0;
-        auto [end, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-        if (ec != std::errc() || end != codeText.data() + codeText.size() || code < -5 || code > 1071)
-            throwDxf(ErrorCode::BadGroupCode, QStringLiteral("invalid group code at line %1").arg(codeLine));
-        if (m_pos >= m_size)
-            throwDxf(ErrorCode::Truncated, QStringLiteral("group %1 at line %2 has no value").arg(code).arg(codeLine));
-        group.code = code;
-        group.text = line();
-        group.typed = false;
-        group.raw = false;
-        group.position = codeLine;
-        return true;
+    // The code line is parsed by hand: it is half of all lines and always a short number.
+    const char* p = m_data + m_pos;
+    const char* const end = m_data + m_size;
+    const std::size_t codeLine = m_line + 1;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const char* const digits = p;
+    int code = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 6)
+        code = code * 10 + (*p++ - '0');
+    const bool hasDigits = p != digits;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+        ++p;
+    if (!hasDigits) {
+        // Blank lines after the last group end the data; anywhere else they are an error.
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+            ++p;
+        if (p >= end && !negative)
+            return false;
+        throwDxf(ErrorCode::BadGroupCode, QStringLiteral("invalid group code at line %1").arg(codeLine));
     }
-    return false;
+    if (negative)
+        code = -code;
+    if ((p < end && *p != '\n') || code < -5 || code > 1071)
+        throwDxf(ErrorCode::BadGroupCode, QStringLiteral("invalid group code at line %1").arg(codeLine));
+    if (p >= end || p + 1 >= end)
+        throwDxf(ErrorCode::Truncated, QStringLiteral("group %1 at line %2 has no value").arg(code).arg(codeLine));
+    m_pos = static_cast<std::size_t>(p + 1 - m_data);
+    ++m_line;
+    group.code = code;
+    group.text = line();
+    group.typed = false;
+    group.raw = false;
+    group.position = codeLine;
+    return true;
 }
 
 void DxfTokenizer::need(std::size_t bytes) const

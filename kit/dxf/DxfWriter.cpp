@@ -21,6 +21,26 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
+// Record names that mark the file's structure or belong to a record of another one.
+constexpr const char* kReservedNames[] = {"SECTION", "ENDSEC", "EOF", "TABLE", "ENDTAB", "BLOCK",
+                                          "ENDBLK", "SEQEND", "VERTEX", "ATTRIB"};
+
+// The name a record of a type without a class is written under; empty when it must not be
+// written (a name that would read as structure). Control characters become '_', as the reader
+// makes them.
+QByteArray writableTypeName(const QString& typeName)
+{
+    QByteArray name = typeName.toLatin1();
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    name = name.trimmed();
+    for (const char* reserved : kReservedNames)
+        if (name == reserved)
+            return QByteArray();
+    return name;
+}
+
 class Writer {
 public:
     Writer(const Database& db, DxfSink::Format format)
@@ -184,7 +204,9 @@ void Writer::writeObjects()
     for (const auto& object : m_db.objects()) {
         if (object.get() == root)
             continue;
-        const QByteArray name = object->typeName().toLatin1();
+        const QByteArray name = writableTypeName(object->typeName());
+        if (name.isEmpty())
+            continue;
         const DxfType* type = findDxfObjectType(name.toStdString());
         writeRecord(name.constData(), *object, type ? *type : genericDxfObjectType());
     }
@@ -215,7 +237,9 @@ void Writer::writeEntity(const Entity& entity)
 {
     if (entity.erased)
         return;
-    const QByteArray name = entity.typeName().toLatin1();
+    const QByteArray name = writableTypeName(entity.typeName());
+    if (name.isEmpty())
+        return;
     const DxfType* type = findDxfEntityType(name.toStdString());
     writeRecord(name.constData(), entity, type ? *type : genericDxfEntityType());
     if (const auto* polyline = dynamic_cast<const Polyline*>(&entity)) {

@@ -158,6 +158,22 @@ TEST(DwgBitReader, ReadsPastTheEndFailAndStayFailed)
     EXPECT_FALSE(h.ok());
 }
 
+TEST(DwgBitReader, ByteRunsOffTheByteBoundary)
+{
+    // One bit, then the bytes 0xAB 0xCD, then seven zero bits: three stored bytes.
+    const std::uint8_t data[] = {0x55, 0xE6, 0x80};
+    DwgBitReader r(data, sizeof data);
+    EXPECT_EQ(0u, r.B());
+    std::uint8_t out[2] = {};
+    r.RBytes(out, 2);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(0xAB, out[0]);
+    EXPECT_EQ(0xCD, out[1]);
+    // Seven bits are left: no whole byte.
+    r.RBytes(out, 1);
+    EXPECT_FALSE(r.ok());
+}
+
 TEST(DwgCrc, MatchesTheStandardCheckValue)
 {
     const char* text = "123456789";

@@ -142,7 +142,7 @@ std::vector<double> Flatten(const kit::DwgValue* value, int dims)
     std::vector<double> out;
     if (!value)
         return out;
-    for (const auto& item : value->array) {
+    for (const auto& item : value->array()) {
         out.push_back(item.point.x);
         out.push_back(item.point.y);
         if (dims == 3)

@@ -46,6 +46,10 @@ TEST(DxfReader, DecodesStringsByCodePageBefore2007AndUtf8After)
         {"AC1032", "ANSI_1252", expected.toUtf8()},                            // UTF-8
         {"AC1032", "ANSI_936", QByteArray("\xE8\xAE\xBE\xE8\xAE\xA1 \\U+220520")},
     };
+    // A UTF-8 file may start with a byte-order mark.
+    const auto withBom = kit::DxfReader::readBytes("\xEF\xBB\xBF" + asciiDxf("AC1032", "ANSI_1252", textEntity(expected.toUtf8())), nullptr);
+    ASSERT_TRUE(withBom);
+    EXPECT_EQ(firstText(*withBom), expected);
     for (const Case& c : cases) {
         kit::Error error;
         const auto db = kit::DxfReader::readBytes(asciiDxf(c.version, c.codePage, textEntity(c.bytes)), &error);
@@ -75,9 +79,16 @@ TEST(DxfReader, ResolvesEscapes)
         EXPECT_EQ(kit::DxfTextCodec::resolveEscapes(c.in), c.out) << c.in.toStdString();
 }
 
+// The bytes of a literal, zero bytes included.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
 TEST(DxfReader, BadInputGivesAnErrorWithCodeAndDescription)
 {
-    const QByteArray binaryStart("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    const QByteArray binaryStart = bytesOf("AutoCAD Binary DXF\r\n\x1a\0");
     struct Case {
         const char* name;
         QByteArray data;
@@ -86,8 +97,8 @@ TEST(DxfReader, BadInputGivesAnErrorWithCodeAndDescription)
     const Case cases[] = {
         {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
         {"text", QByteArray("hello world\n"), kit::ErrorCode::NotADrawing},
-        {"png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kit::ErrorCode::NotADrawing},
-        {"dwg", QByteArray("AC1015\0\0\0\0\0\0", 12), kit::ErrorCode::NotADrawing},
+        {"png", bytesOf("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), kit::ErrorCode::NotADrawing},
+        {"dwg", bytesOf("AC1015\0\0\0\0\0\0"), kit::ErrorCode::NotADrawing},
         {"no ENDSEC", QByteArray("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n"), kit::ErrorCode::Truncated},
         {"no EOF", QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n"), kit::ErrorCode::Truncated},
         {"no value", QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n"), kit::ErrorCode::Truncated},
@@ -95,8 +106,8 @@ TEST(DxfReader, BadInputGivesAnErrorWithCodeAndDescription)
         {"bad code", asciiDxf("AC1015", "ANSI_1252", "  0\nLINE\nten\n1\n"), kit::ErrorCode::BadGroupCode},
         {"code out of range", asciiDxf("AC1015", "ANSI_1252", "  0\nLINE\n99999\n1\n"), kit::ErrorCode::BadGroupCode},
         {"not a section", QByteArray("  0\nLINE\n  0\nEOF\n"), kit::ErrorCode::UnexpectedStructure},
-        {"binary cut", binaryStart + QByteArray("\0\0SECTION\0\x02\0HEA", 16), kit::ErrorCode::Truncated},
-        {"binary cut double", binaryStart + QByteArray("\0\0SECTION\0\x02\0ENTITIES\0\0\0LINE\0\x0a\0\x01\x02", 34),
+        {"binary cut", binaryStart + bytesOf("\0\0SECTION\0\x02\0HEA"), kit::ErrorCode::Truncated},
+        {"binary cut double", binaryStart + bytesOf("\0\0SECTION\0\x02\0ENTITIES\0\0\0LINE\0\x0a\0\x01\x02"),
          kit::ErrorCode::Truncated},
     };
     for (const Case& c : cases) {
@@ -210,6 +221,24 @@ TEST(DxfReader, ReadsEverySampleDrawing)
         EXPECT_FALSE(db->layouts().empty()) << file.toStdString();
         EXPECT_NE(db->modelSpace(), nullptr) << file.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DxfReader, OddTypeNamesCannotPoseAsStructure)
+{
+    // "ENDSEC" followed by a stray carriage return and a name with a zero byte: the first ends
+    // the section as a plain ENDSEC would, the second is an entity of an unknown type.
+    const QByteArray entities = bytesOf("  0\nLINE\n  8\n0\n  0\nEND\0SEC\n  8\n0\n");
+    const auto db = kit::DxfReader::readBytes(asciiDxf("AC1015", "ANSI_1252", entities), nullptr);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(db->modelSpace()->entityCount(), 2u);
+    EXPECT_EQ(db->modelSpace()->entityAt(1)->typeName(), "END_SEC");
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->modelSpace()->entityAt(1)->typeName(), "END_SEC");
 }
 
 } // namespace

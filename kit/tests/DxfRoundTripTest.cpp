@@ -470,6 +470,7 @@ TEST(DxfRoundTrip, WrittenDrawingReadsBackEqual)
         const auto copy = kit::DxfReader::readBytes(data, &error);
         ASSERT_TRUE(copy) << error.description.toStdString();
         expectSameDrawing(*original, *copy);
+        EXPECT_EQ(kit::DxfReader::readThumbnail(data), original->thumbnail);
         // Written again, the copy gives the same file.
         const QByteArray again = kit::DxfWriter::write(*copy, c.format);
         EXPECT_TRUE(again == data) << "written again differs from byte " << [&] {
@@ -498,6 +499,27 @@ TEST(DxfRoundTrip, CodePageDecidesTheBytesOfTexts)
 
 namespace {
 
+TEST(DxfRoundTrip, ImageDictionaryIsMadeWhenMissingAndKept)
+{
+    auto db = kit::Database::createDefault();
+    EXPECT_EQ(db->imageDictionary(), nullptr);
+    kit::Dictionary* images = db->imageDictionary(true);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(db->imageDictionary(true), images);
+    auto def = std::make_unique<kit::RasterImageDef>();
+    def->fileName = QStringLiteral("/signs/li.bmp");
+    kit::Object* added = db->addObject(std::move(def));
+    images->set(QStringLiteral("li"), added->handle);
+
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy->imageDictionary(), nullptr);
+    const auto* found = copy->objectAs<kit::RasterImageDef>(copy->imageDictionary()->find(QStringLiteral("li")));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->fileName, QStringLiteral("/signs/li.bmp"));
+    EXPECT_TRUE(kit::DxfReader::readThumbnail(kit::DxfWriter::write(*db)).isEmpty());
+}
+
 TEST(DxfRoundTrip, LineBreaksAndZeroBytesInNamesDoNotBreakTheFile)
 {
     for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
@@ -507,11 +529,14 @@ TEST(DxfRoundTrip, LineBreaksAndZeroBytesInNamesDoNotBreakTheFile)
         text->text = QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c");
         db->appendEntity(*db->modelSpace(), std::move(text));
         db->addObject(std::make_unique<kit::UnknownObject>(QStringLiteral("DICTIO\nE")));
+        db->appendEntity(*db->modelSpace(), std::make_unique<kit::UnknownEntity>(QStringLiteral("ENDSEC\r")));
+        db->appendEntity(*db->modelSpace(), std::make_unique<kit::UnknownEntity>(QStringLiteral("EOF"))); // not written
         kit::Error error;
         const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db, format), &error);
         ASSERT_TRUE(copy) << error.description.toStdString();
-        ASSERT_EQ(copy->modelSpace()->entityCount(), 2u);
-        EXPECT_EQ(copy->modelSpace()->entityAt(0)->typeName(), "ODD^JTYPE");
+        ASSERT_EQ(copy->modelSpace()->entityCount(), 3u);
+        EXPECT_EQ(copy->modelSpace()->entityAt(0)->typeName(), "ODD_TYPE");
+        EXPECT_EQ(copy->modelSpace()->entityAt(2)->typeName(), "ENDSEC_");
         EXPECT_EQ(static_cast<kit::Text*>(copy->modelSpace()->entityAt(1))->text, "a^Jbc");
     }
 }

@@ -2,8 +2,8 @@
 """Compares what drawing-dump prints for DXF files with what ezdxf reads from them.
 
 usage: compare_with_ezdxf.py [--rewrite REWRITE_PROGRAM] DUMP_PROGRAM FILE_OR_FOLDER...
-With --rewrite every file is first written again by the kit's writer (ASCII and binary); each
-written file must then agree with ezdxf too, and give the same dump as the file it came from.
+With --rewrite every file is also written again by the kit's writer (ASCII and binary) and by
+ezdxf (binary); each copy must agree with ezdxf too, and give the same dump as the original.
 Folders are searched for *.dxf (with their sub-folders). Exit 0 when every file agrees, 1 on a
 difference, 77 (a skip) when ezdxf is not installed or no file was found.
 """
@@ -196,6 +196,19 @@ def rewritten(rewrite, program, path, folder):
     return problems
 
 
+def ezdxf_binary(program, path, folder):
+    """The same drawing saved as binary DXF by ezdxf (R12 ones with one-byte group codes)."""
+    target = os.path.join(folder, "ezdxf_binary_" + os.path.basename(path))
+    try:
+        ezdxf.readfile(path).saveas(target, fmt="bin")
+    except Exception:  # ezdxf cannot write every drawing it reads as binary: nothing to check
+        return []
+    problems = ["ezdxf binary copy: %s" % p for p in compare_file(program, target)]
+    if dump_entities(program, path) != dump_entities(program, target):
+        problems.append("ezdxf binary copy: entities differ from the original's")
+    return problems
+
+
 def main():
     args = sys.argv[1:]
     rewrite = None
@@ -221,6 +234,7 @@ def main():
         problems = compare_file(program, path)
         if rewrite:
             problems += rewritten(rewrite, program, path, folder)
+            problems += ezdxf_binary(program, path, folder)
         print("%s: %s" % (path, "agrees" if not problems else "%d differences" % len(problems)))
         for p in problems[:30]:
             print("  " + p)
