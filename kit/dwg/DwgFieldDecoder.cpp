@@ -1,5 +1,7 @@
 #include "kit/dwg/DwgFieldDecoder.h"
 
+#include "kit/dxf/DxfTextCodec.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -294,8 +296,12 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
 QString DwgFieldDecoder::readText()
 {
     if (m_strings) {
-        const std::u16string text = m_strings->TU();
-        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        const std::u16string units = m_strings->TU();
+        QString text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+        // Some writers keep "\U+XXXX" escapes even in these Unicode texts.
+        if (text.contains(QLatin1Char('\\')))
+            text = DxfTextCodec::resolveEscapes(text);
+        return text;
     }
     return m_codePage.decode(m_data.TV());
 }

@@ -33,6 +33,7 @@ constexpr VersionEntry kVersions[] = {
     {"AC1014", kDwgR14, false},
     {"AC1015", kDwgR2000, false},
     {"AC1018", kDwgR2000 | kDwgR2004, true},
+    {"AC1021", kDwgR2000 | kDwgR2004 | kDwgR2007, true},
     {"AC1024", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010, true},
     {"AC1027", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013, true},
     {"AC1032", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013 | kDwgR2018, true},
@@ -192,7 +193,8 @@ bool DwgFile::readPagedFile()
     DwgPagedFile paged;
     QString error;
     std::vector<QString> warnings;
-    const bool ok = paged.parse(m_bytes, error, warnings);
+    const bool r2007Container = (m_versionMask & kDwgR2007) && !(m_versionMask & kDwgR2010);
+    const bool ok = r2007Container ? paged.parse2007(m_bytes, error, warnings) : paged.parse(m_bytes, error, warnings);
     for (const QString& warning : warnings)
         warn(warning);
     if (!ok)

@@ -1,6 +1,7 @@
 #include "kit/dwg/DwgPagedFile.h"
 
 #include "kit/dwg/DwgDecompressor.h"
+#include "kit/dwg/DwgDecompressor2007.h"
 
 #include <QHash>
 
@@ -224,6 +225,175 @@ bool DwgPagedFile::parse(const std::vector<std::uint8_t>& file, QString& error, 
         totalSize += section.size;
         const std::string key = section.name;
         m_sections[key] = std::move(section);
+    }
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t kHeader2007At = 0x80;
+constexpr std::size_t kHeader2007Size = 0x3D8;
+constexpr std::uint64_t kPages2007Start = 0x480;
+
+// Reed-Solomon coded data: `blocks` code words of 255 bytes, interleaved byte by byte, each
+// holding `dataBytes` bytes of data before its parity. The data is taken as it stands.
+std::vector<std::uint8_t> Deinterleave(const std::uint8_t* data, std::size_t blocks, std::size_t dataBytes)
+{
+    std::vector<std::uint8_t> out(blocks * dataBytes);
+    for (std::size_t i = 0; i < blocks; ++i)
+        for (std::size_t j = 0; j < dataBytes; ++j)
+            out[i * dataBytes + j] = data[j * blocks + i];
+    return out;
+}
+
+// The page map and the section map: coded with 239 data bytes a word, their compressed data
+// repeated `factor` times.
+bool ReadSystemPage2007(const std::vector<std::uint8_t>& file, std::uint64_t at, std::uint64_t packed,
+                        std::uint64_t expanded, std::uint64_t factor, std::vector<std::uint8_t>& out)
+{
+    if (packed == 0 || packed > kMaxPageSize || expanded > kMaxPageSize || factor == 0 || factor > 64)
+        return false;
+    const std::uint64_t coded = ((packed + 7) & ~std::uint64_t(7)) * factor;
+    const std::uint64_t blocks = (coded + 238) / 239;
+    const std::uint64_t size = (blocks * 255 + 7) & ~std::uint64_t(7);
+    if (at > file.size() || file.size() - at < size || blocks * 239 < packed)
+        return false;
+    const std::vector<std::uint8_t> data = Deinterleave(file.data() + at, blocks, 239);
+    return DwgDecompressor2007::expand(data.data(), packed, expanded, out) && out.size() == expanded;
+}
+
+} // namespace
+
+bool DwgPagedFile::parse2007(const std::vector<std::uint8_t>& file, QString& error, std::vector<QString>& warnings)
+{
+    m_sections.clear();
+    if (file.size() < kPages2007Start) {
+        error = QStringLiteral("file header truncated");
+        return false;
+    }
+    // File header: three code words; check values, then the compressed header data.
+    const std::vector<std::uint8_t> coded = Deinterleave(file.data() + kHeader2007At, 3, 239);
+    const auto packed = static_cast<std::int32_t>(LE32(coded.data() + 24));
+    constexpr std::size_t kHeaderData = 0x110;
+    std::vector<std::uint8_t> header;
+    if (packed < 0 && static_cast<std::size_t>(-static_cast<std::int64_t>(packed)) <= coded.size() - 32) {
+        header.assign(coded.begin() + 32, coded.begin() + 32 + (-static_cast<std::int64_t>(packed)));
+    } else if (packed <= 0 || static_cast<std::size_t>(packed) > coded.size() - 32
+               || !DwgDecompressor2007::expand(coded.data() + 32, static_cast<std::size_t>(packed), kHeaderData, header)) {
+        error = QStringLiteral("file header cannot be decompressed");
+        return false;
+    }
+    if (header.size() < kHeaderData) {
+        error = QStringLiteral("file header truncated");
+        return false;
+    }
+    auto field = [&header](std::size_t index) { return LE64(header.data() + 8 * index); };
+    const std::uint64_t pageMapAt = field(7) + kPages2007Start;
+    const std::uint64_t pageMapPacked = field(10);
+    const std::uint64_t pageMapSize = field(11);
+    const std::uint64_t pageMapFactor = field(3);
+    const std::uint64_t sectionMapPacked = field(22);
+    const std::uint64_t sectionMapId = field(24);
+    const std::uint64_t sectionMapSize = field(25);
+    const std::uint64_t sectionMapFactor = field(27);
+
+    std::vector<std::uint8_t> pageMap;
+    if (!ReadSystemPage2007(file, pageMapAt, pageMapPacked, pageMapSize, pageMapFactor, pageMap)) {
+        error = QStringLiteral("page map cannot be read");
+        return false;
+    }
+    QHash<std::int64_t, std::uint64_t> pageAt;
+    std::uint64_t address = kPages2007Start;
+    for (std::size_t pos = 0; pos + 16 <= pageMap.size(); pos += 16) {
+        const std::uint64_t size = LE64(pageMap.data() + pos);
+        const auto id = static_cast<std::int64_t>(LE64(pageMap.data() + pos + 8));
+        if (id >= 0)
+            pageAt.insert(id, address);
+        if (size > file.size())
+            break;
+        address += size;
+    }
+    const auto mapAt = pageAt.constFind(static_cast<std::int64_t>(sectionMapId));
+    std::vector<std::uint8_t> sectionMap;
+    if (mapAt == pageAt.constEnd()
+        || !ReadSystemPage2007(file, mapAt.value(), sectionMapPacked, sectionMapSize, sectionMapFactor, sectionMap)) {
+        error = QStringLiteral("section map cannot be read");
+        return false;
+    }
+
+    std::uint64_t totalSize = 0;
+    const std::uint64_t budget = static_cast<std::uint64_t>(file.size()) * kMaxExpansion + kMaxPageSize;
+    std::size_t pos = 0;
+    while (sectionMap.size() - pos >= 64) {
+        const std::uint8_t* d = sectionMap.data() + pos;
+        DwgPagedSection section;
+        section.size = LE64(d);
+        const std::uint64_t nameBytes = LE64(d + 32);
+        const std::uint64_t encoding = LE64(d + 48);
+        const std::uint64_t pages = LE64(d + 56);
+        pos += 64;
+        if (nameBytes > sectionMap.size() - pos || pages > (sectionMap.size() - pos - nameBytes) / 56) {
+            warnings.push_back(QStringLiteral("section map ends inside a section description"));
+            break;
+        }
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(sectionMap.data() + pos),
+                                                static_cast<qsizetype>(nameBytes / 2));
+        section.name = name.left(name.indexOf(QChar(0)) < 0 ? name.size() : name.indexOf(QChar(0))).toStdString();
+        pos += nameBytes;
+        const std::uint8_t* pageList = sectionMap.data() + pos;
+        pos += static_cast<std::size_t>(pages) * 56;
+        if (section.size > kMaxSectionSize || section.size > budget - totalSize) {
+            warnings.push_back(QStringLiteral("section %1 claims an impossible size").arg(QString::fromStdString(section.name)));
+            continue;
+        }
+        section.data.assign(static_cast<std::size_t>(section.size), 0);
+        for (std::uint64_t i = 0; i < pages; ++i) {
+            const std::uint8_t* e = pageList + i * 56;
+            const std::uint64_t start = LE64(e);
+            const auto id = static_cast<std::int64_t>(LE64(e + 16));
+            const std::uint64_t expanded = LE64(e + 24);
+            const std::uint64_t packedSize = LE64(e + 32);
+            const QString where = QStringLiteral("page %1 of section %2").arg(id).arg(QString::fromStdString(section.name));
+            const auto at = pageAt.constFind(id);
+            if (at == pageAt.constEnd() || start > section.size || expanded > section.size - start
+                || expanded > kMaxPageSize || packedSize > kMaxPageSize || packedSize == 0) {
+                warnings.push_back(where + QStringLiteral(" is missing or damaged"));
+                continue;
+            }
+            // Pages of coded sections hold code words of 251 data bytes.
+            std::vector<std::uint8_t> raw;
+            const std::uint8_t* src = nullptr;
+            if (encoding == 4) {
+                const std::uint64_t blocks = (((packedSize + 7) & ~std::uint64_t(7)) + 250) / 251;
+                if (at.value() > file.size() || file.size() - at.value() < blocks * 255) {
+                    warnings.push_back(where + QStringLiteral(" lies outside the file"));
+                    continue;
+                }
+                raw = Deinterleave(file.data() + at.value(), blocks, 251);
+                src = raw.data();
+            } else {
+                if (at.value() > file.size() || file.size() - at.value() < packedSize) {
+                    warnings.push_back(where + QStringLiteral(" lies outside the file"));
+                    continue;
+                }
+                src = file.data() + at.value();
+            }
+            std::vector<std::uint8_t> out;
+            if (packedSize < expanded) {
+                if (!DwgDecompressor2007::expand(src, packedSize, expanded, out) || out.size() != expanded) {
+                    warnings.push_back(where + QStringLiteral(" cannot be decompressed"));
+                    continue;
+                }
+            } else {
+                out.assign(src, src + expanded);
+            }
+            std::memcpy(section.data.data() + start, out.data(), out.size());
+        }
+        totalSize += section.size;
+        if (!section.name.empty()) {
+            const std::string key = section.name;
+            m_sections[key] = std::move(section);
+        }
     }
     return true;
 }

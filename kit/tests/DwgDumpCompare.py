@@ -13,12 +13,13 @@ import sys
 
 # name, relative tolerance, strict, same anonymous block numbers: the R14 twin was written by
 # a later program that made up entities and names of its own; the PolyLine2D twin was written
-# with six decimals; the 2004 and 2018 twins number their anonymous blocks from one higher.
+# with six decimals; the 2004, 2007 and 2018 twins number their anonymous blocks from one higher.
 CASES = [
     ("example_2000", 1e-9, True, True),
     ("example_r14", 1e-9, False, True),
     ("2000/PolyLine2D", 1e-6, True, True),
     ("example_2004", 1e-9, True, False),
+    ("example_2007", 1e-9, True, False),
     ("example_2018", 1e-9, True, False),
 ]
 # Set per case: anonymous block names compared without their numbers.

@@ -226,6 +226,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
                           {"example_r14", 11, 3, true, 1e-9, false},
                           {"2000/PolyLine2D", 0, 0, false, 1e-6, false},
                           {"example_2004", 0, 0, false, 1e-9, true, true},
+                          {"example_2007", 0, 0, false, 1e-9, true, true, false},
                           {"example_2018", 0, 0, false, 1e-9, false, true, false, 0x9B3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

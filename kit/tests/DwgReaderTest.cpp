@@ -509,12 +509,15 @@ TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
 TEST(DwgReader, LaterVersionsAreRefusedByName)
 {
     QD_REQUIRE_SHARED_DATA();
-    for (const char* name : {"example_2007.dwg"}) {
-        kit::Error error;
-        EXPECT_FALSE(kit::DwgReader::readFile(Sample(QLatin1String(name)), &error));
-        EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
-        EXPECT_TRUE(error.description.contains(QLatin1String("AC10"))) << error.description.toStdString();
-    }
+    // A version after the last one known: the newest sample under a newer magic.
+    QFile file(Sample(QStringLiteral("example_2018.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    bytes.replace(0, 6, "AC1040");
+    kit::Error error;
+    EXPECT_FALSE(kit::DwgReader::readBytes(bytes, &error));
+    EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
+    EXPECT_TRUE(error.description.contains(QLatin1String("AC1040"))) << error.description.toStdString();
 }
 
 } // namespace
