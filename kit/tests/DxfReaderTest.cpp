@@ -242,3 +242,75 @@ TEST(DxfReader, OddTypeNamesCannotPoseAsStructure)
 }
 
 } // namespace
+
+namespace {
+
+// Binary DXF before R13: one-byte group codes, 255 announcing a two-byte code.
+class R12Binary {
+public:
+    R12Binary() { m_data = QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(1, '\0'); }
+    R12Binary& string(int code, const char* value)
+    {
+        codeBytes(code);
+        m_data += value;
+        m_data += '\0';
+        return *this;
+    }
+    R12Binary& real(int code, double value)
+    {
+        codeBytes(code);
+        m_data += QByteArray(reinterpret_cast<const char*>(&value), 8);
+        return *this;
+    }
+    R12Binary& int16(int code, std::int16_t value)
+    {
+        codeBytes(code);
+        m_data += QByteArray(reinterpret_cast<const char*>(&value), 2);
+        return *this;
+    }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    void codeBytes(int code)
+    {
+        if (code < 255) {
+            m_data += static_cast<char>(code);
+        } else {
+            m_data += static_cast<char>(255);
+            m_data += static_cast<char>(code & 0xFF);
+            m_data += static_cast<char>(code >> 8);
+        }
+    }
+    QByteArray m_data;
+};
+
+TEST(DxfReader, ReadsR12BinaryWithOneByteGroupCodes)
+{
+    R12Binary file;
+    file.string(0, "SECTION").string(2, "HEADER").string(9, "$ACADVER").string(1, "AC1009")
+        .string(9, "$DWGCODEPAGE").string(3, "ANSI_936").string(0, "ENDSEC")
+        .string(0, "SECTION").string(2, "ENTITIES")
+        .string(0, "LINE").string(8, "FRAME").int16(62, 3)
+        .real(10, 1.5).real(20, 2.5).real(30, 0).real(11, 420).real(21, 297).real(31, 0)
+        .string(1001, "ACAD").string(1000, "extended data").int16(1070, 7)
+        .string(0, "TEXT").string(8, "0").real(10, 5).real(20, 6).real(30, 0).real(40, 3.5)
+        .string(1, "\xC9\xE8\xBC\xC6").int16(72, 1).real(11, 7).real(21, 6).real(31, 0)
+        .string(0, "ENDSEC").string(0, "EOF");
+    kit::Error error;
+    const auto db = kit::DxfReader::readBytes(file.data(), &error);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    ASSERT_EQ(db->modelSpace()->entityCount(), 2u);
+    const auto* line = dynamic_cast<const kit::Line*>(db->modelSpace()->entityAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->layer, "FRAME");
+    EXPECT_EQ(line->color.index, 3);
+    EXPECT_EQ(line->start, (kit::Point3{1.5, 2.5, 0}));
+    EXPECT_EQ(line->end, (kit::Point3{420, 297, 0}));
+    const auto* text = dynamic_cast<const kit::Text*>(db->modelSpace()->entityAt(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, QStringLiteral("设计"));
+    EXPECT_EQ(text->horizontalMode, kit::Text::kCenter);
+    EXPECT_EQ(text->anchor(), (kit::Point3{7, 6, 0}));
+}
+
+} // namespace

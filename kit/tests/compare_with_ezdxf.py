@@ -229,16 +229,16 @@ def main():
         print("no DXF files found: skipped")
         return 77
     failed = 0
-    folder = tempfile.mkdtemp()
-    for path in paths:
-        problems = compare_file(program, path)
-        if rewrite:
-            problems += rewritten(rewrite, program, path, folder)
-            problems += ezdxf_binary(program, path, folder)
-        print("%s: %s" % (path, "agrees" if not problems else "%d differences" % len(problems)))
-        for p in problems[:30]:
-            print("  " + p)
-        failed += bool(problems)
+    with tempfile.TemporaryDirectory() as folder:
+        for path in paths:
+            problems = compare_file(program, path)
+            if rewrite:
+                problems += rewritten(rewrite, program, path, folder)
+                problems += ezdxf_binary(program, path, folder)
+            print("%s: %s" % (path, "agrees" if not problems else "%d differences" % len(problems)))
+            for p in problems[:30]:
+                print("  " + p)
+            failed += bool(problems)
     print("%d passed, %d failed" % (len(paths) - failed, failed))
     return 1 if failed else 0
 
