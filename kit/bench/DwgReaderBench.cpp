@@ -35,8 +35,14 @@ void ReadDwg(benchmark::State& state, const char* name)
 
 void BM_DwgReadExample2000(benchmark::State& state) { ReadDwg(state, "example_2000.dwg"); }
 void BM_DwgReadExampleR14(benchmark::State& state) { ReadDwg(state, "example_r14.dwg"); }
+void BM_DwgReadExample2004(benchmark::State& state) { ReadDwg(state, "example_2004.dwg"); }
+void BM_DwgReadExample2007(benchmark::State& state) { ReadDwg(state, "example_2007.dwg"); }
+void BM_DwgReadExample2018(benchmark::State& state) { ReadDwg(state, "example_2018.dwg"); }
 
 } // namespace
 
 BENCHMARK(BM_DwgReadExample2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DwgReadExampleR14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadExample2004)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadExample2007)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadExample2018)->Unit(benchmark::kMillisecond);

@@ -316,4 +316,28 @@ std::string DwgBitReader::TV()
     return text;
 }
 
+std::u16string DwgBitReader::TU()
+{
+    const auto length = static_cast<std::uint16_t>(BS());
+    if (!m_ok || length > bitsLeft() / 16) {
+        m_ok = false;
+        return {};
+    }
+    std::u16string text(length, u'\0');
+    for (auto& unit : text)
+        unit = RS();
+    while (!text.empty() && text.back() == u'\0')
+        text.pop_back();
+    return text;
+}
+
+int DwgBitReader::OT()
+{
+    switch (BB()) {
+    case 0: return RC();
+    case 1: return RC() + 0x1F0;
+    default: return RS();
+    }
+}
+
 } // namespace kit

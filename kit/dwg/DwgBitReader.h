@@ -66,8 +66,13 @@ public:
     DwgHandleRef H();
     // Colour index of R13-2000 (CMC is a plain BS there).
     std::int16_t CMC() { return BS(); }
-    // A text of R13-2000: BS length, then that many bytes in the drawing's code page.
+    // A text of R13-2004: BS length, then that many bytes in the drawing's code page.
     std::string TV();
+    // A text of 2007 and later: BS length in characters, then UTF-16 (little-endian) units.
+    std::u16string TU();
+    // Object type of 2010 and later: a BB code, then one byte (plus 0x1F0 for code 1) or a
+    // little-endian short.
+    int OT();
 
 private:
     unsigned bits(unsigned count);

@@ -42,6 +42,9 @@ struct Context {
     std::function<QString(std::uint64_t)> name;
     std::function<std::vector<const DwgObject*>(std::uint64_t, std::uint64_t)> chain;
     std::function<void(Entity&, const DwgObject&)> common;
+    // Objects a record owns: its "owned" handle list (2004 on), else the linked run from
+    // `first` to `last`.
+    std::function<std::vector<const DwgObject*>(const DwgRecord&, const char*, const char*)> members;
 };
 
 void FillText(Text& t, const DwgObject& o, const Context& c)
@@ -123,7 +126,7 @@ void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
     r.rotation = f.real("rotation");
     r.normal = P(f.point("extrusion"));
     if (f.integer("hasattribs")) {
-        for (const DwgObject* a : c.chain(f.handle("firstattrib"), f.handle("lastattrib")))
+        for (const DwgObject* a : c.members(f, "firstattrib", "lastattrib"))
             if (a->typeName == QLatin1String("ATTRIB"))
                 r.attributes.push_back(MakeAttribute(*a, c));
         r.seqendHandle = Handle(f.handle("seqend"));
@@ -173,7 +176,7 @@ std::unique_ptr<Entity> MakePolyline(const DwgObject& o, const Context& c)
         p->meshM = static_cast<int>(f.integer("mcount"));
         p->meshN = static_cast<int>(f.integer("ncount"));
     }
-    for (const DwgObject* v : c.chain(f.handle("firstvertex"), f.handle("lastvertex"))) {
+    for (const DwgObject* v : c.members(f, "firstvertex", "lastvertex")) {
         if (!v->typeName.startsWith(QLatin1String("VERTEX")))
             continue;
         Polyline::Vertex vertex;
@@ -706,6 +709,18 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std
     return result;
 }
 
+std::vector<const DwgObject*> DwgDatabaseBuilder::members(const DwgRecord& f, const char* first, const char* last) const
+{
+    const DwgValue* owned = f.find("owned");
+    if (!owned)
+        return chain(f.handle(first), f.handle(last));
+    std::vector<const DwgObject*> result;
+    for (const DwgValue& item : owned->array())
+        if (const DwgObject* o = object(item.handle))
+            result.push_back(o);
+    return result;
+}
+
 void DwgDatabaseBuilder::readHeader()
 {
     const DwgRecord& h = m_file.header();
@@ -913,6 +928,7 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
     context.name = [this](std::uint64_t handle) { return nameOf(handle); };
     context.chain = [this](std::uint64_t first, std::uint64_t last) { return chain(first, last); };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
+    context.members = [this](const DwgRecord& f, const char* first, const char* last) { return members(f, first, last); };
     std::unique_ptr<Entity> entity;
     if (source.fieldsDecoded || source.typeName == QLatin1String("ACAD_PROXY_ENTITY")) {
         for (const EntityKind& kind : kEntityKinds)
@@ -933,10 +949,11 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     const DwgRecord& f = header.fields;
     std::vector<const DwgObject*> members;
     std::set<std::uint64_t> taken;
-    // The stored order first; an entity that the links reach but that belongs elsewhere stays
-    // where it belongs, so that no entity lands in two blocks.
-    if (f.find("firstentity"))
-        for (const DwgObject* o : chain(f.handle("firstentity"), f.handle("lastentity")))
+    // The stored order first (links up to 2000, the owned list from 2004); an entity that the
+    // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
+    // in two blocks.
+    if (f.find("firstentity") || f.find("owned"))
+        for (const DwgObject* o : this->members(f, "firstentity", "lastentity"))
             if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle
                 && taken.insert(o->handle).second)
                 members.push_back(o);

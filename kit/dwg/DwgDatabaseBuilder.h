@@ -30,6 +30,7 @@ private:
     void readObjects();
     void fillBlock(BlockRecord& block, const DwgObject& header);
     std::vector<const DwgObject*> chain(std::uint64_t first, std::uint64_t last) const;
+    std::vector<const DwgObject*> members(const DwgRecord& f, const char* first, const char* last) const;
     std::unique_ptr<Entity> makeEntity(const DwgObject& source);
     void setCommon(Entity& entity, const DwgObject& source) const;
     std::uint64_t ownerOf(const DwgObject& entity) const;

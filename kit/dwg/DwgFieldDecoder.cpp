@@ -1,9 +1,22 @@
 #include "kit/dwg/DwgFieldDecoder.h"
 
+#include "kit/dxf/DxfTextCodec.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace kit {
+
+int DwgColorIndex(std::uint32_t value, int index)
+{
+    switch (value >> 24) {
+    case 0xC0: return 256;                  // by layer
+    case 0xC1: return 0;                    // by block
+    case 0xC3: return static_cast<int>(value & 0xFF);
+    case 0xC8: return 257;                  // none
+    default: return index;                  // a true colour keeps its nearest index
+    }
+}
 
 namespace {
 
@@ -159,7 +172,7 @@ bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
     for (const DwgFieldDef& def : defs) {
         if (!ok())
             break;
-        if (!(def.versions & m_version))
+        if (!(def.versions & m_version) || (def.absentFrom & m_version))
             continue;
         if (!conditionHolds(def)) {
             if (def.absent != 0.0)
@@ -217,6 +230,8 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
     case K::LwPoints:
     case K::RcRunCount:
     case K::HatchPaths:
+    case K::LtypeStrings:
+    case K::SplineScenario:
         readEncoded(def, out);
         return;
     default:
@@ -232,10 +247,11 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::BB: return IntValue(m_data.BB());
     case K::BS: return IntValue(m_data.BS());
     case K::BL: return IntValue(m_data.BL());
+    case K::BLL: return IntValue(static_cast<std::int64_t>(m_data.BLL()));
     case K::RC: return IntValue(m_data.RC());
     case K::RS: return IntValue(static_cast<std::int16_t>(m_data.RS()));
     case K::RL: return IntValue(static_cast<std::int32_t>(m_data.RL()));
-    case K::CMC: return IntValue(m_data.CMC());
+    case K::CMC: return IntValue(readColor());
     case K::BD: return RealValue(m_data.BD());
     case K::RD: return RealValue(m_data.RD());
     case K::BT: return RealValue(m_data.BT(r2k));
@@ -259,7 +275,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::TV: {
         DwgValue value;
         value.kind = DwgValue::Kind::Text;
-        value.text() = m_codePage.decode(m_data.TV());
+        value.text() = readText();
         return value;
     }
     case K::H: return readHandle();
@@ -275,6 +291,35 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
         fail();
         return {};
     }
+}
+
+QString DwgFieldDecoder::readText()
+{
+    if (m_strings) {
+        const std::u16string units = m_strings->TU();
+        QString text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+        // Some writers keep "\U+XXXX" escapes even in these Unicode texts.
+        if (text.contains(QLatin1Char('\\')))
+            text = DxfTextCodec::resolveEscapes(text);
+        return text;
+    }
+    return m_codePage.decode(m_data.TV());
+}
+
+int DwgFieldDecoder::readColor()
+{
+    if (!(m_version & kDwgR2004))
+        return m_data.CMC();
+    // From 2004: an index, the colour as a 32-bit value whose top byte tells its kind, and
+    // flags for a colour name and a colour book name that follow as texts.
+    const int index = m_data.BS();
+    const std::uint32_t value = static_cast<std::uint32_t>(m_data.BL());
+    const unsigned names = m_data.RC();
+    if (names & 1)
+        readText();
+    if (names & 2)
+        readText();
+    return DwgColorIndex(value, index);
 }
 
 void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
@@ -375,6 +420,39 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
     case K::HatchPaths:
         readHatchPaths(def, out);
         return;
+    case K::SplineScenario: {
+        std::int64_t scenario = m_data.BL();
+        const std::int64_t flags = m_data.BL();
+        const std::int64_t knotParameter = m_data.BL();
+        // From 2013 a spline drawn through fit points says so in its flags (and a custom knot
+        // parameterisation means control points after all).
+        if (flags & 1)
+            scenario = 2;
+        if (knotParameter == 15)
+            scenario = 1;
+        out.add(def.name, IntValue(scenario));
+        out.add("splineflags", IntValue(flags));
+        out.add("knotparameter", IntValue(knotParameter));
+        return;
+    }
+    case K::LtypeStrings: {
+        bool text = false;
+        if (const DwgValue* dashes = lookup("dashes"))
+            for (const DwgRecord& dash : dashes->items())
+                text = text || (dash.integer("shapeflag") & 2);
+        DwgValue value;
+        value.kind = DwgValue::Kind::Bytes;
+        if (text) {
+            if (m_data.bitsLeft() < 512 * 8) {
+                fail();
+                return;
+            }
+            value.bytes().resize(512);
+            m_data.RBytes(value.bytes().data(), value.bytes().size());
+        }
+        out.add(def.name, std::move(value));
+        return;
+    }
     default:
         fail();
     }

@@ -11,12 +11,19 @@
 
 namespace kit {
 
+// The colour index of a 2004+ colour value (top byte the kind: by layer, by block, index,
+// true colour); `index` is what a true colour falls back to.
+int DwgColorIndex(std::uint32_t value, int index);
+
 class DwgFieldDecoder {
 public:
     // `handles` may be the same reader as `data` (the header variables keep handles inline).
     // Relative handle references resolve against `ownHandle`.
     DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
                     const DwgCodePage& codePage, std::uint64_t ownHandle);
+
+    // From 2007 texts come from a stream of their own (null: texts inline, in the code page).
+    void setStrings(DwgBitReader* strings) { m_strings = strings; }
 
     // Reads the fields into `out`; false when a stream ran out or a count was impossible.
     bool decode(std::span<const DwgFieldDef> defs, DwgRecord& out);
@@ -25,9 +32,13 @@ public:
     // An absolute handle value for a reference read elsewhere.
     std::uint64_t resolve(const DwgHandleRef& ref) const;
     bool r2000() const { return (m_version & kDwgR2000) != 0; }
+    // A colour (CMC) as its index: a plain index up to 2000, a colour value from 2004.
+    int readColor();
+    // A text field: in the drawing's code page up to 2004.
+    QString readText();
 
 private:
-    bool ok() const { return m_data.ok() && m_handles.ok(); }
+    bool ok() const { return m_data.ok() && m_handles.ok() && (!m_strings || m_strings->ok()); }
     void fail() { m_data.fail(); }
     const DwgValue* lookup(const char* name) const;
     bool conditionHolds(const DwgFieldDef& def) const;
@@ -44,6 +55,7 @@ private:
     const DwgCodePage& m_codePage;
     std::uint64_t m_ownHandle;
     std::vector<const DwgRecord*> m_scopes;
+    DwgBitReader* m_strings = nullptr;
 };
 
 } // namespace kit

@@ -6,17 +6,24 @@
 
 namespace kit {
 
-// File versions a field is present in.
+// File versions a field is present in. A file of 2004 or later carries the bit of R2000 and
+// of every later version up to its own: a field marked R2000 is read from R2000 on, one marked
+// R2004 from 2004 on, and `before()` ends a field at a later version.
 enum DwgVersionMask : std::uint8_t {
     kDwgR13 = 1,
     kDwgR14 = 2,
     kDwgR2000 = 4,
+    kDwgR2004 = 8,
+    kDwgR2007 = 16,
+    kDwgR2010 = 32,
+    kDwgR2013 = 64,
+    kDwgR2018 = 128,
     kDwgR13R14 = kDwgR13 | kDwgR14,
     kDwgAll = kDwgR13 | kDwgR14 | kDwgR2000,
 };
 
 enum class DwgFieldKind : std::uint8_t {
-    B, BB, BS, BL, BD, RC, RS, RL, RD,
+    B, BB, BS, BL, BLL, BD, RC, RS, RL, RD,
     RD2, RD3, BD2, BD3,
     DD,        // a double whose default is the field named by `ref`
     DD2,       // 2DD: a point whose default is the point named by `ref`
@@ -36,6 +43,8 @@ enum class DwgFieldKind : std::uint8_t {
     LwPoints,      // LWPOLYLINE points: first 2RD, the next ones 2DD from R2000
     RcRunCount,    // RCs up to a zero RC; the value is how many nonzero ones came
     HatchPaths,    // HATCH boundary paths (lines, arcs, ellipses, splines, polylines)
+    LtypeStrings,  // 2007+ LTYPE text area: 512 bytes, present when a dash has a text
+    SplineScenario, // 2013+ SPLINE scenario, spline flags and knot parameter; fit data when flag 1
 };
 
 enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };
@@ -44,6 +53,8 @@ struct DwgFieldDef {
     const char* name = nullptr;
     DwgFieldKind kind = DwgFieldKind::B;
     std::uint8_t versions = kDwgAll;
+    // The field is gone from the versions of these bits on.
+    std::uint8_t absentFrom = 0;
     // Count of Bytes/List/repeated H, or the default of DD and DD2; a field read earlier.
     const char* ref = nullptr;
     // The field is read only when the condition holds on `condField`; otherwise it takes `absent`.
@@ -68,6 +79,12 @@ struct DwgFieldDef {
     {
         DwgFieldDef copy = *this;
         copy.versions = mask;
+        return copy;
+    }
+    constexpr DwgFieldDef before(std::uint8_t mask) const
+    {
+        DwgFieldDef copy = *this;
+        copy.absentFrom = mask;
         return copy;
     }
     constexpr DwgFieldDef from(const char* field) const

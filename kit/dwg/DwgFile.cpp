@@ -5,6 +5,7 @@
 #include "kit/dwg/DwgFieldDecoder.h"
 #include "kit/dwg/DwgHeaderVariables.h"
 #include "kit/dwg/DwgObjectTypes.h"
+#include "kit/dwg/DwgPagedFile.h"
 
 #include <cstring>
 
@@ -24,12 +25,18 @@ constexpr std::uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA
 struct VersionEntry {
     const char* magic;
     std::uint8_t mask;
+    bool paged;   // sections in the page container of 2004 and later
 };
 
 constexpr VersionEntry kVersions[] = {
-    {"AC1012", kDwgR13},
-    {"AC1014", kDwgR14},
-    {"AC1015", kDwgR2000},
+    {"AC1012", kDwgR13, false},
+    {"AC1014", kDwgR14, false},
+    {"AC1015", kDwgR2000, false},
+    {"AC1018", kDwgR2000 | kDwgR2004, true},
+    {"AC1021", kDwgR2000 | kDwgR2004 | kDwgR2007, true},
+    {"AC1024", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010, true},
+    {"AC1027", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013, true},
+    {"AC1032", kDwgR2000 | kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013 | kDwgR2018, true},
 };
 
 // The file header check value is XOR-ed with a constant chosen by the number of locators.
@@ -60,6 +67,60 @@ std::uint32_t ReadLE32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// From 2007 the texts of a record sit in a stream at the end of its data: the last data bit
+// says whether there is one, the 16 (or 31) bits before it give its size, and the stream
+// lies before them. `dataEnd` is where the plain data ends.
+bool LocateStrings(const std::uint8_t* data, std::size_t size, std::uint64_t endBit, DwgBitReader& strings,
+                   std::uint64_t& dataEnd)
+{
+    dataEnd = endBit;
+    if (endBit == 0 || endBit > static_cast<std::uint64_t>(size) * 8)
+        return false;
+    DwgBitReader bits(data, size);
+    std::uint64_t pos = endBit - 1;
+    bits.seekBit(pos);
+    if (!bits.B()) {
+        dataEnd = pos;
+        strings = DwgBitReader(data, 0);
+        return true;
+    }
+    if (pos < 16)
+        return false;
+    pos -= 16;
+    bits.seekBit(pos);
+    std::uint64_t length = bits.RS();
+    if (length & 0x8000) {
+        if (pos < 16)
+            return false;
+        pos -= 16;
+        bits.seekBit(pos);
+        length = (length & 0x7FFF) | (static_cast<std::uint64_t>(bits.RS()) << 15);
+    }
+    if (length > pos)
+        return false;
+    dataEnd = pos - length;
+    strings = DwgBitReader(data, size);
+    strings.seekBit(dataEnd);
+    strings.limitBits(pos);
+    return true;
+}
+
+// A section of 2007 and later starts with its size in bits: the data up to there (with the
+// texts at its end), the handles after it.
+bool SplitStreams(const std::uint8_t* data, std::size_t size, DwgBitReader& main, DwgBitReader& strings,
+                  DwgBitReader& handles)
+{
+    main = DwgBitReader(data, size);
+    const std::uint64_t endBit = main.RL();
+    std::uint64_t dataEnd = 0;
+    if (!main.ok() || !LocateStrings(data, size, endBit, strings, dataEnd) || dataEnd < main.bitPos())
+        return false;
+    main.limitBits(dataEnd);
+    handles = DwgBitReader(data, size);
+    handles.seekBit(endBit);
+    return true;
 }
 
 QString Hex(std::uint64_t value)
@@ -105,11 +166,14 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
     if (m_version.isEmpty())
         return fail(QStringLiteral("not a DWG file (no version magic)"));
     for (const auto& entry : kVersions)
-        if (m_version == QLatin1String(entry.magic))
+        if (m_version == QLatin1String(entry.magic)) {
             m_versionMask = entry.mask;
+            m_paged = entry.paged;
+        }
     if (!m_versionMask)
         return fail(QStringLiteral("unsupported DWG version %1").arg(m_version));
-    if (!(readFileHeader() && readHeaderVariables() && readClasses() && readObjectMap()))
+    const bool structure = m_paged ? readPagedFile() : readFileHeader();
+    if (!(structure && readHeaderVariables() && readClasses() && readObjectMap()))
         return false;
     readThumbnail();
     // The template section: two bytes, then $MEASUREMENT.
@@ -119,31 +183,91 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
     return true;
 }
 
+bool DwgFile::readPagedFile()
+{
+    constexpr std::size_t kFixed = 0x80;
+    if (m_bytes.size() < kFixed)
+        return fail(QStringLiteral("file header truncated"));
+    m_maintenance = m_bytes[0x0B];
+    m_codePage = DwgCodePage(ReadLE16(m_bytes.data() + 0x13));
+    DwgPagedFile paged;
+    QString error;
+    std::vector<QString> warnings;
+    const bool r2007Container = (m_versionMask & kDwgR2007) && !(m_versionMask & kDwgR2010);
+    const bool ok = r2007Container ? paged.parse2007(m_bytes, error, warnings) : paged.parse(m_bytes, error, warnings);
+    for (const QString& warning : warnings)
+        warn(warning);
+    if (!ok)
+        return fail(error);
+    struct Wanted {
+        const char* name;
+        std::vector<std::uint8_t>* into;
+    };
+    const Wanted wanted[] = {
+        {"AcDb:Header", &m_headerData},
+        {"AcDb:Classes", &m_classesData},
+        {"AcDb:Handles", &m_mapData},
+        {"AcDb:AcDbObjects", &m_objectData},
+    };
+    for (const Wanted& w : wanted) {
+        const DwgPagedSection* section = paged.section(w.name);
+        if (!section)
+            return fail(QStringLiteral("no %1 section").arg(QLatin1String(w.name)));
+        *w.into = section->data;
+    }
+    // The preview keeps the layout of the older files, its addresses counting from the start
+    // of its section.
+    if (const DwgPagedSection* preview = paged.section("AcDb:Preview"))
+        readThumbnail(preview->data, 0);
+    // Locators as the older files have them, into the section buffers.
+    m_sections = {{0, 0, static_cast<std::uint32_t>(m_headerData.size())},
+                  {1, 0, static_cast<std::uint32_t>(m_classesData.size())},
+                  {2, 0, static_cast<std::uint32_t>(m_mapData.size())}};
+    return true;
+}
+
 void DwgFile::readThumbnail()
 {
+    if (!m_paged)
+        readThumbnail(m_bytes, m_thumbnailAt);
+}
+
+void DwgFile::readThumbnail(const std::vector<std::uint8_t>& bytes, std::size_t start)
+{
     // Sentinel, overall size, picture count, then per picture its kind, start and size.
-    const std::size_t start = m_thumbnailAt;
-    if (start == 0)
+    if (start == 0 && !m_paged)
         return;
-    if (start + 16 + 5 > m_bytes.size() || std::memcmp(m_bytes.data() + start, kThumbnailSentinel, 16) != 0) {
+    if (start + 16 + 5 > bytes.size() || std::memcmp(bytes.data() + start, kThumbnailSentinel, 16) != 0) {
         warn(QStringLiteral("preview picture section not found"));
         return;
     }
-    const std::uint8_t count = m_bytes[start + 20];
+    const std::uint8_t count = bytes[start + 20];
+    // In the page container the pictures' addresses are file addresses of the page that held
+    // the section: the first picture follows the directory, which gives the base.
+    std::uint64_t base = 0;
+    if (m_paged && count > 0 && start + 21 + 9 <= bytes.size()) {
+        const std::uint64_t first = ReadLE32(bytes.data() + start + 22);
+        const std::uint64_t directoryEnd = start + 21 + 9u * count;
+        if (first >= directoryEnd)
+            base = first - directoryEnd;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t entry = start + 21 + i * 9;
-        if (entry + 9 > m_bytes.size())
+        if (entry + 9 > bytes.size())
             break;
         constexpr std::uint8_t kBitmap = 2;
-        const std::uint32_t at = ReadLE32(m_bytes.data() + entry + 1);
-        const std::uint32_t size = ReadLE32(m_bytes.data() + entry + 5);
-        if (m_bytes[entry] != kBitmap)
+        const std::uint64_t stored = ReadLE32(bytes.data() + entry + 1);
+        if (stored < base)
             continue;
-        if (static_cast<std::uint64_t>(at) + size > m_bytes.size()) {
+        const std::uint64_t at = stored - base;
+        const std::uint32_t size = ReadLE32(bytes.data() + entry + 5);
+        if (bytes[entry] != kBitmap)
+            continue;
+        if (at + size > bytes.size()) {
             warn(QStringLiteral("preview picture lies outside the file"));
             return;
         }
-        m_thumbnail.assign(m_bytes.begin() + at, m_bytes.begin() + at + size);
+        m_thumbnail.assign(bytes.begin() + at, bytes.begin() + at + size);
         return;
     }
 }
@@ -183,22 +307,24 @@ bool DwgFile::readFileHeader()
     return true;
 }
 
-bool DwgFile::sectionData(const DwgSectionLocator& locator, const std::uint8_t* sentinel, const char* what,
-                          std::size_t& dataStart, std::size_t& dataSize)
+bool DwgFile::sectionData(const std::vector<std::uint8_t>& buf, std::size_t start, const std::uint8_t* sentinel,
+                          const char* what, std::size_t& dataStart, std::size_t& dataSize)
 {
-    const std::size_t start = locator.offset;
-    if (m_bytes.size() < start + 16 + 4 + 2)
+    if (buf.size() < start + 16 + 4 + 2)
         return fail(QStringLiteral("%1 section truncated").arg(QLatin1String(what)));
-    if (std::memcmp(m_bytes.data() + start, sentinel, 16) != 0)
+    if (std::memcmp(buf.data() + start, sentinel, 16) != 0)
         return fail(QStringLiteral("%1 section has no start sentinel").arg(QLatin1String(what)));
-    const std::uint32_t size = ReadLE32(m_bytes.data() + start + 16);
-    if (static_cast<std::uint64_t>(start) + 20 + size + 2 > m_bytes.size())
+    const std::uint32_t size = ReadLE32(buf.data() + start + 16);
+    // Later files follow the size with its high half.
+    const bool highSize = (m_versionMask & kDwgR2013) || ((m_versionMask & kDwgR2010) && m_maintenance > 3);
+    const std::size_t head = highSize ? 24 : 20;
+    if (static_cast<std::uint64_t>(start) + head + size + 2 > buf.size())
         return fail(QStringLiteral("%1 section size %2 runs past the end of the file")
                         .arg(QLatin1String(what)).arg(size));
-    dataStart = start + 20;
+    dataStart = start + head;
     dataSize = size;
-    const std::uint16_t crc = DwgCrc16(0xC0C1, m_bytes.data() + start + 16, size + 4);
-    if (crc != ReadLE16(m_bytes.data() + dataStart + size))
+    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + start + 16, size + head - 16);
+    if (crc != ReadLE16(buf.data() + dataStart + size))
         warn(QStringLiteral("%1 section check value does not match").arg(QLatin1String(what)));
     return true;
 }
@@ -213,10 +339,19 @@ bool DwgFile::readHeaderVariables()
         return fail(QStringLiteral("no header variables section"));
     std::size_t start = 0;
     std::size_t size = 0;
-    if (!sectionData(*locator, kHeaderSentinel, "header variables", start, size))
+    const std::vector<std::uint8_t>& buffer = m_paged ? m_headerData : m_bytes;
+    if (!sectionData(buffer, locator->offset, kHeaderSentinel, "header variables", start, size))
         return false;
-    DwgBitReader reader(m_bytes.data() + start, size);
-    DwgFieldDecoder decoder(reader, reader, m_versionMask, m_codePage, 0);
+    DwgBitReader reader(buffer.data() + start, size);
+    DwgBitReader handles;
+    DwgBitReader strings;
+    // From 2007 data, texts and handles are three streams; before, handles are inline.
+    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
+    if (r2007 && !SplitStreams(buffer.data() + start, size, reader, strings, handles))
+        return fail(QStringLiteral("header variables section has damaged stream sizes"));
+    DwgFieldDecoder decoder(reader, r2007 ? handles : reader, m_versionMask, m_codePage, 0);
+    if (r2007)
+        decoder.setStrings(&strings);
     if (!decoder.decode(DwgHeaderVariables::fields(), m_header))
         warn(QStringLiteral("header variables section ends early; later variables keep their defaults"));
     return true;
@@ -232,23 +367,50 @@ bool DwgFile::readClasses()
         return fail(QStringLiteral("no classes section"));
     std::size_t start = 0;
     std::size_t size = 0;
-    if (!sectionData(*locator, kClassesSentinel, "classes", start, size))
+    const std::vector<std::uint8_t>& buffer = m_paged ? m_classesData : m_bytes;
+    if (!sectionData(buffer, locator->offset, kClassesSentinel, "classes", start, size))
         return false;
-    DwgBitReader reader(m_bytes.data() + start, size);
+    DwgBitReader reader(buffer.data() + start, size);
+    DwgBitReader strings;
+    DwgBitReader handles;
+    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
+    if (r2007 && !SplitStreams(buffer.data() + start, size, reader, strings, handles))
+        return fail(QStringLiteral("classes section has damaged stream sizes"));
+    auto text = [&]() {
+        if (!r2007)
+            return m_codePage.decode(reader.TV());
+        const std::u16string t = strings.TU();
+        return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    int maxClass = 0x7FFF;
+    if (m_versionMask & kDwgR2004) {
+        // From 2004 the records follow the highest class number and three flags.
+        maxClass = reader.BS();
+        reader.RC();
+        reader.RC();
+        reader.B();
+    }
     // The smallest class record takes 13 bits; less than that left is padding.
     while (reader.bitsLeft() >= 13) {
         DwgClass cls;
         cls.number = reader.BS();
         cls.proxyFlags = reader.BS();
-        cls.appName = m_codePage.decode(reader.TV());
-        cls.cppName = m_codePage.decode(reader.TV());
-        cls.dxfName = m_codePage.decode(reader.TV());
+        cls.appName = text();
+        cls.cppName = text();
+        cls.dxfName = text();
         cls.wasZombie = reader.B();
         cls.itemClassId = reader.BS();
-        if (!reader.ok()) {
+        if (m_versionMask & kDwgR2004) {
+            // Instance count, the versions that introduced the class, two unknown values.
+            for (int i = 0; i < 5; ++i)
+                reader.BL();
+        }
+        if (!reader.ok() || !strings.ok()) {
             warn(QStringLiteral("classes section ends inside a class record"));
             break;
         }
+        if (cls.number > maxClass)
+            break;
         m_classByNumber.insert(cls.number, m_classes.size());
         m_classes.push_back(cls);
     }
@@ -266,20 +428,22 @@ bool DwgFile::readObjectMap()
     // A handle listed again points to its newer record: only the last entry counts, so that a
     // hostile map cannot have one large record decoded over and over.
     QHash<std::uint64_t, std::size_t> seen;
+    const std::vector<std::uint8_t>& buf = m_paged ? m_mapData : m_bytes;
+    const std::size_t objectsSize = objectBytes().size();
     std::size_t pos = locator->offset;
     const std::size_t end = static_cast<std::size_t>(locator->offset) + locator->size;
     while (true) {
         if (pos + 2 > end)
             return fail(QStringLiteral("object map ends without its closing section"));
-        const std::uint16_t size = ReadBE16(m_bytes.data() + pos);
+        const std::uint16_t size = ReadBE16(buf.data() + pos);
         if (size == 2)
             break;
         if (size < 2 || size > kMaxObjectMapSection || pos + size + 2 > end)
             return fail(QStringLiteral("object map section at %1 has an impossible size %2").arg(pos).arg(size));
-        const std::uint16_t crc = DwgCrc16(0xC0C1, m_bytes.data() + pos, size);
-        if (crc != ReadBE16(m_bytes.data() + pos + size))
+        const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + pos, size);
+        if (crc != ReadBE16(buf.data() + pos + size))
             warn(QStringLiteral("object map section at %1 has a wrong check value").arg(pos));
-        DwgBitReader reader(m_bytes.data() + pos + 2, size - 2u);
+        DwgBitReader reader(buf.data() + pos + 2, size - 2u);
         std::int64_t handle = 0;
         std::int64_t offset = 0;
         while (reader.bitsLeft() > 0) {
@@ -289,7 +453,7 @@ bool DwgFile::readObjectMap()
                 warn(QStringLiteral("object map section at %1 ends inside an entry").arg(pos));
                 break;
             }
-            if (handle <= 0 || offset < 0 || static_cast<std::uint64_t>(offset) >= m_bytes.size()) {
+            if (handle <= 0 || offset < 0 || static_cast<std::uint64_t>(offset) >= objectsSize) {
                 warn(QStringLiteral("object map entry for handle %1 points outside the file")
                          .arg(Hex(static_cast<std::uint64_t>(handle))));
                 continue;
@@ -317,28 +481,39 @@ const DwgClass* DwgFile::classOfType(int type) const
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
 {
     out = DwgObject{};
+    const std::vector<std::uint8_t>& buf = objectBytes();
     out.fileOffset = location.offset;
-    if (location.offset + 2 > m_bytes.size()) {
+    if (location.offset + 2 > buf.size()) {
         problem = QStringLiteral("object record lies outside the file");
         return false;
     }
-    DwgBitReader sizeReader(m_bytes.data() + location.offset, m_bytes.size() - location.offset);
+    DwgBitReader sizeReader(buf.data() + location.offset, buf.size() - location.offset);
     const std::uint32_t size = sizeReader.MS();
+    const bool r2010 = (m_versionMask & kDwgR2010) != 0;
+    // From 2010 the size of the handle stream follows the record size.
+    const std::uint64_t handleStreamBits = r2010 ? sizeReader.UMC() : 0;
     const std::size_t dataStart = location.offset + sizeReader.bytePos();
-    if (!sizeReader.ok() || size == 0 || dataStart + size + 2 > m_bytes.size()) {
+    if (!sizeReader.ok() || size == 0 || dataStart + size + 2 > buf.size()) {
         problem = QStringLiteral("object record size runs past the end of the file");
         return false;
     }
-    const std::uint8_t* data = m_bytes.data() + dataStart;
+    const std::uint8_t* data = buf.data() + dataStart;
     const bool r2000 = (m_versionMask & kDwgR2000) != 0;
-    const std::uint16_t crc = DwgCrc16(0xC0C1, m_bytes.data() + location.offset, dataStart - location.offset + size);
+    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + location.offset, dataStart - location.offset + size);
     bool crcOk = crc == ReadLE16(data + size);
 
     DwgBitReader reader(data, size);
-    out.type = reader.BS();
-    std::uint32_t handleBits = 0;
-    if (r2000)
+    out.type = r2010 ? reader.OT() : reader.BS();
+    std::uint64_t handleBits = 0;
+    if (r2010) {
+        if (handleStreamBits > static_cast<std::uint64_t>(size) * 8) {
+            problem = QStringLiteral("object record at %1 has a handle stream larger than itself").arg(location.offset);
+            return false;
+        }
+        handleBits = static_cast<std::uint64_t>(size) * 8 - handleStreamBits;
+    } else if (r2000) {
         handleBits = reader.RL();
+    }
     const DwgHandleRef own = reader.H();
     out.handle = own.value;
     if (!reader.ok()) {
@@ -392,7 +567,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         out.extendedData.push_back(std::move(eed));
     }
     if (out.isEntity && reader.B()) {
-        const std::uint32_t graphicsSize = reader.RL();
+        const std::uint64_t graphicsSize = r2010 ? reader.BLL() : reader.RL();
         if (graphicsSize > reader.bitsLeft() / 8) {
             reader.fail();
         } else {
@@ -409,19 +584,51 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
 
     DwgBitReader handles(data, size);
     handles.seekBit(handleBits);
-    reader.limitBits(handleBits);
+    DwgBitReader strings;
+    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
+    if (r2007) {
+        std::uint64_t dataEnd = 0;
+        if (!LocateStrings(data, size, handleBits, strings, dataEnd)) {
+            problem = QStringLiteral("object %1: its text stream runs past the record").arg(Hex(out.handle));
+            return false;
+        }
+        reader.limitBits(dataEnd);
+    } else {
+        reader.limitBits(handleBits);
+    }
     DwgFieldDecoder decoder(reader, handles, m_versionMask, m_codePage, out.handle);
+    if (r2007)
+        decoder.setStrings(&strings);
 
     int numReactors = 0;
     bool byLayerLinetype = false;
     bool noLinks = true;
+    bool noXdictionary = false;
+    int materialFlags = 0;
+    bool visualStyles[3] = {false, false, false};
+    const bool r2004 = (m_versionMask & kDwgR2004) != 0;
     if (out.isEntity) {
         out.entityMode = reader.BB();
         numReactors = reader.BL();
+        if (r2004)
+            noXdictionary = reader.B();
+        if (m_versionMask & kDwgR2013)
+            reader.B();   // binary data of the object's data store
         if (!r2000)
             byLayerLinetype = reader.B();
-        noLinks = reader.B();
-        out.color = reader.CMC();
+        if (!r2004)
+            noLinks = reader.B();
+        if (r2004) {
+            // Index with flags: a colour value and a transparency may follow.
+            const int raw = static_cast<std::uint16_t>(reader.BS());
+            out.color = raw & 0x1FF;
+            if (raw & 0x8000)
+                out.color = DwgColorIndex(static_cast<std::uint32_t>(reader.BL()), out.color);
+            if (raw & 0x2000)
+                reader.BL();
+        } else {
+            out.color = reader.CMC();
+        }
         out.linetypeScale = reader.BD();
         if (r2000) {
             out.linetypeFlags = reader.BB();
@@ -429,11 +636,23 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         } else {
             out.linetypeFlags = byLayerLinetype ? 0 : 3;
         }
+        if (r2007) {
+            materialFlags = reader.BB();
+            reader.RC();   // shadow flags
+        }
+        if (r2010) {
+            for (bool& style : visualStyles)
+                style = reader.B();
+        }
         out.invisible = reader.BS() & 1;
         if (r2000)
             out.lineweight = reader.RC();
     } else {
         numReactors = reader.BL();
+        if (r2004)
+            noXdictionary = reader.B();
+        if (m_versionMask & kDwgR2013)
+            reader.B();   // binary data of the object's data store
     }
     if (!reader.ok() || numReactors < 0 || static_cast<std::uint64_t>(numReactors) > handles.bitsLeft() / 8) {
         problem = QStringLiteral("object %1: common data is damaged").arg(Hex(out.handle));
@@ -443,15 +662,17 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         out.owner = decoder.readHandle().handle;
     for (int i = 0; i < numReactors; ++i)
         out.reactors.push_back(decoder.readHandle().handle);
-    out.xdictionary = decoder.readHandle().handle;
+    if (!noXdictionary)
+        out.xdictionary = decoder.readHandle().handle;
     if (out.isEntity) {
         if (!r2000) {
             out.layer = decoder.readHandle().handle;
             if (!byLayerLinetype)
                 out.linetype = decoder.readHandle().handle;
         }
-        out.hasLinks = !noLinks;
-        if (!noLinks) {
+        // From 2004 entities are no longer linked to their neighbours.
+        out.hasLinks = !noLinks && !r2004;
+        if (out.hasLinks) {
             out.previousEntity = decoder.readHandle().handle;
             out.nextEntity = decoder.readHandle().handle;
         }
@@ -459,8 +680,13 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
             out.layer = decoder.readHandle().handle;
             if (out.linetypeFlags == 3)
                 out.linetype = decoder.readHandle().handle;
+            if (materialFlags == 3)
+                decoder.readHandle();
             if (out.plotStyleFlags == 3)
                 out.plotStyle = decoder.readHandle().handle;
+            for (bool style : visualStyles)
+                if (style)
+                    decoder.readHandle();
         }
     }
     if (!handles.ok()) {

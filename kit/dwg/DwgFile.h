@@ -34,8 +34,8 @@ struct DwgSectionLocator {
 
 class DwgFile {
 public:
-    // Version of a file by its first six bytes: "AC1012", "AC1014", "AC1015", other "AC10xx"
-    // text for later versions, or empty when the bytes are no DWG magic.
+    // Version of a file by its first six bytes ("AC1012" ... "AC1032"), or empty when the bytes
+    // are no DWG magic.
     static QString magicOf(const std::vector<std::uint8_t>& bytes);
     static bool isReadableVersion(const QString& magic);
 
@@ -71,9 +71,13 @@ private:
     bool readClasses();
     bool readObjectMap();
     void readThumbnail();
+    void readThumbnail(const std::vector<std::uint8_t>& bytes, std::size_t start);
     // Checks a sentinel-framed section and returns the bounds of its data.
-    bool sectionData(const DwgSectionLocator& locator, const std::uint8_t* sentinel, const char* what,
-                     std::size_t& dataStart, std::size_t& dataSize);
+    bool sectionData(const std::vector<std::uint8_t>& buffer, std::size_t start, const std::uint8_t* sentinel,
+                     const char* what, std::size_t& dataStart, std::size_t& dataSize);
+    // 2004 and later: the sections come out of the page container into buffers of their own.
+    bool readPagedFile();
+    const std::vector<std::uint8_t>& objectBytes() const { return m_paged ? m_objectData : m_bytes; }
     const DwgClass* classOfType(int type) const;
 
     std::vector<std::uint8_t> m_bytes;
@@ -90,6 +94,11 @@ private:
     std::vector<std::uint8_t> m_thumbnail;
     std::uint32_t m_thumbnailAt = 0;
     int m_measurement = -1;
+    bool m_paged = false;
+    std::vector<std::uint8_t> m_headerData;
+    std::vector<std::uint8_t> m_classesData;
+    std::vector<std::uint8_t> m_mapData;
+    std::vector<std::uint8_t> m_objectData;
 };
 
 } // namespace kit

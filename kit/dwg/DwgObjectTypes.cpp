@@ -14,7 +14,7 @@ constexpr DwgFieldDef kNone[] = {{}};
 constexpr DwgFieldDef kTableEntry[] = {
     Field("name", K::TV),
     Field("flag64", K::B),
-    Field("xrefindex", K::BS),
+    Field("xrefindex", K::BS).before(kDwgR2007),
     Field("xrefdependent", K::B),
     Field("xrefblock", K::H),
 };
@@ -47,6 +47,7 @@ constexpr DwgFieldDef kTextBody[] = {
 };
 
 constexpr DwgFieldDef kDimension[] = {
+    Field("classversion", K::RC).in(kDwgR2010),
     Field("extrusion", K::BD3),
     Field("textmidpoint", K::RD2),
     Field("elevation", K::BD),
@@ -60,6 +61,9 @@ constexpr DwgFieldDef kDimension[] = {
     Field("linespacingstyle", K::BS).in(kDwgR2000),
     Field("linespacingfactor", K::BD).in(kDwgR2000),
     Field("measurement", K::BD).in(kDwgR2000),
+    Field("unknownbit", K::B).in(kDwgR2007),
+    Field("fliparrow1", K::B).in(kDwgR2007),
+    Field("fliparrow2", K::B).in(kDwgR2007),
     Field("pt12", K::RD2),
     Field("dimstyle", K::H),
     Field("block", K::H),
@@ -82,13 +86,18 @@ constexpr DwgFieldDef kPlotSettings[] = {
     Field("plottype", K::BS),
     Field("windowmin", K::BD2),
     Field("windowmax", K::BD2),
-    Field("plotviewname", K::TV),
+    Field("plotviewname", K::TV).before(kDwgR2004),
+    Field("plotview", K::H).in(kDwgR2004),
+    Field("visualstyle", K::H).in(kDwgR2007),
     Field("realworldunits", K::BD),
     Field("drawingunits", K::BD),
     Field("stylesheet", K::TV),
     Field("scaletype", K::BS),
     Field("scalefactor", K::BD),
     Field("paperimageorigin", K::BD2),
+    Field("shadeplotmode", K::BS).in(kDwgR2004),
+    Field("shadeplotreslevel", K::BS).in(kDwgR2004),
+    Field("shadeplotcustomdpi", K::BS).in(kDwgR2004),
 };
 
 constexpr DwgFieldDef kImageBody[] = {
@@ -102,6 +111,7 @@ constexpr DwgFieldDef kImageBody[] = {
     Field("brightness", K::RC),
     Field("contrast", K::RC),
     Field("fade", K::RC),
+    Field("clipmode", K::B).in(kDwgR2010),
     Field("cliptype", K::BS),
     Field("clipcorner1", K::RD2).when(C::Equal, "cliptype", 1),
     Field("clipcorner2", K::RD2).when(C::Equal, "cliptype", 1),
@@ -119,12 +129,15 @@ constexpr DwgFieldDef kAttrib[] = {
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
+    Field("lockposition", K::B).in(kDwgR2007),
 };
 
 constexpr DwgFieldDef kAttdef[] = {
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
+    Field("lockposition", K::B).in(kDwgR2007),
+    Field("version", K::RC).in(kDwgR2010),
     Field("prompt", K::TV),
 };
 
@@ -137,9 +150,11 @@ constexpr DwgFieldDef kInsert[] = {
     Field("rotation", K::BD),
     Field("extrusion", K::BD3),
     Field("hasattribs", K::B),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::NotEqual, "hasattribs", 0),
     Field("block", K::H),
-    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0),
-    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
@@ -150,13 +165,15 @@ constexpr DwgFieldDef kMInsert[] = {
     Field("rotation", K::BD),
     Field("extrusion", K::BD3),
     Field("hasattribs", K::B),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::NotEqual, "hasattribs", 0),
     Field("numcols", K::BS),
     Field("numrows", K::BS),
     Field("colspacing", K::BD),
     Field("rowspacing", K::BD),
     Field("block", K::H),
-    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0),
-    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
@@ -206,24 +223,30 @@ constexpr DwgFieldDef kPolyline2d[] = {
     Field("thickness", K::BT),
     Field("elevation", K::BD),
     Field("extrusion", K::BE),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
 constexpr DwgFieldDef kPolyline3d[] = {
     Field("splineflags", K::RC),
     Field("closedflags", K::RC),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
 constexpr DwgFieldDef kPolylinePFace[] = {
     Field("numverts", K::BS),
     Field("numfaces", K::BS),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
@@ -234,8 +257,10 @@ constexpr DwgFieldDef kPolylineMesh[] = {
     Field("ncount", K::BS),
     Field("mdensity", K::BS),
     Field("ndensity", K::BS),
-    Field("firstvertex", K::H),
-    Field("lastvertex", K::H),
+    Field("numowned", K::BL).in(kDwgR2004),
+    Field("firstvertex", K::H).before(kDwgR2004),
+    Field("lastvertex", K::H).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("seqend", K::H),
 };
 
@@ -376,6 +401,7 @@ constexpr DwgFieldDef kViewport[] = {
     Field("snapspacing", K::RD2).in(kDwgR2000),
     Field("gridspacing", K::RD2).in(kDwgR2000),
     Field("circlezoom", K::BS).in(kDwgR2000),
+    Field("gridmajor", K::BS).in(kDwgR2007),
     Field("numfrozenlayers", K::BL).in(kDwgR2000),
     Field("statusflags", K::BL).in(kDwgR2000),
     Field("stylesheet", K::TV).in(kDwgR2000),
@@ -387,12 +413,22 @@ constexpr DwgFieldDef kViewport[] = {
     Field("ucsyaxis", K::BD3).in(kDwgR2000),
     Field("ucselevation", K::BD).in(kDwgR2000),
     Field("ucsorthoview", K::BS).in(kDwgR2000),
+    Field("shadeplotmode", K::BS).in(kDwgR2004),
+    Field("defaultlights", K::B).in(kDwgR2007),
+    Field("defaultlightingtype", K::RC).in(kDwgR2007),
+    Field("brightness", K::BD).in(kDwgR2007),
+    Field("contrast", K::BD).in(kDwgR2007),
+    Field("ambientcolor", K::CMC).in(kDwgR2007),
     Field("vpentheader", K::H).in(kDwgR13R14),
     Field("frozenlayers", K::H).times("numfrozenlayers").in(kDwgR2000),
     Field("clipboundary", K::H).in(kDwgR2000),
-    Field("vpentheader", K::H).in(kDwgR2000),
+    Field("vpentheader", K::H).in(kDwgR2000).before(kDwgR2004),
     Field("nameducs", K::H).in(kDwgR2000),
     Field("baseucs", K::H).in(kDwgR2000),
+    Field("background", K::H).in(kDwgR2007),
+    Field("visualstyle", K::H).in(kDwgR2007),
+    Field("shadeplot", K::H).in(kDwgR2007),
+    Field("sun", K::H).in(kDwgR2007),
 };
 
 constexpr DwgFieldDef kEllipse[] = {
@@ -410,7 +446,8 @@ constexpr DwgFieldDef kSplineControl[] = {
 };
 
 constexpr DwgFieldDef kSpline[] = {
-    Field("scenario", K::BL),
+    Field("scenario", K::BL).before(kDwgR2013),
+    Field("scenario", K::SplineScenario).in(kDwgR2013),
     Field("degree", K::BL),
     Field("fittolerance", K::BD).when(C::Equal, "scenario", 2),
     Field("begintangent", K::BD3).when(C::Equal, "scenario", 2),
@@ -439,6 +476,7 @@ constexpr DwgFieldDef kMText[] = {
     Field("extrusion", K::BD3),
     Field("xaxisdir", K::BD3),
     Field("rectwidth", K::BD),
+    Field("rectheight", K::BD).in(kDwgR2007),
     Field("height", K::BD),
     Field("attachment", K::BS),
     Field("drawingdir", K::BS),
@@ -448,7 +486,30 @@ constexpr DwgFieldDef kMText[] = {
     Field("linespacingstyle", K::BS).in(kDwgR2000),
     Field("linespacingfactor", K::BD).in(kDwgR2000),
     Field("unknownbit", K::B).in(kDwgR2000),
+    Field("backgroundflags", K::BL).in(kDwgR2004),
+    Field("backgroundscale", K::BD).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
     Field("style", K::H),
+    // From 2018 a copy of the text's layout, kept when the text is not annotative.
+    Field("notannotative", K::B).in(kDwgR2018),
+    Field("contextversion", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextdefault", K::B).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextapp", K::H).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextattachment", K::BL).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextxaxisdir", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextinsertion", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentswidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentsheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columntype", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columncount", K::BL).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columngutter", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnautoheight", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnflowreversed", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnheights", K::BD).times("columncount").in(kDwgR2018).when(C::Equal, "columntype", 2),
 };
 
 constexpr DwgFieldDef kLeader[] = {
@@ -546,7 +607,21 @@ constexpr DwgFieldDef kHatchDashes[] = {
     Field("dashes", K::BD).times("numdashes"),
 };
 
+constexpr DwgFieldDef kGradientColor[] = {
+    Field("value", K::BD),
+    Field("color", K::CMC),
+};
+
 constexpr DwgFieldDef kHatch[] = {
+    Field("isgradient", K::BL).in(kDwgR2004),
+    Field("gradientreserved", K::BL).in(kDwgR2004),
+    Field("gradientangle", K::BD).in(kDwgR2004),
+    Field("gradientshift", K::BD).in(kDwgR2004),
+    Field("gradientsinglecolor", K::BL).in(kDwgR2004),
+    Field("gradienttint", K::BD).in(kDwgR2004),
+    Field("numgradientcolors", K::BL).in(kDwgR2004),
+    Group("gradientcolors", "numgradientcolors", kGradientColor).in(kDwgR2004),
+    Field("gradientname", K::TV).in(kDwgR2004),
     Field("elevation", K::BD),
     Field("extrusion", K::BD3),
     Field("pattern", K::TV),
@@ -608,15 +683,20 @@ constexpr DwgFieldDef kBlockHeader[] = {
     Field("isxref", K::B),
     Field("xrefoverlaid", K::B),
     Field("loaded", K::B).in(kDwgR2000),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::Equal, "isxref", 0),
     Field("basepoint", K::BD3),
     Field("xrefpath", K::TV),
     Field("numinserts", K::RcRunCount).in(kDwgR2000),
     Field("description", K::TV).in(kDwgR2000),
     Field("previewsize", K::BL).in(kDwgR2000),
     Field("preview", K::Bytes).from("previewsize").in(kDwgR2000),
+    Field("insertunits", K::BS).in(kDwgR2007),
+    Field("explodable", K::B).in(kDwgR2007),
+    Field("blockscaling", K::RC).in(kDwgR2007),
     Field("block", K::H),
-    Field("firstentity", K::H).when(C::Equal, "isxref", 0),
-    Field("lastentity", K::H).when(C::Equal, "isxref", 0),
+    Field("firstentity", K::H).when(C::Equal, "isxref", 0).before(kDwgR2004),
+    Field("lastentity", K::H).when(C::Equal, "isxref", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
     Field("endblock", K::H),
     Field("inserts", K::H).times("numinserts").in(kDwgR2000),
     Field("layout", K::H).in(kDwgR2000),
@@ -630,7 +710,9 @@ constexpr DwgFieldDef kLayer[] = {
     Field("flags", K::BS).in(kDwgR2000),
     Field("color", K::CMC),
     Field("plotstyle", K::H).in(kDwgR2000),
+    Field("material", K::H).in(kDwgR2007),
     Field("linetype", K::H),
+    Field("visualstyle", K::H).in(kDwgR2013),
 };
 
 constexpr DwgFieldDef kStyle[] = {
@@ -661,7 +743,8 @@ constexpr DwgFieldDef kLtype[] = {
     Field("alignment", K::RC),
     Field("numdashes", K::RC),
     Group("dashes", "numdashes", kLtypeDash),
-    Field("strings", K::Bytes).sized(256),
+    Field("strings", K::Bytes).sized(256).before(kDwgR2007),
+    Field("strings", K::LtypeStrings).in(kDwgR2007),
     Field("shapefiles", K::H).times("numdashes"),
 };
 
@@ -706,6 +789,11 @@ constexpr DwgFieldDef kVport[] = {
     Field("viewmode2", K::B),
     Field("viewmode3", K::B),
     Field("rendermode", K::RC).in(kDwgR2000),
+    Field("defaultlights", K::B).in(kDwgR2007),
+    Field("defaultlightingtype", K::RC).in(kDwgR2007),
+    Field("brightness", K::BD).in(kDwgR2007),
+    Field("contrast", K::BD).in(kDwgR2007),
+    Field("ambientcolor", K::CMC).in(kDwgR2007),
     Field("lowerleft", K::RD2),
     Field("upperright", K::RD2),
     Field("ucsfollow", K::B),
@@ -728,6 +816,11 @@ constexpr DwgFieldDef kVport[] = {
     Field("ucsyaxis", K::BD3).in(kDwgR2000),
     Field("ucselevation", K::BD).in(kDwgR2000),
     Field("ucsorthoview", K::BS).in(kDwgR2000),
+    Field("gridflags", K::BS).in(kDwgR2007),
+    Field("gridmajor", K::BS).in(kDwgR2007),
+    Field("background", K::H).in(kDwgR2007),
+    Field("visualstyle", K::H).in(kDwgR2007),
+    Field("sun", K::H).in(kDwgR2007),
     Field("baseucs", K::H).in(kDwgR2000),
     Field("nameducs", K::H).in(kDwgR2000),
 };
@@ -754,7 +847,8 @@ constexpr DwgFieldDef kGroup[] = {
 constexpr DwgFieldDef kMLineStyleLine[] = {
     Field("offset", K::BD),
     Field("color", K::CMC),
-    Field("linetypeindex", K::BS),
+    Field("linetypeindex", K::BS).before(kDwgR2018),
+    Field("linetype", K::H).in(kDwgR2018),
 };
 
 constexpr DwgFieldDef kMLineStyle[] = {
@@ -788,10 +882,12 @@ constexpr DwgFieldDef kLayout[] = {
     Field("orthoviewtype", K::BS),
     Field("extmin", K::BD3),
     Field("extmax", K::BD3),
+    Field("numviewports", K::BL).in(kDwgR2004),
     Field("paperspaceblock", K::H),
     Field("lastactiveviewport", K::H),
     Field("baseucs", K::H),
     Field("nameducs", K::H),
+    Field("viewports", K::H).times("numviewports").in(kDwgR2004),
 };
 
 constexpr DwgFieldDef kImageDef[] = {

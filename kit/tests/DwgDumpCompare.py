@@ -11,13 +11,19 @@ import re
 import subprocess
 import sys
 
-# name, relative tolerance, strict: the R14 twin was written by a later program that made up
-# entities and names of its own; the PolyLine2D twin was written with six decimals.
+# name, relative tolerance, strict, same anonymous block numbers: the R14 twin was written by
+# a later program that made up entities and names of its own; the PolyLine2D twin was written
+# with six decimals; the 2004, 2007 and 2018 twins number their anonymous blocks from one higher.
 CASES = [
-    ("example_2000", 1e-9, True),
-    ("example_r14", 1e-9, False),
-    ("2000/PolyLine2D", 1e-6, True),
+    ("example_2000", 1e-9, True, True),
+    ("example_r14", 1e-9, False, True),
+    ("2000/PolyLine2D", 1e-6, True, True),
+    ("example_2004", 1e-9, True, False),
+    ("example_2007", 1e-9, True, False),
+    ("example_2018", 1e-9, True, False),
 ]
+# Set per case: anonymous block names compared without their numbers.
+anonymous_loose = False
 # Values that a DXF save recomputes or renumbers rather than copies.
 SKIP_HEADER = {"extmin", "extmax", "thumbnail_bytes"}
 
@@ -33,7 +39,8 @@ def loose(text):
 
 def same(a, b, tol, strict, where, problems):
     if isinstance(a, bool) or isinstance(b, bool) or isinstance(a, str) or isinstance(b, str):
-        if a != b and (strict or not isinstance(a, str) or loose(a) != loose(b)):
+        names_alike = isinstance(a, str) and isinstance(b, str) and loose(a) == loose(b)
+        if a != b and (strict or not names_alike) and not (anonymous_loose and names_alike):
             problems.append(f"{where}: {a!r} vs {b!r}")
         return
     if isinstance(a, (int, float)) and isinstance(b, (int, float)):
@@ -97,7 +104,9 @@ def main():
         print("sample drawings not found")
         return 77
     problems = []
-    for name, tol, strict in CASES:
+    global anonymous_loose
+    for name, tol, strict, numbered in CASES:
+        anonymous_loose = not numbered
         problems += compare(tool, folder, name, tol, strict)
     for p in problems[:50]:
         print(p)

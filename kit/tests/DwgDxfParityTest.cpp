@@ -208,16 +208,26 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         bool looseNames;      // names of its own making: compared ignoring case and numbers
         double tolerance;     // relative: the DXF twin's numbers may have fewer digits
         bool sameView;        // saved with the same view and viewport numbering
+        bool looseNumbers = false;  // anonymous blocks numbered its own way, all else alike
+        bool tableGrid = true;      // the table entity holds its grid (before 2010)
+        // Objects from this handle on were made by the session that saved either file.
+        std::uint64_t savedObjectsFrom = ~std::uint64_t(0);
     };
     // The R14 twin was written by a later program: it drew an arc dimension and a multileader
     // as new plain entities and wrote a few newer entity types as proxies or blocks.
     // It also numbered anonymous blocks its own way and left the default text style unnamed
     // ("Standard" where the table holds "STANDARD").
     // The twin of PolyLine2D was saved with six decimals, from another view, and numbers the
-    // viewports of every sheet.
+    // viewports of every sheet. The 2004 and 2018 twins count their anonymous blocks from one
+    // higher than the DWG file's order gives; the 2018 twin also has a new active viewport
+    // record (another handle, another view), and its saves made round-trip and recomposition
+    // records of their own (handles from 9B3 on).
     const Case cases[] = {{"example_2000", 0, 0, false, 1e-9, true},
                           {"example_r14", 11, 3, true, 1e-9, false},
-                          {"2000/PolyLine2D", 0, 0, false, 1e-6, false}};
+                          {"2000/PolyLine2D", 0, 0, false, 1e-6, false},
+                          {"example_2004", 0, 0, false, 1e-9, true, true},
+                          {"example_2007", 0, 0, false, 1e-9, true, true, false},
+                          {"example_2018", 0, 0, false, 1e-9, false, true, false, 0x9B3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gTolerance = c.tolerance;
@@ -270,7 +280,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
             if (!dict)
                 continue;
             // Objects the DXF writer made while saving have handles past the DWG file's seed.
-            const std::uint64_t seed = fromDwg->header.handleSeed;
+            const std::uint64_t seed = std::min<std::uint64_t>(fromDwg->header.handleSeed, c.savedObjectsFrom);
             if (dict->handle.value() >= seed)
                 continue;
             const auto* other = fromDwg->objectAs<kit::Dictionary>(dict->handle);
@@ -325,8 +335,11 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
                 EXPECT_TRUE(c.looseNames);
                 continue;
             }
-            if (c.looseNames) {
+            if (c.looseNames || c.looseNumbers) {
                 EXPECT_EQ(Loose({block->name}), Loose({other->name}));
+                if (c.looseNumbers) {
+                    EXPECT_EQ(block->entityCount(), other->entityCount());
+                }
             } else {
                 EXPECT_EQ(block->name, other->name);
                 EXPECT_EQ(block->entityCount(), other->entityCount());
@@ -384,13 +397,16 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
             EXPECT_EQ(want.color.index, got->color.index);
             const Values a = ValuesOf(want);
             const Values b = ValuesOf(*got);
-            if (c.looseNames) {
+            if (c.looseNames || c.looseNumbers) {
                 EXPECT_EQ(Loose(a.texts), Loose(b.texts));
             } else {
                 EXPECT_EQ(a.texts, b.texts);
             }
             ASSERT_EQ(a.numbers.size(), b.numbers.size());
-            for (std::size_t i = 0; i < a.numbers.size(); ++i)
+            // From 2010 a table's direction and grid live in its table content object, which
+            // is not decoded: its placement is compared.
+            const bool placementOnly = !c.tableGrid && want.typeName() == QLatin1String("ACAD_TABLE");
+            for (std::size_t i = 0; i < (placementOnly ? std::size_t(6) : a.numbers.size()); ++i)
                 EXPECT_TRUE(Near(a.numbers[i], b.numbers[i])) << i << ": " << a.numbers[i] << " vs " << b.numbers[i];
         }
         EXPECT_EQ(c.extraInDxf, missing);

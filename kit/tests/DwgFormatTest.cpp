@@ -218,7 +218,8 @@ TEST(DwgFile, RejectsWhatIsNoReadableDwg)
     const Case cases[] = {
         {"empty", "", "not a DWG file"},
         {"text", "0\r\nSECTION\r\n", "not a DWG file"},
-        {"2004", "AC1018" + std::string(200, '\0'), "unsupported DWG version AC1018"},
+        {"2004 cut in its file header", "AC1018" + std::string(200, '\0'), "file header truncated"},
+        {"2004 without its file header", "AC1018" + std::string(600, '\0'), "does not decrypt"},
         {"R12", "AC1009" + std::string(200, '\0'), "unsupported DWG version AC1009"},
         {"cut after magic", "AC1015\0\0", "file header truncated"},
     };

@@ -435,14 +435,17 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
         QByteArray bytes;
         kit::ErrorCode code;
     };
-    QByteArray later("AC1018");
-    later.append(QByteArray(300, '\0'));
+    QByteArray older("AC1009");
+    older.append(QByteArray(300, '\0'));
+    QByteArray paged("AC1018");
+    paged.append(QByteArray(600, '\0'));
     QByteArray broken("AC1015");
     broken.append(QByteArray(300, '\x7f'));
     const Case cases[] = {
         {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
         {"dxf", QByteArray("  0\r\nSECTION\r\n"), kit::ErrorCode::NotADrawing},
-        {"2004", later, kit::ErrorCode::UnsupportedVersion},
+        {"R12", older, kit::ErrorCode::UnsupportedVersion},
+        {"2004 without its file header", paged, kit::ErrorCode::DwgError},
         {"garbage after magic", broken, kit::ErrorCode::DwgError},
     };
     for (const Case& c : cases) {
@@ -506,12 +509,15 @@ TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
 TEST(DwgReader, LaterVersionsAreRefusedByName)
 {
     QD_REQUIRE_SHARED_DATA();
-    for (const char* name : {"example_2004.dwg", "example_2007.dwg", "example_2018.dwg"}) {
-        kit::Error error;
-        EXPECT_FALSE(kit::DwgReader::readFile(Sample(QLatin1String(name)), &error));
-        EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
-        EXPECT_TRUE(error.description.contains(QLatin1String("AC10"))) << error.description.toStdString();
-    }
+    // A version after the last one known: the newest sample under a newer magic.
+    QFile file(Sample(QStringLiteral("example_2018.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    bytes.replace(0, 6, "AC1040");
+    kit::Error error;
+    EXPECT_FALSE(kit::DwgReader::readBytes(bytes, &error));
+    EXPECT_EQ(kit::ErrorCode::UnsupportedVersion, error.code);
+    EXPECT_TRUE(error.description.contains(QLatin1String("AC1040"))) << error.description.toStdString();
 }
 
 } // namespace
