@@ -432,21 +432,7 @@ GeoStatus CLine::GetApproximation(double, CCurve*& copy)
 
 GeoStatus CLine::Offset(double distance, CCurve*& offset, C3Point* normal) const
 {
-    offset = nullptr;
-    std::unique_ptr<CCurve> clone(Clone());
-    if (!clone)
-        return GEO_NO_MEMORY;
-    C3Point v = Velocity();
-    const double length = v.Norm();
-    if (length <= 1e-6)
-        return GEO_VANISHING;
-    v = v * (distance / length);
-    v.TurnLeft(normal);
-    const GeoStatus status = clone->Move(v);
-    if (status != GEO_OK)
-        return status;
-    offset = clone.release();
-    return GEO_OK;
+    return OffsetStraight(Velocity(), distance, offset, normal);
 }
 
 GeoStatus CLine::AdmitOffset(double, double, C3Point*)
