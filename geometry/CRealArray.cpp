@@ -263,18 +263,16 @@ GeoStatus CRealArray::ReallocateToSize()
     return ShrinkBlock(m_pData);
 }
 
-int CRealArray::Search(double x, double tol, int& index) const
+namespace {
+// In n ascending values, the index of the last one at most tol above x as the bisection finds it,
+// or -1 when the first is already further above.
+int SortedFloor(const double* a, int n, double x, double tol)
 {
-    index = -1;
-    if (m_nSize <= 0)
-        return 0;
-    SortIfNeeded();
-    const double* a = m_pData.get();
     if (x < a[0] - tol)
-        return 0;
+        return -1;
     int lo = 0;
-    int hi = m_nSize;
-    int probe = m_nSize - 1;
+    int hi = n;
+    int probe = n - 1;
     for (;;) {
         if (a[probe] - tol <= x)
             lo = probe;
@@ -284,6 +282,20 @@ int CRealArray::Search(double x, double tol, int& index) const
             break;
         probe = (lo + hi) / 2;
     }
+    return lo;
+}
+} // namespace
+
+int CRealArray::Search(double x, double tol, int& index) const
+{
+    index = -1;
+    if (m_nSize <= 0)
+        return 0;
+    SortIfNeeded();
+    const double* a = m_pData.get();
+    const int lo = SortedFloor(a, m_nSize, x, tol);
+    if (lo < 0)
+        return 0;
     index = lo;
     return std::fabs(x - a[lo]) <= tol ? 1 : 0;
 }
@@ -299,20 +311,9 @@ int CRealArray::Search(double x, double tol) const
                 return 1;
         return 0;
     }
-    if (x < a[0] - tol)
+    const int lo = SortedFloor(a, m_nSize, x, tol);
+    if (lo < 0)
         return 0;
-    int lo = 0;
-    int hi = m_nSize;
-    int probe = m_nSize - 1;
-    for (;;) {
-        if (a[probe] - tol <= x)
-            lo = probe;
-        else
-            hi = probe;
-        if ((lo + hi) / 2 <= lo)
-            break;
-        probe = (lo + hi) / 2;
-    }
     return std::fabs(x - a[lo]) <= tol ? 1 : 0;
 }
 
