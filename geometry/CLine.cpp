@@ -455,6 +455,11 @@ int CLine::CoalescedWith(CCurve* next)
 {
     if (!next || !IsLineType(next->Type()))
         return 0;
+    return ExtendAlong(next);
+}
+
+int CLine::ExtendAlong(CCurve* next)
+{
     C3Point a, b, a2, b2;
     if (GetStartPoint(a) != GEO_OK || GetEndPoint(b) != GEO_OK || next->GetStartPoint(a2) != GEO_OK ||
         next->GetEndPoint(b2) != GEO_OK)
