@@ -45,21 +45,6 @@ const ConfigFileForm kForm = {"DwgSettingConfig.xml", "DwgSettingConfig",
 
 } // namespace
 
-CDwgSettingConfig::CDwgSettingConfig(const CDwgSettingConfig& other) : CQuorelObject()
-{
-    config::CopyFields<C>(*this, other, kViewPortFields);
-    config::CopyFields<C>(*this, other, kOutputFields);
-}
-
-CDwgSettingConfig& CDwgSettingConfig::operator=(const CDwgSettingConfig& other)
-{
-    if (this != &other) {
-        config::CopyFields<C>(*this, other, kViewPortFields);
-        config::CopyFields<C>(*this, other, kOutputFields);
-    }
-    return *this;
-}
-
 std::uint32_t CDwgSettingConfig::Compare(const CDwgSettingConfig& other) const
 {
     if (!config::FieldsEqual<C>(*this, other, kViewPortFields))
@@ -81,24 +66,12 @@ int CDwgSettingConfig::Save(const QString& industry)
 
 int CDwgSettingConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
-    if (!SaveBasePart(doc, parent, level) || !config::WriteFields<C>(*this, kViewPortFields, parent, level)
-        || !config::WriteFields<C>(*this, kOutputFields, parent, level))
-        return 0;
-    return platform::xml::CloseElement(parent, level) ? 1 : 0;
+    return SaveFieldTables(doc, parent, level, {kViewPortFields, kOutputFields});
 }
 
 int CDwgSettingConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
 {
-    if (!node)
-        return 0;
-    int result = 1;
-    for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result))
-            continue;
-        if (!config::ReadField<C>(*this, kViewPortFields, child))
-            config::ReadField<C>(*this, kOutputFields, child);
-    }
-    return result;
+    return LoadFieldTables(node, contex, data, {kViewPortFields, kOutputFields});
 }
 
 CDwgSettingConfig* CDwgSettingConfig::OfProject(const CQuorelProject* project)

@@ -4,7 +4,7 @@
 // printing and PDF output, the substitute of missing fonts, proxy explosion and the support
 // folders. Kept in "DwgSettingConfig.xml" of a configuration set; a project may hold its own copy
 // among its custom configurations. The member names are the element names, in member order.
-#include "core/model/CQuorelObject.h"
+#include "core/config/FieldTableObject.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,7 +12,7 @@
 class CDelvanContex;
 class CQuorelProject;
 
-class CDwgSettingConfig : public CQuorelObject {
+class CDwgSettingConfig : public config::FieldTableObject<CDwgSettingConfig> {
     QD_DECLARE_RUNTIME_CLASS(CDwgSettingConfig)
 public:
     // Results of Compare.
@@ -24,9 +24,9 @@ public:
 
     CDwgSettingConfig() = default;
     // The copy has handle 0 and is not modified; every setting is copied.
-    CDwgSettingConfig(const CDwgSettingConfig& other);
+    CDwgSettingConfig(const CDwgSettingConfig& other) = default;
     // Copies every setting; the target keeps its handle and modified flag.
-    CDwgSettingConfig& operator=(const CDwgSettingConfig& other);
+    CDwgSettingConfig& operator=(const CDwgSettingConfig& other) = default;
 
     // kViewPortsDiffer when a setting of viewport building differs (whatever else differs),
     // else kOutputDiffers when any other setting differs, else kEqual. Texts compare exactly.

@@ -136,31 +136,3 @@ GeoStatus CAugmentedArray::SolveValues(double* x)
     return GEO_OK;
 }
 
-GeoStatus CAugmentedArray::LUSolveNoPivotR(CRealArray& values)
-{
-    if (values.Size() < m_nSize)
-        return GEO_BAD_ARGUMENT;
-    std::vector<double> x(values.GetData(), values.GetData() + m_nSize);
-    const GeoStatus status = SolveValues(x.data());
-    if (status == GEO_OK)
-        for (int i = 0; i < m_nSize; ++i)
-            values[i] = x[i];
-    return status;
-}
-
-GeoStatus CAugmentedArray::LUSolveNoPivotP(CPointArray& points)
-{
-    if (points.Size() < m_nSize)
-        return GEO_BAD_ARGUMENT;
-    std::vector<double> x(m_nSize);
-    for (int c = 0; c < 3; ++c) {
-        for (int i = 0; i < m_nSize; ++i)
-            x[i] = points[i].Coordinate(c);
-        const GeoStatus status = SolveValues(x.data());
-        if (status != GEO_OK)
-            return status;
-        for (int i = 0; i < m_nSize; ++i)
-            (&points[i].x)[c] = x[i];
-    }
-    return GEO_OK;
-}

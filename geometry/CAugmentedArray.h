@@ -16,10 +16,8 @@ public:
     double& Entry(int i, int j) override;
     double Entry(int i, int j) const override;
     GeoStatus LUFactorNoPivot() override;
-    GeoStatus LUSolveNoPivotP(CPointArray& points) override;
-    GeoStatus LUSolveNoPivotR(CRealArray& values) override;
 
-    GeoStatus SolveValues(double* x);
+    GeoStatus SolveValues(double* x) override;
 
 private:
     int BandSize() const { return m_pBanded ? m_pBanded->Size() : 0; }

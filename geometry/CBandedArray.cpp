@@ -98,36 +98,8 @@ GeoStatus CBandedArray::SolveValues(double* x)
     return GEO_OK;
 }
 
-GeoStatus CBandedArray::LUSolveNoPivotR(CRealArray& values)
-{
-    if (values.Size() < m_nSize)
-        return GEO_BAD_ARGUMENT;
-    std::vector<double> x(values.GetData(), values.GetData() + m_nSize);
-    const GeoStatus status = SolveValues(x.data());
-    if (status == GEO_OK)
-        for (int i = 0; i < m_nSize; ++i)
-            values[i] = x[i];
-    return status;
-}
-
 GeoStatus CBandedArray::LUSolveNoPivot(CPointArray& points, int offset)
 {
-    if (offset < 0 || points.Size() - offset < m_nSize)
-        return GEO_BAD_ARGUMENT;
-    std::vector<double> x(m_nSize);
-    for (int c = 0; c < 3; ++c) {
-        for (int i = 0; i < m_nSize; ++i)
-            x[i] = points[offset + i].Coordinate(c);
-        const GeoStatus status = SolveValues(x.data());
-        if (status != GEO_OK)
-            return status;
-        for (int i = 0; i < m_nSize; ++i)
-            (&points[offset + i].x)[c] = x[i];
-    }
-    return GEO_OK;
+    return SolvePoints(points, offset);
 }
 
-GeoStatus CBandedArray::LUSolveNoPivotP(CPointArray& points)
-{
-    return LUSolveNoPivot(points, 0);
-}

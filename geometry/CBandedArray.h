@@ -17,12 +17,10 @@ public:
     double& Entry(int i, int j) override;
     double Entry(int i, int j) const override;
     GeoStatus LUFactorNoPivot() override;
-    GeoStatus LUSolveNoPivotP(CPointArray& points) override;
-    GeoStatus LUSolveNoPivotR(CRealArray& values) override;
     // Solves for points[offset] ... points[offset + N - 1].
     GeoStatus LUSolveNoPivot(CPointArray& points, int offset);
 
-    GeoStatus SolveValues(double* x);
+    GeoStatus SolveValues(double* x) override;
     // Element (i, j) of the factors; 0 outside the band.
     double Factor(int i, int j) const;
 

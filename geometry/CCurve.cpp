@@ -291,6 +291,25 @@ GeoStatus CCurve::Offset(double, CCurve*& offset, C3Point*) const
     return GEO_NOT_AVAILABLE;
 }
 
+GeoStatus CCurve::OffsetStraight(const C3Point& velocity, double distance, CCurve*& offset, C3Point* normal) const
+{
+    offset = nullptr;
+    std::unique_ptr<CCurve> clone(Clone());
+    if (!clone)
+        return GEO_NO_MEMORY;
+    C3Point v = velocity;
+    const double length = v.Norm();
+    if (length <= 1e-6)
+        return GEO_VANISHING;
+    v = v * (distance / length);
+    v.TurnLeft(normal);
+    const GeoStatus status = clone->Move(v);
+    if (status != GEO_OK)
+        return status;
+    offset = clone.release();
+    return GEO_OK;
+}
+
 GeoStatus CCurve::ProjSelfIntersect(CRealArray& params, double, const C3Vector&, const C3Point*)
 {
     params.RemoveAll();

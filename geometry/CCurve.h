@@ -172,6 +172,11 @@ public:
     virtual std::int32_t GetUserData() const { return m_userData; }
     virtual void SetUserData(std::int32_t value) { m_userData = value; }
 
+protected:
+    // Offset of a straight curve running along `velocity`: a copy moved `distance` to its left (seen
+    // from `normal`). GEO_VANISHING when the curve has no direction.
+    GeoStatus OffsetStraight(const C3Point& velocity, double distance, CCurve*& offset, C3Point* normal) const;
+
 private:
     std::int32_t m_userData = 0;
     bool m_b2D = false;

@@ -15,11 +15,9 @@ public:
     double& Entry(int i, int j) override;
     double Entry(int i, int j) const override;
     GeoStatus LUFactorNoPivot() override;
-    GeoStatus LUSolveNoPivotP(CPointArray& points) override;
-    GeoStatus LUSolveNoPivotR(CRealArray& values) override;
 
     // Solves in place for N values through the factors (factoring first when needed).
-    GeoStatus SolveValues(double* x);
+    GeoStatus SolveValues(double* x) override;
     // Element of the factors: unit lower part below the diagonal, upper part on and above it.
     double Factor(int i, int j) const { return m_lu[i][j]; }
 

@@ -31,12 +31,5 @@ int CGap::CoalescedWith(CCurve* next)
 {
     if (!next || next->Type() != TYPE_GAP)
         return 0;
-    C3Point a, b, a2, b2;
-    if (GetStartPoint(a) != GEO_OK || GetEndPoint(b) != GEO_OK || next->GetStartPoint(a2) != GEO_OK ||
-        next->GetEndPoint(b2) != GEO_OK)
-        return 0;
-    if (!Collinear(a, b, b2, 1e-6) || (b - a) * (b2 - a2) < 0.0)
-        return 0;
-    m_end = b2;
-    return 1;
+    return ExtendAlong(next);
 }

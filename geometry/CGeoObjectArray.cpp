@@ -4,18 +4,11 @@
 #include <new>
 #include <utility>
 
-namespace {
-std::unique_ptr<CGeoObject*[]> AllocatePointers(int n)
-{
-    return std::unique_ptr<CGeoObject*[]>(new (std::nothrow) CGeoObject*[n]());
-}
-} // namespace
-
 CGeoObjectArray::CGeoObjectArray(int n)
 {
     if (n <= 0)
         return;
-    m_pData = AllocatePointers(n);
+    m_pData = AllocateBlock<CGeoObject*>(n);
     if (m_pData)
         m_nCapacity = n;
 }
@@ -70,45 +63,12 @@ GeoStatus CGeoObjectArray::Insert(CGeoObject* object, int index)
 
 GeoStatus CGeoObjectArray::ReallocateToSize()
 {
-    if (m_nSize == m_nCapacity)
-        return GEO_OK;
-    if (m_nSize <= 0) {
-        RemoveAll();
-        return GEO_OK;
-    }
-    auto block = AllocatePointers(m_nSize);
-    if (!block)
-        return GEO_NO_MEMORY;
-    std::copy_n(m_pData.get(), m_nSize, block.get());
-    m_pData = std::move(block);
-    m_nCapacity = m_nSize;
-    return GEO_OK;
+    return ShrinkBlock(m_pData);
 }
 
 GeoStatus CGeoObjectArray::MakeRoom(int index, int n)
 {
-    if (n < 0 || index < 0)
-        return GEO_NOT_AVAILABLE;
-    if (n == 0)
-        return GEO_OK;
-    const int oldSize = m_nSize;
-    const int needed = n + std::max(index, oldSize);
-    if (m_nCapacity < needed) {
-        const int capacity = m_nCapacity + std::max(m_nGrowBy, needed - m_nCapacity);
-        auto block = AllocatePointers(capacity);
-        if (!block)
-            return GEO_NO_MEMORY;
-        std::copy_n(m_pData.get(), oldSize, block.get());
-        m_pData = std::move(block);
-        m_nCapacity = capacity;
-    }
-    if (index < oldSize)
-        std::copy_backward(m_pData.get() + index, m_pData.get() + oldSize, m_pData.get() + oldSize + n);
-    else
-        std::fill(m_pData.get() + oldSize, m_pData.get() + index, nullptr);
-    std::fill(m_pData.get() + index, m_pData.get() + index + n, nullptr);
-    m_nSize = needed;
-    return GEO_OK;
+    return OpenBlock(m_pData, index, n);
 }
 
 int CGeoObjectArray::Remove(int index)
@@ -118,16 +78,7 @@ int CGeoObjectArray::Remove(int index)
 
 int CGeoObjectArray::Remove(int index, int n)
 {
-    if (n >= m_nSize) {
-        RemoveAll();
-        return 0;
-    }
-    if (n <= 0 || index < 0 || index >= m_nSize)
-        return m_nSize;
-    n = std::min(n, m_nSize - index);
-    std::copy(m_pData.get() + index + n, m_pData.get() + m_nSize, m_pData.get() + index);
-    m_nSize -= n;
-    return m_nSize;
+    return CloseBlock(m_pData, index, n);
 }
 
 void CGeoObjectArray::RemoveAll()

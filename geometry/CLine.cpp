@@ -432,21 +432,7 @@ GeoStatus CLine::GetApproximation(double, CCurve*& copy)
 
 GeoStatus CLine::Offset(double distance, CCurve*& offset, C3Point* normal) const
 {
-    offset = nullptr;
-    std::unique_ptr<CCurve> clone(Clone());
-    if (!clone)
-        return GEO_NO_MEMORY;
-    C3Point v = Velocity();
-    const double length = v.Norm();
-    if (length <= 1e-6)
-        return GEO_VANISHING;
-    v = v * (distance / length);
-    v.TurnLeft(normal);
-    const GeoStatus status = clone->Move(v);
-    if (status != GEO_OK)
-        return status;
-    offset = clone.release();
-    return GEO_OK;
+    return OffsetStraight(Velocity(), distance, offset, normal);
 }
 
 GeoStatus CLine::AdmitOffset(double, double, C3Point*)
@@ -469,6 +455,11 @@ int CLine::CoalescedWith(CCurve* next)
 {
     if (!next || !IsLineType(next->Type()))
         return 0;
+    return ExtendAlong(next);
+}
+
+int CLine::ExtendAlong(CCurve* next)
+{
     C3Point a, b, a2, b2;
     if (GetStartPoint(a) != GEO_OK || GetEndPoint(b) != GEO_OK || next->GetStartPoint(a2) != GEO_OK ||
         next->GetEndPoint(b2) != GEO_OK)

@@ -96,6 +96,9 @@ public:
     CLine* GetExtensionCurve(const C3Point& point, CTransform& transform) const;
 
 protected:
+    // Takes over next's end when next continues this segment on the same carrier in the same
+    // direction: 1, else 0 (unchanged).
+    int ExtendAlong(CCurve* next);
     // The parameter of point's foot on the infinite carrier; false for a segment of no length.
     bool FootOnCarrier(const C3Point& point, double& t, C3Point& foot) const;
 

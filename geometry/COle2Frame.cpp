@@ -87,21 +87,7 @@ GeoStatus COle2Frame::GetApproximation(double, CCurve*& copy)
 
 GeoStatus COle2Frame::Offset(double distance, CCurve*& offset, C3Point* normal) const
 {
-    offset = nullptr;
-    std::unique_ptr<CCurve> clone(Clone());
-    if (!clone)
-        return GEO_NO_MEMORY;
-    C3Point v = Velocity();
-    const double length = v.Norm();
-    if (length <= 1e-6)
-        return GEO_VANISHING;
-    v = v * (distance / length);
-    v.TurnLeft(normal);
-    const GeoStatus status = clone->Move(v);
-    if (status != GEO_OK)
-        return status;
-    offset = clone.release();
-    return GEO_OK;
+    return OffsetStraight(Velocity(), distance, offset, normal);
 }
 
 GeoStatus COle2Frame::AdmitOffset(double, double, C3Point*)

@@ -6,19 +6,12 @@
 
 #include "geometry/GeoPacking.h"
 
-namespace {
-std::unique_ptr<C3Point[]> AllocatePoints(int n)
-{
-    return std::unique_ptr<C3Point[]>(new (std::nothrow) C3Point[n]);
-}
-} // namespace
-
 CPointArray::CPointArray(int n, GeoStatus& status)
 {
     status = GEO_OK;
     if (n <= 0)
         return;
-    m_pData = AllocatePoints(n);
+    m_pData = AllocateBlock<C3Point>(n);
     if (!m_pData) {
         status = GEO_NO_MEMORY;
         return;
@@ -46,7 +39,7 @@ CPointArray::CPointArray(unsigned char*& cursor, GeoStatus& status)
     }
     if (n == 0)
         return;
-    m_pData = AllocatePoints(n);
+    m_pData = AllocateBlock<C3Point>(n);
     if (!m_pData) {
         status = GEO_NO_MEMORY;
         return;
@@ -70,7 +63,7 @@ GeoStatus CPointArray::CopyFrom(const CPointArray& source)
     RemoveAll();
     if (source.m_nSize <= 0)
         return GEO_OK;
-    m_pData = AllocatePoints(source.m_nSize);
+    m_pData = AllocateBlock<C3Point>(source.m_nSize);
     if (!m_pData)
         return GEO_NO_MEMORY;
     std::copy_n(source.m_pData.get(), source.m_nSize, m_pData.get());
@@ -86,7 +79,7 @@ GeoStatus CPointArray::MakeRoom(int index, int n)
         return GEO_OK;
     if (m_nSize + n > m_nCapacity) {
         const int capacity = m_nCapacity + std::max(m_nGrowBy, n);
-        auto block = AllocatePoints(capacity);
+        auto block = AllocateBlock<C3Point>(capacity);
         if (!block)
             return GEO_NO_MEMORY;
         std::copy_n(m_pData.get(), index, block.get());
@@ -160,7 +153,7 @@ GeoStatus CPointArray::setSize(int n)
     if (n < 0)
         n = 0;
     if (m_nCapacity < n) {
-        auto block = AllocatePoints(n);
+        auto block = AllocateBlock<C3Point>(n);
         if (!block)
             return GEO_NO_MEMORY;
         m_pData = std::move(block);
@@ -172,19 +165,7 @@ GeoStatus CPointArray::setSize(int n)
 
 GeoStatus CPointArray::ReallocateToSize()
 {
-    if (m_nSize == m_nCapacity)
-        return GEO_OK;
-    if (m_nSize <= 0) {
-        RemoveAll();
-        return GEO_OK;
-    }
-    auto block = AllocatePoints(m_nSize);
-    if (!block)
-        return GEO_NO_MEMORY;
-    std::copy_n(m_pData.get(), m_nSize, block.get());
-    m_pData = std::move(block);
-    m_nCapacity = m_nSize;
-    return GEO_OK;
+    return ShrinkBlock(m_pData);
 }
 
 GeoStatus CPointArray::Pack(unsigned char*& cursor) const

@@ -5,19 +5,12 @@
 #include <new>
 #include <utility>
 
-namespace {
-std::unique_ptr<double[]> AllocateReals(int n)
-{
-    return std::unique_ptr<double[]>(new (std::nothrow) double[n]());
-}
-} // namespace
-
 CRealArray::CRealArray(int n, GeoStatus& status)
 {
     status = GEO_OK;
     if (n <= 0)
         return;
-    m_pData = AllocateReals(n);
+    m_pData = AllocateBlock<double>(n);
     if (!m_pData) {
         status = GEO_NO_MEMORY;
         return;
@@ -55,7 +48,7 @@ GeoStatus CRealArray::CopyFrom(const CRealArray& source)
     m_bSorted = false;
     if (source.m_nSize <= 0)
         return GEO_OK;
-    m_pData = AllocateReals(source.m_nSize);
+    m_pData = AllocateBlock<double>(source.m_nSize);
     if (!m_pData)
         return GEO_NO_MEMORY;
     std::copy_n(source.m_pData.get(), source.m_nSize, m_pData.get());
@@ -79,7 +72,7 @@ void CRealArray::SetSize(int n)
         return;
     }
     if (m_nCapacity < n) {
-        auto block = AllocateReals(n);
+        auto block = AllocateBlock<double>(n);
         if (!block)
             return;
         std::copy_n(m_pData.get(), m_nSize, block.get());
@@ -108,27 +101,10 @@ void CRealArray::RemoveAll()
 
 GeoStatus CRealArray::MakeRoom(int index, int n)
 {
-    if (n <= 0 || index < 0)
-        return n < 0 || index < 0 ? GEO_NOT_AVAILABLE : GEO_OK;
-    const int oldSize = m_nSize;
-    const int needed = n + std::max(index, oldSize);
-    if (m_nCapacity < needed) {
-        const int capacity = m_nCapacity + std::max(m_nGrowBy, needed - m_nCapacity);
-        auto block = AllocateReals(capacity);
-        if (!block)
-            return GEO_NO_MEMORY;
-        std::copy_n(m_pData.get(), oldSize, block.get());
-        m_pData = std::move(block);
-        m_nCapacity = capacity;
-    }
-    if (index < oldSize)
-        std::copy_backward(m_pData.get() + index, m_pData.get() + oldSize, m_pData.get() + oldSize + n);
-    else
-        std::fill(m_pData.get() + oldSize, m_pData.get() + index, 0.0);
-    std::fill(m_pData.get() + index, m_pData.get() + index + n, 0.0);
-    m_nSize = needed;
-    m_bSorted = false;
-    return GEO_OK;
+    const GeoStatus status = OpenBlock(m_pData, index, n);
+    if (status == GEO_OK && n > 0)
+        m_bSorted = false;
+    return status;
 }
 
 GeoStatus CRealArray::Add(double x)
@@ -170,16 +146,7 @@ int CRealArray::Remove(int index)
 
 int CRealArray::Remove(int index, int n)
 {
-    if (n >= m_nSize) {
-        RemoveAll();
-        return 0;
-    }
-    if (n <= 0 || index < 0 || index >= m_nSize)
-        return m_nSize;
-    n = std::min(n, m_nSize - index);
-    std::copy(m_pData.get() + index + n, m_pData.get() + m_nSize, m_pData.get() + index);
-    m_nSize -= n;
-    return m_nSize;
+    return CloseBlock(m_pData, index, n);
 }
 
 GeoStatus CRealArray::Copy(const CRealArray& source, int from, int n)
@@ -293,33 +260,19 @@ void CRealArray::HeapSort()
 
 GeoStatus CRealArray::ReallocateToSize()
 {
-    if (m_nSize == m_nCapacity)
-        return GEO_OK;
-    if (m_nSize <= 0) {
-        RemoveAll();
-        return GEO_OK;
-    }
-    auto block = AllocateReals(m_nSize);
-    if (!block)
-        return GEO_NO_MEMORY;
-    std::copy_n(m_pData.get(), m_nSize, block.get());
-    m_pData = std::move(block);
-    m_nCapacity = m_nSize;
-    return GEO_OK;
+    return ShrinkBlock(m_pData);
 }
 
-int CRealArray::Search(double x, double tol, int& index) const
+namespace {
+// In n ascending values, the index of the last one at most tol above x as the bisection finds it,
+// or -1 when the first is already further above.
+int SortedFloor(const double* a, int n, double x, double tol)
 {
-    index = -1;
-    if (m_nSize <= 0)
-        return 0;
-    SortIfNeeded();
-    const double* a = m_pData.get();
     if (x < a[0] - tol)
-        return 0;
+        return -1;
     int lo = 0;
-    int hi = m_nSize;
-    int probe = m_nSize - 1;
+    int hi = n;
+    int probe = n - 1;
     for (;;) {
         if (a[probe] - tol <= x)
             lo = probe;
@@ -329,6 +282,20 @@ int CRealArray::Search(double x, double tol, int& index) const
             break;
         probe = (lo + hi) / 2;
     }
+    return lo;
+}
+} // namespace
+
+int CRealArray::Search(double x, double tol, int& index) const
+{
+    index = -1;
+    if (m_nSize <= 0)
+        return 0;
+    SortIfNeeded();
+    const double* a = m_pData.get();
+    const int lo = SortedFloor(a, m_nSize, x, tol);
+    if (lo < 0)
+        return 0;
     index = lo;
     return std::fabs(x - a[lo]) <= tol ? 1 : 0;
 }
@@ -344,20 +311,9 @@ int CRealArray::Search(double x, double tol) const
                 return 1;
         return 0;
     }
-    if (x < a[0] - tol)
+    const int lo = SortedFloor(a, m_nSize, x, tol);
+    if (lo < 0)
         return 0;
-    int lo = 0;
-    int hi = m_nSize;
-    int probe = m_nSize - 1;
-    for (;;) {
-        if (a[probe] - tol <= x)
-            lo = probe;
-        else
-            hi = probe;
-        if ((lo + hi) / 2 <= lo)
-            break;
-        probe = (lo + hi) / 2;
-    }
     return std::fabs(x - a[lo]) <= tol ? 1 : 0;
 }
 

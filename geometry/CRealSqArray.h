@@ -17,13 +17,19 @@ public:
     // -1 at the first pivot of magnitude at most 1e-9 (the matrix stays unfactored); 0 at once
     // when already factored.
     virtual GeoStatus LUFactorNoPivot() = 0;
-    virtual GeoStatus LUSolveNoPivotP(CPointArray& points) = 0;
-    virtual GeoStatus LUSolveNoPivotR(CRealArray& values) = 0;
+    // Solve through SolveValues: the first Size() values, or points one coordinate at a time.
+    virtual GeoStatus LUSolveNoPivotP(CPointArray& points);
+    virtual GeoStatus LUSolveNoPivotR(CRealArray& values);
+    // Solves in place for Size() values through the factors (factoring first when needed).
+    virtual GeoStatus SolveValues(double* x) = 0;
 
     int IsFactored() const { return m_nFactored; }
     // i wrapped into 0 ... Size() - 1 in one step (left alone for an empty matrix).
     int IndexInRange(int i) const;
 
 protected:
+    // Solves for points[offset] ... points[offset + Size() - 1].
+    GeoStatus SolvePoints(CPointArray& points, int offset);
+
     int m_nFactored = 0;
 };

@@ -47,21 +47,6 @@ const ConfigFileForm kForm = {"PdfConvertConfig.xml", "PdfConvertConfig",
 
 } // namespace
 
-CPdfConvertConfig::CPdfConvertConfig(const CPdfConvertConfig& other) : CQuorelObject()
-{
-    config::CopyFields<C>(*this, other, kFields);
-    WaterMarkConfig = other.WaterMarkConfig;
-}
-
-CPdfConvertConfig& CPdfConvertConfig::operator=(const CPdfConvertConfig& other)
-{
-    if (this != &other) {
-        config::CopyFields<C>(*this, other, kFields);
-        WaterMarkConfig = other.WaterMarkConfig;
-    }
-    return *this;
-}
-
 std::uint32_t CPdfConvertConfig::Compare(const CPdfConvertConfig& other) const
 {
     if (!config::FieldsEqual<C>(*this, other, kFields))
@@ -81,27 +66,16 @@ int CPdfConvertConfig::Save(const QString& industry)
 
 int CPdfConvertConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
-    if (!SaveBasePart(doc, parent, level) || !config::WriteFields<C>(*this, kFields, parent, level))
-        return 0;
-    pugi::xml_node watermark = platform::xml::AppendElement(parent, "WaterMarkConfig", level);
-    if (!watermark || !WaterMarkConfig.SaveToXML(doc, watermark, level + 1))
-        return 0;
-    return platform::xml::CloseElement(parent, level) ? 1 : 0;
+    return SaveFieldTables(doc, parent, level, {kFields}, [&] {
+        pugi::xml_node watermark = platform::xml::AppendElement(parent, "WaterMarkConfig", level);
+        return watermark && WaterMarkConfig.SaveToXML(doc, watermark, level + 1);
+    });
 }
 
 int CPdfConvertConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
 {
-    if (!node)
-        return 0;
-    int result = 1;
-    for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result))
-            continue;
-        if (config::IsElement(child, "WaterMarkConfig")) {
+    return LoadFieldTables(node, contex, data, {kFields}, [&](pugi::xml_node child) {
+        if (config::IsElement(child, "WaterMarkConfig"))
             WaterMarkConfig.LoadFromXML(child);
-            continue;
-        }
-        config::ReadField<C>(*this, kFields, child);
-    }
-    return result;
+    });
 }

@@ -5,19 +5,19 @@
 // share a name with a print setting mean the same. Stored in "PdfConvertConfig.xml" of a
 // configuration set; the member names are the element names, in member order.
 #include "core/config/CWaterMarkConfig.h"
-#include "core/model/CQuorelObject.h"
+#include "core/config/FieldTableObject.h"
 
 #include <QString>
 #include <cstdint>
 
-class CPdfConvertConfig : public CQuorelObject {
+class CPdfConvertConfig : public config::FieldTableObject<CPdfConvertConfig> {
     QD_DECLARE_RUNTIME_CLASS(CPdfConvertConfig)
 public:
     CPdfConvertConfig() = default;
     // The copy has handle 0 and is not modified; every setting is copied.
-    CPdfConvertConfig(const CPdfConvertConfig& other);
+    CPdfConvertConfig(const CPdfConvertConfig& other) = default;
     // Copies every setting; the target keeps its handle and modified flag.
-    CPdfConvertConfig& operator=(const CPdfConvertConfig& other);
+    CPdfConvertConfig& operator=(const CPdfConvertConfig& other) = default;
 
     // 0 when every setting, the watermark included, is equal; else 1.
     std::uint32_t Compare(const CPdfConvertConfig& other) const;

@@ -6,19 +6,19 @@
 // Stored in "PrintSettingConfig.xml" of a configuration set; the member names are the element
 // names, in member order.
 #include "core/config/CWaterMarkConfig.h"
-#include "core/model/CQuorelObject.h"
+#include "core/config/FieldTableObject.h"
 
 #include <QString>
 #include <cstdint>
 
-class CPrintSettingConfig : public CQuorelObject {
+class CPrintSettingConfig : public config::FieldTableObject<CPrintSettingConfig> {
     QD_DECLARE_RUNTIME_CLASS(CPrintSettingConfig)
 public:
     CPrintSettingConfig() = default;
     // The copy has handle 0 and is not modified; every setting is copied.
-    CPrintSettingConfig(const CPrintSettingConfig& other);
+    CPrintSettingConfig(const CPrintSettingConfig& other) = default;
     // Copies every setting; the target keeps its handle and modified flag.
-    CPrintSettingConfig& operator=(const CPrintSettingConfig& other);
+    CPrintSettingConfig& operator=(const CPrintSettingConfig& other) = default;
 
     // 0 when every setting, the watermark included, is equal; else 1. The handle is not compared.
     std::uint32_t Compare(const CPrintSettingConfig& other) const;

@@ -2,8 +2,8 @@
 // How configuration values are written into elements and read back: numbers as text in the C
 // locale whatever the user's locale, integers read like a leading decimal integer (text that is
 // not a number reads as 0), doubles like a leading floating-point number. A field table describes
-// the plain members of a configuration class once; the loops below write, read, compare and copy
-// them, so the element order, the copy and the comparison cannot drift apart.
+// the plain members of a configuration class once; the loops below write, read and compare them,
+// so the element order and the comparison cannot drift apart.
 #include "platform/Xml.h"
 
 #include <QString>
@@ -100,13 +100,6 @@ bool FieldsEqual(const Owner& a, const Owner& b, std::span<const ConfigField<Own
         if (!std::visit([&](auto member) { return a.*member == b.*member; }, field.member))
             return false;
     return true;
-}
-
-template <class Owner>
-void CopyFields(Owner& to, const Owner& from, std::span<const ConfigField<Owner>> fields)
-{
-    for (const ConfigField<Owner>& field : fields)
-        std::visit([&](auto member) { to.*member = from.*member; }, field.member);
 }
 
 } // namespace config

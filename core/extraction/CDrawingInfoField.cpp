@@ -1,5 +1,6 @@
 #include "core/extraction/CDrawingInfoField.h"
 
+#include "core/extraction/FieldColumn.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 
@@ -31,14 +32,5 @@ CDrawingInfoField::CDrawingInfoField(const QString& name, const QString& label, 
 
 unsigned long CDrawingInfoField::Compare(const CDrawingInfoField& other) const
 {
-    unsigned long diff = 0;
-    if (Label != other.Label)
-        diff |= FIELD_DIFF_LABEL;
-    if (Name != other.Name)
-        diff |= FIELD_DIFF_NAME;
-    if (Type != other.Type)
-        diff |= FIELD_DIFF_TYPE;
-    if (Flag != other.Flag)
-        diff |= FIELD_DIFF_FLAG;
-    return diff;
+    return fieldcolumn::Difference(*this, other);
 }

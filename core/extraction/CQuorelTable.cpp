@@ -1,5 +1,6 @@
 #include "core/extraction/CQuorelTable.h"
 
+#include "core/extraction/RecordListXml.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -36,15 +37,7 @@ int CQuorelTable::SaveToXML(pugi::xml_document& doc, pugi::xml_node node, int le
     pugi::xml_node prototype = AppendElement(node, "TablePrototype", level);
     if (!prototype || !Prototype.SaveToXML(doc, prototype, level + 1))
         return 0;
-    pugi::xml_node records = AppendElement(node, "Records", level);
-    if (!records)
-        return 0;
-    for (const CTableRecord& record : Records) {
-        pugi::xml_node element = AppendElement(records, "Record", level + 1);
-        if (!element || !record.SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    if (!CloseElement(records, level + 1))
+    if (!recordlist::Append(doc, node, "Records", Records, level))
         return 0;
     return CloseElement(node, level) ? 1 : 0;
 }
@@ -64,13 +57,7 @@ int CQuorelTable::LoadFromXML(pugi::xml_node node)
         } else if (std::strcmp(name, "TablePrototype") == 0) {
             Prototype.LoadFromXML(child);
         } else if (std::strcmp(name, "Records") == 0) {
-            for (pugi::xml_node element : child.children("Record")) {
-                // A value that does not convert ends its record early; the record is kept all
-                // the same, as far as it was read.
-                CTableRecord record;
-                record.LoadFromXML(element, Prototype);
-                Records.push_back(std::move(record));
-            }
+            recordlist::Read(child, Prototype, Records);
         }
     }
     return 1;

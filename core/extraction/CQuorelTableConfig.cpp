@@ -1,5 +1,6 @@
 #include "core/extraction/CQuorelTableConfig.h"
 
+#include "core/extraction/FieldColumn.h"
 #include "core/extraction/XmlValues.h"
 #include "platform/Xml.h"
 
@@ -58,10 +59,7 @@ const ValueMember kValueMembers[] = {
 int SaveField(const CQuorelField& field, pugi::xml_node element, int level)
 {
     using namespace platform::xml;
-    bool ok = AppendTextElement(element, "Name", field.Name, level)
-              && AppendTextElement(element, "Label", field.Label, level)
-              && AppendTextElement(element, "Type", xmlvalues::WriteInt(field.Type), level)
-              && AppendTextElement(element, "Flag", xmlvalues::WriteInt(field.Flag), level);
+    bool ok = fieldcolumn::Append(field, element, level);
     for (const RectMember& m : kRectMembers)
         ok = ok && AppendTextElement(element, m.element, xmlvalues::WriteDouble(field.Rect.*m.member), level);
     return ok && CloseElement(element, level) ? 1 : 0;
@@ -75,15 +73,7 @@ CQuorelField LoadField(pugi::xml_node element)
             continue;
         const char* name = child.name();
         const QString text = platform::xml::ElementText(child);
-        if (std::strcmp(name, "Name") == 0)
-            field.Name = text;
-        else if (std::strcmp(name, "Label") == 0)
-            field.Label = text;
-        else if (std::strcmp(name, "Type") == 0)
-            field.Type = xmlvalues::ReadInt(text);
-        else if (std::strcmp(name, "Flag") == 0)
-            field.Flag = xmlvalues::ReadInt(text);
-        else
+        if (!fieldcolumn::Read(field, name, text))
             for (const RectMember& m : kRectMembers)
                 if (std::strcmp(name, m.element) == 0)
                     field.Rect.*m.member = xmlvalues::ReadDouble(text);

@@ -2,6 +2,7 @@
 
 #include "core/config/ConfigValues.h"
 #include "core/extraction/CBomDefine.h"
+#include "core/extraction/RecordListXml.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -121,15 +122,7 @@ int CSubtotal::SaveToXML(pugi::xml_document& doc, pugi::xml_node node, int level
     using namespace platform::xml;
     if (!AppendTextElement(node, "Name", Name, level))
         return 0;
-    pugi::xml_node bills = AppendElement(node, "Bills", level);
-    if (!bills)
-        return 0;
-    for (const CBillRecord& bill : Bills) {
-        pugi::xml_node element = AppendElement(bills, "Record", level + 1);
-        if (!element || !bill.SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    if (!CloseElement(bills, level + 1))
+    if (!recordlist::Append(doc, node, "Bills", Bills, level))
         return 0;
     pugi::xml_node total = AppendElement(node, "TotalResult", level);
     if (!total || !TotalResult.SaveToXML(doc, total, level + 1))
@@ -149,11 +142,7 @@ int CSubtotal::LoadFromXML(pugi::xml_node node, const CTablePrototype& detailPro
         if (std::strcmp(name, "Name") == 0) {
             Name = platform::xml::ElementText(child);
         } else if (std::strcmp(name, "Bills") == 0) {
-            for (pugi::xml_node element : child.children("Record")) {
-                CBillRecord bill;
-                bill.LoadFromXML(element, detailPrototype);
-                Bills.push_back(std::move(bill));
-            }
+            recordlist::Read(child, detailPrototype, Bills);
         } else if (std::strcmp(name, "TotalResult") == 0) {
             TotalResult.LoadFromXML(child, summaryPrototype);
         }

@@ -1,5 +1,6 @@
 #include "core/extraction/CTablePrototype.h"
 
+#include "core/extraction/FieldColumn.h"
 #include "core/extraction/XmlValues.h"
 #include "platform/Xml.h"
 
@@ -20,12 +21,7 @@ int CTablePrototype::SaveToXML(pugi::xml_document&, pugi::xml_node node, int lev
         pugi::xml_node element = AppendElement(node, "Field", level);
         if (!element)
             return 0;
-        const int inner = level + 1;
-        if (!AppendTextElement(element, "Name", field.Name, inner)
-            || !AppendTextElement(element, "Label", field.Label, inner)
-            || !AppendTextElement(element, "Type", xmlvalues::WriteInt(field.Type), inner)
-            || !AppendTextElement(element, "Flag", xmlvalues::WriteInt(field.Flag), inner)
-            || !CloseElement(element, inner))
+        if (!fieldcolumn::Append(field, element, level + 1) || !CloseElement(element, level + 1))
             return 0;
     }
     return CloseElement(node, level) ? 1 : 0;
@@ -41,16 +37,7 @@ int CTablePrototype::LoadFromXML(pugi::xml_node node)
         for (pugi::xml_node value : element.children()) {
             if (value.type() != pugi::node_element)
                 continue;
-            const char* name = value.name();
-            const QString text = platform::xml::ElementText(value);
-            if (std::strcmp(name, "Name") == 0)
-                field.Name = text;
-            else if (std::strcmp(name, "Label") == 0)
-                field.Label = text;
-            else if (std::strcmp(name, "Type") == 0)
-                field.Type = xmlvalues::ReadInt(text);
-            else if (std::strcmp(name, "Flag") == 0)
-                field.Flag = xmlvalues::ReadInt(text);
+            fieldcolumn::Read(field, value.name(), platform::xml::ElementText(value));
         }
         push_back(field);
     }
