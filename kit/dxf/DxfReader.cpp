@@ -517,6 +517,9 @@ void Reader::readVertices(Polyline& polyline)
         const std::string_view what = g.code == 0 ? trimmed(g.text) : std::string_view();
         if (what == "VERTEX") {
             DxfVertex vertex;
+            // A vertex without widths of its own has the polyline's.
+            vertex.vertex.startWidth = polyline.defaultStartWidth;
+            vertex.vertex.endWidth = polyline.defaultEndWidth;
             readFields(vertex, dxfVertexType());
             vertex.vertex.handle = vertex.handle;
             vertex.vertex.layer = vertex.layer;

@@ -512,8 +512,9 @@ const DxfField kDimensionFields[] = {
     FIELD("AcDbDimension", 2, String, Dimension, blockName),
     FIELD("AcDbDimension", 10, Point, Dimension, definitionPoint),
     FIELD("AcDbDimension", 11, Point, Dimension, textMidpoint),
-    FIELD("AcDbDimension", 70, Int, Dimension, dimType),
-    FIELD("AcDbDimension", 71, Int, Dimension, attachment),
+    // Strict: the arc dimension's subclass repeats 70 and 71 with meanings of its own.
+    FIELD_F("AcDbDimension", 70, Int, Dimension, dimType, DxfField::kStrict),
+    FIELD_F("AcDbDimension", 71, Int, Dimension, attachment, DxfField::kStrict),
     FIELD("AcDbDimension", 42, Double, Dimension, measurement),
     FIELD("AcDbDimension", 1, String, Dimension, text),
     FIELD("AcDbDimension", 53, Angle, Dimension, textRotation),

@@ -314,3 +314,79 @@ TEST(DxfReader, ReadsR12BinaryWithOneByteGroupCodes)
 }
 
 } // namespace
+
+namespace {
+
+// The arc dimension's own subclass repeats groups 70 and 71; they must not overwrite the
+// dimension type and attachment read before them.
+TEST(DxfReader, ArcDimensionKeepsTypeAndAttachmentOfTheDimensionSubclass)
+{
+    const QByteArray entities =
+        "  0\nARC_DIMENSION\n  5\n399\n100\nAcDbEntity\n  8\n0\n100\nAcDbDimension\n  2\n*D4\n"
+        " 10\n1\n 20\n2\n 30\n0\n 70\n37\n 71\n5\n 42\n2.5\n  3\nISO-25\n100\nAcDbArcDimension\n"
+        " 13\n3\n 23\n4\n 33\n0\n 70\n0\n 40\n4.1\n 41\n1.2\n 71\n0\n";
+    const auto db = kit::DxfReader::readBytes(asciiDxf("AC1015", "ANSI_1252", entities), nullptr);
+    ASSERT_TRUE(db);
+    const auto* dim = db->objectAs<kit::Dimension>(kit::Handle(0x399));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->dimType, 37);
+    EXPECT_EQ(dim->attachment, 5);
+    EXPECT_EQ(dim->kind(), kit::Dimension::kArc);
+    EXPECT_DOUBLE_EQ(dim->defPoint2.y, 4.0);
+
+    // The writer puts them back under the dimension subclass.
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    const auto* again = copy->objectAs<kit::Dimension>(kit::Handle(0x399));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dimType, 37);
+    EXPECT_EQ(again->attachment, 5);
+}
+
+TEST(DxfReader, ArcDimensionOfTheSampleDrawing)
+{
+    QD_REQUIRE_SHARED_DATA();
+    kit::Error error;
+    const auto db = kit::DxfReader::readFile(
+        platform::testing::SharedDataDir() + QStringLiteral("/drawings/example_2000.dxf"), &error);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    const auto* dim = db->objectAs<kit::Dimension>(kit::Handle(0x399));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->typeName(), QStringLiteral("ARC_DIMENSION"));
+    EXPECT_EQ(dim->dimType, 37);
+    EXPECT_EQ(dim->attachment, 5);
+}
+
+// A vertex takes the polyline's default widths unless it gives its own, each width separately.
+TEST(DxfReader, PolylineVertexWithoutWidthsTakesTheDefaults)
+{
+    const QByteArray entities =
+        "  0\nPOLYLINE\n  5\n40\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n 70\n0\n 40\n2.5\n 41\n1.5\n"
+        "  0\nVERTEX\n  5\n41\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
+        "  0\nVERTEX\n  5\n42\n  8\n0\n 10\n5\n 20\n0\n 30\n0\n 40\n0\n 41\n3\n"
+        "  0\nVERTEX\n  5\n43\n  8\n0\n 10\n9\n 20\n0\n 30\n0\n 41\n0.25\n"
+        "  0\nSEQEND\n  5\n44\n  8\n0\n";
+    const auto db = kit::DxfReader::readBytes(asciiDxf("AC1009", "ANSI_1252", entities), nullptr);
+    ASSERT_TRUE(db);
+    const auto* polyline = db->objectAs<kit::Polyline>(kit::Handle(0x40));
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_EQ(polyline->vertices.size(), 3u);
+    const struct { double start, end; } expected[] = {{2.5, 1.5}, {0.0, 3.0}, {2.5, 0.25}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(polyline->vertices[i].startWidth, expected[i].start) << i;
+        EXPECT_DOUBLE_EQ(polyline->vertices[i].endWidth, expected[i].end) << i;
+    }
+
+    // Written back, an explicit zero width stays zero.
+    const auto copy = kit::DxfReader::readBytes(kit::DxfWriter::write(*db), nullptr);
+    ASSERT_TRUE(copy);
+    const auto* again = copy->objectAs<kit::Polyline>(kit::Handle(0x40));
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->vertices.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(again->vertices[i].startWidth, expected[i].start) << i;
+        EXPECT_DOUBLE_EQ(again->vertices[i].endWidth, expected[i].end) << i;
+    }
+}
+
+} // namespace
