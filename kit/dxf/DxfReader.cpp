@@ -187,8 +187,10 @@ QString Reader::string(const DxfGroup& g)
 
 double Reader::real(const DxfGroup& g)
 {
+    // Infinities and NaN, spelled out or stored in binary, are read as 0 so that no geometry
+    // computed from the drawing meets them.
     if (g.typed)
-        return g.number;
+        return std::isfinite(g.number) ? g.number : 0.0;
     const std::string_view t = trimmed(g.text);
     double value = 0.0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);

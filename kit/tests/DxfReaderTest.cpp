@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -387,6 +389,27 @@ TEST(DxfReader, PolylineVertexWithoutWidthsTakesTheDefaults)
         EXPECT_DOUBLE_EQ(again->vertices[i].startWidth, expected[i].start) << i;
         EXPECT_DOUBLE_EQ(again->vertices[i].endWidth, expected[i].end) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DxfReader, BinaryNonFiniteNumbersReadAsZero)
+{
+    R12Binary file;
+    file.string(0, "SECTION").string(2, "ENTITIES")
+        .string(0, "LINE").string(8, "0")
+        .real(10, std::numeric_limits<double>::quiet_NaN()).real(20, std::numeric_limits<double>::infinity())
+        .real(30, -std::numeric_limits<double>::infinity()).real(11, 4).real(21, 5).real(31, 0)
+        .string(0, "ENDSEC").string(0, "EOF");
+    kit::Error error;
+    const auto db = kit::DxfReader::readBytes(file.data(), &error);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    const auto* line = dynamic_cast<const kit::Line*>(db->modelSpace()->entityAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->start, (kit::Point3{0, 0, 0}));
+    EXPECT_EQ(line->end, (kit::Point3{4, 5, 0}));
 }
 
 } // namespace
