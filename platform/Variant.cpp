@@ -459,7 +459,12 @@ bool Variant::ConvertTo(VarType type, Variant& out, ConversionError* error) cons
         case VT_R8:
         case VT_DECIMAL: v.m_text = FormatReal(m_value.d, 15); break;
         case VT_CY: v.m_text = FormatCurrency(m_value.i); break;
-        case VT_DATE: v.m_text = FormatDate(m_value.d); break;
+        case VT_DATE:
+            // A date built from a bare number may lie outside the calendar, or be no number.
+            if (!(m_value.d >= kMinDate && m_value.d <= kMaxDate))
+                return Fail(error, ConversionError::Overflow);
+            v.m_text = FormatDate(m_value.d);
+            break;
         default:
             if (const IntegerType* t = FindIntegerType(m_type))
                 v.m_text = t->isSigned ? QString::number(m_value.i) : QString::number(m_value.u);

@@ -154,8 +154,6 @@ void CDrawingDoc::LoadViewPortList(pugi::xml_node list, CDelvanContex* contex, i
         std::unique_ptr<CViewPort> viewport;
         for (pugi::xml_node part : entry.children()) {
             if (IsElement(part, "ClassName")) {
-                // Only a registered viewport class is created: a name read from a file never
-                // makes an object of another kind that would then be taken for a viewport.
                 viewport = CreateViewPort(platform::xml::ElementText(part));
                 if (!viewport) {
                     result = 0;

@@ -273,12 +273,9 @@ int CDrawingWindow::GetOriginalFormName(QString& name, int& lengthened, int& ine
 {
     if (!m_pViewPort)
         return 0;
+    // A degenerate frame still has its form looked up, from whatever extents it has.
     double dx = 0, dy = 0;
-    if (m_pViewPort->GetScaleDenominator() > kEpsilon) {
-        const double factor = m_pViewPort->GetScaleNumerator() / m_pViewPort->GetScaleDenominator();
-        dx = (m_pViewPort->GetUpperRight().x - m_pViewPort->GetLowerLeft().x) * factor;
-        dy = (m_pViewPort->GetUpperRight().y - m_pViewPort->GetLowerLeft().y) * factor;
-    }
+    FrameExtents(dx, dy);
     return CSharedGlobals::QueryFormName(dx, dy, name, lengthened, inexact);
 }
 
@@ -405,9 +402,18 @@ constexpr const char* kPrintPageKey = "QuorelPrintPage";
 constexpr double kNoMargin = 0.0001;
 constexpr int kMaxTiles = 100;
 
+// Device coordinates are kept well inside int, so that sums and differences of a few of them (a
+// rectangle's width, a widened clip) cannot overflow either.
+constexpr double kMaxDeviceCoordinate = 1 << 28;
+
+// Toward zero, as the window system truncates. Sizes and scales come from files: a value beyond
+// the device range, or not a number, is held at the range's edge (0 for not a number) instead of
+// making the conversion undefined.
 int Trunc(double value)
 {
-    return static_cast<int>(value);
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -kMaxDeviceCoordinate, kMaxDeviceCoordinate));
 }
 
 QRect FromLTRB(int left, int top, int right, int bottom)

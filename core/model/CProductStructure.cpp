@@ -23,35 +23,6 @@ QD_IMPLEMENT_RUNTIME_CLASS(CProductStructure, CQuorelObject)
 
 namespace {
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// The key as MeaningCompare sees it: blanks trimmed at both ends and inner runs folded to one.
-QString IndexKey(const QString& key)
-{
-    QString out;
-    out.reserve(key.size());
-    bool blank = false;
-    for (QChar c : key) {
-        if (c == QLatin1Char(' ')) {
-            blank = !out.isEmpty();
-            continue;
-        }
-        if (blank)
-            out += QLatin1Char(' ');
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 // The extraction configuration used when none is given.
 CQuorelDelvanConfig* DefaultConfig()
 {
@@ -289,7 +260,7 @@ CProductUnit* CProductStructure::AppendUnit(std::unique_ptr<CProductUnit> unit)
         return raw;
     }
     raw->m_nListOrder = m_cUnits.size() - 1;
-    raw->m_strIndexedKey = IndexKey(raw->m_strKey);
+    raw->m_strIndexedKey = NormaliseBlanks(raw->m_strKey);
     raw->m_bIndexed = true;
     m_cKeyIndex[raw->m_strIndexedKey].push_back(raw);
     ++m_nIndexedUnits;
@@ -303,7 +274,7 @@ void CProductStructure::UpdateKeyIndex(CProductUnit* unit)
         m_bKeyIndexValid = false;
         return;
     }
-    const QString key = IndexKey(unit->m_strKey);
+    const QString key = NormaliseBlanks(unit->m_strKey);
     if (key == unit->m_strIndexedKey)
         return;
     auto old = m_cKeyIndex.find(unit->m_strIndexedKey);
@@ -327,7 +298,7 @@ void CProductStructure::RebuildKeyIndex()
     for (std::size_t i = 0; i < m_cUnits.size(); ++i) {
         CProductUnit* unit = m_cUnits[i].get();
         unit->m_nListOrder = i;
-        unit->m_strIndexedKey = IndexKey(unit->m_strKey);
+        unit->m_strIndexedKey = NormaliseBlanks(unit->m_strKey);
         unit->m_bIndexed = true;
         m_cKeyIndex[unit->m_strIndexedKey].push_back(unit);
     }
@@ -348,7 +319,7 @@ CProductUnit* CProductStructure::FindProductUnit(const QString& key, int noCase)
         return scan();
     if (!m_bKeyIndexValid || m_nIndexedUnits != m_cUnits.size())
         RebuildKeyIndex();
-    const auto found = m_cKeyIndex.find(IndexKey(trimmed));
+    const auto found = m_cKeyIndex.find(NormaliseBlanks(trimmed));
     if (found == m_cKeyIndex.end())
         return nullptr;
     CProductUnit* first = found->second.front();

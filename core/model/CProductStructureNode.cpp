@@ -32,16 +32,6 @@ struct CProductStructureNode::UnitPath {
 
 namespace {
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool KeyMatches(const CProductUnit* unit, const QString& key, int noCase)
 {
     return unit && MeaningCompare(TrimBlanks(unit->m_strKey), key, noCase) == 0;

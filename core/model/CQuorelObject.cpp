@@ -30,15 +30,22 @@ CQuorelObject::~CQuorelObject()
         m_pRegisteredProject->ForgetObject(this);
 }
 
+void CQuorelObject::LeaveRegisteredProject()
+{
+    // The table finds the entry by the current handle, so it must go before the handle changes;
+    // an entry left under the old handle would outlive the object.
+    if (m_pRegisteredProject)
+        m_pRegisteredProject->ForgetObject(this);
+}
+
 void CQuorelObject::AssignHandle(CQuorelProject* project, int renew)
 {
     if (!project)
         return;
-    if (renew) {
-        if (!m_hHandle.IsNull())
+    if (renew || m_hHandle.IsNull()) {
+        LeaveRegisteredProject();
+        if (renew && !m_hHandle.IsNull())
             project->RemoveHandle(m_hHandle);
-        m_hHandle = CInfoHandle(project->AssignHandle());
-    } else if (m_hHandle.IsNull()) {
         m_hHandle = CInfoHandle(project->AssignHandle());
     }
     project->AddToHandleTable(this);
@@ -57,6 +64,7 @@ int CQuorelObject::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void*
         return 0;
     const pugi::xml_node handle = node.child("ObjHandle");
     if (handle) {
+        LeaveRegisteredProject();
         m_hHandle.InitHandle(platform::xml::ElementText(handle));
         if (contex && contex->GetProject())
             contex->GetProject()->AddToHandleTable(this);

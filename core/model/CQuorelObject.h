@@ -46,6 +46,8 @@ protected:
     bool LoadBasePart(pugi::xml_node child, CDelvanContex* contex, void* data, int& result);
 
 private:
+    void LeaveRegisteredProject();
+
     friend class CQuorelProject;
     int m_nModified = 0;
     CInfoHandle m_hHandle;

@@ -17,11 +17,10 @@ void CReport::dumpRecords(const QString& fileName) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     for (const ReportRecord& r : m_records) {
+        // One substitution for all four fields: a "%2" inside a message is text, not a marker.
         const QString line = QStringLiteral("%1 %2 %3 %4\n")
-                                 .arg(r.code, 8)
-                                 .arg(r.description, 32)
-                                 .arg(r.userMessage1, 64)
-                                 .arg(r.userMessage2, 64);
+                                 .arg(QString::number(r.code).rightJustified(8), r.description.rightJustified(32),
+                                      r.userMessage1.rightJustified(64), r.userMessage2.rightJustified(64));
         file.write(line.toLocal8Bit());
     }
 }

@@ -6,25 +6,6 @@
 
 namespace {
 
-// Trims blanks at both ends and folds inner runs of blanks into one. Other white space stays.
-QString NormaliseBlanks(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool pendingBlank = false;
-    for (QChar c : text) {
-        if (c == u' ') {
-            pendingBlank = !out.isEmpty();
-            continue;
-        }
-        if (pendingBlank)
-            out += u' ';
-        pendingBlank = false;
-        out += c;
-    }
-    return out;
-}
-
 // One pattern element, parsed ahead so the matcher can retry it cheaply.
 struct Element {
     enum Kind { Literal, AnyChar, Digit, Set, Star, Never } kind;
@@ -105,6 +86,34 @@ bool Takes(const Element& e, QChar c, bool exactCase)
 }
 
 } // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString NormaliseBlanks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingBlank = false;
+    for (QChar c : text) {
+        if (c == u' ') {
+            pendingBlank = !out.isEmpty();
+            continue;
+        }
+        if (pendingBlank)
+            out += u' ';
+        pendingBlank = false;
+        out += c;
+    }
+    return out;
+}
 
 int MeaningCompare(const QString& a, const QString& b, int noCase)
 {

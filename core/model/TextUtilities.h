@@ -7,6 +7,13 @@
 class CTablePrototype;
 class CTableRecord;
 
+// The text less its blanks (U+0020) at both ends; other white space stays.
+QString TrimBlanks(const QString& text);
+
+// The text with blanks (U+0020) trimmed at both ends and each inner run of blanks folded into
+// one; other white space stays. The form in which MeaningCompare compares texts.
+QString NormaliseBlanks(const QString& text);
+
 // Compares a and b after trimming blanks (U+0020) at both ends and folding each inner run of
 // blanks into one. With noCase nonzero: negative, 0 or positive, case ignored; otherwise -1, 0 or 1
 // in character code order.

@@ -178,6 +178,8 @@ TEST(VariantTest, NumbersAmongThemselves)
         {Variant(1e300), VT_CY, false, Variant()},
         {Variant(45000.5), VT_DATE, true, Variant::FromDate(45000.5)},
         {Variant::FromDate(45000.5), VT_R8, true, Variant(45000.5)},
+        {Variant::FromDate(1e300), VT_BSTR, false, Variant()},
+        {Variant::FromDate(std::nan("")), VT_BSTR, false, Variant()},
         {Variant::Null(), VT_I4, false, Variant()},
         {Variant::Null(), VT_BSTR, false, Variant()},
         {Variant::Null(), VT_EMPTY, true, Variant()},

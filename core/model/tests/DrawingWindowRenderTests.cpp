@@ -148,6 +148,27 @@ TEST_F(DrawingWindowRender, ClipIsWidenedOnlyWithoutMargins)
     EXPECT_EQ(viewport.outer, QRect(QPoint(0, 20), QPoint(199, 119)));
 }
 
+// Sizes and scales read from a file may be absurd; the window then covers the whole device
+// instead of wrapping round to a rectangle somewhere else.
+TEST_F(DrawingWindowRender, HugeSizesAreHeldAtTheDeviceRange)
+{
+    for (const double scale : {1e300, 1e12}) {
+        SCOPED_TRACE(scale);
+        viewport.calls = 0;
+        window.SetAutoFitScale(scale);
+        QImage image = WhiteImage();
+        {
+            QPainter painter(&image);
+            window.Draw(&painter, 10, 20, 2, 1, 1, 1, 0, nullptr);
+            window.DispMessage(&painter, 10, 20, 2);
+        }
+        ASSERT_EQ(viewport.calls, 1);
+        EXPECT_EQ(viewport.target.topLeft(), QPoint(10, 20));
+        EXPECT_GT(viewport.target.right(), image.width());
+        EXPECT_GT(viewport.target.bottom(), image.height());
+    }
+}
+
 TEST_F(DrawingWindowRender, RotatedWindowTurnsItsMarginsIntoPlace)
 {
     window.SetSize(ZPSize(50, 100));

@@ -97,6 +97,14 @@ TEST(Report, RecordsAndDump)
     EXPECT_EQ(lines[1].mid(9, 32), QByteArray(28, ' ') + "info");
     EXPECT_EQ(lines[1].mid(42, 64).trimmed(), "file.dwg");
 
+    // Markers inside the texts are written as they stand.
+    report.Empty();
+    EXPECT_TRUE(report.addRecord(7, "100%1 %2", "%3 %4", "%1"));
+    report.dumpRecords(path);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll().simplified(), "7 100%1 %2 %3 %4 %1");
+
     report.Empty();
     EXPECT_EQ(report.nRecords(), 0u);
     report.dumpRecords("/nonexistent-folder/x/report.txt"); // nothing happens

@@ -120,6 +120,38 @@ TEST(StoredObject, LeavesHandleTableWhenDestroyed)
     EXPECT_EQ(project.HandleTable().Count(), 0u);
 }
 
+// A handle that changes while the object is registered must not leave an entry under the old
+// handle: that entry would point at the object after it is destroyed.
+TEST(StoredObject, ChangedHandleLeavesNoEntryBehind)
+{
+    DelvanRootInitialize();
+    pugi::xml_document doc;
+    pugi::xml_node element = doc.append_child("Object");
+    CQuorelArchive written(CInfoHandle(std::int64_t(500)));
+    ASSERT_EQ(written.SaveToXML(doc, element, 0), 1);
+
+    CQuorelProject first, second;
+    CDelvanContex contex;
+    contex.SetProject(&second);
+    auto renewed = std::make_unique<CQuorelArchive>();
+    auto reloaded = std::make_unique<CQuorelArchive>();
+    renewed->AssignHandle(&first, 0);
+    reloaded->AssignHandle(&first, 0);
+    const CInfoHandle renewedOld = renewed->RetHandle(), reloadedOld = reloaded->RetHandle();
+
+    renewed->AssignHandle(&second, 1);
+    EXPECT_EQ(reloaded->LoadFromXML(element, &contex, nullptr), 1);
+    EXPECT_EQ(first.FromHandle(renewedOld), nullptr);
+    EXPECT_EQ(first.FromHandle(reloadedOld), nullptr);
+    EXPECT_EQ(first.HandleTable().Count(), 0u);
+    EXPECT_EQ(second.FromHandle(std::int64_t(500)), reloaded.get());
+    EXPECT_EQ(renewed->RegisteredProject(), &second);
+
+    renewed.reset();
+    reloaded.reset();
+    EXPECT_EQ(second.HandleTable().Count(), 0u);
+}
+
 TEST(StoredObject, OutlivesItsProjectSafely)
 {
     auto object = std::make_unique<CQuorelArchive>();
