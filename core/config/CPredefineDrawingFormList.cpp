@@ -6,6 +6,7 @@
 #include "core/config/ConfigValues.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CPredefineDrawingFormList, CQuorelObject)
@@ -280,7 +281,8 @@ int CPredefineDrawingFormList::QueryFormName(double width, double length, int me
         const double longer = std::max(width, length);
         const double shorter = std::min(width, length);
         const double base = g * (shorter / h);
-        const int eighths = static_cast<int>((longer - base) / base * 8 + 0.5);
+        // Counted in double: a sheet absurdly long for its width must not overflow an int.
+        const double eighths = std::trunc(std::min((longer - base) / base * 8 + 0.5, double(INT_MAX)));
         lengthening = eighths * 0.125;
         if (lengthening >= 0.001)
             fullName += LengthenMark + config::TrimmedFixed(lengthening, 3);

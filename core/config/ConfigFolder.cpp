@@ -1,5 +1,6 @@
 #include "core/config/ConfigFolder.h"
 
+#include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CQuorelObject.h"
 #include "platform/Xml.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <cstring>
 
 namespace {
 
@@ -74,9 +74,8 @@ ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry,
     if (!platform::xml::LoadFile(doc, path))
         return ConfigFileState::Unparsable;
     // The root is looked for anywhere in the document, as a "//Root" query would.
-    const pugi::xml_node root = doc.find_node([&](pugi::xml_node node) {
-        return node.type() == pugi::node_element && std::strcmp(node.name(), form.rootElement) == 0;
-    });
+    const pugi::xml_node root =
+        doc.find_node([&](pugi::xml_node node) { return config::IsElement(node, form.rootElement); });
     if (!root)
         return ConfigFileState::NoRoot;
     object.LoadFromXML(root, nullptr, nullptr);

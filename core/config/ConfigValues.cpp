@@ -74,6 +74,12 @@ double LeadingDouble(const QString& text, int* consumed)
         negative = true;
         ++begin;
     }
+    // A second sign ("--5", "+-5") starts no number; from_chars would take it.
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        if (consumed)
+            *consumed = 0;
+        return 0;
+    }
     double value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     if (ptr == begin) {

@@ -1,7 +1,7 @@
 #include "core/config/RegistryPreference.h"
 
 namespace {
-// Texts longer than this do not fit the buffer the original values were read into.
+// The longest stored text a preference takes; a longer one counts as not stored.
 constexpr qsizetype kMaxTextLength = 259;
 }
 

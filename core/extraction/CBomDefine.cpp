@@ -1,5 +1,6 @@
 #include "core/extraction/CBomDefine.h"
 
+#include "core/config/ConfigValues.h"
 #include "core/extraction/BomFailures.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
@@ -17,10 +18,7 @@ namespace {
 
 using namespace platform::xml;
 
-bool Is(pugi::xml_node node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
+using config::IsElement;
 
 QString Number(std::int64_t value)
 {
@@ -48,17 +46,17 @@ std::vector<CConditionalStatement> ReadConditions(pugi::xml_node list)
 {
     std::vector<CConditionalStatement> conditions;
     for (pugi::xml_node element : list.children()) {
-        if (!Is(element, "DecisionState"))
+        if (!IsElement(element, "DecisionState"))
             continue;
         CConditionalStatement condition;
         for (pugi::xml_node child : element.children()) {
-            if (Is(child, "FieldName"))
+            if (IsElement(child, "FieldName"))
                 condition.FieldName = ElementText(child);
-            else if (Is(child, "JudgeType"))
+            else if (IsElement(child, "JudgeType"))
                 condition.JudgeType = xmlvalues::ReadInt(ElementText(child));
-            else if (Is(child, "Operand"))
+            else if (IsElement(child, "Operand"))
                 condition.Operand = ElementText(child);
-            else if (Is(child, "JudgeOption"))
+            else if (IsElement(child, "JudgeOption"))
                 condition.JudgeOption = static_cast<std::uint16_t>(xmlvalues::ReadUInt32(ElementText(child)));
         }
         conditions.push_back(std::move(condition));
@@ -70,9 +68,9 @@ std::vector<CConditionalStatement> ReadConditions(pugi::xml_node list)
 void ReadDecision(pugi::xml_node node, CDecisionDefine& decision)
 {
     for (pugi::xml_node child : node.children()) {
-        if (Is(child, "DecisionStates"))
+        if (IsElement(child, "DecisionStates"))
             decision.DecisionStates = ReadConditions(child);
-        else if (Is(child, "Decision"))
+        else if (IsElement(child, "Decision"))
             decision.Decision = ElementText(child);
     }
 }
@@ -355,7 +353,7 @@ int CBomDefine::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* da
             DetailSourceName = text;
         } else if (std::strcmp(name, "Filter") == 0) {
             for (pugi::xml_node part : child.children())
-                if (Is(part, "Declare"))
+                if (IsElement(part, "Declare"))
                     Filter.Declare = ElementText(part);
             ReadDecision(child, Filter);
         } else if (std::strcmp(name, "SubClassifyMode") == 0) {
@@ -364,22 +362,22 @@ int CBomDefine::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* da
             ClassifyField = text;
         } else if (std::strcmp(name, "UserClassifyDefines") == 0) {
             for (pugi::xml_node element : child.children()) {
-                if (!Is(element, "UserClassifyDefine"))
+                if (!IsElement(element, "UserClassifyDefine"))
                     continue;
                 CUserClassifyDefine userClass;
                 for (pugi::xml_node part : element.children())
-                    if (Is(part, "Name"))
+                    if (IsElement(part, "Name"))
                         userClass.Name = ElementText(part);
                 ReadDecision(element, userClass);
                 UserClassifyDefines.push_back(std::move(userClass));
             }
         } else if (std::strcmp(name, "SumExpressionDefines") == 0) {
             for (pugi::xml_node element : child.children()) {
-                if (!Is(element, "SumExpressionDefine"))
+                if (!IsElement(element, "SumExpressionDefine"))
                     continue;
                 CSumExpressionDefine expression;
                 for (pugi::xml_node part : element.children())
-                    if (Is(part, "SumExp"))
+                    if (IsElement(part, "SumExp"))
                         expression.SumExp = ElementText(part);
                 SumExpressionDefines.push_back(std::move(expression));
             }
@@ -397,7 +395,7 @@ int CBomDefine::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* da
             AscendSort = xmlvalues::ReadInt(text);
         } else if (std::strcmp(name, "SortDict") == 0) {
             for (pugi::xml_node element : child.children())
-                if (Is(element, "SortDictRec"))
+                if (IsElement(element, "SortDictRec"))
                     SortDict << ElementText(element);
         }
     }

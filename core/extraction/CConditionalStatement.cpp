@@ -6,6 +6,7 @@
 #include "core/model/TextUtilities.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +25,22 @@ QString BareFieldName(const QString& fieldName)
     while (to > from && name[to - 1] == u']')
         --to;
     return name.mid(from, to - from);
+}
+
+// The deepest nesting of the pattern's groups; an escaped parenthesis opens or closes none.
+int GroupNesting(const QString& pattern)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\\')
+            ++i;
+        else if (pattern[i] == u'(')
+            deepest = std::max(deepest, ++depth);
+        else if (pattern[i] == u')' && depth > 0)
+            --depth;
+    }
+    return deepest;
 }
 
 // The number comparisons: the test on value - operand.
@@ -86,13 +103,15 @@ bool CConditionalStatement::MatchRegex(const QString& value) const
 {
     if (!m_regex || m_regexSource != Operand) {
         m_regexSource = Operand;
-        m_regex.reset();
+        // An operand too deeply nested to compile safely is kept as one that does not compile.
+        m_regex = std::make_shared<const std::wregex>();
+        m_regexValid = false;
+        if (GroupNesting(Operand) > kMaxRegexNesting)
+            return false;
         try {
             m_regex = std::make_shared<const std::wregex>(Operand.toStdWString(), std::regex_constants::ECMAScript);
         } catch (const std::exception&) {
             // An operand that is no regular expression matches nothing.
-            m_regex = std::make_shared<const std::wregex>();
-            m_regexValid = false;
             return false;
         }
         m_regexValid = true;

@@ -44,6 +44,9 @@ public:
     // Longest value a regular expression is matched against: the matcher recurses once per
     // character, so a longer value could exhaust the stack. Longer values do not match.
     static constexpr qsizetype kMaxRegexText = 2000;
+    // Deepest nesting of groups a regular expression may have: compiling and matching recurse per
+    // level, so a deeper one could exhaust the stack. Deeper ones count as invalid.
+    static constexpr int kMaxRegexNesting = 256;
 
     // 1 when the record's value of FieldName passes the test, else 0 (also for an unknown field, an
     // operand that is no valid regular expression, or a value that is no number in a number test).

@@ -105,7 +105,7 @@ int CSumExpressionDefine::Calculate(const CTableRecord* record, CDelvanContex* c
 {
     if (!record || SumExp.isEmpty())
         return 1;
-    // Unresolved, or resolved against another prototype than the record's: nothing to compute.
+    // Not resolved, or its resolution failed: nothing to compute.
     if (!m_bInitialised)
         return 0;
     std::vector<Variant> arguments;

@@ -11,7 +11,7 @@ namespace xmlvalues {
 namespace {
 
 // The text from its first non-blank character, with a leading '+' dropped (from_chars takes
-// only '-').
+// only '-'). A sign after that '+' ("+-5") starts no number: empty then.
 std::string NumberStart(const QString& text)
 {
     std::string s = text.toStdString();
@@ -19,8 +19,11 @@ std::string NumberStart(const QString& text)
     if (start == std::string::npos)
         return std::string();
     s.erase(0, start);
-    if (!s.empty() && s[0] == '+')
+    if (!s.empty() && s[0] == '+') {
         s.erase(0, 1);
+        if (!s.empty() && (s[0] == '+' || s[0] == '-'))
+            return std::string();
+    }
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/ConfigFolder.h"
+#include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
 #include "core/config/tests/ConfigTestSupport.h"
 
@@ -144,4 +145,24 @@ TEST(ConfigFile, UnknownElementsAreSkippedAndRepeatedValuesTakenLast)
     EXPECT_EQ(settings.HGap, 6);
     EXPECT_EQ(settings.PrinterName, "  ");
     EXPECT_EQ(settings.SubDirectoryName, "");
+}
+
+TEST(ConfigValues, LeadingNumbers)
+{
+    const struct {
+        const char* text;
+        double value;
+        int consumed;
+    } doubles[] = {
+        {" 2.5mm", 2.5, 4}, {"+3", 3, 2},  {"-1e2", -100, 4}, {"x", 0, 0},
+        {"", 0, 0},         {"--5", 0, 0}, {"+-5", 0, 0},     {"-+5", 0, 0},
+    };
+    for (const auto& c : doubles) {
+        int consumed = -1;
+        EXPECT_EQ(config::LeadingDouble(c.text, &consumed), c.value) << c.text;
+        EXPECT_EQ(consumed, c.consumed) << c.text;
+    }
+    for (const char* twoSigns : {"--5", "+-5", "-+5"})
+        EXPECT_EQ(config::LeadingInt(twoSigns), 0) << twoSigns;
+    EXPECT_EQ(config::LeadingInt(" -7x"), -7);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 CPredefineDrawingFormList BuiltInForms()
@@ -87,6 +89,20 @@ TEST(DrawingForms, MatchFlagsAndLimits)
     // Only forms of the unit asked for count.
     EXPECT_EQ(forms.Match(8.5, 11, PAPER_INCH, lengthened, inexact), 5);
     EXPECT_EQ(forms.Match(8.5, 11, PAPER_MILLIMETER, lengthened, inexact), -1);
+}
+
+TEST(DrawingForms, AbsurdlyLongSheetKeepsAFiniteLengthening)
+{
+    // A broken frame 1e300 mm long: the count of eighths must not overflow on its way to the text.
+    const CPredefineDrawingFormList forms = BuiltInForms();
+    QString name, fullName;
+    double lengthening = -1;
+    int inexact = -1;
+    ASSERT_EQ(forms.QueryFormName(210, 1e300, 1, name, fullName, lengthening, inexact), 1);
+    EXPECT_EQ(name, "ISO A4");
+    EXPECT_GT(lengthening, 1e6);
+    EXPECT_TRUE(std::isfinite(lengthening));
+    EXPECT_TRUE(fullName.startsWith("ISO A4+"));
 }
 
 TEST(DrawingForms, QueryFormSizeByNamePrefix)

@@ -109,6 +109,22 @@ TEST(BomCondition, TestsOfTheConditionTable)
     }
 }
 
+TEST(BomCondition, DeeplyNestedRegexIsInvalidInsteadOfExhaustingTheStack)
+{
+    const auto nested = [](int depth) {
+        return QString(depth, u'(') + QStringLiteral("a") + QString(depth, u')');
+    };
+    const CTablePrototype prototype = OneField();
+    const CTableRecord record = OneValue(Variant("a"));
+    EXPECT_EQ(Condition(JUDGE_REGEX, nested(CConditionalStatement::kMaxRegexNesting)).Judge(&prototype, &record), 1);
+    // Escaped parentheses open no group.
+    const CTableRecord parentheses = OneValue(Variant(QString(1000, u'(') + QStringLiteral("a")));
+    EXPECT_EQ(Condition(JUDGE_REGEX, QStringLiteral("\\(").repeated(1000) + QStringLiteral("a")).Judge(&prototype, &parentheses), 1);
+    const CConditionalStatement deep = Condition(JUDGE_REGEX, nested(100000));
+    EXPECT_EQ(deep.Judge(&prototype, &record), 0);
+    EXPECT_EQ(deep.Judge(&prototype, &record), 0);
+}
+
 TEST(BomCondition, FieldNamesWithOrWithoutBracketsAndUnknownFields)
 {
     const CTablePrototype prototype = OneField(QStringLiteral("代号"));
