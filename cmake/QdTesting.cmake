@@ -37,10 +37,17 @@ function(qd_add_bench name)
 endfunction()
 
 # qd_collect_sources(VAR DIR): the C++ sources below DIR, leaving out tests, benchmarks and fuzz targets.
+# The folders are matched below DIR only, so that a checkout inside a folder named "tests" still builds.
 function(qd_collect_sources var dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
-  list(FILTER found EXCLUDE REGEX "/(tests|bench|fuzz|testing)/")
-  set(${var} ${found} PARENT_SCOPE)
+  set(kept)
+  foreach(f ${found})
+    file(RELATIVE_PATH rel "${dir}" "${f}")
+    if(NOT rel MATCHES "(^|/)(tests|bench|fuzz|testing)/")
+      list(APPEND kept "${f}")
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
 # qd_collect_tests(VAR DIR): the test sources of DIR/tests.
@@ -49,7 +56,8 @@ function(qd_collect_tests var dir)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# qd_library(NAME DIR dir [SHARED] LIBS ...): a library of the sources below DIR (tests left out).
+# qd_library(NAME DIR dir [DIRS dir...] LIBS ...): a shared library of the sources below the folders
+# (tests left out).
 # A library that has no sources yet is an interface target, so that its users already link it.
 function(qd_library name)
   cmake_parse_arguments(L "" "DIR" "DIRS;LIBS" ${ARGN})

@@ -45,6 +45,9 @@ struct AccepterContext {
     double m_dMinFrameLineLength = 0.0;
     // The blocks being walked, outermost first: a block met again inside itself is not entered.
     std::vector<const kit::BlockRecord*> m_cBlockStack;
+    // Entities met inside blocks so far, and whether the walk gave up on blocks for meeting too many.
+    std::int64_t m_nBlockEntities = 0;
+    bool m_bBlockBudgetSpent = false;
     // Names of damaged blocks already reported in this walk.
     QSet<QString> m_cReportedBlocks;
 

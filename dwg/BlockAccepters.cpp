@@ -55,10 +55,26 @@ void ReportDamagedBlock(const kit::BlockRecord& block, const QString& why, Accep
         report->addRecord(-1, why, block.name);
 }
 
-// Whether the block may be entered from here: not while it is being walked already, and not
-// beyond the nesting limit.
+// Whether the walk has met as many entities inside blocks as it may; reported once.
+bool BlockBudgetSpent(const kit::BlockRecord& block, AccepterContext* context)
+{
+    if (context->m_nBlockEntities < kMaxBlockEntities)
+        return false;
+    if (!context->m_bBlockBudgetSpent) {
+        context->m_bBlockBudgetSpent = true;
+        CReport* report = context->m_pContex ? context->m_pContex->GetReport() : nullptr;
+        if (report)
+            report->addRecord(-1, QStringLiteral("块引用展开的图元过多，其余块已跳过"), block.name);
+    }
+    return true;
+}
+
+// Whether the block may be entered from here: not while it is being walked already, not
+// beyond the nesting limit, and not once the walk has met too many entities inside blocks.
 bool MayEnter(const kit::BlockRecord& block, AccepterContext* context)
 {
+    if (BlockBudgetSpent(block, context))
+        return false;
     const auto& stack = context->m_cBlockStack;
     if (std::find(stack.begin(), stack.end(), &block) != stack.end()) {
         ReportDamagedBlock(block, QStringLiteral("块定义引用了它自身，内部的引用已跳过"), context);
@@ -82,10 +98,15 @@ bool IsCancelled(AccepterContext* context)
 // Walks the block's entities with the context's current transform and depth.
 void WalkBlock(kit::BlockRecord& block, AccepterContext* context)
 {
+    // Entering counts as one entity, so that an empty block repeated without end stops as well.
+    if (BlockBudgetSpent(block, context))
+        return;
+    ++context->m_nBlockEntities;
     context->m_cBlockStack.push_back(&block);
     for (kit::EntityIterator it(block); !it.done(); it.step()) {
-        if (IsCancelled(context))
+        if (IsCancelled(context) || BlockBudgetSpent(block, context))
             break;
+        ++context->m_nBlockEntities;
         kit::Entity& entity = *it.entity();
         if (!IsEntityShown(entity, *context->m_pDatabase) || dynamic_cast<kit::AttributeDefinition*>(&entity))
             continue;
@@ -164,8 +185,8 @@ void AcceptMInsertBlock(kit::MInsertBlock& insert, AccepterContext* context)
         const CAffine outer = context->m_xform;
         const double c = std::cos(insert.rotation);
         const double s = std::sin(insert.rotation);
-        for (int row = 0; row < insert.rows; ++row) {
-            for (int column = 0; column < insert.columns; ++column) {
+        for (int row = 0; row < insert.rows && !context->m_bBlockBudgetSpent; ++row) {
+            for (int column = 0; column < insert.columns && !context->m_bBlockBudgetSpent; ++column) {
                 const double along = column * insert.columnSpacing;
                 const double across = row * insert.rowSpacing;
                 const C3Point at(insert.position.x + along * c - across * s,

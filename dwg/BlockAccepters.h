@@ -6,6 +6,8 @@
 // entered once; the reference that would enter it again is skipped and reported.
 #include "dwg/AccepterContext.h"
 
+#include <cstdint>
+
 namespace kit {
 class Entity;
 }
@@ -15,3 +17,8 @@ void AcceptInsert(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext*
 
 // Nesting deeper than this is taken for a damaged drawing: the reference is skipped and reported.
 constexpr int kMaxBlockNesting = 128;
+
+// References that multiply each other (a block holding two references to another, and so on)
+// make a small file expand without end; a walk that meets more entities inside blocks than this
+// skips the remaining blocks and reports the drawing once.
+constexpr std::int64_t kMaxBlockEntities = 1'000'000;

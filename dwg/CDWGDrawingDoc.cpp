@@ -113,6 +113,9 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
     if (read) {
         read->header.lineweightDisplay = false;
         error = SetDatabase(std::shared_ptr<kit::Database>(std::move(read)));
+    } else if (error.isOk()) {
+        // A read that gives no drawing has failed, whether or not the reader said why.
+        error = kit::Error::make(kit::ErrorCode::CannotReadFile, GetFileName());
     }
     if (error.isOk()) {
         if (contex && contex->GetReport())

@@ -8,6 +8,7 @@
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/FrameViewPorts.h"
+#include "geometry/GeoDefs.h"
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
 #include "kit/db/EntityIterator.h"
@@ -118,10 +119,16 @@ std::unique_ptr<CDrawingDoc> CDWGFileAcceptHelper::AcceptFile(const QString& pat
         }
         if (IsCancelled(contex))
             return nullptr;
-        if (settings.CharacterizeMode == kFrameMode)
-            NewFrameViewPorts(*document, contex);
-        else
+        if (settings.CharacterizeMode == kFrameMode) {
+            // A recognition that breaks off for any reason but a cancellation fails the file like
+            // any other error, rather than passing on the sheets it found before.
+            const int status = NewFrameViewPorts(*document, contex);
+            if (status != 0 && status != GEO_CANCELLED)
+                error = kit::Error::make(kit::ErrorCode::Internal,
+                                         QStringLiteral("frame recognition failed (%1)").arg(status));
+        } else {
             error = NewPageSetupViewPorts(*document, settings);
+        }
     } catch (const std::bad_alloc&) {
         error = kit::Error::make(kit::ErrorCode::Internal, QStringLiteral("out of memory"));
     } catch (const std::exception& e) {

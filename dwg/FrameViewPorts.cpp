@@ -7,9 +7,11 @@
 #include "core/model/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/SingleThreadSection.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "dwg/DWGFileModule.h"
 #include "dwg/EntityWalk.h"
 #include "geometry/CBooleanPath.h"
 #include "geometry/CFragment.h"
@@ -298,7 +300,12 @@ int NewFrameViewPorts(CDWGDrawingDoc& document, CDelvanContex* contex)
         return 0;
     const CDwgSettingConfig& dwgSettings = CDwgSettingConfig::Effective(contex);
     const FrameSettings settings = FrameSettings::Of(contex);
-    CSharedGlobals::SetMinFrameLineLength(settings.minFrameLineLength);
+    {
+        // Files are accepted on several workers at once; the process-wide value is written under
+        // the module's lock. The walks below measure with their own copy.
+        SingleThreadGuard lock(g_cModuleLock);
+        CSharedGlobals::SetMinFrameLineLength(settings.minFrameLineLength);
+    }
 
     const kit::Dictionary* layouts = database->layoutDictionary();
     if (!layouts)

@@ -120,10 +120,11 @@ QString Decode(const QString& s, bool mtext)
             out += QLatin1Char('\\');
             out += QChar(code);
             i += 2;
-        } else if (code == u'U' && i + 6 < n && HexValue(s, i + 3, 4) >= 0) {
+        } else if (code == u'U' && i + 6 < n && s[i + 2] == QLatin1Char('+') && HexValue(s, i + 3, 4) >= 0) {
             out += QChar(static_cast<char16_t>(HexValue(s, i + 3, 4)));
             i += 7;
-        } else if (code == u'M' && i + 7 < n && s[i + 3].isDigit() && HexValue(s, i + 4, 4) >= 0) {
+        } else if (code == u'M' && i + 7 < n && s[i + 2] == QLatin1Char('+') && s[i + 3].isDigit()
+                   && HexValue(s, i + 4, 4) >= 0) {
             out += MultiByteCharacter(GetMultiByteCodePage(s[i + 3].unicode() - u'0'), HexValue(s, i + 4, 4));
             i += 8;
         } else if (!mtext) {

@@ -452,6 +452,33 @@ TEST(EntityWalk, DeepNestingIsCutOff)
     EXPECT_EQ(contex.GetReport()->nRecords(), 1u);
 }
 
+// Each block holds two references to the next: a few hundred bytes that expand to 2^40 lines.
+// The walk gives up on blocks after its budget and says so once; what it met before stays.
+TEST(EntityWalk, MultiplyingReferencesStop)
+{
+    Drawing drawing;
+    const int levels = 40;
+    for (int i = 0; i < levels; ++i) {
+        kit::BlockRecord& block = drawing.Block(QStringLiteral("M%1").arg(i));
+        if (i + 1 < levels) {
+            drawing.Insert(block, QStringLiteral("M%1").arg(i + 1), 0, 0);
+            drawing.Insert(block, QStringLiteral("M%1").arg(i + 1), 0, 0);
+        } else {
+            drawing.Line(block, 0, 0, 100, 0);
+        }
+    }
+    drawing.Insert(drawing.Model(), QStringLiteral("M0"), 0, 0);
+    drawing.Line(drawing.Model(), 0, 500, 100, 500);
+    CDelvanContex contex;
+    contex.SetReport(std::make_unique<CReport>());
+    FrameWalk walk(drawing, &contex);
+    EXPECT_EQ(walk.fragment.GroupCount(), 1);
+    EXPECT_EQ(walk.Loose().size(), 1u);
+    EXPECT_LT(walk.All().size(), static_cast<std::size_t>(kMaxBlockEntities));
+    EXPECT_EQ(contex.GetReport()->nRecords(), 1u);
+    EXPECT_NE(contex.GetStatus(), DELV_CANCELLED);
+}
+
 TEST(EntityWalk, ProgressAndCancellation)
 {
     Drawing drawing;

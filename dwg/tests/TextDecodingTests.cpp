@@ -26,6 +26,8 @@ const DecodeCase kDecodeCases[] = {
     {u"\\U+4E2D\\U+6587", u"\u4E2D\u6587", u"\u4E2D\u6587"},
     {u"\\u+4e2d", u"u+4e2d", u"u+4e2d"},
     {u"\\U+12", u"U+12", u"U+12"},
+    {u"\\U04E2Dx", u"U04E2Dx", u"U04E2Dx"},   // without "+" no character
+    {u"\\M05D6D0", u"M05D6D0", u"M05D6D0"},
     {u"\\\\b", u"b", u"b"},
     {u"\\\\\\P", u"\\P", u"\\P"},
     {u"\\{x\\}", u"\\{x\\}", u"\\{x\\}"},

@@ -175,8 +175,11 @@ void dumpEntities(const kit::Database& db)
             JsonLine j;
             j.add("kind", "entity").add("owner", block->name).add("handle", entity->handle.toString());
             j.add("type", entity->typeName()).add("layer", entity->layer);
+            // An entity whose fields could not be decoded keeps its type name but not its class:
+            // only its common data is printed.
+            const bool decoded = !dynamic_cast<const kit::UnknownEntity*>(entity.get());
             for (const EntityDump& d : kEntityDumps)
-                if (entity->typeName() == QLatin1String(d.type)) {
+                if (decoded && entity->typeName() == QLatin1String(d.type)) {
                     d.dump(*entity, j);
                     break;
                 }
