@@ -20,34 +20,12 @@ QD_IMPLEMENT_RUNTIME_CLASS(CBOMTable, CQuorelObject)
 namespace {
 
 // The record's value of the field of that name (letter case counts) as text; empty when the
-// prototype has no such field, the record no value there or the value no text form.
+// prototype has no such field or the record no value there.
 QString FieldText(const CTablePrototype& prototype, const CTableRecord& record, const QString& name)
 {
-    for (int i = 0; i < prototype.GetSize(); ++i)
-        if (prototype[std::size_t(i)].Name == name) {
-            const platform::Variant* value = record.ValueAt(i);
-            return value ? value->ToString() : QString();
-        }
-    return QString();
-}
-
-// The name as MeaningCompare compares it: blanks trimmed at both ends, inner runs of blanks as one.
-QString FoldBlanks(const QString& name)
-{
-    QString folded;
-    folded.reserve(name.size());
-    bool blank = false;
-    for (const QChar c : name) {
-        if (c == u' ') {
-            blank = !folded.isEmpty();
-            continue;
-        }
-        if (blank)
-            folded += u' ';
-        blank = false;
-        folded += c;
-    }
-    return folded;
+    QString text;
+    GetRecordFieldText(&prototype, &record, name, text);
+    return text;
 }
 
 } // namespace
@@ -64,7 +42,7 @@ CSubtotal* CBOMTable::GetSubtotalAt(int index) const
 
 CSubtotal* CBOMTable::FindSubtotal(const QString& name) const
 {
-    CSubtotal* found = m_cSubtotalIndex.value(FoldBlanks(name), nullptr);
+    CSubtotal* found = m_cSubtotalIndex.value(NormaliseBlanks(name), nullptr);
     if (found && MeaningCompare(found->Name, name, 0) == 0)
         return found;
     if (!found)
@@ -78,7 +56,7 @@ CSubtotal* CBOMTable::FindSubtotal(const QString& name) const
 
 void CBOMTable::IndexSubtotal(CSubtotal* subtotal)
 {
-    const QString key = FoldBlanks(subtotal->Name);
+    const QString key = NormaliseBlanks(subtotal->Name);
     if (!m_cSubtotalIndex.contains(key))
         m_cSubtotalIndex.insert(key, subtotal);
 }
