@@ -199,3 +199,28 @@ TEST(Matrix, AssignmentAndArithmetic)
     a = a;
     EXPECT_EQ(a(1, 1), 4);
 }
+
+// Shapes that do not fit read nothing past either operand: the matrix stays as it was and a
+// vector product is empty.
+TEST(Matrix, MismatchedShapesChangeNothing)
+{
+    const CMatrix small = Mat(1, 2, {5, 6});
+    const CMatrix square = Mat(2, 2, {1, 2, 3, 4});
+    const CMatrix column = Mat(3, 1, {7, 8, 9});
+    for (const CMatrix* other : {&small, &column}) {
+        CMatrix a = square;
+        a += *other;
+        EXPECT_TRUE(a == square);
+        a -= *other;
+        EXPECT_TRUE(a == square);
+        a *= column;
+        EXPECT_TRUE(a == square);
+        EXPECT_TRUE(square + *other == square);
+    }
+    CVector three(3, 1.0);
+    EXPECT_EQ((square * three).Size(), 0);
+    EXPECT_EQ((three * square).Size(), 0);
+    CVector two(2, 1.0);
+    EXPECT_EQ((square * two).Size(), 2);
+    EXPECT_EQ((two * square).Size(), 2);
+}
