@@ -59,6 +59,16 @@ TEST(Vector, Arithmetic)
     EXPECT_EQ(Values(CVector(3, 1.5)), (std::vector<double>{1.5, 1.5, 1.5}));
 }
 
+// A shorter second operand is never read past its end.
+TEST(Vector, ShorterOperandChangesNothing)
+{
+    const CVector a = Vec({1, 2, 3}), shorter = Vec({4, 5});
+    EXPECT_EQ(Values(a + shorter), Values(a));
+    EXPECT_EQ(Values(a - shorter), Values(a));
+    EXPECT_EQ(a * shorter, 0.0);
+    EXPECT_EQ(shorter * a, 14.0); // a longer second operand is read over this vector's count
+}
+
 TEST(Vector, ResamplingAndMerging)
 {
     CVector out;
