@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -95,7 +96,8 @@ CMatrix* CMatrix::Clone() const
 
 void CMatrix::Set(int rows, int cols)
 {
-    if (rows <= 0 || cols <= 0) {
+    // A count past int's range could not be indexed: it gets no elements, like a failed allocation.
+    if (rows <= 0 || cols <= 0 || static_cast<long long>(rows) * cols > std::numeric_limits<int>::max()) {
         m_pData.reset();
         m_nRows = m_nCols = 0;
         return;

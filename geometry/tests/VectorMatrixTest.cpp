@@ -230,6 +230,9 @@ TEST(Matrix, MismatchedShapesChangeNothing)
     CVector three(3, 1.0);
     EXPECT_EQ((square * three).Size(), 0);
     EXPECT_EQ((three * square).Size(), 0);
+    CMatrix huge(1 << 16, 1 << 16); // the element count overflows int
+    EXPECT_EQ(huge.RowNumber(), 0);
+    EXPECT_EQ(huge.ColumnNumber(), 0);
     CVector two(2, 1.0);
     EXPECT_EQ((square * two).Size(), 2);
     EXPECT_EQ((two * square).Size(), 2);
