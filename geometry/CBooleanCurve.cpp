@@ -121,9 +121,10 @@ GeoStatus CBooleanCurve::GetNewCurve(double t, int index, int last, int& kind, C
     CCurve* clone = m_pCurve->Clone();
     if (!clone)
         return GEO_NO_MEMORY;
-    GeoStatus status = m_pCurve->ResetEnd(t);
+    // The clone is cut first: when either cut fails, this curve keeps its whole extent.
+    GeoStatus status = clone->ResetStart(t);
     if (status == GEO_OK)
-        status = clone->ResetStart(t);
+        status = m_pCurve->ResetEnd(t);
     if (status != GEO_OK) {
         delete clone;
         return status;

@@ -398,10 +398,14 @@ GeoStatus CCurve::FindPointByLength(double s, double& t, C3Point& point) const
         return status;
     if (std::fabs(total) <= 1e-9 || s < 0.0 || s > total)
         return GEO_NOT_AVAILABLE;
-    if (s == 0.0)
+    if (s == 0.0) {
+        t = Start();
         return GetStartPoint(point);
-    if (s == total)
+    }
+    if (s == total) {
+        t = End();
         return GetEndPoint(point);
+    }
     const double ratio = s / total;
     double u = Start() * (1.0 - ratio) + End() * ratio;
     for (int step = 0; step < 50; ++step) {

@@ -104,6 +104,8 @@ CGeoObject* CGeoObjectArray::operator[](int index) const
 
 CGeoObject* CGeoObjectArray::Pop()
 {
+    if (m_nSize <= 0)
+        return nullptr;
     return m_pData[--m_nSize];
 }
 
@@ -111,6 +113,8 @@ GeoStatus CGeoObjectArray::Copy(const CGeoObjectArray& source, int from, int n)
 {
     if (n <= 0)
         return GEO_OK;
+    if (from < 0 || n > source.m_nSize - from)
+        return GEO_BAD_ARGUMENT;
     if (&source == this) {
         // Growing may move the block that the source pointers live in.
         std::unique_ptr<CGeoObject*[]> taken(new (std::nothrow) CGeoObject*[n]);

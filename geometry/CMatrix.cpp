@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -95,7 +96,8 @@ CMatrix* CMatrix::Clone() const
 
 void CMatrix::Set(int rows, int cols)
 {
-    if (rows <= 0 || cols <= 0) {
+    // A count past int's range could not be indexed: it gets no elements, like a failed allocation.
+    if (rows <= 0 || cols <= 0 || static_cast<long long>(rows) * cols > std::numeric_limits<int>::max()) {
         m_pData.reset();
         m_nRows = m_nCols = 0;
         return;
@@ -242,6 +244,8 @@ bool CMatrix::operator==(const CMatrix& m) const
 
 CMatrix& CMatrix::operator+=(const CMatrix& m)
 {
+    if (!SameShape(m))
+        return *this;
     for (int i = 0; i < ElementCount(); ++i)
         m_pData[i] += m.m_pData[i];
     return *this;
@@ -249,6 +253,8 @@ CMatrix& CMatrix::operator+=(const CMatrix& m)
 
 CMatrix& CMatrix::operator-=(const CMatrix& m)
 {
+    if (!SameShape(m))
+        return *this;
     for (int i = 0; i < ElementCount(); ++i)
         m_pData[i] -= m.m_pData[i];
     return *this;
@@ -263,6 +269,8 @@ CMatrix& CMatrix::operator*=(double s)
 
 CMatrix& CMatrix::operator*=(const CMatrix& m)
 {
+    if (m_nCols != m.m_nRows)
+        return *this;
     CMatrix product(m_nRows, m.m_nCols);
     for (int i = 0; i < m_nRows; ++i)
         for (int j = 0; j < m.m_nCols; ++j) {
@@ -299,6 +307,8 @@ CMatrix operator*(CMatrix a, double s)
 
 CVector operator*(const CMatrix& m, const CVector& v)
 {
+    if (v.Size() != m.ColumnNumber())
+        return CVector();
     CVector r(m.RowNumber());
     for (int i = 0; i < m.RowNumber(); ++i) {
         double sum = 0.0;
@@ -311,6 +321,8 @@ CVector operator*(const CMatrix& m, const CVector& v)
 
 CVector operator*(const CVector& v, const CMatrix& m)
 {
+    if (v.Size() != m.RowNumber())
+        return CVector();
     CVector r(m.ColumnNumber());
     for (int j = 0; j < m.ColumnNumber(); ++j) {
         double sum = 0.0;

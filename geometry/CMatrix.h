@@ -41,6 +41,8 @@ public:
 
     // Exact comparison over this matrix's element count.
     bool operator==(const CMatrix& m) const;
+    // A matrix of another shape (for the product: whose rows do not match these columns) leaves
+    // this one unchanged.
     CMatrix& operator+=(const CMatrix& m);
     CMatrix& operator-=(const CMatrix& m);
     CMatrix& operator*=(double s);
@@ -48,6 +50,7 @@ public:
 
 protected:
     int ElementCount() const { return m_nRows * m_nCols; }
+    bool SameShape(const CMatrix& m) const { return m_nRows == m.m_nRows && m_nCols == m.m_nCols; }
 
     int m_nCols = 0;
     int m_nRows = 0;
@@ -58,5 +61,6 @@ CMatrix operator+(const CMatrix& a, const CMatrix& b);
 CMatrix operator-(const CMatrix& a, const CMatrix& b);
 CMatrix operator*(const CMatrix& a, const CMatrix& b);
 CMatrix operator*(CMatrix a, double s);
+// A vector whose length does not match the matrix gives an empty vector.
 CVector operator*(const CMatrix& m, const CVector& v);
 CVector operator*(const CVector& v, const CMatrix& m);

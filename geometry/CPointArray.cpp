@@ -116,6 +116,8 @@ GeoStatus CPointArray::Copy(const CPointArray& source, int from, int n)
 {
     if (n <= 0)
         return GEO_OK;
+    if (from < 0 || n > source.m_nSize - from)
+        return GEO_BAD_ARGUMENT;
     if (&source == this) {
         const CPointArray copy(source);
         return Copy(copy, from, n);

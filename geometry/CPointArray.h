@@ -35,7 +35,7 @@ public:
     C3Point& operator[](int i) { return m_pData[i]; }
     const C3Point& operator[](int i) const { return m_pData[i]; }
     C3Point& Last() const { return m_pData[m_nSize - 1]; }
-    C3Point Pop() { return m_pData[--m_nSize]; }
+    C3Point Pop() { return m_nSize > 0 ? m_pData[--m_nSize] : C3Point(); }
     void Set(int i, const C3Point& p) { m_pData[i] = p; }
     void SetX(int i, double x) { m_pData[i].x = x; }
     void SetY(int i, double y) { m_pData[i].y = y; }

@@ -59,6 +59,8 @@ GeoStatus CRealArray::CopyFrom(const CRealArray& source)
 
 double CRealArray::Pop()
 {
+    if (m_nSize <= 0)
+        return 0.0;
     // Dropping the last element keeps the order.
     return m_pData[--m_nSize];
 }
@@ -153,6 +155,8 @@ GeoStatus CRealArray::Copy(const CRealArray& source, int from, int n)
 {
     if (n <= 0)
         return GEO_OK;
+    if (from < 0 || n > source.m_nSize - from)
+        return GEO_BAD_ARGUMENT;
     const int oldSize = m_nSize;
     const bool wasSorted = m_bSorted || oldSize == 0;
     // Read the source values first: source may be this array.

@@ -71,6 +71,8 @@ CVector CVector::operator/(double s) const
 
 CVector& CVector::operator+=(const CVector& v)
 {
+    if (v.m_nSize < m_nSize)
+        return *this;
     for (int i = 0; i < m_nSize; ++i)
         m_pData[i] += v.m_pData[i];
     m_bSorted = false;
@@ -79,6 +81,8 @@ CVector& CVector::operator+=(const CVector& v)
 
 CVector& CVector::operator-=(const CVector& v)
 {
+    if (v.m_nSize < m_nSize)
+        return *this;
     for (int i = 0; i < m_nSize; ++i)
         m_pData[i] -= v.m_pData[i];
     m_bSorted = false;
@@ -103,6 +107,8 @@ CVector& CVector::operator/=(double s)
 
 double CVector::operator*(const CVector& v) const
 {
+    if (v.m_nSize < m_nSize)
+        return 0.0;
     double sum = 0.0;
     for (int i = 0; i < m_nSize; ++i)
         sum += m_pData[i] * v.m_pData[i];

@@ -19,7 +19,8 @@ public:
     bool operator==(const CVector& v) const;
     bool operator!=(const CVector& v) const { return !(*this == v); }
 
-    // Component by component over this vector's count; the other operand needs as many.
+    // Component by component over this vector's count; a shorter other operand leaves the sum
+    // and difference unchanged and gives a dot product of 0.
     CVector operator+(const CVector& v) const;
     CVector operator-(const CVector& v) const;
     CVector operator*(double s) const;

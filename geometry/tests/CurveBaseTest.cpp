@@ -228,6 +228,16 @@ TEST(CurveBase, EqualIntervalsAndArcLengths)
     ASSERT_EQ(open.FindPointByLength(3.0, t, p), GEO_OK);
     EXPECT_NEAR(t, std::sqrt(0.75), 1e-5);
     EXPECT_EQ(open.FindPointByLength(4.0 + 1e-6, t, p), GEO_NOT_AVAILABLE);
+
+    // The ends answer their own parameters, not whatever t held before.
+    double total = 0.0;
+    ASSERT_EQ(open.Length(total), GEO_OK);
+    t = 0.5;
+    ASSERT_EQ(open.FindPointByLength(0.0, t, p), GEO_OK);
+    EXPECT_EQ(t, open.Start());
+    t = 0.5;
+    ASSERT_EQ(open.FindPointByLength(total, t, p), GEO_OK);
+    EXPECT_EQ(t, open.End());
 }
 
 TEST(CurveBase, ClosestPointsAndHitTests)

@@ -164,3 +164,35 @@ TEST(PointArray, GrowthAndEditing)
     EXPECT_EQ(c.ReallocateToSize(), 0);
     EXPECT_EQ(c.Pop(), C3Point());
 }
+
+// A range outside the source, or popping an empty array, is refused and leaves the array as it was.
+TEST(GeoObjectArray, OutOfRangeCopyAndEmptyPopChangeNothing)
+{
+    int live = 0;
+    CGeoObjectArray objects;
+    objects.Add(new Counted(&live));
+    CPointArray points;
+    points.Add(C3Point(1, 2, 3));
+    const struct {
+        int from, n;
+    } ranges[] = {{-1, 1}, {0, 2}, {1, 1}, {0, 0x7fffffff}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.from << " + " << r.n);
+        CGeoObjectArray other;
+        EXPECT_EQ(other.Copy(objects, r.from, r.n), GEO_BAD_ARGUMENT);
+        EXPECT_EQ(other.Size(), 0);
+        EXPECT_EQ(objects.Copy(objects, r.from, r.n), GEO_BAD_ARGUMENT);
+        EXPECT_EQ(objects.Size(), 1);
+        CPointArray morePoints;
+        EXPECT_EQ(morePoints.Copy(points, r.from, r.n), GEO_BAD_ARGUMENT);
+        EXPECT_EQ(points.Copy(points, r.from, r.n), GEO_BAD_ARGUMENT);
+        EXPECT_EQ(points.Size(), 1);
+    }
+    CGeoObjectArray emptyObjects;
+    EXPECT_EQ(emptyObjects.Pop(), nullptr);
+    EXPECT_EQ(emptyObjects.Size(), 0);
+    CPointArray emptyPoints;
+    EXPECT_EQ(emptyPoints.Pop(), C3Point());
+    EXPECT_EQ(emptyPoints.Size(), 0);
+    EXPECT_EQ(live, 1);
+}

@@ -202,3 +202,24 @@ TEST(GeoArray, ModWrapsInOneStep)
         EXPECT_EQ(index, c.wrapped);
     }
 }
+
+// A range outside the source, or popping an empty array, is refused and leaves the array as it was.
+TEST(RealArray, OutOfRangeCopyAndEmptyPopChangeNothing)
+{
+    const CRealArray source = Make({1, 2, 3});
+    const struct {
+        int from, n;
+    } ranges[] = {{-1, 1}, {0, 4}, {2, 2}, {3, 1}, {1, 0x7fffffff}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.from << " + " << r.n);
+        CRealArray a = Make({9});
+        EXPECT_EQ(a.Copy(source, r.from, r.n), GEO_BAD_ARGUMENT);
+        EXPECT_EQ(Values(a), (std::vector<double>{9}));
+        EXPECT_EQ(a.Copy(a, r.from, r.n), GEO_BAD_ARGUMENT);
+    }
+    CRealArray empty;
+    EXPECT_EQ(empty.Pop(), 0.0);
+    EXPECT_EQ(empty.Size(), 0);
+    EXPECT_EQ(empty.Add(4), GEO_OK);
+    EXPECT_EQ(Values(empty), (std::vector<double>{4}));
+}

@@ -59,6 +59,16 @@ TEST(Vector, Arithmetic)
     EXPECT_EQ(Values(CVector(3, 1.5)), (std::vector<double>{1.5, 1.5, 1.5}));
 }
 
+// A shorter second operand is never read past its end.
+TEST(Vector, ShorterOperandChangesNothing)
+{
+    const CVector a = Vec({1, 2, 3}), shorter = Vec({4, 5});
+    EXPECT_EQ(Values(a + shorter), Values(a));
+    EXPECT_EQ(Values(a - shorter), Values(a));
+    EXPECT_EQ(a * shorter, 0.0);
+    EXPECT_EQ(shorter * a, 14.0); // a longer second operand is read over this vector's count
+}
+
 TEST(Vector, ResamplingAndMerging)
 {
     CVector out;
@@ -198,4 +208,32 @@ TEST(Matrix, AssignmentAndArithmetic)
     EXPECT_TRUE(*clone == a);
     a = a;
     EXPECT_EQ(a(1, 1), 4);
+}
+
+// Shapes that do not fit read nothing past either operand: the matrix stays as it was and a
+// vector product is empty.
+TEST(Matrix, MismatchedShapesChangeNothing)
+{
+    const CMatrix small = Mat(1, 2, {5, 6});
+    const CMatrix square = Mat(2, 2, {1, 2, 3, 4});
+    const CMatrix column = Mat(3, 1, {7, 8, 9});
+    for (const CMatrix* other : {&small, &column}) {
+        CMatrix a = square;
+        a += *other;
+        EXPECT_TRUE(a == square);
+        a -= *other;
+        EXPECT_TRUE(a == square);
+        a *= column;
+        EXPECT_TRUE(a == square);
+        EXPECT_TRUE(square + *other == square);
+    }
+    CVector three(3, 1.0);
+    EXPECT_EQ((square * three).Size(), 0);
+    EXPECT_EQ((three * square).Size(), 0);
+    CMatrix huge(1 << 16, 1 << 16); // the element count overflows int
+    EXPECT_EQ(huge.RowNumber(), 0);
+    EXPECT_EQ(huge.ColumnNumber(), 0);
+    CVector two(2, 1.0);
+    EXPECT_EQ((square * two).Size(), 2);
+    EXPECT_EQ((two * square).Size(), 2);
 }
