@@ -444,11 +444,15 @@ bool DwgFile::readObjectMap()
         if (crc != ReadBE16(buf.data() + pos + size))
             warn(QStringLiteral("object map section at %1 has a wrong check value").arg(pos));
         DwgBitReader reader(buf.data() + pos + 2, size - 2u);
-        std::int64_t handle = 0;
-        std::int64_t offset = 0;
+        // Entries are deltas; a hostile map can make their sums overflow, so they add up
+        // modulo 2^64 and are read as signed values afterwards.
+        std::uint64_t handleSum = 0;
+        std::uint64_t offsetSum = 0;
         while (reader.bitsLeft() > 0) {
-            handle += static_cast<std::int64_t>(reader.UMC());
-            offset += reader.MC();
+            handleSum += reader.UMC();
+            offsetSum += static_cast<std::uint64_t>(reader.MC());
+            const auto handle = static_cast<std::int64_t>(handleSum);
+            const auto offset = static_cast<std::int64_t>(offsetSum);
             if (!reader.ok()) {
                 warn(QStringLiteral("object map section at %1 ends inside an entry").arg(pos));
                 break;

@@ -336,8 +336,11 @@ bool DwgPagedFile::parse2007(const std::vector<std::uint8_t>& file, QString& err
             warnings.push_back(QStringLiteral("section map ends inside a section description"));
             break;
         }
-        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(sectionMap.data() + pos),
-                                                static_cast<qsizetype>(nameBytes / 2));
+        // An odd name size earlier in the map leaves this name at an odd address: copied out
+        // rather than read in place as UTF-16 units.
+        std::u16string units(static_cast<std::size_t>(nameBytes / 2), u'\0');
+        std::memcpy(units.data(), sectionMap.data() + pos, units.size() * 2);
+        const QString name = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
         section.name = name.left(name.indexOf(QChar(0)) < 0 ? name.size() : name.indexOf(QChar(0))).toStdString();
         pos += nameBytes;
         const std::uint8_t* pageList = sectionMap.data() + pos;

@@ -53,8 +53,14 @@ std::int64_t DwgRecord::integer(std::string_view name, std::int64_t fallback) co
     const DwgValue* value = find(name);
     if (!value)
         return fallback;
-    if (value->kind == DwgValue::Kind::Real)
-        return static_cast<std::int64_t>(value->point.x);
+    if (value->kind == DwgValue::Kind::Real) {
+        // A damaged file can hold any real here: one that no integer can hold (or that is
+        // not a number) counts as absent.
+        const double real = value->point.x;
+        if (!(real > -9.2e18 && real < 9.2e18))
+            return fallback;
+        return static_cast<std::int64_t>(real);
+    }
     return value->integer;
 }
 

@@ -8,13 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const char* const kMagics[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"};
+    static const char* const kMagics[] = {"AC1012", "AC1014", "AC1015", "AC1018",
+                                          "AC1021", "AC1024", "AC1027", "AC1032"};
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (size > 0 && !(bytes.startsWith("AC1")))
-        bytes.prepend(kMagics[data[0] % 7]);
+        bytes.prepend(kMagics[data[0] % std::size(kMagics)]);
     kit::Error error;
     std::vector<kit::DwgWarning> warnings;
     auto db = kit::DwgReader::readBytes(bytes, &error, &warnings);

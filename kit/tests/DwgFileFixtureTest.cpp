@@ -162,4 +162,23 @@ TEST(DwgFileFixture, RepeatedMapEntriesCountOnce)
     EXPECT_FALSE(problem.isEmpty());
 }
 
+TEST(DwgFileFixture, MapDeltasThatOverflowAreRejectedEntries)
+{
+    // Two handle deltas of 2^63 - 1 each: the second sum passes every signed range.
+    Bytes entries;
+    for (int i = 0; i < 2; ++i) {
+        entries.insert(entries.end(), 9, 0xFF);
+        entries.push_back(0x00);   // closes the handle delta
+        entries.push_back(0x00);   // offset + 0
+    }
+    Fixture f;
+    f.mapSections = {entries, kClosing};
+    kit::DwgFile file;
+    ASSERT_TRUE(file.parse(f.build()));
+    ASSERT_EQ(1u, file.objectMap().size());
+    EXPECT_EQ(0x7FFFFFFFFFFFFFFFull, file.objectMap()[0].handle);
+    EXPECT_TRUE(file.issues().back().message.contains(QLatin1String("points outside the file")))
+        << file.issues().back().message.toStdString();
+}
+
 } // namespace

@@ -4,11 +4,13 @@
 #include "kit/dwg/DwgCodePage.h"
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,24 @@ TEST(DwgFile, RejectsWhatIsNoReadableDwg)
         ASSERT_FALSE(file.issues().empty()) << c.what;
         EXPECT_TRUE(file.issues().back().message.contains(QLatin1String(c.message)))
             << c.what << ": " << file.issues().back().message.toStdString();
+    }
+}
+
+TEST(DwgRecord, RealsNoIntegerCanHoldReadAsAbsent)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double real;
+        std::int64_t expected;
+    } cases[] = {{2.9, 2}, {-7.5, -7}, {1e300, 42}, {-1e19, 42}, {nan, 42}, {inf, 42}};
+    for (const auto& c : cases) {
+        kit::DwgRecord record;
+        kit::DwgValue value;
+        value.kind = kit::DwgValue::Kind::Real;
+        value.point.x = c.real;
+        record.add("flags", value);
+        EXPECT_EQ(c.expected, record.integer("flags", 42)) << c.real;
     }
 }
 
