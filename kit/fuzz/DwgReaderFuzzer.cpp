@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes given to the DWG reader end in a database or an error, never in a
 // crash, a hang or unbounded memory. The input gets a DWG version magic so that the fuzzer
-// spends its time inside the reader rather than on the first six bytes; the seeds are small
-// drawings of the page container, whose encrypted header a fuzzer would not find by itself.
+// spends its time inside the reader rather than on the first six bytes. tools/run-fuzzers seeds it
+// with the shared sample drawings of each version, whose encrypted page headers a fuzzer would not
+// find by itself.
 #include "kit/dwg/DwgReader.h"
 
 #include <QByteArray>
