@@ -5,6 +5,7 @@
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgPagedFile.h"
 #include "kit/dwg/DwgReader.h"
+#include "kit/tests/DwgSampleSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
@@ -21,14 +22,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> ReadSample(const QString& relative)
-{
-    QFile file(platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
-    return std::vector<std::uint8_t>(all.begin(), all.end());
-}
+using namespace dwgtest;
 
 // The versions in the page container that the reader takes, by their folder of small drawings.
 const char* const kFolders[] = {"2004", "2007", "2018"};
@@ -141,61 +135,6 @@ TEST(DwgPagedFile, EveryObjectDecodesToTheEndOfItsData)
         }
     }
 }
-
-// The authoring program's dump: "Name = value" and "Name (RO) = value" lines.
-std::map<QString, QString> ReadDump(const QString& relative)
-{
-    std::map<QString, QString> values;
-    QFile file(platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    static const QRegularExpression line(QStringLiteral("^;\\s+(\\w+)( \\(RO\\))? = (.*)$"));
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const auto match = line.match(text.trimmed());
-        if (match.hasMatch())
-            values[match.captured(1)] = match.captured(3).trimmed();
-    }
-    return values;
-}
-
-std::vector<double> Numbers(QString text)
-{
-    std::vector<double> numbers;
-    text.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QStringLiteral("..."));
-    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double v = part.toDouble(&ok);
-        if (ok)
-            numbers.push_back(v);
-    }
-    return numbers;
-}
-
-std::vector<double> Flatten(const kit::DwgValue* value, int dims)
-{
-    std::vector<double> out;
-    if (!value)
-        return out;
-    for (const auto& item : value->array()) {
-        out.push_back(item.point.x);
-        out.push_back(item.point.y);
-        if (dims == 3)
-            out.push_back(item.point.z);
-    }
-    return out;
-}
-
-struct Check {
-    const char* property;   // name in the dump
-    std::function<std::vector<double>(const kit::DwgObject&)> numbers;
-    std::function<QString(const kit::DwgObject&)> text;
-};
-
-struct DumpCase {
-    const char* file;
-    const char* typeName;
-    std::vector<Check> checks;
-};
 
 TEST(DwgPagedFile, NotableEntitiesMatchTheAuthoringProgramsDump)
 {

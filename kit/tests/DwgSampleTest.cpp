@@ -1,6 +1,7 @@
 // The DWG format layer on the sample drawings: file structure, header variables, every object
 // record, and the notable entity of each small drawing against the authoring program's dump.
 #include "kit/dwg/DwgFile.h"
+#include "kit/tests/DwgSampleSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QFile>
@@ -15,14 +16,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> ReadSample(const QString& relative)
-{
-    QFile file(platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
-    return std::vector<std::uint8_t>(all.begin(), all.end());
-}
+using namespace dwgtest;
 
 bool Near(double expected, double actual, double relative)
 {
@@ -105,63 +99,7 @@ TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
     }
 }
 
-// The authoring program's dump: "Name = value" and "Name (RO) = value" lines.
-std::map<QString, QString> ReadDump(const QString& relative)
-{
-    std::map<QString, QString> values;
-    QFile file(platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    static const QRegularExpression line(QStringLiteral("^;\\s+(\\w+)( \\(RO\\))? = (.*)$"));
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const auto match = line.match(text.trimmed().prepend(QStringLiteral(";   ")).replace(QStringLiteral(";   ;"), QStringLiteral(";")));
-        if (match.hasMatch())
-            values[match.captured(1)] = match.captured(3).trimmed();
-    }
-    return values;
-}
-
-std::vector<double> Numbers(const QString& text)
-{
-    std::vector<double> numbers;
-    QString inner = text;
-    inner.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QStringLiteral("..."));
-    for (const QString& part : inner.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double v = part.toDouble(&ok);
-        if (ok)
-            numbers.push_back(v);
-    }
-    return numbers;
-}
-
 std::vector<double> Coords(const kit::DwgPoint& p) { return {p.x, p.y, p.z}; }
-
-std::vector<double> Flatten(const kit::DwgValue* value, int dims)
-{
-    std::vector<double> out;
-    if (!value)
-        return out;
-    for (const auto& item : value->array()) {
-        out.push_back(item.point.x);
-        out.push_back(item.point.y);
-        if (dims == 3)
-            out.push_back(item.point.z);
-    }
-    return out;
-}
-
-struct Check {
-    const char* property;   // name in the dump
-    std::function<std::vector<double>(const kit::DwgObject&)> numbers;
-    std::function<QString(const kit::DwgObject&)> text;
-};
-
-struct DumpCase {
-    const char* file;
-    const char* typeName;
-    std::vector<Check> checks;
-};
 
 std::vector<double> Real(const kit::DwgObject& o, const char* name) { return {o.fields.real(name)}; }
 
