@@ -36,6 +36,37 @@ bool GoesBefore(const ZPSize& a, const ZPSize& b)
     return std::fabs(a.cx - b.cx) < kOrderTolerance && a.cy - b.cy >= kOrderTolerance;
 }
 
+// What packing the rest beside a taken window gives in one of its two orientations.
+struct Trial {
+    std::vector<CDrawingRect> records;
+    double strip = 0.0;
+    double pocket = 0.0;
+    double waste = 0.0;
+};
+
+// Runs the trial of each orientation that fits, keeps the one that wastes less (as is on a tie)
+// and marks its windows as placed; the other trial's windows are released first, so no window
+// is placed twice. True when the window is to be turned.
+template <class PackingT, class RunTrial>
+bool ChooseOrientation(PackingT& packing, const CDrawingRect& r, bool fitsAsIs, bool fitsTurned, Trial& asIs,
+                       Trial& turned, RunTrial runTrial)
+{
+    if (fitsAsIs) {
+        runTrial(asIs, r.width, r.height);
+        packing.Mark(asIs.records, false);
+    }
+    if (fitsTurned)
+        runTrial(turned, r.height, r.width);
+    if (!fitsAsIs)
+        asIs.waste = turned.waste + 10.0;
+    if (!fitsTurned)
+        turned.waste = asIs.waste + 10.0;
+    const bool turn = turned.waste + kEpsilon <= asIs.waste;
+    packing.Mark(turn ? asIs.records : turned.records, false);
+    packing.Mark(turn ? turned.records : asIs.records, true);
+    return turn;
+}
+
 } // namespace
 
 // The working state of one packing: the records of the packing list and which of them are placed
@@ -229,30 +260,14 @@ double CArrangeHelper::ArrangeSolution2(Packing& packing, double x, double y, do
     packing.Mark(taken, true);
 
     // Each orientation packs the strip to the right of the window, as high as the window.
-    struct Trial {
-        Records records;
-        double strip = 0.0;
-        double waste = 0.0;
-    } asIs, turned;
+    Trial asIs, turned;
     auto runTrial = [&](Trial& trial, double w, double h) {
         trial.strip = ArrangeSolution2(packing, x + w + m_dHGap, y, width - w - m_dHGap, h, trial.records);
         const double total = (x < kEpsilon ? h : height) * width;
         trial.waste = (total - trial.strip - area) / total;
     };
-    if (fitsAsIs) {
-        runTrial(asIs, r.width, r.height);
-        packing.Mark(asIs.records, false);
-    }
-    if (fitsTurned)
-        runTrial(turned, r.height, r.width);
-    if (!fitsAsIs)
-        asIs.waste = turned.waste + 10.0;
-    if (!fitsTurned)
-        turned.waste = asIs.waste + 10.0;
-    const bool turn = turned.waste + kEpsilon <= asIs.waste;
-    Trial& chosen = turn ? turned : asIs;
-    packing.Mark(turn ? asIs.records : turned.records, false);
-    packing.Mark(chosen.records, true);
+    const bool turn = ChooseOrientation(packing, r, fitsAsIs, fitsTurned, asIs, turned, runTrial);
+    const Trial& chosen = turn ? turned : asIs;
 
     const double w = turn ? r.height : r.width;
     const double h = turn ? r.width : r.height;
@@ -299,12 +314,7 @@ double CArrangeHelper::ArrangeSolution1(Packing& packing, double x, double y, do
         const double area = r.width * r.height;
         packing.Mark(taken, true);
 
-        struct Trial {
-            Records records;
-            double strip = 0.0;
-            double pocket = 0.0;
-            double waste = 0.0;
-        } asIs, turned;
+        Trial asIs, turned;
         auto runTrial = [&](Trial& trial, double w, double h) {
             trial.strip = ArrangeSolution1(packing, x + w + hg, y, rowWidth - w - hg, h, 0, 0, 0, 0, trial.records);
             const double a = x < kEpsilon ? h : height;
@@ -323,20 +333,8 @@ double CArrangeHelper::ArrangeSolution1(Packing& packing, double x, double y, do
             const double total = ew * (eh + h) + h * (ex - x);
             trial.waste = (total - trial.strip - trial.pocket - area) / total;
         };
-        if (fitsAsIs) {
-            runTrial(asIs, r.width, r.height);
-            packing.Mark(asIs.records, false);
-        }
-        if (fitsTurned)
-            runTrial(turned, r.height, r.width);
-        if (!fitsAsIs)
-            asIs.waste = turned.waste + 10.0;
-        if (!fitsTurned)
-            turned.waste = asIs.waste + 10.0;
-        const bool turn = turned.waste + kEpsilon <= asIs.waste;
-        Trial& chosen = turn ? turned : asIs;
-        packing.Mark(turn ? asIs.records : turned.records, false);
-        packing.Mark(chosen.records, true);
+        const bool turn = ChooseOrientation(packing, r, fitsAsIs, fitsTurned, asIs, turned, runTrial);
+        const Trial& chosen = turn ? turned : asIs;
 
         const double w = turn ? r.height : r.width;
         const double h = turn ? r.width : r.height;
