@@ -205,9 +205,9 @@ TEST(ResourceString, AnotherLanguageInTheLanguageFolderChangesTheTexts)
 
 TEST(ResourceString, ShippedTableHoldsEveryBuiltInText)
 {
-    // The table shipped beside the program, found from this source file.
-    const QString path = QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(
-        QStringLiteral("../../../app/res/Language/zh_CN.txt"));
+    // The table shipped beside the program, in the source tree (not found through __FILE__, which a
+    // compiler cache may make relative).
+    const QString path = QStringLiteral(QD_SOURCE_DIR "/app/res/Language/zh_CN.txt");
     platform::StringTable table;
     QString error;
     ASSERT_TRUE(table.LoadFile(path, &error)) << error.toStdString();
