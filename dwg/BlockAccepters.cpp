@@ -1,6 +1,6 @@
 #include "dwg/BlockAccepters.h"
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "dwg/EntityWalk.h"
 #include "dwg/LineAccepters.h"

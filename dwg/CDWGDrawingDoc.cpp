@@ -1,7 +1,7 @@
 #include "dwg/CDWGDrawingDoc.h"
 
 #include "core/config/ConfigValues.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "dwg/DWGFileModule.h"

@@ -1,6 +1,6 @@
 #include "dwg/CDWGFileAcceptHelper.h"
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "dwg/CDWGDrawingDoc.h"

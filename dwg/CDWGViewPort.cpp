@@ -1,7 +1,7 @@
 #include "dwg/CDWGViewPort.h"
 
 #include "core/config/ConfigValues.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDWGDrawingDoc.h"

@@ -2,7 +2,7 @@
 
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "dwg/DWGUserPreference.h"
 

@@ -4,7 +4,7 @@
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/CProportionList.h"
 #include "core/config/MainUserPreference.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/SingleThreadSection.h"

@@ -1,7 +1,7 @@
 #include "dwg/MyServices.h"
 
-#include "core/model/CDelvanContex.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "core/model/CDelvanContex.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CCurve.h"
 #include "geometry/CJunction.h"

@@ -1,6 +1,6 @@
 #include "geometry/CUser.h"
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 
 namespace {
 // Per thread: only the thread that installed a check (the user interface thread) ever sees one.

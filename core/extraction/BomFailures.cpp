@@ -1,6 +1,6 @@
 #include "core/extraction/BomFailures.h"
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 

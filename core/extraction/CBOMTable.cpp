@@ -2,7 +2,7 @@
 
 #include "core/extraction/BomFailures.h"
 #include "core/extraction/CBomDefine.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructureNode.h"
 #include "core/model/CProductUnit.h"

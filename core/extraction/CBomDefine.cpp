@@ -5,7 +5,7 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
 #include "core/model/CQuorelProject.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/TextUtilities.h"
 #include "platform/Xml.h"

@@ -1,6 +1,6 @@
 #include "core/model/CDrawingDoc.h"
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CViewPort.h"
 #include "platform/Xml.h"
 

@@ -6,7 +6,7 @@
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"

@@ -1,7 +1,7 @@
 #include "core/model/CEngineerArchive.h"
 
 #include "core/extraction/XmlValues.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CQuorelProject.h"

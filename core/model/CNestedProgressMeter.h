@@ -2,7 +2,7 @@
 // A progress meter whose phases nest: only the outermost phase shows its text (the prefix, "--"
 // when the prefix is not empty, then the text) and takes steps and limits; inner phases are only
 // counted. Derived meters say how to show, step and hide.
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CHostAppProgressMeter.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "core/model/CProductStructureNode.h"
 
 #include "core/extraction/CTableRecord.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductUnit.h"

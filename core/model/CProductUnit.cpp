@@ -1,7 +1,7 @@
 #include "core/model/CProductUnit.h"
 
 #include "core/extraction/CTablePrototype.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductStructureNode.h"

@@ -1,6 +1,6 @@
 #include "core/model/CQuorelObject.h"
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "platform/Xml.h"
 

@@ -2,7 +2,7 @@
 // drawing and per sheet, and its three parts apart (reading, frame recognition, extraction).
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"

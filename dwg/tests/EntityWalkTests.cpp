@@ -1,6 +1,6 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/BlockAccepters.h"

@@ -1,4 +1,4 @@
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGFileAcceptHelper.h"

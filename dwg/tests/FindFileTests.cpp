@@ -1,5 +1,5 @@
-#include "core/model/CDelvanContex.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"

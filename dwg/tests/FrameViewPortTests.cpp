@@ -1,4 +1,4 @@
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"

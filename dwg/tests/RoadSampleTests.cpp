@@ -2,7 +2,7 @@
 // extraction with the built-in configuration, as the program runs them.
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGFileAcceptHelper.h"

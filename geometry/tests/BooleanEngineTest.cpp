@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "geometry/CBoolean.h"
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CBooleanPath.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/CDelvanContex.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "geometry/CBooleanPath.h"
 #include "geometry/CFragment.h"
 #include "geometry/CLine.h"

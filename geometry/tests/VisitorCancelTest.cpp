@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "geometry/CCache.h"
 #include "geometry/CStorage.h"
 #include "geometry/CUser.h"

@@ -3,7 +3,7 @@
 #include "core/extraction/CTablePrototype.h"
 #include "core/extraction/CTableRecord.h"
 #include "core/extraction/CUserClassifyDefine.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "platform/StringTable.h"

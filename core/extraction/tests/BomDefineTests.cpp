@@ -1,6 +1,6 @@
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"

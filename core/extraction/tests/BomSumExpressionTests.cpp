@@ -2,7 +2,7 @@
 #include "core/extraction/CSumExpressionDefine.h"
 #include "core/extraction/CTablePrototype.h"
 #include "core/extraction/CTableRecord.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "platform/tests/VariantPrinter.h"

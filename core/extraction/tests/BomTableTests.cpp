@@ -1,7 +1,7 @@
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"

@@ -2,7 +2,7 @@
 #include "core/extraction/CQuorelDelvan.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelFilter.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"

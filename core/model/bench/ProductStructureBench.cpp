@@ -2,7 +2,7 @@
 // and a detail list of 20 rows. Half of the rows name other drawings of the project (a ten-way
 // assembly tree), the other half standard parts shared by every assembly.
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"

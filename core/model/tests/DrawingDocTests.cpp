@@ -1,5 +1,5 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CViewPort.h"

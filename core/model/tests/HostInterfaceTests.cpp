@@ -1,4 +1,4 @@
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CNestedProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CViewContex.h"

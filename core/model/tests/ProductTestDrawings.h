@@ -2,7 +2,7 @@
 // Drawings for the product-structure tests: each a viewport with a title block (key "Num",
 // declaration "Name") and an optional detail list of rows, shown by a drawing window.
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"

@@ -1,4 +1,4 @@
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/DelvanRoot.h"
