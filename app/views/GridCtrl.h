@@ -94,7 +94,8 @@ public:
     void SetSortAscending(bool ascending) { m_sortAscending = ascending; }
     bool GetSortAscending() const { return m_sortAscending; }
 
-    // Focus cell and selection (the selection is the focus cell).
+    // Focus cell and selection (the selection is the focus cell). Setting the focus cell from code
+    // sends no GVN_SELCHANGED; a click on a cell does.
     GridCellId GetFocusCell() const { return m_focus; }
     void SetFocusCell(int row, int col);
     void SetFocusCell(GridCellId cell) { SetFocusCell(cell.row, cell.col); }
