@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -510,4 +511,22 @@ TEST_F(TreeGridTest, RowWithFewerTextsThanColumnsShowsEmptyCells)
     EXPECT_FALSE(grid->SetItemText(-1, 1, QStringLiteral("x")));
     const QImage picture = grid->grab().toImage();
     EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(TreeGridTest, ScrollsWithTheHostsSharedHorizontalBar)
+{
+    QScrollBar shared(Qt::Horizontal);
+    grid->SetColumnWidth(3, 900);
+    grid->SetSharedHorizontalScrollBar(&shared);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GT(shared.maximum(), 0);
+    QRect before;
+    grid->GetCellRect(1, 2, before);
+    shared.setValue(50);
+    QRect after;
+    grid->GetCellRect(1, 2, after);
+    EXPECT_EQ(after.left(), before.left() - 50);
+    // The fixed column stays where it is.
+    grid->GetCellRect(1, 0, after);
+    EXPECT_EQ(after.left(), 0);
 }
