@@ -30,6 +30,16 @@ public:
         std::vector<Edge> edges;
     };
 
+    // One family of parallel pattern lines, as the drawing stores it (already scaled and
+    // turned by the hatch's pattern scale and angle): lines through base, repeated by offset,
+    // dashed by dashes (positive dashes, negative gaps, 0 dots; empty for a solid line).
+    struct PatternLine {
+        double angle = 0.0;       // radians
+        Point3 base;
+        Point3 offset;
+        std::vector<double> dashes;
+    };
+
     Hatch() : Entity(QStringLiteral("HATCH")) {}
 
     QString patternName;
@@ -42,6 +52,7 @@ public:
     double elevation = 0.0;
     Point3 normal{0, 0, 1};
     std::vector<Loop> loops;
+    std::vector<PatternLine> patternLines; // empty for a solid fill
 };
 
 } // namespace kit

@@ -378,6 +378,18 @@ std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
         }
         h->loops.push_back(std::move(loop));
     }
+    for (const DwgRecord& d : f.list("deflines")) {
+        Hatch::PatternLine line;
+        line.angle = d.real("angle");
+        const DwgPoint base = d.point("basepoint");
+        const DwgPoint offset = d.point("offset");
+        line.base = Point3{base.x, base.y, 0};
+        line.offset = Point3{offset.x, offset.y, 0};
+        if (const DwgValue* dashes = d.find("dashes"))
+            for (const DwgValue& dash : dashes->array())
+                line.dashes.push_back(dash.point.x);
+        h->patternLines.push_back(std::move(line));
+    }
     return h;
 }
 

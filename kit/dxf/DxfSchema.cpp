@@ -646,6 +646,12 @@ void readHatch(Object& o, const DxfGroup& g, DxfValues& v)
         case 76: h.patternType = v.integer(g); break;
         case 52: h.patternAngle = v.real(g) * kDegree; break;
         case 41: h.patternScale = v.real(g); break;
+        case 53: h.patternLines.emplace_back(); h.patternLines.back().angle = v.real(g) * kDegree; break;
+        case 43: if (!h.patternLines.empty()) h.patternLines.back().base.x = v.real(g); break;
+        case 44: if (!h.patternLines.empty()) h.patternLines.back().base.y = v.real(g); break;
+        case 45: if (!h.patternLines.empty()) h.patternLines.back().offset.x = v.real(g); break;
+        case 46: if (!h.patternLines.empty()) h.patternLines.back().offset.y = v.real(g); break;
+        case 49: if (!h.patternLines.empty()) h.patternLines.back().dashes.push_back(v.real(g)); break;
         case 98: v.state = kHatchSeeds; break;
         default: break;
         }
@@ -707,7 +713,17 @@ void writeHatch(const Object& o, DxfSink& s)
         s.real(52, h.patternAngle / kDegree);
         s.real(41, h.patternScale);
         s.integer(77, 0);
-        s.integer(78, 0);
+        s.integer(78, static_cast<std::int64_t>(h.patternLines.size()));
+        for (const Hatch::PatternLine& line : h.patternLines) {
+            s.real(53, line.angle / kDegree);
+            s.real(43, line.base.x);
+            s.real(44, line.base.y);
+            s.real(45, line.offset.x);
+            s.real(46, line.offset.y);
+            s.integer(79, static_cast<std::int64_t>(line.dashes.size()));
+            for (double dash : line.dashes)
+                s.real(49, dash);
+        }
     }
     s.integer(98, 0);
 }

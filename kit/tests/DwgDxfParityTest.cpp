@@ -159,7 +159,12 @@ Values ValuesOf(const kit::Entity& e)
     } else if (auto* hatch = As<kit::Hatch>(e)) {
         v.texts << hatch->patternName;
         v.numbers.insert(v.numbers.end(), {double(hatch->solidFill), double(hatch->style), double(hatch->patternType),
-                                           hatch->patternAngle, hatch->patternScale, double(hatch->loops.size())});
+                                           hatch->patternAngle, hatch->patternScale, double(hatch->loops.size()),
+                                           double(hatch->patternLines.size())});
+        for (const auto& line : hatch->patternLines) {
+            v.numbers.insert(v.numbers.end(), {line.angle, double(line.dashes.size())});
+            Add(v, line.offset);
+        }
         for (const auto& loop : hatch->loops) {
             v.numbers.push_back(loop.flags);
             for (const auto& p : loop.vertices)

@@ -203,6 +203,8 @@ std::unique_ptr<kit::Database> richDrawing(const char* version, const char* code
     arcEdge.endAngle = 1.5707963267948966;
     edgeLoop.edges.push_back(arcEdge);
     hatch->loops.push_back(edgeLoop);
+    hatch->patternLines.push_back({0.7853981633974483, {0, 0, 0}, {-2.245, 2.245, 0}, {}});
+    hatch->patternLines.push_back({0.7853981633974483, {1, 0, 0}, {-2.245, 2.245, 0}, {3, -1.5, 0}});
     db->appendEntity(model, std::move(hatch));
 
     auto leader = std::make_unique<kit::Leader>();
@@ -372,6 +374,13 @@ void expectSameEntity(const kit::Entity& a, const kit::Entity& b)
         auto* q = static_cast<const kit::Hatch*>(&b);
         EXPECT_EQ(p->patternName, q->patternName);
         EXPECT_NEAR(p->patternAngle, q->patternAngle, 1e-12);
+        ASSERT_EQ(p->patternLines.size(), q->patternLines.size());
+        for (std::size_t i = 0; i < p->patternLines.size(); ++i) {
+            EXPECT_NEAR(p->patternLines[i].angle, q->patternLines[i].angle, 1e-12);
+            EXPECT_EQ(p->patternLines[i].base, q->patternLines[i].base);
+            EXPECT_EQ(p->patternLines[i].offset, q->patternLines[i].offset);
+            EXPECT_EQ(p->patternLines[i].dashes, q->patternLines[i].dashes);
+        }
         ASSERT_EQ(p->loops.size(), q->loops.size());
         for (std::size_t i = 0; i < p->loops.size(); ++i) {
             EXPECT_EQ(p->loops[i].flags, q->loops[i].flags);
