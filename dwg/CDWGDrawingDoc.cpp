@@ -15,13 +15,13 @@ namespace {
 
 constexpr int kLoadFailedStringId = 132;
 
-std::unique_ptr<DwgDrawingContext> NewContext(const std::shared_ptr<kit::Database>& database)
+std::unique_ptr<kit::DrawingContext> NewContext(const std::shared_ptr<kit::Database>& database)
 {
-    return database ? std::make_unique<DwgDrawingContext>(database) : nullptr;
+    return database ? std::make_unique<kit::DrawingContext>(database) : nullptr;
 }
 
 // Device members of an entry, for the release operations.
-using DeviceSlot = std::unique_ptr<DwgLayoutDevice> LayoutDevice::*;
+using DeviceSlot = std::unique_ptr<kit::DisplayDevice> LayoutDevice::*;
 
 void ReleaseDevices(CDWGDrawingDoc::LayoutDeviceList& entries, const kit::PlotSettings* objectId, DeviceSlot slot)
 {
@@ -30,7 +30,7 @@ void ReleaseDevices(CDWGDrawingDoc::LayoutDeviceList& entries, const kit::PlotSe
             (entry.get()->*slot).reset();
 }
 
-void EraseAndRelease(std::unique_ptr<DwgLayoutDevice>& device)
+void EraseAndRelease(std::unique_ptr<kit::DisplayDevice>& device)
 {
     if (!device)
         return;
@@ -49,6 +49,7 @@ CDWGDrawingDoc::CDWGDrawingDoc()
 
 CDWGDrawingDoc::~CDWGDrawingDoc()
 {
+    SingleThreadGuard guard(m_cDrawLock);
     ClearLayoutDevices();
 }
 
@@ -64,6 +65,7 @@ void CDWGDrawingDoc::ClearLayoutDevices()
 
 kit::Error CDWGDrawingDoc::SetDatabase(std::shared_ptr<kit::Database> database)
 {
+    SingleThreadGuard guard(m_cDrawLock);
     // The entries and contexts of the previous database name its objects: they go with it.
     ClearLayoutDevices();
     m_pDatabase = std::move(database);
@@ -133,6 +135,7 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
 
 void CDWGDrawingDoc::ChangePlotStyle(const QString& name)
 {
+    SingleThreadGuard guard(m_cDrawLock);
     m_strPlotStyleName = name;
     for (const auto& entry : m_lstLayoutDevices) {
         EraseAndRelease(entry->previewDevice);
@@ -143,16 +146,19 @@ void CDWGDrawingDoc::ChangePlotStyle(const QString& name)
 
 void CDWGDrawingDoc::ReleaseScreenDevices(const kit::PlotSettings* objectId)
 {
+    SingleThreadGuard guard(m_cDrawLock);
     ReleaseDevices(m_lstLayoutDevices, objectId, &LayoutDevice::screenDevice);
 }
 
 void CDWGDrawingDoc::ReleasePrinterDevices(const kit::PlotSettings* objectId)
 {
+    SingleThreadGuard guard(m_cDrawLock);
     ReleaseDevices(m_lstLayoutDevices, objectId, &LayoutDevice::printerDevice);
 }
 
 void CDWGDrawingDoc::ReleasePreviewDevices(const kit::PlotSettings* objectId)
 {
+    SingleThreadGuard guard(m_cDrawLock);
     ReleaseDevices(m_lstLayoutDevices, objectId, &LayoutDevice::previewDevice);
 }
 

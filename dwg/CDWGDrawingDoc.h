@@ -4,9 +4,10 @@
 // layout and per model-space page setup, which keeps the devices the drawing code makes for it.
 // Re-created by class name when a project is loaded, it reads its file again.
 #include "core/model/CDrawingDoc.h"
-#include "dwg/DwgDrawingContext.h"
+#include "core/model/SingleThreadSection.h"
 #include "dwg/LayoutDevice.h"
 #include "kit/db/Error.h"
+#include "kit/render/DrawingContext.h"
 
 #include <QString>
 #include <list>
@@ -57,8 +58,12 @@ public:
     // The entry of the plot settings (the first match), else the first entry; null when empty.
     LayoutDevice* FindLayoutDevice(const kit::PlotSettings* objectId);
 
-    DwgDrawingContext* GetPrintContext() const { return m_pPrintContext.get(); }
-    DwgDrawingContext* GetScreenContext() const { return m_pScreenContext.get(); }
+    kit::DrawingContext* GetPrintContext() const { return m_pPrintContext.get(); }
+    kit::DrawingContext* GetScreenContext() const { return m_pScreenContext.get(); }
+
+    // Held while one of the document's viewports is drawn and while its devices are released:
+    // one thread at a time draws a document, and a release waits for a drawing to end.
+    SingleThreadSection& GetDrawLock() const { return m_cDrawLock; }
 
     int SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level) override;
     // Entries stored in the file stand in for those of the drawing only while the drawing cannot
@@ -72,7 +77,8 @@ private:
 
     std::shared_ptr<kit::Database> m_pDatabase;
     LayoutDeviceList m_lstLayoutDevices;
-    std::unique_ptr<DwgDrawingContext> m_pPrintContext;
-    std::unique_ptr<DwgDrawingContext> m_pScreenContext;
+    std::unique_ptr<kit::DrawingContext> m_pPrintContext;
+    std::unique_ptr<kit::DrawingContext> m_pScreenContext;
+    mutable SingleThreadSection m_cDrawLock;
     QString m_strPlotStyleName;
 };

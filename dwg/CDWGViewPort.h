@@ -8,9 +8,15 @@
 #include "kit/db/Handle.h"
 #include "kit/db/Layout.h"
 #include "kit/db/PlotSettings.h"
+#include "kit/render/DisplayDevice.h"
+#include "kit/render/IndexPalette.h"
 
+#include <QRect>
 #include <cstdint>
 #include <memory>
+
+class CDwgSettingConfig;
+class CViewContex;
 
 class CDWGViewPort : public CViewPort {
     QD_DECLARE_RUNTIME_CLASS(CDWGViewPort)
@@ -38,6 +44,23 @@ public:
 
     // The background the sheet is drawn on: white.
     static std::uint32_t activeBackground() { return 0xFFFFFF; }
+    // The colours of the colour index on that background.
+    static const kit::IndexPalette::Colors& curPalette();
+
+    // Draws the sheet into target (painter coordinates), turned by angle (0, 90, 180 or 270
+    // degrees), less the window's margins (millimetres). On a printer or PDF writer, or an image
+    // marked as a print page (a print preview), the sheet is plotted: lineweights at
+    // unitsPerMillimetre x lineweightFactor, colours as colourMode says (0 grey), with the
+    // plot-style table of the output task; on any other device it is shown on screen.
+    // -1 without a drawing, 1 drawn, 0 not drawn (nothing to draw into, no layout or display
+    // module, cancelled, a degenerate scale, or an error while drawing). One thread at a time
+    // draws a document.
+    int OnDraw(QPainter* painter, const QRect& outer, const QRect& target, double angle, double unitsPerMillimetre,
+               double lineweightFactor, int colourMode, double leftMargin, double topMargin, double rightMargin,
+               double bottomMargin, CViewContex* contex) override;
+    // Releases the screen, preview and printer devices of the viewport's plot settings (shared
+    // with the other viewports of the same plot settings); the next drawing makes them again.
+    void ReleaseDispCach() override;
 
     // Extracts the sheet's information tables into its table array with a CDWGQuorelDelvan.
     int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex) override;
@@ -48,6 +71,30 @@ public:
     int LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data) override;
 
 private:
+    int OnPaintDwg(QPainter* painter, const QRect& target, double angle, int colourMode, double leftMargin,
+                   double topMargin, double rightMargin, double bottomMargin, CViewContex* contex);
+    int OnPrintDwg(QPainter* painter, const QRect& target, double angle, double unitsPerMillimetre,
+                   double lineweightFactor, int colourMode, double leftMargin, double topMargin, double rightMargin,
+                   double bottomMargin, CViewContex* contex);
+    int OnPreviewDwg(QPainter* painter, const QRect& target, double angle, double unitsPerMillimetre,
+                     double lineweightFactor, int colourMode, double leftMargin, double topMargin,
+                     double rightMargin, double bottomMargin, CViewContex* contex);
+    // Plotting through the printer or the preview device slot.
+    int PlotDwg(std::unique_ptr<kit::DisplayDevice>& slot, QPainter* painter, const QRect& target, double angle,
+                double unitsPerMillimetre, double lineweightFactor, int colourMode, double leftMargin,
+                double topMargin, double rightMargin, double bottomMargin, CViewContex* contex);
+    // Places the view of the device over the sheet: 1, or 0 when it cannot be placed.
+    int OnShowRect(kit::DisplayDevice& device, const QRect& target, double angle, double widening, double leftMargin,
+                   double topMargin, double rightMargin, double bottomMargin);
+    // Loads the plot-style table of the output task into the document's printing context, for
+    // the layout (null: the drawing's active layout).
+    void preparePlotstyles(kit::Layout* layout, CViewContex* contex);
+    void setModelLayoutActive();
+    // The device slots of the viewport's plot settings; null when the document has no entries.
+    std::unique_ptr<kit::DisplayDevice>* ScreenShowDevice();
+    std::unique_ptr<kit::DisplayDevice>* PreviewDevice();
+    std::unique_ptr<kit::DisplayDevice>* PrinterDevice();
+
     int m_bUsingAcadPlotSetting = 0;
     std::shared_ptr<kit::Layout> m_pLayout;
     kit::Handle m_hLayout;

@@ -11,6 +11,7 @@
 
 SingleThreadSection g_cModuleLock;
 MyServices g_cModuleServices;
+std::shared_ptr<kit::DisplayModule> g_pGsModule = std::make_shared<kit::DisplayModule>();
 
 namespace {
 
@@ -41,6 +42,8 @@ int DWGFileDelvanInitialize()
         for (const platform::RuntimeClass* cls : classes)
             platform::ClassRegistry::Register(cls);
         g_cModuleServices.m_bDisableOutput = true;
+        if (!g_pGsModule)
+            g_pGsModule = std::make_shared<kit::DisplayModule>();
         ModuleKey().Init(QStringLiteral("ACADDWG"), true);
     } catch (const std::exception&) {
         return 0;

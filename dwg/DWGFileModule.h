@@ -3,12 +3,18 @@
 // module's process-wide objects.
 #include "core/model/SingleThreadSection.h"
 #include "dwg/MyServices.h"
+#include "kit/render/DisplayModule.h"
+
+#include <memory>
 
 // The module lock: at most one drawing file is read or re-read, and at most one proxy entity
 // exploded, at a time.
 extern SingleThreadSection g_cModuleLock;
 // The services of reads that belong to no extraction worker (documents re-read with a project).
 extern MyServices g_cModuleServices;
+// The display module that makes the devices viewports are drawn through; empty when there is
+// none, and then nothing is drawn. Set at start-up, read without a lock.
+extern std::shared_ptr<kit::DisplayModule> g_pGsModule;
 
 // Registers the module's stored classes and opens its registry key. Safe to call more than once;
 // 1 on success, 0 when the module cannot start (nothing is thrown).

@@ -1,8 +1,9 @@
 #pragma once
-// One layout or model-space page setup of a drawing document with the devices made for it.
-#include "dwg/DwgLayoutDevice.h"
+// One layout or model-space page setup of a drawing document with the display devices made for
+// it: every viewport of these plot settings draws through them, so they are made once and shared.
 #include "kit/db/Handle.h"
 #include "kit/db/PlotSettings.h"
+#include "kit/render/DisplayDevice.h"
 
 #include <QString>
 #include <memory>
@@ -13,7 +14,7 @@ struct LayoutDevice {
     kit::Handle DwgHandle;
     bool ModeType = false;              // a model-space layout or page setup
     QString LayoutName;                 // empty for a page setup
-    std::unique_ptr<DwgLayoutDevice> screenDevice;
-    std::unique_ptr<DwgLayoutDevice> printerDevice;
-    std::unique_ptr<DwgLayoutDevice> previewDevice;
+    std::unique_ptr<kit::DisplayDevice> screenDevice;
+    std::unique_ptr<kit::DisplayDevice> printerDevice;
+    std::unique_ptr<kit::DisplayDevice> previewDevice;
 };

@@ -18,7 +18,7 @@
 namespace {
 
 // Counts what is done to it.
-class CountingDevice : public DwgLayoutDevice {
+class CountingDevice : public kit::DisplayDevice {
 public:
     CountingDevice(int& erased, int& destroyed) : m_erased(erased), m_destroyed(destroyed) {}
     ~CountingDevice() override { ++m_destroyed; }
@@ -290,8 +290,8 @@ TEST_F(DWGDrawingDocTest, ChangingThePlotStyleDropsPrinterAndPreviewDevicesOnly)
         entry->printerDevice = std::make_unique<CountingDevice>(erased, destroyed);
     }
     doc->GetLayoutDevices().front()->previewDevice = std::make_unique<CountingDevice>(erased, destroyed);
-    const DwgDrawingContext* before = doc->GetPrintContext();
-    const DwgDrawingContext* screen = doc->GetScreenContext();
+    const kit::DrawingContext* before = doc->GetPrintContext();
+    const kit::DrawingContext* screen = doc->GetScreenContext();
 
     doc->ChangePlotStyle(QStringLiteral("Acad.ctb"));
     EXPECT_EQ(doc->GetPlotStyleName(), "Acad.ctb");
