@@ -5,6 +5,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "dwg/DWGFileModule.h"
+#include "dwg/DwgFontProvider.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
 #include "platform/Xml.h"
@@ -17,7 +18,11 @@ constexpr int kLoadFailedStringId = 132;
 
 std::unique_ptr<kit::DrawingContext> NewContext(const std::shared_ptr<kit::Database>& database)
 {
-    return database ? std::make_unique<kit::DrawingContext>(database) : nullptr;
+    if (!database)
+        return nullptr;
+    auto context = std::make_unique<kit::DrawingContext>(database);
+    context->setFontProvider(DwgFontProvider::instance());
+    return context;
 }
 
 // Device members of an entry, for the release operations.

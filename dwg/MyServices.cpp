@@ -8,8 +8,7 @@
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/SupportFolder.h"
-#include "kit/dwg/DwgReader.h"
-#include "kit/dxf/DxfReader.h"
+#include "kit/render/LayoutPicture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -140,12 +139,7 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
 {
     start(QFileInfo(path).fileName());
     setLimit(1);
-    // A DWG file is told from a DXF file by its version magic.
-    QFile head(path);
-    const bool dwg = head.open(QIODevice::ReadOnly) && kit::DwgReader::looksLikeDwg(head.read(6));
-    head.close();
-    std::unique_ptr<kit::Database> database =
-        dwg ? kit::DwgReader::readFile(path, error) : kit::DxfReader::readFile(path, error);
+    std::unique_ptr<kit::Database> database = kit::LayoutPicture::readDrawing(path, error);
     meterProgress();
     stop();
     return database;
