@@ -507,6 +507,51 @@ std::unique_ptr<Entity> MakeImage(const DwgObject& o, const Context&)
     return i;
 }
 
+// WIPEOUT has no class of the kit: it is kept with the groups a DXF file gives it, so that it is
+// drawn and written like one read from DXF.
+std::unique_ptr<Entity> MakeWipeout(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto w = std::make_unique<UnknownEntity>(QStringLiteral("WIPEOUT"));
+    auto add = [&](int code, const QString& value) { w->groups.push_back(RawGroup{code, value}); };
+    auto real = [&](int code, double value) { add(code, QString::number(value, 'g', 17)); };
+    auto point = [&](int code, const DwgPoint& p, bool z) {
+        real(code, p.x);
+        real(code + 10, p.y);
+        if (z)
+            real(code + 20, p.z);
+    };
+    add(100, QStringLiteral("AcDbWipeout"));
+    add(90, QString::number(f.integer("classversion")));
+    point(10, f.point("pt0"), true);
+    point(11, f.point("uvector"), true);
+    point(12, f.point("vvector"), true);
+    point(13, f.point("size"), false);
+    add(340, Handle(f.handle("imagedef")).toString());
+    add(70, QString::number(f.integer("displayprops")));
+    add(280, QString::number(f.integer("clipping")));
+    add(281, QString::number(f.integer("brightness")));
+    add(282, QString::number(f.integer("contrast")));
+    add(283, QString::number(f.integer("fade")));
+    add(360, Handle(f.handle("imagedefreactor")).toString());
+    const std::int64_t clipType = f.integer("cliptype");
+    add(71, QString::number(clipType));
+    std::vector<DwgPoint> vertices;
+    if (clipType == 1) {
+        vertices = {f.point("clipcorner1"), f.point("clipcorner2")};
+    } else if (const DwgValue* verts = f.find("clipverts")) {
+        for (const auto& p : verts->array())
+            vertices.push_back(p.point);
+        // DXF files give the outline closed.
+        if (vertices.size() > 2 && (vertices.front().x != vertices.back().x || vertices.front().y != vertices.back().y))
+            vertices.push_back(vertices.front());
+    }
+    add(91, QString::number(vertices.size()));
+    for (const DwgPoint& p : vertices)
+        point(14, p, false);
+    return w;
+}
+
 std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
 {
     auto f = std::make_unique<Ole2Frame>();
@@ -575,6 +620,7 @@ const EntityKind kEntityKinds[] = {
     {"LEADER", MakeLeader},
     {"VIEWPORT", MakeViewport},
     {"IMAGE", MakeImage},
+    {"WIPEOUT", MakeWipeout},
     {"OLE2FRAME", MakeOle2Frame},
     {"ACAD_PROXY_ENTITY", MakeProxy},
     {"ACAD_TABLE", MakeTable},
