@@ -7,6 +7,8 @@
 #include "dwg/DWGUserPreference.h"
 #include "dwg/tests/DwgTestDrawing.h"
 #include "kit/db/Entities.h"
+#include "kit/db/ViewRecord.h"
+#include "kit/db/ViewportRecord.h"
 #include "kit/render/DisplayModule.h"
 #include "kit/render/PlotStyleTable.h"
 
@@ -366,6 +368,58 @@ TEST_F(ViewPortDrawingTest, LayoutPlotTypeShowsThePrintableAreaInPaperUnits)
     ExpectPoint(log.calls.back().target, 200 / 25.4 - 1.0, 143.5 / 25.4, "inches");
     EXPECT_NEAR(log.calls.back().width, 400 / 25.4 * r, 1e-9);
     EXPECT_NEAR(log.calls.back().height, 287 / 25.4 * r, 1e-9);
+}
+
+TEST_F(ViewPortDrawingTest, ModelPlotSettingsPlaceTheViewAsTheirPlotTypeSays)
+{
+    kit::Database& db = *doc.GetDatabase();
+    kit::ViewportRecord* active = db.viewports.find(QStringLiteral("*Active"));
+    ASSERT_TRUE(active);
+    active->target = {5, 5, 0};
+    active->center = {100, 50, 0};     // from the target
+    active->height = 300;
+    active->aspectRatio = 1.5;
+    auto view = std::make_unique<kit::ViewRecord>();
+    view->name = QStringLiteral("Detail");
+    view->target = {1000, 0, 0};
+    view->center = {20, 10, 0};
+    view->width = 80;
+    view->height = 60;
+    db.addRecord(db.views, std::move(view));
+    db.header.limitsMin = {0, 0, 0};
+    db.header.limitsMax = {420, 297, 0};
+    model->plotViewName = QStringLiteral("Detail");
+    model->windowMin = {10, 20, 0};
+    model->windowMax = {110, 220, 0};
+
+    struct Case {
+        int plotType;
+        double tx, ty, fw, fh;
+    };
+    const Case cases[] = {
+        {kit::PlotSettings::kDisplay, 105, 55, 450, 300},
+        {kit::PlotSettings::kExtents, 420, 297, 840, 594},    // the line from (0, 0) to (840, 594)
+        {kit::PlotSettings::kLimits, 215, 153.5, 420, 297},   // from the saved view's own target
+        {kit::PlotSettings::kView, 1020, 10, 80, 60},         // the named view's centre
+        {kit::PlotSettings::kWindow, 65, 125, 100, 200},
+    };
+    QImage image(400, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const double r = 202.0 / 200.0;
+    for (const Case& c : cases) {
+        model->plotType = c.plotType;
+        CDWGViewPort vp;
+        vp.SetDrawingDoc(&doc);
+        vp.SetLayout(model);
+        vp.SetPSet(model);
+        vp.SetUsingAcadPlotSetting(1);
+        log.calls.clear();
+        ASSERT_EQ(Draw(vp, painter, QRect(0, 0, 200, 200)), 1) << c.plotType;
+        ASSERT_EQ(log.calls.size(), 1u);
+        ExpectPoint(log.calls.front().target, c.tx, c.ty, "target");
+        EXPECT_NEAR(log.calls.front().width, c.fw * r, 1e-9) << c.plotType;
+        EXPECT_NEAR(log.calls.front().height, c.fh * r, 1e-9) << c.plotType;
+    }
 }
 
 TEST_F(ViewPortDrawingTest, APaperLayoutFillsItsWindowOnScreenAndOnA600DpiPrinter)

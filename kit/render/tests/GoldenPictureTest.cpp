@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -26,6 +27,11 @@ struct GoldenCase {
     const char* reference;   // in tests/data
     bool paperViewport;      // add a viewport showing model space to the paper layout first
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.file << " " << c.layout;
+}
 
 const GoldenCase kCases[] = {
     {"gb/assembly_a3_r2000_gbk.dxf", "Model", "gb_assembly_a3_model.png", false},
