@@ -207,6 +207,47 @@ TEST_F(DisplayTest, NestedReferencesComposeTheirTransforms)
     EXPECT_NEAR(list->points[item.first + 1].y(), 40, 1e-9);
 }
 
+TEST_F(DisplayTest, LinetypesAreScaledAndMultipleInsertsRepeatTheirBlock)
+{
+    auto dashed = std::make_unique<kit::LinetypeRecord>();
+    dashed->name = QStringLiteral("DASHED");
+    dashed->dashes = {5, -2.5};
+    dashed->patternLength = 7.5;
+    db->addRecord(db->linetypes, std::move(dashed));
+    db->header.linetypeScale = 2.0;
+    auto* line = addLine({0, 0, 0}, {30, 0, 0});
+    line->linetype = QStringLiteral("DASHED");
+    line->linetypeScale = 0.5;   // with LTSCALE 2: dashes of 5, gaps of 2.5
+
+    auto block = std::make_unique<kit::BlockRecord>();
+    block->name = QStringLiteral("P");
+    kit::BlockRecord* b = db->addRecord(db->blocks, std::move(block));
+    addLine({0, 0, 0}, {1, 0, 0}, b);
+    auto grid = std::make_unique<kit::MInsertBlock>();
+    grid->blockName = QStringLiteral("P");
+    grid->position = {0, 50, 0};
+    grid->columns = 3;
+    grid->rows = 2;
+    grid->columnSpacing = 10;
+    grid->rowSpacing = 20;
+    grid->scale = {2, 2, 1};      // spacings are not scaled
+    add(std::move(grid));
+
+    kit::DrawingContext context(db);
+    const auto list = context.displayList(*model);
+    ASSERT_EQ(list->items.size(), 7u);
+    const kit::DisplayItem& dashes = list->items[0];
+    ASSERT_EQ(dashes.kind, kit::DisplayItem::kSegments);
+    ASSERT_EQ(dashes.count, 8u);   // 0-5, 7.5-12.5, 15-20, 22.5-27.5
+    EXPECT_EQ(list->points[dashes.first + 2], QPointF(7.5, 0));
+    EXPECT_EQ(list->points[dashes.first + 3], QPointF(12.5, 0));
+    std::vector<QPointF> starts;
+    for (std::size_t i = 1; i < list->items.size(); ++i)
+        starts.push_back(list->points[list->items[i].first]);
+    EXPECT_EQ(starts, (std::vector<QPointF>{{0, 50}, {10, 50}, {20, 50}, {0, 70}, {10, 70}, {20, 70}}));
+    EXPECT_EQ(list->points[list->items[1].first + 1], QPointF(2, 50));   // the block's line, scaled
+}
+
 TEST_F(DisplayTest, TheDisplayListIsMadeOnceUntilTheDrawingChanges)
 {
     addLine({10, 10, 0}, {90, 90, 0});
