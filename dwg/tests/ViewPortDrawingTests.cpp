@@ -235,6 +235,8 @@ TEST_F(ViewPortDrawingTest, FramePlacementTakesTheMarginsOffTheFrameAndTurnsByTh
         ExpectPoint(call.up, c.ux, c.uy, "up");
         EXPECT_NEAR(call.width, c.fw * r, 1e-9) << c.angle << " units " << c.units;
         EXPECT_NEAR(call.height, c.fh * r, 1e-9) << c.angle << " units " << c.units;
+        // One pixel more at the top and bottom, two (the proportional share) at either side.
+        EXPECT_EQ(doc.FindLayoutDevice(model.get())->screenDevice->area(), target.adjusted(-2, -1, 2, 1));
     }
 }
 
