@@ -1,0 +1,40 @@
+#pragma once
+// Zips a folder tree into an archive and unzips an archive into a folder (project packages and
+// configuration-set archives).
+//
+// Entry names start with the zipped folder's own name and use '/' between levels, with no
+// leading separator ("plant/Drawing/a.dwg"), so any zip tool on any system unpacks them where
+// they belong. Results are 1 for success and 0 for failure; GetLastError() then says why.
+#include <QString>
+
+class CFolderZipper {
+public:
+    // Zips the folder with everything below it into the archive. The archive is written beside
+    // its path under a temporary name and renamed when complete, so a failure (a file that
+    // cannot be read, a full disk) leaves nothing new at the path; an archive that was there
+    // before stays as it was. 0 for an empty argument or a folder that does not exist.
+    int ZipFolder(const QString& folder, const QString& archivePath);
+
+    // Extracts every entry of the archive below the folder, creating the folder chain when it
+    // is missing. Entries that would land outside the folder ("..", absolute names, links that
+    // lead outside) are refused before anything is written: then nothing is extracted. Other
+    // failures stop at the failing entry. 0 for an empty argument or a missing archive.
+    int UnzipToFolder(const QString& folder, const QString& archivePath);
+
+    // Why the last operation failed; empty after a success.
+    const QString& GetLastError() const { return m_strLastError; }
+
+private:
+    struct Item {
+        QString path;      // on disk
+        QString entryName; // in the archive
+        bool isFolder = false;
+    };
+
+    int Fail(const QString& text);
+    bool CollectTree(const QString& folder, const QString& entryPrefix, std::vector<Item>& items);
+
+    QString m_strBaseFolder;
+    QString m_strFolderName; // the last level of the base folder, the first level of every entry
+    QString m_strLastError;
+};

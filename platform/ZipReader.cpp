@@ -1,0 +1,295 @@
+#include "platform/ZipReader.h"
+
+#include "platform/ZipDeviceIo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <minizip/unzip.h>
+
+namespace platform {
+namespace {
+
+constexpr uLong kUtf8NamesFlag = 0x800;
+constexpr uLong kEncryptedFlag = 0x1;
+constexpr uLong kHostUnix = 3;
+constexpr uLong kUnixTypeMask = 0170000;
+constexpr uLong kUnixFolder = 0040000;
+constexpr uLong kUnixSymLink = 0120000;
+constexpr uLong kDosFolderAttribute = 0x10;
+constexpr qint64 kLongestLinkTarget = 4096;
+constexpr int kChunk = 1 << 16;
+
+QString DecodeName(const QByteArray& raw, bool flaggedUtf8)
+{
+    if (flaggedUtf8)
+        return QString::fromUtf8(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString name = utf8(raw);
+    if (!utf8.hasError())
+        return name;
+    QStringDecoder chinese("GB18030", QStringDecoder::Flag::Stateless);
+    if (chinese.isValid()) {
+        name = chinese(raw);
+        if (!chinese.hasError())
+            return name;
+    }
+    return QString::fromLatin1(raw);
+}
+
+bool IsInside(const QString& canonicalFolder, const QString& canonicalPath)
+{
+    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
+}
+
+} // namespace
+
+ZipReader::ZipReader() = default;
+
+ZipReader::~ZipReader()
+{
+    Close();
+}
+
+bool ZipReader::Fail(const QString& text)
+{
+    m_strError = text;
+    return false;
+}
+
+bool ZipReader::Open(const QString& archivePath)
+{
+    Close();
+    m_strError.clear();
+    m_file = std::make_unique<QFile>(archivePath);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("The archive \"%1\" cannot be opened: %2").arg(archivePath, m_file->errorString()));
+        m_file.reset();
+        return false;
+    }
+    zlib_filefunc64_def functions = ZipDeviceFunctions();
+    m_unzip = unzOpen2_64(static_cast<QIODevice*>(m_file.get()), &functions);
+    if (!m_unzip) {
+        Close();
+        return Fail(QStringLiteral("\"%1\" is not a zip archive").arg(archivePath));
+    }
+    for (int result = unzGoToFirstFile(m_unzip); result == UNZ_OK; result = unzGoToNextFile(m_unzip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        QByteArray rawName(static_cast<qsizetype>(info.size_filename), '\0');
+        unz64_file_pos position{};
+        if (unzGetCurrentFileInfo64(m_unzip, &info, rawName.data(), static_cast<uLong>(rawName.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK
+            || unzGetFilePos64(m_unzip, &position) != UNZ_OK) {
+            Close();
+            return Fail(QStringLiteral("The directory of the archive \"%1\" is damaged").arg(archivePath));
+        }
+        Entry entry;
+        entry.name = DecodeName(rawName, (info.flag & kUtf8NamesFlag) != 0);
+        const bool madeOnUnix = (info.version >> 8) == kHostUnix;
+        const uLong unixType = (info.external_fa >> 16) & kUnixTypeMask;
+        entry.isSymLink = madeOnUnix && unixType == kUnixSymLink;
+        entry.isFolder = entry.name.endsWith(u'/') || entry.name.endsWith(u'\\')
+            || (madeOnUnix && unixType == kUnixFolder)
+            || ((info.external_fa & kDosFolderAttribute) && info.uncompressed_size == 0);
+        entry.size = static_cast<qint64>(info.uncompressed_size);
+        m_entries.push_back(entry);
+        m_locations.push_back({position.pos_in_zip_directory, position.num_of_file});
+    }
+    return true;
+}
+
+void ZipReader::Close()
+{
+    if (m_unzip) {
+        unzClose(m_unzip);
+        m_unzip = nullptr;
+    }
+    m_file.reset();
+    m_entries.clear();
+    m_locations.clear();
+}
+
+QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)
+{
+    QString name = entryName;
+    if (name.startsWith(u'\\') && !name.startsWith(QStringLiteral("\\\\")))
+        name.remove(0, 1);
+    name.replace(u'\\', u'/');
+    const bool hasDrive = name.size() >= 2 && name[1] == u':' && name[0].isLetter();
+    if (name.startsWith(u'/') || hasDrive) {
+        if (problem)
+            *problem = QStringLiteral("it is an absolute path");
+        return QString();
+    }
+    QStringList kept;
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QStringLiteral(".."))
+        {
+            if (problem)
+                *problem = QStringLiteral("it contains \"..\"");
+            return QString();
+        }
+        if (part != QStringLiteral("."))
+            kept.append(part);
+    }
+    if (kept.isEmpty() && problem)
+        *problem = QStringLiteral("it names no file");
+    return kept.join(u'/');
+}
+
+bool ZipReader::ReadEntry(int index, QByteArray* contents)
+{
+    unz64_file_pos position{m_locations[index].directoryOffset, m_locations[index].fileNumber};
+    const QString& name = m_entries[index].name;
+    if (unzGoToFilePos64(m_unzip, &position) != UNZ_OK || unzOpenCurrentFile(m_unzip) != UNZ_OK)
+        return Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
+    char buffer[512];
+    int read = 0;
+    while ((read = unzReadCurrentFile(m_unzip, buffer, sizeof buffer)) > 0 && contents->size() <= kLongestLinkTarget)
+        contents->append(buffer, read);
+    const bool ok = unzCloseCurrentFile(m_unzip) == UNZ_OK && read == 0;
+    return ok ? true : Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
+}
+
+// The link's target resolved below the destination folder, or empty when it leaves the folder.
+QString ZipReader::LinkTargetInside(int index, const QString& relativePath)
+{
+    QByteArray target;
+    if (!ReadEntry(index, &target))
+        return QString();
+    const QString text = QString::fromUtf8(target);
+    if (text.isEmpty() || text.startsWith(u'/') || text.startsWith(u'\\')) {
+        Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; nothing "
+                            "was extracted from it")
+                 .arg(m_entries[index].name, text));
+        return QString();
+    }
+    QStringList resolved = relativePath.split(u'/');
+    resolved.removeLast();
+    for (const QString& part : QString(text).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QStringLiteral(".."))
+        {
+            if (resolved.isEmpty()) {
+                Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; "
+                                    "nothing was extracted from it")
+                         .arg(m_entries[index].name, text));
+                return QString();
+            }
+            resolved.removeLast();
+        } else if (part != QStringLiteral(".")) {
+            resolved.append(part);
+        }
+    }
+    return text;
+}
+
+bool ZipReader::CheckEntry(int index)
+{
+    if (!m_unzip || index < 0 || index >= static_cast<int>(m_entries.size()))
+        return Fail(QStringLiteral("No such archive entry"));
+    const Entry& entry = m_entries[index];
+    QString problem;
+    const QString relative = RelativePathOf(entry.name, &problem);
+    if (relative.isEmpty())
+        return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: %2, so it could be written outside "
+                                   "the destination folder")
+                        .arg(entry.name, problem));
+    if (entry.isSymLink)
+        return !LinkTargetInside(index, relative).isEmpty();
+    return true;
+}
+
+bool ZipReader::WriteEntry(int index, const QString& target)
+{
+    const QString& name = m_entries[index].name;
+    unz64_file_pos position{m_locations[index].directoryOffset, m_locations[index].fileNumber};
+    unz_file_info64 info{};
+    if (unzGoToFilePos64(m_unzip, &position) != UNZ_OK
+        || unzGetCurrentFileInfo64(m_unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
+    if (info.flag & kEncryptedFlag)
+        return Fail(QStringLiteral("The entry \"%1\" is encrypted and cannot be extracted").arg(name));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("The file \"%1\" cannot be created: %2").arg(target, file.errorString()));
+    if (unzOpenCurrentFile(m_unzip) != UNZ_OK)
+        return Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    int read = 0;
+    bool written = true;
+    while ((read = unzReadCurrentFile(m_unzip, buffer.data(), kChunk)) > 0) {
+        if (file.write(buffer.constData(), read) != read) {
+            written = false;
+            break;
+        }
+    }
+    const int closed = unzCloseCurrentFile(m_unzip);
+    if (read < 0 || (written && closed != UNZ_OK)) {
+        file.cancelWriting();
+        return Fail(QStringLiteral("The entry \"%1\" is damaged").arg(name));
+    }
+    if (!written || !file.commit())
+        return Fail(QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, file.errorString()));
+    return true;
+}
+
+bool ZipReader::Extract(int index, const QString& folder)
+{
+    if (!CheckEntry(index))
+        return false;
+    const Entry& entry = m_entries[index];
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty())
+        return Fail(QStringLiteral("The folder \"%1\" does not exist").arg(folder));
+    const QStringList parts = RelativePathOf(entry.name, nullptr).split(u'/');
+
+    // Levels already on disk: a link among them must lead to a place inside the folder.
+    // The last level of a file or link entry is replaced, never written through.
+    QString path = canonicalFolder;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        path += u'/' + parts[i];
+        const QFileInfo level(path);
+        const bool last = i + 1 == parts.size();
+        if (!level.exists() && !level.isSymLink())
+            break;
+        if (level.isSymLink() && !(last && !entry.isFolder)) {
+            const QString resolved = level.canonicalFilePath();
+            if (resolved.isEmpty() || !IsInside(canonicalFolder, resolved))
+                return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: it would be written through "
+                                           "the link \"%2\", which leads outside the destination folder")
+                                .arg(entry.name, path));
+        }
+        if (!last && !level.isDir())
+            return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: \"%2\" is not a folder")
+                            .arg(entry.name, path));
+    }
+
+    if (entry.isFolder) {
+        if (!QDir().mkpath(path))
+            return Fail(QStringLiteral("The folder \"%1\" cannot be created").arg(path));
+        return true;
+    }
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return Fail(QStringLiteral("The folder \"%1\" cannot be created").arg(QFileInfo(path).path()));
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || (entry.isSymLink && existing.exists())) {
+        if (existing.isDir() && !existing.isSymLink())
+            return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: \"%2\" is a folder")
+                            .arg(entry.name, path));
+        if (!QFile::remove(path))
+            return Fail(QStringLiteral("\"%1\" cannot be replaced").arg(path));
+    }
+    if (entry.isSymLink) {
+        const QString target = LinkTargetInside(index, parts.join(u'/'));
+        if (!QFile::link(target, path))
+            return Fail(QStringLiteral("The link \"%1\" cannot be created").arg(path));
+        return true;
+    }
+    return WriteEntry(index, path);
+}
+
+} // namespace platform
