@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -180,23 +181,6 @@ void HpglClipper::ClipPolyline(const QPolygonF& line, std::vector<QPolygonF>& pi
 
 namespace {
 
-// How many of the other contours hold the contour's first point: even for outlines, odd for holes.
-std::vector<int> NestingDepths(const QList<QPolygonF>& contours)
-{
-    std::vector<QRectF> boxes;
-    for (const QPolygonF& contour : contours)
-        boxes.push_back(contour.boundingRect());
-    std::vector<int> depths(contours.size(), 0);
-    for (qsizetype i = 0; i < contours.size(); ++i) {
-        const QPointF probe = contours[i].front();
-        for (qsizetype j = 0; j < contours.size(); ++j) {
-            if (i != j && boxes[j].contains(probe) && contours[j].containsPoint(probe, Qt::OddEvenFill))
-                ++depths[i];
-        }
-    }
-    return depths;
-}
-
 double SignedArea(const QPolygonF& polygon)
 {
     double twice = 0.0;
@@ -268,15 +252,151 @@ QPolygonF WithHolesBridged(const QPolygonF& outline, std::vector<QPolygonF> hole
     return merged;
 }
 
+// True when two edges of the contours cross or touch anywhere but at the corner that joins
+// neighbours: then the contours do not nest cleanly and the fill rule must be worked out.
+bool AnyEdgesMeet(const QList<QPolygonF>& contours)
+{
+    struct Edge {
+        QPointF a, b;
+        double left, right;
+        qsizetype contour, index, count;
+    };
+    std::vector<Edge> edges;
+    for (qsizetype c = 0; c < contours.size(); ++c) {
+        const QPolygonF& contour = contours[c];
+        for (qsizetype i = 0; i < contour.size(); ++i) {
+            const QPointF& a = contour[i];
+            const QPointF& b = contour[(i + 1) % contour.size()];
+            edges.push_back({a, b, std::min(a.x(), b.x()), std::max(a.x(), b.x()), c, i, contour.size()});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.left < y.left; });
+    const auto neighbours = [](const Edge& x, const Edge& y) {
+        if (x.contour != y.contour)
+            return false;
+        const qsizetype step = (x.index - y.index + x.count) % x.count;
+        return step == 1 || step == x.count - 1;
+    };
+    const auto side = [](const QPointF& a, const QPointF& b, const QPointF& p) {
+        const double cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+        return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    };
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& x = edges[i];
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= x.right; ++j) {
+            const Edge& y = edges[j];
+            if (std::max(x.a.y(), x.b.y()) < std::min(y.a.y(), y.b.y())
+                || std::max(y.a.y(), y.b.y()) < std::min(x.a.y(), x.b.y()) || neighbours(x, y))
+                continue;
+            const int s1 = side(x.a, x.b, y.a), s2 = side(x.a, x.b, y.b);
+            const int s3 = side(y.a, y.b, x.a), s4 = side(y.a, y.b, x.b);
+            if (s1 * s2 <= 0 && s3 * s4 <= 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Splits contours that neither cross nor touch into islands, by the fill rule: a contour is a
+// border where the inside and the outside next to it differ, an outline when its inside is
+// filled, a hole when it is not.
+void AppendIslands(const QList<QPolygonF>& contours, Qt::FillRule rule, std::vector<QPolygonF>& pieces)
+{
+    const qsizetype count = contours.size();
+    std::vector<double> areas(count);
+    std::vector<QRectF> boxes(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        areas[i] = SignedArea(contours[i]);
+        boxes[i] = contours[i].boundingRect();
+    }
+    // The parent of a contour is the smallest contour around it.
+    std::vector<qsizetype> parent(count, -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF probe = contours[i].front();
+        for (qsizetype j = 0; j < count; ++j) {
+            if (i == j || std::abs(areas[j]) <= std::abs(areas[i]) || !boxes[j].contains(probe)
+                || !contours[j].containsPoint(probe, Qt::OddEvenFill))
+                continue;
+            if (parent[i] < 0 || std::abs(areas[j]) < std::abs(areas[parent[i]]))
+                parent[i] = j;
+        }
+    }
+    // Inside each contour: the winding number, or the nesting depth for the even-odd rule.
+    std::vector<int> inside(count, 0);
+    std::vector<bool> done(count, false);
+    const std::function<int(qsizetype)> insideOf = [&](qsizetype i) -> int {
+        if (!done[i]) {
+            const int own = rule == Qt::WindingFill ? (areas[i] > 0 ? 1 : -1) : 1;
+            inside[i] = own + (parent[i] >= 0 ? insideOf(parent[i]) : 0);
+            done[i] = true;
+        }
+        return inside[i];
+    };
+    const auto filled = [rule](int number) { return rule == Qt::WindingFill ? number != 0 : number % 2 != 0; };
+
+    std::vector<int> role(count, 0); // 1 outline, -1 hole, 0 no border
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool in = filled(insideOf(i));
+        const bool out = parent[i] >= 0 && filled(insideOf(parent[i]));
+        role[i] = in == out ? 0 : (in ? 1 : -1);
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (role[i] != 1)
+            continue;
+        std::vector<QPolygonF> holes;
+        for (qsizetype j = 0; j < count; ++j) {
+            if (role[j] != -1)
+                continue;
+            qsizetype border = parent[j];
+            while (border >= 0 && role[border] == 0)
+                border = parent[border];
+            if (border == i)
+                holes.push_back(contours[j]);
+        }
+        pieces.push_back(holes.empty() ? contours[i] : WithHolesBridged(contours[i], holes));
+    }
+}
+
 } // namespace
+
+QList<QPolygonF> HpglClipper::Flattened(const QPainterPath& path)
+{
+    // Qt flattens curves to within half a unit; a plotter unit is 1/40 mm, so flatten at a
+    // quarter of the size: within 0.05 mm, with half the points.
+    constexpr double kCoarser = 4.0;
+    QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(1 / kCoarser, 1 / kCoarser));
+    const QTransform back = QTransform::fromScale(kCoarser, kCoarser);
+    for (QPolygonF& polygon : polygons)
+        polygon = back.map(polygon);
+    return polygons;
+}
 
 std::vector<QPolygonF> HpglClipper::FillPieces(const QPainterPath& area) const
 {
     std::vector<QPolygonF> pieces;
     if (IsEmpty() || area.isEmpty())
         return pieces;
-    // One outline per region, whatever the fill rule; then cut to the visible area.
-    QPainterPath visible = area.simplified();
+    QList<QPolygonF> contours;
+    QRectF bounds;
+    for (const QPolygonF& contour : Flattened(area)) {
+        const QPolygonF open = Open(contour);
+        if (open.size() >= 3) {
+            contours.append(open);
+            bounds |= open.boundingRect();
+        }
+    }
+    if (!m_shape && m_rect.contains(bounds) && !AnyEdgesMeet(contours)) {
+        AppendIslands(contours, area.fillRule(), pieces);
+        return pieces;
+    }
+    // Crossing contours or a cut: let Qt work out one outline per region, then cut it.
+    QPainterPath flat;
+    flat.setFillRule(area.fillRule());
+    for (const QPolygonF& contour : contours) {
+        flat.addPolygon(contour);
+        flat.closeSubpath();
+    }
+    QPainterPath visible = flat.simplified();
     if (m_shape)
         visible = visible.intersected(*m_shape);
     if (!m_rect.contains(visible.boundingRect())) {
@@ -284,17 +404,12 @@ std::vector<QPolygonF> HpglClipper::FillPieces(const QPainterPath& area) const
         rect.addRect(m_rect);
         visible = visible.intersected(rect);
     }
-    const QList<QPolygonF> contours = visible.toSubpathPolygons();
-    const std::vector<int> depths = NestingDepths(contours);
-    for (qsizetype i = 0; i < contours.size(); ++i) {
-        if (depths[i] % 2 != 0 || contours[i].size() < 3)
-            continue;
-        std::vector<QPolygonF> holes;
-        for (qsizetype j = 0; j < contours.size(); ++j) {
-            if (depths[j] == depths[i] + 1 && contours[i].containsPoint(contours[j].front(), Qt::OddEvenFill))
-                holes.push_back(contours[j]);
-        }
-        pieces.push_back(holes.empty() ? contours[i] : WithHolesBridged(contours[i], holes));
+    QList<QPolygonF> regions;
+    for (const QPolygonF& contour : visible.toSubpathPolygons()) {
+        const QPolygonF open = Open(contour);
+        if (open.size() >= 3)
+            regions.append(open);
     }
+    AppendIslands(regions, Qt::OddEvenFill, pieces);
     return pieces;
 }

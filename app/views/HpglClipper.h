@@ -25,6 +25,9 @@ public:
     // subpolygons poorly (hp2xx among them) fill them right.
     std::vector<QPolygonF> FillPieces(const QPainterPath& area) const;
 
+    // The path's subpaths as polygons, curves flattened to within 0.05 mm (2 plotter units).
+    static QList<QPolygonF> Flattened(const QPainterPath& path);
+
     // The rectangle that a path is when it is nothing but an axis-parallel rectangle.
     static std::optional<QRectF> AsRectangle(const QPainterPath& path);
 

@@ -273,7 +273,7 @@ void HpglPaintEngine::drawPath(const QPainterPath& path)
     const QPainterPath device = m_transform.map(path);
     Fill(device);
     if (PenVisible()) {
-        const QList<QPolygonF> outlines = device.toSubpathPolygons();
+        const QList<QPolygonF> outlines = HpglClipper::Flattened(device);
         Stroke(std::vector<QPolygonF>(outlines.begin(), outlines.end()));
     }
 }
