@@ -218,17 +218,23 @@ bool ZipReader::WriteEntry(int index, const QString& target)
         return Fail(QStringLiteral("The file \"%1\" cannot be created: %2").arg(target, file.errorString()));
     if (unzOpenCurrentFile(m_unzip) != UNZ_OK)
         return Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
+    // Checked here as well as by minizip, which skips its check when the data ends early.
     QByteArray buffer(kChunk, Qt::Uninitialized);
     int read = 0;
     bool written = true;
+    ZPOS64_T total = 0;
+    uLong crc = crc32(0L, nullptr, 0);
     while ((read = unzReadCurrentFile(m_unzip, buffer.data(), kChunk)) > 0) {
+        total += static_cast<ZPOS64_T>(read);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(read));
         if (file.write(buffer.constData(), read) != read) {
             written = false;
             break;
         }
     }
     const int closed = unzCloseCurrentFile(m_unzip);
-    if (read < 0 || (written && closed != UNZ_OK)) {
+    const bool intact = read == 0 && closed == UNZ_OK && total == info.uncompressed_size && crc == info.crc;
+    if (written && !intact) {
         file.cancelWriting();
         return Fail(QStringLiteral("The entry \"%1\" is damaged").arg(name));
     }
@@ -249,10 +255,11 @@ bool ZipReader::Extract(int index, const QString& folder)
 
     // Levels already on disk: a link among them must lead to a place inside the folder.
     // The last level of a file or link entry is replaced, never written through.
-    QString path = canonicalFolder;
+    const QString path = canonicalFolder + u'/' + parts.join(u'/');
+    QString levelPath = canonicalFolder;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        path += u'/' + parts[i];
-        const QFileInfo level(path);
+        levelPath += u'/' + parts[i];
+        const QFileInfo level(levelPath);
         const bool last = i + 1 == parts.size();
         if (!level.exists() && !level.isSymLink())
             break;
@@ -261,11 +268,11 @@ bool ZipReader::Extract(int index, const QString& folder)
             if (resolved.isEmpty() || !IsInside(canonicalFolder, resolved))
                 return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: it would be written through "
                                            "the link \"%2\", which leads outside the destination folder")
-                                .arg(entry.name, path));
+                                .arg(entry.name, levelPath));
         }
         if (!last && !level.isDir())
             return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: \"%2\" is not a folder")
-                            .arg(entry.name, path));
+                            .arg(entry.name, levelPath));
     }
 
     if (entry.isFolder) {
