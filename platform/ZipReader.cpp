@@ -127,8 +127,7 @@ QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)
     }
     QStringList kept;
     for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == QStringLiteral(".."))
-        {
+        if (part == QStringLiteral("..")) {
             if (problem)
                 *problem = QStringLiteral("it contains \"..\"");
             return QString();
@@ -136,8 +135,6 @@ QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)
         if (part != QStringLiteral("."))
             kept.append(part);
     }
-    if (kept.isEmpty() && problem)
-        *problem = QStringLiteral("it names no file");
     return kept.join(u'/');
 }
 
@@ -155,36 +152,34 @@ bool ZipReader::ReadEntry(int index, QByteArray* contents)
     return ok ? true : Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
 }
 
-// The link's target resolved below the destination folder, or empty when it leaves the folder.
-QString ZipReader::LinkTargetInside(int index, const QString& relativePath)
+// The target of the link entry as stored, or empty when it leads outside the destination
+// folder: an absolute target, or one that climbs above the folder from the link's own place.
+QString ZipReader::CheckedLinkTarget(int index, const QString& relativePath)
 {
-    QByteArray target;
-    if (!ReadEntry(index, &target))
+    QByteArray stored;
+    if (!ReadEntry(index, &stored))
         return QString();
-    const QString text = QString::fromUtf8(target);
-    if (text.isEmpty() || text.startsWith(u'/') || text.startsWith(u'\\')) {
-        Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; nothing "
-                            "was extracted from it")
-                 .arg(m_entries[index].name, text));
-        return QString();
-    }
-    QStringList resolved = relativePath.split(u'/');
-    resolved.removeLast();
-    for (const QString& part : QString(text).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
-        if (part == QStringLiteral(".."))
-        {
-            if (resolved.isEmpty()) {
-                Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; "
-                                    "nothing was extracted from it")
-                         .arg(m_entries[index].name, text));
-                return QString();
-            }
-            resolved.removeLast();
+    const QString target = QString::fromUtf8(stored);
+    QStringList place = relativePath.split(u'/');
+    place.removeLast();
+    bool inside = !target.isEmpty() && !target.startsWith(u'/') && !target.startsWith(u'\\');
+    for (const QString& part : QString(target).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
+        if (!inside)
+            break;
+        if (part == QStringLiteral("..")) {
+            inside = !place.isEmpty();
+            if (inside)
+                place.removeLast();
         } else if (part != QStringLiteral(".")) {
-            resolved.append(part);
+            place.append(part);
         }
     }
-    return text;
+    if (inside)
+        return target;
+    Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; it was "
+                        "not extracted")
+             .arg(m_entries[index].name, target));
+    return QString();
 }
 
 bool ZipReader::CheckEntry(int index)
@@ -194,12 +189,14 @@ bool ZipReader::CheckEntry(int index)
     const Entry& entry = m_entries[index];
     QString problem;
     const QString relative = RelativePathOf(entry.name, &problem);
-    if (relative.isEmpty())
+    if (!problem.isEmpty())
         return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: %2, so it could be written outside "
                                    "the destination folder")
                         .arg(entry.name, problem));
+    if (relative.isEmpty() && !entry.isFolder)
+        return Fail(QStringLiteral("The archive entry \"%1\" names no file").arg(entry.name));
     if (entry.isSymLink)
-        return !LinkTargetInside(index, relative).isEmpty();
+        return !CheckedLinkTarget(index, relative).isEmpty();
     return true;
 }
 
@@ -251,7 +248,10 @@ bool ZipReader::Extract(int index, const QString& folder)
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     if (canonicalFolder.isEmpty())
         return Fail(QStringLiteral("The folder \"%1\" does not exist").arg(folder));
-    const QStringList parts = RelativePathOf(entry.name, nullptr).split(u'/');
+    const QString relative = RelativePathOf(entry.name, nullptr);
+    if (relative.isEmpty())
+        return true; // "./": the folder itself
+    const QStringList parts = relative.split(u'/');
 
     // Levels already on disk: a link among them must lead to a place inside the folder.
     // The last level of a file or link entry is replaced, never written through.
@@ -291,7 +291,7 @@ bool ZipReader::Extract(int index, const QString& folder)
             return Fail(QStringLiteral("\"%1\" cannot be replaced").arg(path));
     }
     if (entry.isSymLink) {
-        const QString target = LinkTargetInside(index, parts.join(u'/'));
+        const QString target = CheckedLinkTarget(index, parts.join(u'/'));
         if (!QFile::link(target, path))
             return Fail(QStringLiteral("The link \"%1\" cannot be created").arg(path));
         return true;

@@ -40,8 +40,9 @@ public:
 
     const std::vector<Entry>& Entries() const { return m_entries; }
 
-    // The entry's path below a destination folder: '/'-separated, without "." parts, or empty
-    // with *problem set when the name is absolute or leaves the folder.
+    // The entry's path below a destination folder: '/'-separated, without "." parts (empty for
+    // the folder itself, "./"); empty with *problem set when the name is absolute or leaves the
+    // folder.
     static QString RelativePathOf(const QString& entryName, QString* problem);
 
     // Checks what can be checked without writing: the name, and a link's target. False with
@@ -62,7 +63,7 @@ private:
     bool Fail(const QString& text);
     bool ReadEntry(int index, QByteArray* contents);
     bool WriteEntry(int index, const QString& target);
-    QString LinkTargetInside(int index, const QString& relativePath);
+    QString CheckedLinkTarget(int index, const QString& relativePath);
 
     std::unique_ptr<QFile> m_file;
     void* m_unzip = nullptr; // minizip's unzFile

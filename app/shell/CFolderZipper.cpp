@@ -17,6 +17,11 @@ int CFolderZipper::Fail(const QString& text)
 // links to folders are left out, as they may lead anywhere, even back into the tree.
 bool CFolderZipper::CollectTree(const QString& folder, const QString& entryPrefix, std::vector<Item>& items)
 {
+    const QFileInfo self(folder);
+    if (!self.isReadable() || !self.isExecutable()) {
+        Fail(QStringLiteral("The folder \"%1\" cannot be read, so it cannot be put into the archive").arg(folder));
+        return false;
+    }
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {

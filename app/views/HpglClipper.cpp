@@ -107,80 +107,6 @@ void Assemble(const QPolygonF& line, IntervalsOf intervalsOf, std::vector<QPolyg
     finish();
 }
 
-} // namespace
-
-std::optional<QRectF> HpglClipper::AsRectangle(const QPainterPath& path)
-{
-    const int count = path.elementCount();
-    if (count < 4 || count > 5)
-        return std::nullopt;
-    const QRectF box = path.boundingRect();
-    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
-    QPolygonF corners;
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element element = path.elementAt(i);
-        if (element.isCurveTo() || (i > 0 && element.isMoveTo()))
-            return std::nullopt;
-        const bool onX = near(element.x, box.left()) || near(element.x, box.right());
-        const bool onY = near(element.y, box.top()) || near(element.y, box.bottom());
-        if (!onX || !onY)
-            return std::nullopt;
-        corners << QPointF(element.x, element.y);
-    }
-    // Four corners in turn: the outline's area is the box's.
-    double area = 0.0;
-    for (qsizetype i = 0; i < corners.size(); ++i) {
-        const QPointF& p = corners[i];
-        const QPointF& q = corners[(i + 1) % corners.size()];
-        area += p.x() * q.y() - q.x() * p.y();
-    }
-    if (!near(std::abs(area) / 2, box.width() * box.height()))
-        return std::nullopt;
-    return box;
-}
-
-void HpglClipper::SetClips(const std::vector<QPainterPath>& clips)
-{
-    m_rect = m_page;
-    m_shape.reset();
-    for (const QPainterPath& clip : clips) {
-        if (const std::optional<QRectF> rect = AsRectangle(clip))
-            m_rect = m_rect.intersected(*rect);
-        else
-            m_shape = m_shape ? m_shape->intersected(clip) : clip;
-    }
-    if (m_shape && m_shape->isEmpty())
-        m_rect = QRectF();
-}
-
-void HpglClipper::ClipPolyline(const QPolygonF& line, std::vector<QPolygonF>& pieces) const
-{
-    if (IsEmpty() || line.isEmpty())
-        return;
-    if (line.size() == 1) {
-        if (m_rect.contains(line.front()) && (!m_shape || m_shape->contains(line.front())))
-            pieces.push_back(line);
-        return;
-    }
-    const auto inRectangle = [this](const QPointF& a, const QPointF& b) {
-        std::vector<Interval> parts;
-        if (const std::optional<Interval> part = InsideRectangle(m_rect, a, b))
-            parts.push_back(*part);
-        return parts;
-    };
-    if (!m_shape) {
-        Assemble(line, inRectangle, pieces);
-        return;
-    }
-    const QList<QPolygonF> outline = m_shape->toSubpathPolygons();
-    std::vector<QPolygonF> inShape;
-    Assemble(line, [&](const QPointF& a, const QPointF& b) { return InsideShape(*m_shape, outline, a, b); }, inShape);
-    for (const QPolygonF& piece : inShape)
-        Assemble(piece, inRectangle, pieces);
-}
-
-namespace {
-
 double SignedArea(const QPolygonF& polygon)
 {
     double twice = 0.0;
@@ -358,6 +284,77 @@ void AppendIslands(const QList<QPolygonF>& contours, Qt::FillRule rule, std::vec
 }
 
 } // namespace
+
+std::optional<QRectF> HpglClipper::AsRectangle(const QPainterPath& path)
+{
+    const int count = path.elementCount();
+    if (count < 4 || count > 5)
+        return std::nullopt;
+    const QRectF box = path.boundingRect();
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
+    QPolygonF corners;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isCurveTo() || (i > 0 && element.isMoveTo()))
+            return std::nullopt;
+        const bool onX = near(element.x, box.left()) || near(element.x, box.right());
+        const bool onY = near(element.y, box.top()) || near(element.y, box.bottom());
+        if (!onX || !onY)
+            return std::nullopt;
+        corners << QPointF(element.x, element.y);
+    }
+    // Four corners in turn: the outline's area is the box's.
+    double area = 0.0;
+    for (qsizetype i = 0; i < corners.size(); ++i) {
+        const QPointF& p = corners[i];
+        const QPointF& q = corners[(i + 1) % corners.size()];
+        area += p.x() * q.y() - q.x() * p.y();
+    }
+    if (!near(std::abs(area) / 2, box.width() * box.height()))
+        return std::nullopt;
+    return box;
+}
+
+void HpglClipper::SetClips(const std::vector<QPainterPath>& clips)
+{
+    m_rect = m_page;
+    m_shape.reset();
+    for (const QPainterPath& clip : clips) {
+        if (const std::optional<QRectF> rect = AsRectangle(clip))
+            m_rect = m_rect.intersected(*rect);
+        else
+            m_shape = m_shape ? m_shape->intersected(clip) : clip;
+    }
+    if (m_shape && m_shape->isEmpty())
+        m_rect = QRectF();
+    m_shapeOutline = m_shape ? m_shape->toSubpathPolygons() : QList<QPolygonF>();
+}
+
+void HpglClipper::ClipPolyline(const QPolygonF& line, std::vector<QPolygonF>& pieces) const
+{
+    if (IsEmpty() || line.isEmpty())
+        return;
+    if (line.size() == 1) {
+        if (m_rect.contains(line.front()) && (!m_shape || m_shape->contains(line.front())))
+            pieces.push_back(line);
+        return;
+    }
+    const auto inRectangle = [this](const QPointF& a, const QPointF& b) {
+        std::vector<Interval> parts;
+        if (const std::optional<Interval> part = InsideRectangle(m_rect, a, b))
+            parts.push_back(*part);
+        return parts;
+    };
+    if (!m_shape) {
+        Assemble(line, inRectangle, pieces);
+        return;
+    }
+    std::vector<QPolygonF> inShape;
+    Assemble(line, [&](const QPointF& a, const QPointF& b) { return InsideShape(*m_shape, m_shapeOutline, a, b); },
+             inShape);
+    for (const QPolygonF& piece : inShape)
+        Assemble(piece, inRectangle, pieces);
+}
 
 QList<QPolygonF> HpglClipper::Flattened(const QPainterPath& path)
 {

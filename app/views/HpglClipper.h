@@ -35,4 +35,5 @@ private:
     QRectF m_page;
     QRectF m_rect;                       // the page and every rectangular clip
     std::optional<QPainterPath> m_shape; // the other clips, intersected
+    QList<QPolygonF> m_shapeOutline;     // its edges, where lines are cut
 };

@@ -3,8 +3,9 @@
 //
 // - Lines, polylines, outlines and curves (flattened) are plotted with a pen of the painter's
 //   colour and width; dashed pen styles are cut into dashes here.
-// - Filled areas become polygons filled with PM/FP (FT1 for solid brushes, hatching or shading
-//   for the pattern brushes); gradients fill with their first colour.
+// - Filled areas become polygons filled with PM/FP, one per island of the area, its holes
+//   joined to its outline (FT1 for solid brushes, hatching or shading for the pattern
+//   brushes); gradients fill with their first colour.
 // - Texts are the outlines of their glyphs, filled (so any font, Chinese included, plots).
 // - Pictures (images, pixmaps) are left out: a plotter draws vectors, and a frame in their
 //   place would put lines on the sheet that the drawing does not have.

@@ -121,12 +121,13 @@ TEST(ZipArchive, NamesFromOtherToolsAreRead)
 {
     const QString work = Folder("names");
     const QByteArray gbk("\xC5\xE4\xD6\xC3/a.xml"); // 配置 in the Chinese Windows code page
-    WriteRawArchive(work + "/old.zip", {{"\\Mechanical\\PrintSettingConfig.xml", "<print/>"}, {gbk, "<a/>"}});
+    WriteRawArchive(work + "/old.zip",
+                    {{"./", ""}, {"\\Mechanical\\PrintSettingConfig.xml", "<print/>"}, {gbk, "<a/>"}});
     ZipReader reader;
     ASSERT_TRUE(reader.Open(work + "/old.zip"));
     ASSERT_TRUE(ExtractAll(reader, work + "/dest")) << reader.ErrorText().toStdString();
     EXPECT_EQ(ReadFile(work + "/dest/Mechanical/PrintSettingConfig.xml"), "<print/>");
-    EXPECT_EQ(reader.Entries()[1].name, QString::fromUtf8("配置/a.xml"));
+    EXPECT_EQ(reader.Entries()[2].name, QString::fromUtf8("配置/a.xml"));
     EXPECT_EQ(ReadFile(work + "/dest/" + QString::fromUtf8("配置/a.xml")), "<a/>");
 }
 
