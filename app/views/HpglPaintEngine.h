@@ -20,7 +20,6 @@
 #include <QBrush>
 #include <QPaintEngine>
 #include <QPen>
-#include <QSizeF>
 #include <QString>
 #include <QTransform>
 #include <memory>

@@ -170,6 +170,11 @@ struct PaperCase {
     QSizeF pictureMm; // as hp2xx shows the plotter's paper
 };
 
+void PrintTo(const PaperCase& paper, std::ostream* out)
+{
+    *out << paper.name;
+}
+
 class HpglSampleSheet : public ::testing::TestWithParam<PaperCase> {};
 
 TEST_P(HpglSampleSheet, Hp2xxDrawsItWhereItWasPainted)
