@@ -25,7 +25,6 @@ class CDelvanTask;
 class CDelvanThread;
 class CFileAcceptHelper;
 class CQuorelDelvanDoc;
-class QObject;
 class TaskDispatcher;
 class TaskNotifications;
 
@@ -77,8 +76,8 @@ public:
     // The receiver of the notifications, called on the pool's threads (a receiver that is safe to
     // call from them, one call at a time); null: none.
     void SetNotifications(TaskNotifications* receiver);
-    // The receiver is called on the thread of uiObject (the calling thread): each notification
-    // waits there until that thread has handled it.
+    // The receiver is called on the thread of uiObject, which is the calling thread: each
+    // notification waits until that thread has handled it.
     void SetNotifications(TaskNotifications* receiver, QObject* uiObject);
     // The main window stops receiving: a pool thread that waits for it to handle a notification
     // goes on at once and cleans up as if there were no main window.

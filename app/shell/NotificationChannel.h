@@ -36,8 +36,8 @@ public:
     // wakeUp is called on a sending thread, with the channel open, to ask the receiver's thread
     // (the calling thread) to run Deliver soon.
     void OpenQueued(TaskNotifications* receiver, std::function<void()> wakeUp);
-    // Queued on the thread of uiObject by a queued invocation of Deliver. The object must live
-    // until the channel is closed.
+    // Queued, Deliver run by queued invocations on uiObject, whose thread is the calling thread.
+    // The object must live until the channel is closed.
     void OpenQueued(TaskNotifications* receiver, QObject* uiObject);
     // Waits for a direct call that is being made.
     void Close();
