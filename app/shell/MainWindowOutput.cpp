@@ -1,0 +1,19 @@
+#include "app/shell/MainWindowOutput.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<MainWindowOutput*> g_pMainWindowOutput{nullptr};
+
+} // namespace
+
+MainWindowOutput* MainWindowOutput::Current()
+{
+    return g_pMainWindowOutput.load();
+}
+
+void MainWindowOutput::Install(MainWindowOutput* output)
+{
+    g_pMainWindowOutput.store(output);
+}
