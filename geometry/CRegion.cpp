@@ -254,7 +254,8 @@ GeoStatus FeedRegion(CBoolean& engine, const CRegion& region, std::int64_t id)
 }
 
 // Runs the intersection of the two regions: 0 and flags 0x0001 when it is empty, 0 and flags
-// 0x0102 when it holds a shape.
+// 0x0102 when it holds a shape. What decides is whether any boundary piece survives the
+// intersection's classification (or a shape is written), not how the pieces join into loops.
 GeoStatus OverlapTest(CRegion& a, CRegion& b, double tolerance, int& flags)
 {
     COverlapDetector detector;
@@ -262,16 +263,16 @@ GeoStatus OverlapTest(CRegion& a, CRegion& b, double tolerance, int& flags)
     GeoStatus status = FeedRegion(engine, a, 1);
     if (status == GEO_OK)
         status = FeedRegion(engine, b, 2);
-    if (status == GEO_OK)
-        status = engine.WrapUp();
-    if (status == GEO_OK) {
-        flags = PROXIMITY_TOUCHING;
-        return GEO_OK;
-    }
-    if (status == GEO_NO_RESULT) {
+    if (status != GEO_OK)
+        return status;
+    const bool pieces = engine.FirstList().Count() > 0;
+    status = engine.WrapUp();
+    if (status == GEO_NO_RESULT || (status == GEO_OK && pieces)) {
         flags = PROXIMITY_OVERLAPPING;
         return GEO_OK;
     }
+    if (status == GEO_OK)
+        flags = PROXIMITY_TOUCHING;
     return status;
 }
 } // namespace
