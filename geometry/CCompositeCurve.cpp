@@ -317,6 +317,30 @@ int CCompositeCurve::HitTest(const C3Point& point, const C3Vector& direction, do
     return 0;
 }
 
+GeoStatus CCompositeCurve::NextCusp(double t, double& next)
+{
+    for (int i = 0; i < m_cBreakpoints.Size(); ++i) {
+        if (m_cBreakpoints[i] > t) {
+            next = m_cBreakpoints[i];
+            return GEO_OK;
+        }
+    }
+    next = m_dEnd;
+    return GEO_NO_RESULT;
+}
+
+GeoStatus CCompositeCurve::UpdateIntercepts(CRay* ray, int& count)
+{
+    int crossings = 0;
+    for (int i = 0; i < m_cPath.Size(); ++i) {
+        const GeoStatus status = Segment(i)->UpdateIntercepts(ray, crossings);
+        if (status != GEO_OK)
+            return status; // nothing counted: the caller tries another ray
+    }
+    count += crossings;
+    return GEO_OK;
+}
+
 // ---- changes -------------------------------------------------------------------------------------
 
 GeoStatus CCompositeCurve::Transform(CTransform& transform)

@@ -47,6 +47,12 @@ public:
     GeoStatus SelfIntersect(CRealArray& params, double tolerance) override;
     // Integrates segment by segment, so a corner at a breakpoint never falls inside one rule.
     GeoStatus Integrate(CRealFunction& f, double a, double b, double& result) const override;
+    // The next breakpoint after t: where one segment meets the next the chain may turn a corner.
+    // End and 14 after the last.
+    GeoStatus NextCusp(double t, double& next) override;
+    // Every segment's crossings with the ray (a chain bounds regions like its segments do).
+    using CCurve::UpdateIntercepts;
+    GeoStatus UpdateIntercepts(CRay* ray, int& count) override;
     GeoStatus GetStartPoint(C3Point& point) const override;
     GeoStatus GetEndPoint(C3Point& point) const override;
     CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;

@@ -115,6 +115,11 @@ TEST(CompositeCurve, DomainBreakpointsAndEvaluation)
     ExpectNear(At(chain, 1.5), C3Point(1, 0.5, 0));
     EXPECT_EQ(chain.FindSegment(1.0), 1);
     EXPECT_EQ(chain.FindSegment(0.999), 0);
+    double next = 0.0;
+    EXPECT_EQ(chain.NextCusp(0.5, next), 0);
+    EXPECT_EQ(next, 1.0);
+    EXPECT_EQ(chain.NextCusp(1.0, next), GEO_NO_RESULT);
+    EXPECT_EQ(next, 2.0);
     double from = 0, to = 0;
     ASSERT_EQ(chain.GetSegmentDomain(1, from, to), 0);
     EXPECT_EQ(from, 1.0);

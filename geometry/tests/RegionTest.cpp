@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "geometry/CAffine.h"
+#include "geometry/CCompositeCurve.h"
 #include "geometry/CExtents.h"
 #include "geometry/CLine.h"
 #include "geometry/CPolyLine.h"
@@ -210,4 +211,30 @@ TEST(Region, PolylineOutlinesCountThroughRetries)
         ASSERT_EQ(region.TestIfContained(p, 20, inside), 0);
         EXPECT_EQ(inside, 0) << p.x << ", " << p.y;
     }
+}
+
+TEST(Region, CompositeOutlinesBoundRegions)
+{
+    // The unit square as one chain of four segments.
+    std::unique_ptr<CPath> square(SquarePath(0, 0, 1));
+    GeoStatus status = -1;
+    auto* chain = new CCompositeCurve(square.get(), 0, 3, status);
+    ASSERT_EQ(status, 0);
+    chain->SetClosed(1);
+    CRegion region;
+    auto* path = new CPath;
+    path->Add(chain, 1);
+    path->WrapUp();
+    region.Add(path);
+    int where = -1;
+    ASSERT_EQ(region.HitTest(C3Point(0.5, 0.25, 0), 0.0, where), 0);
+    EXPECT_EQ(where, 2);
+    ASSERT_EQ(region.HitTest(C3Point(1.5, 0.25, 0), 0.0, where), 0);
+    EXPECT_EQ(where, 0);
+    ASSERT_EQ(region.HitTest(C3Point(1, 0.25, 0), 0.0, where), 0);
+    EXPECT_GE(where, 1);
+    double distance = 0.0;
+    auto other = Square(3, 0, 1);
+    ASSERT_EQ(RegionsDistance(&region, other.get(), distance), 0);
+    EXPECT_NEAR(distance, 2.0, 1e-9);
 }
