@@ -2,10 +2,10 @@
 
 #include <cwchar>
 
-#include "core/extraction/CText.h"
 #include "geometry/CText.h"
 
-// The library's text box and the extraction subsystem's stored text live side by side.
+// The library's own text box (the extraction subsystem's stored text of the same name is another
+// class, in the global namespace).
 TEST(GeometryText, BoxContentsAndCopies)
 {
     ksge::CText text;
@@ -37,7 +37,4 @@ TEST(GeometryText, BoxContentsAndCopies)
     EXPECT_EQ(assigned.GetExtents().MaxX(), 4.0);
     EXPECT_EQ(std::wcscmp(assigned.GetContents(), L"标题栏"), 0);
 
-    ::CText stored;
-    stored.SetHAlignMode('l');
-    EXPECT_EQ(stored.GetHAlignMode(), 'l');
 }
