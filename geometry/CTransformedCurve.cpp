@@ -76,9 +76,9 @@ GeoStatus CTransformedCurve::Evaluate(double t, C3Point& point) const
     if (!m_base.Get())
         return GEO_BAD_ARGUMENT;
     const GeoStatus status = m_base.Get()->Evaluate(t, point);
-    if (status == GEO_OK && m_pTransform)
-        m_pTransform->ApplyToPoint(point, point);
-    return status;
+    if (status != GEO_OK || !m_pTransform)
+        return status;
+    return m_pTransform->ApplyToPoint(point, point);
 }
 
 GeoStatus CTransformedCurve::OwnBase()
