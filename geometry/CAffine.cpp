@@ -1,6 +1,7 @@
 #include "geometry/CAffine.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 // The library's quarter turns, compared with its own pi.
@@ -270,6 +271,11 @@ void CAffine::ResetScale(double s)
 void CAffine::Move(const C3Point& p)
 {
     m_t += p;
+}
+
+CTransform* CAffine::Clone() const
+{
+    return new (std::nothrow) CAffine(*this);
 }
 
 GeoStatus CAffine::ApplyToPoint(C3Point p, C3Point& q) const

@@ -49,6 +49,7 @@ public:
     void ResetScale(double s);
     void Move(const C3Point& p);
 
+    CTransform* Clone() const override;
     int Affine() const override { return 1; }
     GeoStatus ApplyToPoint(C3Point p, C3Point& q) const override;
     GeoStatus ApplyToVector(C3Point v, C3Point& w) const override;

@@ -12,11 +12,14 @@
 #include "geometry/CCurvePair.h"
 #include "geometry/CCurvesXYDistance.h"
 #include "geometry/CExtents.h"
+#include "geometry/COffsetCurve.h"
+#include "geometry/CPlane.h"
 #include "geometry/CPointArray.h"
 #include "geometry/CPullBack.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CSpeed.h"
 #include "geometry/CStorage.h"
+#include "geometry/CTransformedCurve.h"
 #include "geometry/CUnboundedLine.h"
 #include "geometry/GeoPacking.h"
 #include "geometry/GeoRandom.h"
@@ -265,8 +268,10 @@ GeoStatus CCurve::Pack(unsigned char*& cursor) const
     return GEO_OK;
 }
 
-// ---- operations completed by the NURBS, mapped, offset and transformed curves ----------------
+// ---- operations completed by the NURBS curves and the rational functions ---------------------
 
+// The generic arc-length copy maps through a rational interpolant of the arc lengths, which is a
+// NURBS function: until those exist only the line classes (whose map is linear) make copies.
 GeoStatus CCurve::ArcLengthCopy(double, double, CCurve*& copy)
 {
     copy = nullptr;
@@ -285,10 +290,15 @@ GeoStatus CCurve::GetApproximation(double, CCurve*& nurbs)
     return GEO_NOT_AVAILABLE;
 }
 
-GeoStatus CCurve::Offset(double, CCurve*& offset, C3Point*) const
+GeoStatus CCurve::Offset(double distance, CCurve*& offset, C3Point* normal) const
 {
     offset = nullptr;
-    return GEO_NOT_AVAILABLE;
+    std::unique_ptr<COffsetCurve> curve(new (std::nothrow) COffsetCurve(this, distance, normal));
+    // The offset handed out keeps its own copy of this curve, so it outlives it safely.
+    if (!curve || curve->OwnBase() != GEO_OK)
+        return GEO_NO_MEMORY;
+    offset = curve.release();
+    return GEO_OK;
 }
 
 GeoStatus CCurve::OffsetStraight(const C3Point& velocity, double distance, CCurve*& offset, C3Point* normal) const
@@ -310,17 +320,33 @@ GeoStatus CCurve::OffsetStraight(const C3Point& velocity, double distance, CCurv
     return GEO_OK;
 }
 
-GeoStatus CCurve::ProjSelfIntersect(CRealArray& params, double, const C3Vector&, const C3Point*)
+GeoStatus CCurve::ProjSelfIntersect(CRealArray& params, double tolerance, const C3Vector& direction,
+                                    const C3Point* origin)
 {
     params.RemoveAll();
-    return GEO_NOT_AVAILABLE;
+    const C3Vector normal = direction.Negate();
+    const CPlane plane(origin ? *origin : C3Point(), normal, C3Vector(1.0, 0.0, 0.0));
+    std::unique_ptr<CCurve> projection(ProjectTo(plane, nullptr, true));
+    if (!projection)
+        return GEO_NOT_AVAILABLE;
+    return projection->SelfIntersect(params, tolerance);
 }
 
 GeoStatus CCurve::TransformCopy(CTransform& transform, CCurve*& copy) const
 {
     copy = nullptr;
-    if (!AffineInvariant() || !transform.Affine())
-        return GEO_NOT_AVAILABLE; // a transformed wrapper curve is needed
+    if (!AffineInvariant() || !transform.Affine()) {
+        GeoStatus status = GEO_OK;
+        std::unique_ptr<CTransformedCurve> seen(new (std::nothrow) CTransformedCurve(this, &transform, status));
+        if (!seen)
+            return GEO_NO_MEMORY;
+        // The copy handed out keeps its own curve and transform: neither may outlive the caller's.
+        if (status == GEO_OK)
+            status = seen->OwnBase();
+        if (status == GEO_OK)
+            copy = seen.release();
+        return status;
+    }
     std::unique_ptr<CCurve> clone(Clone());
     if (!clone)
         return GEO_NO_MEMORY;

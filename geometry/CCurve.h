@@ -173,6 +173,11 @@ public:
     virtual void SetUserData(std::int32_t value) { m_userData = value; }
 
 protected:
+    // Every operation that changes the curve in place calls this: the cached box is rebuilt for
+    // the new geometry on the next GetExtents. (A wrapper curve cannot see its base curve change;
+    // a caller that changes a base curve drops the wrapper's box with SetExtents(nullptr).)
+    void GeometryChanged() { m_pExtents.reset(); }
+
     // Offset of a straight curve running along `velocity`: a copy moved `distance` to its left (seen
     // from `normal`). GEO_VANISHING when the curve has no direction.
     GeoStatus OffsetStraight(const C3Point& velocity, double distance, CCurve*& offset, C3Point* normal) const;

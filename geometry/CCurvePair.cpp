@@ -10,7 +10,10 @@
 #include "geometry/CCurve.h"
 #include "geometry/CCurvesDistance.h"
 #include "geometry/CLineLine.h"
+#include "geometry/COffsetCurve.h"
+#include "geometry/CPlane.h"
 #include "geometry/CRealArray.h"
+#include "geometry/CUnboundedLine.h"
 
 CCurvePair::CCurvePair(CCurve* first, CCurve* second, int swapped)
     : m_pFirst(first), m_pSecond(second), m_bSwapped(swapped)
@@ -94,20 +97,90 @@ GeoStatus CCurvePair::Intersect(CRealArray& params1, CRealArray& params2, double
     return GEO_OK;
 }
 
-GeoStatus CCurvePair::ProjIntersect(const C3Vector&, CRealArray& params1, CRealArray& params2, double)
+namespace {
+// The parameter of the intersections of line and curve nearest to near; false when there is none.
+bool LiftOnto(CUnboundedLine& line, CCurve* curve, double near, double& t)
 {
-    // Needs projections onto a plane, which the curves of this library do not make yet.
+    CRealArray onLine, onCurve;
+    if (Intersect(&line, curve, onLine, onCurve, 1e-6, 0) != GEO_OK || onCurve.Size() == 0)
+        return false;
+    t = onCurve[0];
+    for (int i = 1; i < onCurve.Size(); ++i)
+        if (std::fabs(onCurve[i] - near) < std::fabs(t - near))
+            t = onCurve[i];
+    return true;
+}
+} // namespace
+
+GeoStatus CCurvePair::ProjIntersect(const C3Vector& direction, CRealArray& params1, CRealArray& params2,
+                                    double)
+{
     params1.RemoveAll();
     params2.RemoveAll();
-    return GEO_NOT_AVAILABLE;
+    const CPlane plane(direction.Negate());
+    std::unique_ptr<CCurve> first(m_pFirst->ProjectTo(plane, nullptr, true));
+    std::unique_ptr<CCurve> second(m_pSecond->ProjectTo(plane, nullptr, true));
+    if (!first || !second)
+        return GEO_NOT_AVAILABLE;
+    CRealArray on1, on2;
+    if (::Intersect(first.get(), second.get(), on1, on2, 1e-6, 0) != GEO_OK)
+        return GEO_NOT_AVAILABLE;
+    GeoStatus result = GEO_OK;
+    for (int k = 0; k < on1.Size(); ++k) {
+        // The crossing seen in the plane's own coordinates, back in the world, then along the
+        // view onto both curves.
+        C3Point seen, world;
+        if (first->Evaluate(on1[k], seen) != GEO_OK || plane.Evaluate(seen.x, seen.y, world) != GEO_OK) {
+            result = GEO_NOT_AVAILABLE;
+            continue;
+        }
+        CUnboundedLine sight(world, plane.GetNormal().AsPoint());
+        double t1 = 0.0;
+        double t2 = 0.0;
+        if (!LiftOnto(sight, m_pFirst, on1[k], t1) || !LiftOnto(sight, m_pSecond, on2[k], t2)) {
+            result = GEO_NOT_AVAILABLE;
+            continue;
+        }
+        const GeoStatus status = Append(params1, params2, t1, t2);
+        if (status != GEO_OK)
+            return status;
+    }
+    return result;
 }
 
-GeoStatus CCurvePair::RoundCorner(double a, double b, double&, double&, double&)
+GeoStatus CCurvePair::RoundCorner(double a, double b, double& radius, double& t1, double& t2)
 {
     if (!(a > 1e-6 && a <= 1.0) || !(b > 1e-6 && b <= 1.0))
         return GEO_NOT_AVAILABLE;
-    // The fillet centre of curved corners is found on offset curves, not available here yet.
-    return GEO_NOT_AVAILABLE;
+    const double end1 = m_pFirst->End();
+    const double start2 = m_pSecond->Start();
+    const double from1 = end1 - a * (end1 - m_pFirst->Start());
+    const double to2 = start2 + b * (m_pSecond->End() - start2);
+    int turn = 0;
+    const GeoStatus status = RelativeDirection(*m_pFirst, *m_pSecond, end1, start2, turn);
+    if (status != GEO_OK)
+        return status;
+    // The fillet's centre lies on both curves' offsets toward the turn, within the allowed ends.
+    double delta = turn * radius;
+    for (int attempt = 0; attempt < 3; ++attempt, delta /= 2.0) {
+        COffsetCurve offset1(m_pFirst, delta, nullptr);
+        COffsetCurve offset2(m_pSecond, delta, nullptr);
+        CCurvePair centre(&offset1, &offset2, 0);
+        const double seeds[2][2] = {{end1, start2}, {from1, to2}};
+        for (const auto& seed : seeds) {
+            double u1 = 0.0;
+            double u2 = 0.0;
+            if (centre.IntersectSeed(seed[0], seed[1], u1, u2, 1e-9) != GEO_OK)
+                continue;
+            if (u1 < from1 || u1 > end1 || u2 < start2 || u2 > to2)
+                continue;
+            t1 = u1;
+            t2 = u2;
+            radius = std::fabs(delta);
+            return GEO_OK;
+        }
+    }
+    return GEO_NO_RESULT;
 }
 
 GeoStatus CCurvePair::AreDuplicates(double tolerance, int& duplicates)

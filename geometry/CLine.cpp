@@ -1,11 +1,15 @@
 #include "geometry/CLine.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "geometry/CAffine.h"
 #include "geometry/CCache.h"
 #include "geometry/CExtents.h"
+#include "geometry/CLinearFunction.h"
+#include "geometry/CMappedCurve.h"
+#include "geometry/CPlane.h"
 #include "geometry/CPointArray.h"
 #include "geometry/CRay.h"
 #include "geometry/CRealArray.h"
@@ -331,6 +335,7 @@ GeoStatus CLine::SnapEnd(SIDE side, const C3Point& point)
         m_start = point;
     else
         m_end = point;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -338,8 +343,10 @@ GeoStatus CLine::ResetStart(double t)
 {
     C3Point p;
     const GeoStatus status = Evaluate(t, p);
-    if (status == GEO_OK)
+    if (status == GEO_OK) {
         m_start = p;
+        GeometryChanged();
+    }
     return status;
 }
 
@@ -347,8 +354,10 @@ GeoStatus CLine::ResetEnd(double t)
 {
     C3Point p;
     const GeoStatus status = Evaluate(t, p);
-    if (status == GEO_OK)
+    if (status == GEO_OK) {
         m_end = p;
+        GeometryChanged();
+    }
     return status;
 }
 
@@ -365,8 +374,43 @@ GeoStatus CLine::ReplaceWithRestriction(double start, double end, CCurve*& resul
         return status;
     m_start = a;
     m_end = b;
+    GeometryChanged();
     result = this;
     return GEO_OK;
+}
+
+GeoStatus CLine::ArcLengthCopy(double from, double to, CCurve*& copy)
+{
+    copy = nullptr;
+    const double speed = Velocity().Norm();
+    std::unique_ptr<CRealFunction> map(new (std::nothrow) CLinearFunction(0.0, speed * (to - from), from, to));
+    if (!map)
+        return GEO_NO_MEMORY;
+    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(this, map.get()));
+    if (!mapped)
+        return GEO_NO_MEMORY;
+    map.release();
+    // The copy keeps its own line, so it stays valid after this one is gone.
+    if (mapped->OwnBase() != GEO_OK)
+        return GEO_NO_MEMORY;
+    copy = mapped.release();
+    return GEO_OK;
+}
+
+CCurve* CLine::ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const
+{
+    C3Point a, b;
+    if (ProjectCurvePoint(plane, direction, as2D, m_start, a) != GEO_OK ||
+        ProjectCurvePoint(plane, direction, as2D, m_end, b) != GEO_OK)
+        return nullptr;
+    std::unique_ptr<CCurve> copy(Clone());
+    auto* line = dynamic_cast<CLine*>(copy.get());
+    if (!line)
+        return nullptr;
+    line->m_start = a;
+    line->m_end = b;
+    line->SetAs2DCurve(as2D);
+    return copy.release();
 }
 
 GeoStatus CLine::Transform(CTransform& transform)
@@ -380,6 +424,7 @@ GeoStatus CLine::Transform(CTransform& transform)
     if (status == GEO_OK) {
         m_start = a;
         m_end = b;
+        GeometryChanged();
     }
     return status;
 }
@@ -387,6 +432,7 @@ GeoStatus CLine::Transform(CTransform& transform)
 GeoStatus CLine::Reverse()
 {
     std::swap(m_start, m_end);
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -394,6 +440,7 @@ GeoStatus CLine::Move(const C3Point& offset)
 {
     m_start += offset;
     m_end += offset;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -401,6 +448,7 @@ int CLine::ProjectToXYPlane()
 {
     m_start.z = 0.0;
     m_end.z = 0.0;
+    GeometryChanged();
     return 1;
 }
 
@@ -467,6 +515,7 @@ int CLine::ExtendAlong(CCurve* next)
     if (!Collinear(a, b, b2, 1e-6) || (b - a) * (b2 - a2) < 0.0)
         return 0;
     m_end = b2;
+    GeometryChanged();
     return 1;
 }
 
@@ -478,11 +527,13 @@ int CLine::ExtendTo(const C3Point& point, int& side)
         return 0;
     if (t < Start() - 1e-9) {
         m_start = foot;
+        GeometryChanged();
         side = 1;
         return 1;
     }
     if (t > End() + 1e-9) {
         m_end = foot;
+        GeometryChanged();
         side = 0;
         return 1;
     }

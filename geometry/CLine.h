@@ -45,6 +45,8 @@ public:
     GeoStatus ResetStart(double t) override;
     GeoStatus ResetEnd(double t) override;
     GeoStatus ReplaceWithRestriction(double start, double end, CCurve*& result) override;
+    // A mapped curve over a copy of this line, parameterised by arc length from `from`.
+    GeoStatus ArcLengthCopy(double from, double to, CCurve*& copy) override;
     GeoStatus Transform(CTransform& transform) override;
     GeoStatus Reverse() override;
     GeoStatus SelfIntersect(CRealArray& params, double tolerance) override;
@@ -67,25 +69,48 @@ public:
     // The line becomes a CUnboundedLine slice and deletes itself.
     GeoStatus NextSlice(int& index, CCurve*& slice) override;
     int CoalescedWith(CCurve* next) override;
+    // A copy of the same class (a gap stays a gap) through the projected end points.
+    CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;
     GeoStatus GetLength(double from, double to, double& length) const override;
     GeoStatus FindPointByLength(double s, double& t, C3Point& point) const override;
     GeoStatus GetPointsWithEqualArcLength(int n, CPointArray& points, CRealArray* params) const override;
 
-    virtual void SetOrigin(const C3Point& point) { m_start = point; }
+    virtual void SetOrigin(const C3Point& point)
+    {
+        m_start = point;
+        GeometryChanged();
+    }
     virtual C3Point Origin() const { return m_start; }
     // Unit start-to-end direction; (1, 0, 0) for a segment of no length.
     virtual C3Point Direction() const;
     virtual GeoStatus GetEnds(C3Point& start, C3Point& end) const;
     virtual C3Point Velocity() const { return m_end - m_start; }
-    virtual void SetStartPoint(const C3Point& point) { m_start = point; }
-    virtual void SetEndPoint(const C3Point& point) { m_end = point; }
+    virtual void SetStartPoint(const C3Point& point)
+    {
+        m_start = point;
+        GeometryChanged();
+    }
+    virtual void SetEndPoint(const C3Point& point)
+    {
+        m_end = point;
+        GeometryChanged();
+    }
     // Point, unit tangent and zero curvature; the normalisation's status.
     virtual GeoStatus Evaluate(double t, C3Point& point, C3Point& tangent, double& curvature, C3Point* normal) const;
     virtual int ProjectToXYPlane();
     virtual int IsDegenerated() const;
 
-    C3Point& StartPoint() { return m_start; }
-    C3Point& EndPoint() { return m_end; }
+    // Writable access may change the segment: the cached box goes.
+    C3Point& StartPoint()
+    {
+        GeometryChanged();
+        return m_start;
+    }
+    C3Point& EndPoint()
+    {
+        GeometryChanged();
+        return m_end;
+    }
     const C3Point& StartPoint() const { return m_start; }
     const C3Point& EndPoint() const { return m_end; }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/CAffine.h"
 #include "geometry/CExtents.h"
+#include "geometry/CPlane.h"
 #include "geometry/CTransform.h"
 #include "geometry/GeoPacking.h"
 
@@ -59,6 +60,7 @@ GeoStatus COle2Frame::Transform(CTransform& transform)
     if (status == GEO_OK) {
         m_first = a;
         m_second = b;
+        GeometryChanged();
     }
     return status;
 }
@@ -76,6 +78,7 @@ GeoStatus COle2Frame::Move(const C3Point& offset)
 {
     m_first += offset;
     m_second += offset;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -126,5 +129,20 @@ int COle2Frame::ProjectToXYPlane()
 {
     m_first.z = 0.0;
     m_second.z = 0.0;
+    GeometryChanged();
     return 1;
+}
+
+CCurve* COle2Frame::ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const
+{
+    C3Point a, b;
+    if (ProjectCurvePoint(plane, direction, as2D, m_first, a) != GEO_OK ||
+        ProjectCurvePoint(plane, direction, as2D, m_second, b) != GEO_OK)
+        return nullptr;
+    COle2Frame* frame = new (std::nothrow) COle2Frame(a, b);
+    if (frame) {
+        frame->SetUserData(GetUserData());
+        frame->SetAs2DCurve(as2D);
+    }
+    return frame;
 }

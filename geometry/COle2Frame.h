@@ -31,20 +31,43 @@ public:
     GeoStatus AdmitOffset(double distance, double limit, C3Point* normal) override;
     GeoStatus GetStartPoint(C3Point& point) const override;
     GeoStatus GetEndPoint(C3Point& point) const override;
+    // A new frame rectangle through the projected corners.
+    CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;
 
-    virtual void SetOrigin(const C3Point& point) { m_first = point; }
+    virtual void SetOrigin(const C3Point& point)
+    {
+        m_first = point;
+        GeometryChanged();
+    }
     virtual C3Point Origin() const { return m_first; }
     // The unit diagonal.
     virtual C3Point Direction() const;
     virtual GeoStatus GetEnds(C3Point& first, C3Point& second) const;
     virtual C3Point Velocity() const { return m_second - m_first; }
-    virtual void SetStartPoint(const C3Point& point) { m_first = point; }
-    virtual void SetEndPoint(const C3Point& point) { m_second = point; }
+    virtual void SetStartPoint(const C3Point& point)
+    {
+        m_first = point;
+        GeometryChanged();
+    }
+    virtual void SetEndPoint(const C3Point& point)
+    {
+        m_second = point;
+        GeometryChanged();
+    }
     virtual int ProjectToXYPlane();
     virtual int IsDegenerated() const;
 
-    C3Point& StartPoint() { return m_first; }
-    C3Point& EndPoint() { return m_second; }
+    // Writable access may move a corner: the cached box goes.
+    C3Point& StartPoint()
+    {
+        GeometryChanged();
+        return m_first;
+    }
+    C3Point& EndPoint()
+    {
+        GeometryChanged();
+        return m_second;
+    }
 
 private:
     C3Point m_first;

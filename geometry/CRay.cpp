@@ -6,6 +6,7 @@
 #include "geometry/CAffine.h"
 #include "geometry/CCache.h"
 #include "geometry/CExtents.h"
+#include "geometry/CPlane.h"
 #include "geometry/CPointArray.h"
 #include "geometry/CRealArray.h"
 
@@ -48,6 +49,7 @@ GeoStatus CRay::SnapEnd(SIDE side, const C3Point& point)
     if (side != SIDE_START)
         return GEO_NOT_AVAILABLE; // a ray has no end to move
     m_start = point;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -127,6 +129,7 @@ GeoStatus CRay::Transform(CTransform& transform)
     if (status == GEO_OK) {
         m_start = origin;
         m_end = direction;
+        GeometryChanged();
     }
     return status;
 }
@@ -134,6 +137,7 @@ GeoStatus CRay::Transform(CTransform& transform)
 GeoStatus CRay::Move(const C3Point& offset)
 {
     m_start += offset;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -196,6 +200,7 @@ int CRay::ProjectToXYPlane()
 {
     m_start.z = 0.0;
     m_end.z = 0.0;
+    GeometryChanged();
     return 1;
 }
 
@@ -206,6 +211,7 @@ int CRay::ExtendTo(const C3Point& point, int& side)
     if (!FootOnCarrier(point, t, foot) || t >= -1e-9)
         return 0;
     m_start = foot;
+    GeometryChanged();
     side = 1;
     return 1;
 }
@@ -220,4 +226,24 @@ CLine* CRay::GetExtensionCurve(const C3Point& point, CTransform& transform) cons
     if (!extension || extension->Transform(transform) != GEO_OK)
         return nullptr;
     return extension.release();
+}
+
+CCurve* CRay::ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const
+{
+    C3Point origin;
+    C3Vector along;
+    if (!ProjectOriginAndDirection(plane, direction, as2D, origin, along))
+        return nullptr;
+    CRay* ray = new (std::nothrow) CRay(origin, along.AsPoint());
+    if (ray)
+        ray->SetAs2DCurve(as2D);
+    return ray;
+}
+
+bool CRay::ProjectOriginAndDirection(const CPlane& plane, const C3Vector* direction, bool as2D, C3Point& origin,
+                                     C3Vector& along) const
+{
+    const C3Vector sight = direction ? *direction : plane.GetNormal().Negate();
+    return plane.ProjectPoint(m_start, sight, origin, as2D) == GEO_OK &&
+           plane.ProjectVector(C3Vector(m_end), sight, along, as2D) == GEO_OK;
 }

@@ -42,17 +42,31 @@ public:
     int CoalescedWith(CCurve* next) override;
     GeoStatus GetPointsWithEqualInterval(int n, CPointArray& points, CRealArray* params) const override;
     GeoStatus GetPointsWithEqualArcLength(int n, CPointArray& points, CRealArray* params) const override;
+    // A new ray: the origin and the direction projected along direction, or the plane normal.
+    CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;
 
     C3Point Direction() const override { return m_end; }
     GeoStatus GetEnds(C3Point& start, C3Point& end) const override;
     C3Point Velocity() const override { return m_end; }
-    void SetEndPoint(const C3Point& point) override { m_end = point - m_start; }
+    void SetEndPoint(const C3Point& point) override
+    {
+        m_end = point - m_start;
+        GeometryChanged();
+    }
     int ProjectToXYPlane() override;
     int IsDegenerated() const override { return 0; }
     virtual GeoStatus Evaluate(double t, C3Point& point, C3Point& tangent, double& curvature) const;
 
-    void SetDirection(const C3Point& direction) { m_end = direction; }
+    void SetDirection(const C3Point& direction)
+    {
+        m_end = direction;
+        GeometryChanged();
+    }
     // Moves the origin back to the foot of point when the foot lies before it (side 1).
     int ExtendTo(const C3Point& point, int& side);
     CLine* GetExtensionCurve(const C3Point& point, CTransform& transform) const;
+
+protected:
+    bool ProjectOriginAndDirection(const CPlane& plane, const C3Vector* direction, bool as2D, C3Point& origin,
+                                   C3Vector& along) const;
 };

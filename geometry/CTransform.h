@@ -8,6 +8,9 @@ class CPointArray;
 
 class CTransform : public CGeoObject {
 public:
+    // A new copy for a curve that keeps the map beyond its caller's lifetime (caller owns); none
+    // when the kind cannot be copied or memory runs out.
+    virtual CTransform* Clone() const { return nullptr; }
     // 1 for an affine map.
     virtual int Affine() const { return 0; }
     virtual GeoStatus ApplyToPoint(C3Point p, C3Point& q) const = 0;

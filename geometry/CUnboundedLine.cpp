@@ -111,6 +111,7 @@ GeoStatus CUnboundedLine::SetDomain(double start, double end)
         return GEO_NOT_AVAILABLE;
     m_s = start;
     m_e = end;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -119,6 +120,7 @@ GeoStatus CUnboundedLine::ResetStart(double t)
     if (t > m_e)
         return GEO_NOT_AVAILABLE;
     m_s = t;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -127,6 +129,7 @@ GeoStatus CUnboundedLine::ResetEnd(double t)
     if (t < m_s)
         return GEO_NOT_AVAILABLE;
     m_e = t;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -141,6 +144,7 @@ GeoStatus CUnboundedLine::Reverse()
     const double s = m_s;
     m_s = -m_e;
     m_e = -s;
+    GeometryChanged();
     return GEO_OK;
 }
 
@@ -193,4 +197,16 @@ GeoStatus CUnboundedLine::GetPolylineEdges(C3Point* vertex, double* bulge, int& 
         return GEO_NO_RESULT;
     }
     return line.GetPolylineEdges(vertex, bulge, count);
+}
+
+CCurve* CUnboundedLine::ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const
+{
+    C3Point origin;
+    C3Vector along;
+    if (!ProjectOriginAndDirection(plane, direction, as2D, origin, along))
+        return nullptr;
+    CUnboundedLine* line = new (std::nothrow) CUnboundedLine(origin, along.AsPoint());
+    if (line)
+        line->SetAs2DCurve(as2D);
+    return line;
 }

@@ -41,6 +41,8 @@ public:
     GeoStatus GetPolylineEdges(C3Point* vertex, double* bulge, int& count) override;
     GeoStatus GetEnds(C3Point& start, C3Point& end) const override;
     int IsDegenerated() const override;
+    // A new infinite line (the interval is not carried over).
+    CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;
 
     int ExtendTo(const C3Point&, int&) { return 0; }
     CLine* GetExtensionCurve(const C3Point&, CTransform&) const { return nullptr; }

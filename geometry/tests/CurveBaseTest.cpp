@@ -296,6 +296,7 @@ TEST(CurveBase, CopiesStartWithoutCachedBox)
 
 TEST(CurveBase, FactoriesNotYetAvailableLeaveNoObject)
 {
+    // These wait for the NURBS curves and the rational functions built on them.
     TestCircle circle(C3Point(), 1.0);
     CCurve* out = &circle;
     EXPECT_EQ(circle.ArcLengthCopy(0.0, 1.0, out), GEO_NOT_AVAILABLE);
@@ -303,17 +304,9 @@ TEST(CurveBase, FactoriesNotYetAvailableLeaveNoObject)
     out = &circle;
     EXPECT_EQ(circle.GetApproximation(0.01, out), GEO_NOT_AVAILABLE);
     EXPECT_EQ(out, nullptr);
-    out = &circle;
-    EXPECT_EQ(circle.Offset(0.1, out, nullptr), GEO_NOT_AVAILABLE);
-    EXPECT_EQ(out, nullptr);
     CKnots* knots = reinterpret_cast<CKnots*>(&circle);
     EXPECT_EQ(circle.CubicKnots(0.01, knots), GEO_NOT_AVAILABLE);
     EXPECT_EQ(knots, nullptr);
-    CAffine shift;
-    shift.Move(C3Point(1, 0, 0));
-    out = &circle;
-    EXPECT_EQ(circle.TransformCopy(shift, out), GEO_NOT_AVAILABLE);
-    EXPECT_EQ(out, nullptr);
 }
 
 TEST(CurveBase, CubicKnotSteps)

@@ -3,8 +3,11 @@
 // everything they answer beyond that comes from the curve base.
 #include <cmath>
 #include <new>
+#include <vector>
 
+#include "geometry/CCache.h"
 #include "geometry/CCurve.h"
+#include "geometry/CExtents.h"
 
 // A circle of radius r about c, counter-clockwise from angle 0 over one full turn.
 class TestCircle : public CCurve {
@@ -86,4 +89,91 @@ public:
 private:
     C3Point m_a;
     C3Point m_b;
+};
+
+// An open circular arc over [a, b] (angles), run counter-clockwise, or clockwise after Reverse.
+// Unlike the circle it takes a new domain, so it can be restricted and chained.
+class TestArc : public CCurve {
+public:
+    TestArc(const C3Point& center, double radius, double a, double b)
+        : m_center(center), m_radius(radius), m_start(a), m_end(b)
+    {
+    }
+    CCurve* Clone() const override { return new (std::nothrow) TestArc(*this); }
+    double Start() const override { return m_start; }
+    double End() const override { return m_end; }
+    double Period() const override { return 0.0; }
+    using CCurve::Evaluate;
+    GeoStatus Evaluate(double t, int n, C3Point* d) const override
+    {
+        const double angle = m_sense * t;
+        const double c = std::cos(angle) * m_radius;
+        const double s = std::sin(angle) * m_radius;
+        const C3Point cycle[4] = {C3Point(c, s, 0), C3Point(-s, c, 0), C3Point(-c, -s, 0), C3Point(s, -c, 0)};
+        d[0] = m_center + cycle[0];
+        double factor = 1.0;
+        for (int i = 1; i <= n; ++i) {
+            factor *= m_sense;
+            d[i] = cycle[i % 4] * factor;
+        }
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
+    {
+        C3Point d[2];
+        Evaluate(t, 1, d);
+        point = d[0];
+        derivative = d[1];
+        return GEO_OK;
+    }
+    GeoStatus Evaluate(double t, C3Point& point) const override
+    {
+        C3Point d[1];
+        Evaluate(t, 0, d);
+        point = d[0];
+        return GEO_OK;
+    }
+    GeoStatus UpdateExtents(int, int, CExtents& box, CAffine*) override
+    {
+        box.Update(m_center - C3Point(m_radius, m_radius, 0));
+        box.Update(m_center + C3Point(m_radius, m_radius, 0));
+        return GEO_OK;
+    }
+    GeoStatus SetDomain(double a, double b) override
+    {
+        m_start = a;
+        m_end = b;
+        return GEO_OK;
+    }
+    GeoStatus Reverse() override
+    {
+        // The same points run the other way: angle(t') = -sense * t' with t' = -t.
+        m_sense = -m_sense;
+        const double a = m_start;
+        m_start = -m_end;
+        m_end = -a;
+        return GEO_OK;
+    }
+
+private:
+    C3Point m_center;
+    double m_radius;
+    double m_start;
+    double m_end;
+    double m_sense = 1.0;
+};
+
+// A linearisation sink that keeps what it is given.
+class TestPointSink : public CCache {
+public:
+    using CCache::Accept;
+    GeoStatus Accept(const C3Point& p, double t) override
+    {
+        points.push_back(p);
+        params.push_back(t);
+        return GEO_OK;
+    }
+    int Started() override { return !points.empty(); }
+    std::vector<C3Point> points;
+    std::vector<double> params;
 };

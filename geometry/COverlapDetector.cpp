@@ -1,0 +1,8 @@
+#include "geometry/COverlapDetector.h"
+
+COverlapDetector::~COverlapDetector() = default;
+
+GeoStatus COverlapDetector::NewShape()
+{
+    return GEO_NO_RESULT;
+}
