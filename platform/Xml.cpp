@@ -69,6 +69,11 @@ QString ElementText(pugi::xml_node element)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool IsElement(pugi::xml_node node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
 bool LoadString(pugi::xml_document& doc, const QByteArray& utf8, QString* error)
 {
     doc.reset();

@@ -29,6 +29,9 @@ inline pugi::xml_node CloseElement(pugi::xml_node parent, int level) { return Ap
 // unless the element or an ancestor has xml:space="preserve".
 QString ElementText(pugi::xml_node element);
 
+// True when the node is an element of exactly that name (case counts).
+bool IsElement(pugi::xml_node node, const char* name);
+
 // The first child element of that exact name, or a null node.
 inline pugi::xml_node Child(pugi::xml_node parent, const char* name) { return parent.child(name); }
 

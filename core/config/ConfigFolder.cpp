@@ -75,7 +75,7 @@ ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry,
         return ConfigFileState::Unparsable;
     // The root is looked for anywhere in the document, as a "//Root" query would.
     const pugi::xml_node root =
-        doc.find_node([&](pugi::xml_node node) { return config::IsElement(node, form.rootElement); });
+        doc.find_node([&](pugi::xml_node node) { return platform::xml::IsElement(node, form.rootElement); });
     if (!root)
         return ConfigFileState::NoRoot;
     object.LoadFromXML(root, nullptr, nullptr);

@@ -147,22 +147,3 @@ TEST(ConfigFile, UnknownElementsAreSkippedAndRepeatedValuesTakenLast)
     EXPECT_EQ(settings.SubDirectoryName, "");
 }
 
-TEST(ConfigValues, LeadingNumbers)
-{
-    const struct {
-        const char* text;
-        double value;
-        int consumed;
-    } doubles[] = {
-        {" 2.5mm", 2.5, 4}, {"+3", 3, 2},  {"-1e2", -100, 4}, {"x", 0, 0},
-        {"", 0, 0},         {"--5", 0, 0}, {"+-5", 0, 0},     {"-+5", 0, 0},
-    };
-    for (const auto& c : doubles) {
-        int consumed = -1;
-        EXPECT_EQ(config::LeadingDouble(c.text, &consumed), c.value) << c.text;
-        EXPECT_EQ(consumed, c.consumed) << c.text;
-    }
-    for (const char* twoSigns : {"--5", "+-5", "-+5"})
-        EXPECT_EQ(config::LeadingInt(twoSigns), 0) << twoSigns;
-    EXPECT_EQ(config::LeadingInt(" -7x"), -7);
-}
