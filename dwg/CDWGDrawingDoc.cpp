@@ -1,13 +1,13 @@
 #include "dwg/CDWGDrawingDoc.h"
 
 #include "core/config/ConfigValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DwgFontProvider.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
+#include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 

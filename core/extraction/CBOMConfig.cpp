@@ -5,6 +5,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/ChildListXml.h"
 #include "platform/Xml.h"
 
 #include <QDir>
@@ -317,15 +318,9 @@ int CBOMConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int le
     using namespace platform::xml;
     if (!SaveBasePart(doc, parent, level))
         return 0;
-    pugi::xml_node list = AppendElement(parent, "BomDefines", level);
-    if (!list)
+    if (!childlist::Append(doc, parent, "BomDefines", kRootElement, m_cBomDefines, level))
         return 0;
-    for (const std::unique_ptr<CBomDefine>& definition : m_cBomDefines) {
-        pugi::xml_node element = AppendElement(list, kRootElement, level + 1);
-        if (!element || !definition->SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    return CloseElement(list, level + 1) && CloseElement(parent, level) ? 1 : 0;
+    return CloseElement(parent, level) ? 1 : 0;
 }
 
 int CBOMConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)

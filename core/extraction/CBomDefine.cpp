@@ -5,9 +5,9 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
 #include "core/model/CQuorelProject.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/TextUtilities.h"
+#include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 

@@ -1,7 +1,7 @@
 #include "core/model/CDrawingDoc.h"
 
-#include "host/CDelvanContex.h"
 #include "core/model/CViewPort.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
@@ -14,6 +13,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewContex.h"
 #include "core/model/CViewPort.h"
+#include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 

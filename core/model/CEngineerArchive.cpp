@@ -1,11 +1,11 @@
 #include "core/model/CEngineerArchive.h"
 
 #include "core/extraction/XmlValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
+#include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 

@@ -5,12 +5,13 @@
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/ChildListXml.h"
+#include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
@@ -464,15 +465,7 @@ int CViewPort::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int lev
         return 0;
     if (!AppendTextElement(parent, "Direction", xmlvalues::WriteInt(m_eOrientation), level))
         return 0;
-    pugi::xml_node tables = AppendElement(parent, "QuorelTables", level);
-    if (!tables)
-        return 0;
-    for (const auto& table : m_cQuorelTables) {
-        pugi::xml_node element = AppendElement(tables, "QuorelTable", level + 1);
-        if (!element || !table->SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    if (!CloseElement(tables, level + 1))
+    if (!childlist::Append(doc, parent, "QuorelTables", "QuorelTable", m_cQuorelTables, level))
         return 0;
     if (!AppendTextElement(parent, "Flage", QString::number(static_cast<std::uint32_t>(m_nFlage)), level))
         return 0;

@@ -1,6 +1,4 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/BlockAccepters.h"
@@ -8,6 +6,8 @@
 #include "dwg/EntityWalk.h"
 #include "dwg/tests/WalkTestDrawing.h"
 #include "geometry/COle2Frame.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGFileAcceptHelper.h"
@@ -7,6 +6,7 @@
 #include "dwg/DWGUserPreference.h"
 #include "dwg/EntityWalk.h"
 #include "dwg/tests/WalkTestDrawing.h"
+#include "host/CDelvanContex.h"
 #include "kit/dxf/DxfWriter.h"
 #include "platform/testing/TestSupport.h"
 

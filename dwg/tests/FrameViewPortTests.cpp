@@ -1,8 +1,8 @@
-#include "host/CDelvanContex.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"
 #include "dwg/tests/SheetTestDrawing.h"
+#include "host/CDelvanContex.h"
 
 #include <gtest/gtest.h>
 

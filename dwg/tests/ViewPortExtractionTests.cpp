@@ -1,14 +1,14 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/extraction/CQuorelTableConfig.h"
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"
 #include "dwg/tests/SheetTestDrawing.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/CDelvanContex.h"
 #include "geometry/CBoolean.h"
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CBooleanPath.h"
@@ -16,6 +15,7 @@
 #include "geometry/CPathList.h"
 #include "geometry/CRay.h"
 #include "geometry/CStorage.h"
+#include "host/CDelvanContex.h"
 
 static_assert(!std::is_copy_assignable_v<CBoolean> && !std::is_copy_constructible_v<CBoolean>);
 static_assert(!std::is_copy_assignable_v<CFragment> && !std::is_copy_constructible_v<CFragment>);

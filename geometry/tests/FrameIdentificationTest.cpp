@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "geometry/CBooleanPath.h"
 #include "geometry/CFragment.h"
 #include "geometry/CLine.h"
 #include "geometry/COle2Frame.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 
 namespace {
 // Feeds a fragment the way the drawing reader does: one fragment per layout with tolerance

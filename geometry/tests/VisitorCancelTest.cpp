@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/CDelvanContex.h"
 #include "geometry/CCache.h"
 #include "geometry/CStorage.h"
 #include "geometry/CUser.h"
+#include "host/CDelvanContex.h"
 
 namespace {
 // A sink that records the points it accepts.

@@ -1,9 +1,9 @@
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <QRegularExpression>
