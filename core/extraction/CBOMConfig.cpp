@@ -238,10 +238,11 @@ int CBOMConfig::Load(const QString& industry, CReport* report)
         }
         const QByteArray relative = (folderEntry + u'/' + file).toUtf8();
         const ConfigFileForm form = {relative.constData(), kRootElement, kFileComment};
-        const ConfigFileState state = LoadConfigObject(*definition, industry, form);
+        QString problem;
+        const ConfigFileState state = LoadConfigObject(*definition, industry, form, &problem);
         if (state == ConfigFileState::Unparsable) {
             // The user's file stays as it is; the other definitions still load.
-            AddFileRecord(report, ERRCODE_FILE_OPEN, QStringLiteral("CBOMConfig::Load"), folder.filePath(file));
+            AddFileRecord(report, ERRCODE_FILE_OPEN, QStringLiteral("CBOMConfig::Load"), problem);
             continue;
         }
         if (state != ConfigFileState::Read)
@@ -277,8 +278,9 @@ int CBOMConfig::Save(const QString& industry, CReport* report)
         listed << file;
         const QString relative = folderEntry + u'/' + file;
         // A file that does not parse may be the user's work in progress: it is never replaced.
-        if (!CheckConfigFile(industry, relative)) {
-            AddFileRecord(report, ERRCODE_FILE_SAVE, QStringLiteral("CBOMConfig::Save"), folder.filePath(file));
+        QString problem;
+        if (!CheckConfigFile(industry, relative, &problem)) {
+            AddFileRecord(report, ERRCODE_FILE_SAVE, QStringLiteral("CBOMConfig::Save"), problem);
             result = 0;
             continue;
         }

@@ -74,6 +74,20 @@ TEST(ConfigFile, UnparsableFileFailsAndStaysUntouched)
     EXPECT_EQ(ReadFile(path), broken);
 }
 
+TEST(ConfigFile, UnparsableFileIsNamedWithThePlaceOfTheFault)
+{
+    const QString path = WriteSetFile("Mechanical", "CandidatePaperList.xml",
+                                      "<?xml version=\"1.0\"?>\n<PaperList>\n\t<Papers>\n\t</Paper>\n</PaperList>\n");
+    const ConfigFileForm form = {"CandidatePaperList.xml", "PaperList", ""};
+    CCandidatePaperList papers;
+    QString problem;
+    EXPECT_EQ(LoadConfigObject(papers, "Mechanical", form, &problem), ConfigFileState::Unparsable);
+    EXPECT_EQ(problem.toStdString(), (path + ": Start-end tags mismatch at line 4, column 4").toStdString());
+    problem.clear();
+    EXPECT_EQ(CheckConfigFile("Mechanical", "CandidatePaperList.xml", &problem), 0);
+    EXPECT_EQ(problem.toStdString(), (path + ": Start-end tags mismatch at line 4, column 4").toStdString());
+}
+
 TEST(ConfigFile, MissingFileOrRootKeepsTheObject)
 {
     CCandidatePaperList papers;
