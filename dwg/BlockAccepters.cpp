@@ -1,11 +1,11 @@
 #include "dwg/BlockAccepters.h"
 
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "dwg/EntityWalk.h"
 #include "dwg/LineAccepters.h"
 #include "dwg/TextAccepters.h"
 #include "geometry/CFragment.h"
+#include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
 #include "kit/db/EntityIterator.h"

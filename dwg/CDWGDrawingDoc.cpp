@@ -1,13 +1,14 @@
 #include "dwg/CDWGDrawingDoc.h"
 
 #include "core/config/ConfigValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DwgFontProvider.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
+#include "host/CDelvanContex.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDWGDrawingDoc, CDrawingDoc)
@@ -204,11 +205,11 @@ int CDWGDrawingDoc::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void
     if (!node)
         return 0;
     for (pugi::xml_node child : node.children()) {
-        if (config::IsElement(child, "CDrawingDoc"))
+        if (platform::xml::IsElement(child, "CDrawingDoc"))
             CDrawingDoc::LoadFromXML(child, contex, data);
-        else if (config::IsElement(child, "LayoutDeviceList"))
+        else if (platform::xml::IsElement(child, "LayoutDeviceList"))
             LoadLayoutDevices(child);
-        else if (config::IsElement(child, "PlotStyleName"))
+        else if (platform::xml::IsElement(child, "PlotStyleName"))
             m_strPlotStyleName = platform::xml::ElementText(child);
     }
     return 1;
@@ -223,12 +224,12 @@ void CDWGDrawingDoc::LoadLayoutDevices(pugi::xml_node list)
         auto entry = std::make_unique<LayoutDevice>();
         for (pugi::xml_node field : element.children()) {
             const QString text = platform::xml::ElementText(field);
-            if (config::IsElement(field, "LayoutName"))
+            if (platform::xml::IsElement(field, "LayoutName"))
                 entry->LayoutName = text;
-            else if (config::IsElement(field, "DwgHandle"))
+            else if (platform::xml::IsElement(field, "DwgHandle"))
                 entry->DwgHandle = DwgHandleText::Read(text);
-            else if (config::IsElement(field, "ModeType"))
-                entry->ModeType = config::LeadingInt(text) != 0;
+            else if (platform::xml::IsElement(field, "ModeType"))
+                entry->ModeType = platform::LeadingInt(text) != 0;
         }
         m_lstLayoutDevices.push_back(std::move(entry));
     }

@@ -1,6 +1,5 @@
 #include "dwg/CDWGFileAcceptHelper.h"
 
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "dwg/CDWGDrawingDoc.h"
@@ -9,6 +8,7 @@
 #include "dwg/DWGFileModule.h"
 #include "dwg/FrameViewPorts.h"
 #include "geometry/GeoDefs.h"
+#include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
 #include "kit/db/EntityIterator.h"

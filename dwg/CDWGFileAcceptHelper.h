@@ -3,8 +3,8 @@
 // drawing of its batch through it. A file is read under the module lock, through the reader's own
 // services, into a new DWG document that gets its viewports from the drawing's frames or from its
 // layouts and page setups, as the DWG settings of the work say.
-#include "host/CFileAcceptHelper.h"
 #include "dwg/MyServices.h"
+#include "host/CFileAcceptHelper.h"
 #include "kit/db/Error.h"
 
 #include <memory>

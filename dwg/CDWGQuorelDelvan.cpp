@@ -1,13 +1,13 @@
 #include "dwg/CDWGQuorelDelvan.h"
 
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/EntityWalk.h"
 #include "geometry/CExtents.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "kit/db/Database.h"
 
 namespace {

@@ -3,20 +3,21 @@
 #include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CDrawingWindow.h"
-#include "core/model/CViewContex.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/CViewContex.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGQuorelDelvan.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
+#include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
 #include "kit/db/Viewport.h"
 #include "kit/render/DrawingContext.h"
 #include "kit/render/PlotStyleTable.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QFile>
@@ -130,20 +131,20 @@ int CDWGViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* 
     const bool open = doc && doc->GetDatabase();
     for (pugi::xml_node child : node.children()) {
         const QString text = platform::xml::ElementText(child);
-        if (config::IsElement(child, "CViewPort")) {
+        if (platform::xml::IsElement(child, "CViewPort")) {
             CViewPort::LoadFromXML(child, contex, data);
-        } else if (config::IsElement(child, "UsingAcadPlotSetting")) {
-            m_bUsingAcadPlotSetting = config::LeadingInt(text);
-        } else if (config::IsElement(child, "LayoutHandle")) {
+        } else if (platform::xml::IsElement(child, "UsingAcadPlotSetting")) {
+            m_bUsingAcadPlotSetting = platform::LeadingInt(text);
+        } else if (platform::xml::IsElement(child, "LayoutHandle")) {
             m_hLayout = DwgHandleText::Read(text);
             if (open)
                 m_pLayout = doc->ObjectRef<kit::Layout>(m_hLayout);
-        } else if (config::IsElement(child, "PSetHandle")) {
+        } else if (platform::xml::IsElement(child, "PSetHandle")) {
             m_hPSet = DwgHandleText::Read(text);
             if (open)
                 m_pPSet = doc->ObjectRef<kit::PlotSettings>(m_hPSet);
-        } else if (config::IsElement(child, "HaveOle")) {
-            m_bHaveOle = config::LeadingInt(text);
+        } else if (platform::xml::IsElement(child, "HaveOle")) {
+            m_bHaveOle = platform::LeadingInt(text);
         }
     }
     return 1;

@@ -2,9 +2,9 @@
 
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "dwg/DWGUserPreference.h"
+#include "host/CDelvanContex.h"
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDwgSettingConfig, CQuorelObject)
 

@@ -1,13 +1,13 @@
 #include "dwg/EntityWalk.h"
 
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/BlockAccepters.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/LineAccepters.h"
 #include "dwg/TextAccepters.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "kit/db/Database.h"
 #include "kit/db/EntityIterator.h"
 

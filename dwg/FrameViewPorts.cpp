@@ -4,7 +4,6 @@
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/CProportionList.h"
 #include "core/config/MainUserPreference.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/SingleThreadSection.h"
@@ -17,6 +16,7 @@
 #include "geometry/CFragment.h"
 #include "geometry/COle2Frame.h"
 #include "geometry/CPathList.h"
+#include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
 

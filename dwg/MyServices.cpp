@@ -1,13 +1,13 @@
 #include "dwg/MyServices.h"
 
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/SupportFolder.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "kit/render/LayoutPicture.h"
 
 #include <QCoreApplication>

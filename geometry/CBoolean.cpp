@@ -4,14 +4,14 @@
 #include <cmath>
 #include <new>
 
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CCurve.h"
 #include "geometry/CJunction.h"
 #include "geometry/CStorage.h"
 #include "geometry/CUser.h"
 #include "geometry/GeoRandom.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 
 namespace {
 constexpr int kMaxWalkSteps = 50000;

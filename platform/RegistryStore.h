@@ -7,9 +7,16 @@
 // The user's store is the file <user config folder>/Kestrin/registry.xml
 // (QStandardPaths::GenericConfigLocation, so ~/.config/Kestrin/registry.xml), resolved at each
 // use, so that it follows the environment of the moment. Every change reads the file, applies
-// itself and writes a complete new file that then replaces the old one, under a lock file, so a
-// crash never leaves a half-written store and two processes do not lose each other's changes. A
-// store file that does not parse is never overwritten: reads find nothing, changes fail.
+// itself and writes a complete new file that then replaces the old one, so a crash never leaves a
+// half-written store and a reader needs no lock. Changes hold a kernel lock (flock) on the store's
+// folder, so that two processes do not lose each other's changes; it goes with the process that
+// holds it, so a crashed process leaves no lock behind. A change waits briefly for the lock; one
+// that cannot be saved is reported, never dropped silently.
+//
+// A store that cannot be read (it does not parse, is larger than kMaxFileBytes, nests keys deeper
+// than kMaxKeyDepth, or cannot be opened) is never rewritten from what could be read of it: it is
+// set aside under the name "registry.xml.damaged-<date>-<time>" with a message that says why,
+// and a new store is begun.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -62,6 +69,15 @@ public:
     bool SetValue(const QString& key, const QString& name, const RegistryValue& value);
     // Deletes the value; true when it is absent afterwards.
     bool DeleteValue(const QString& key, const QString& name);
+
+    // The messages about store files of this process since the last call, oldest first: a store
+    // set aside because it could not be read, a change that could not be saved. Each is also
+    // written to the Qt message log as a warning when it happens.
+    static QStringList TakeMessages();
+
+    // What a store may hold: its file's size and how deep its keys nest.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxKeyDepth = 64;
 
 private:
     QString m_strFilePath;

@@ -69,6 +69,30 @@ QString ElementText(pugi::xml_node element)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool IsElement(pugi::xml_node node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+QString ParseErrorText(const QByteArray& text, const pugi::xml_parse_result& result)
+{
+    const QString what = QString::fromUtf8(result.description());
+    // The offset counts bytes of the text only when the parser read it as UTF-8 unconverted.
+    if (result.encoding != pugi::encoding_utf8 || result.offset < 0 || result.offset > text.size())
+        return QStringLiteral("%1 at offset %2").arg(what).arg(result.offset);
+    qsizetype line = 1, column = 1;
+    for (qsizetype i = 0; i < result.offset; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) { // continuation bytes belong to the character before
+            ++column;
+        }
+    }
+    return QStringLiteral("%1 at line %2, column %3").arg(what).arg(line).arg(column);
+}
+
 bool LoadString(pugi::xml_document& doc, const QByteArray& utf8, QString* error)
 {
     doc.reset();
@@ -76,7 +100,7 @@ bool LoadString(pugi::xml_document& doc, const QByteArray& utf8, QString* error)
         doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), ParseFlags(), pugi::encoding_auto);
     if (!result) {
         if (error)
-            *error = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(result.description())).arg(result.offset);
+            *error = ParseErrorText(utf8, result);
         doc.reset();
         return false;
     }

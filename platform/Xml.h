@@ -29,6 +29,9 @@ inline pugi::xml_node CloseElement(pugi::xml_node parent, int level) { return Ap
 // unless the element or an ancestor has xml:space="preserve".
 QString ElementText(pugi::xml_node element);
 
+// True when the node is an element of exactly that name (case counts).
+bool IsElement(pugi::xml_node node, const char* name);
+
 // The first child element of that exact name, or a null node.
 inline pugi::xml_node Child(pugi::xml_node parent, const char* name) { return parent.child(name); }
 
@@ -36,9 +39,15 @@ inline pugi::xml_node Child(pugi::xml_node parent, const char* name) { return pa
 inline QString ToQString(const char* utf8) { return QString::fromUtf8(utf8); }
 inline QByteArray ToUtf8(const QString& text) { return text.toUtf8(); }
 
-// Loads a file or a string with ParseFlags(); false (and an empty document) on any error.
+// Loads a file or a string with ParseFlags(); false (and an empty document) on any error, which
+// `error` then names: the system's reason when the file cannot be read, else what the parser
+// found and where ("Start-end tags mismatch at line 3, column 7").
 bool LoadFile(pugi::xml_document& doc, const QString& path, QString* error = nullptr);
 bool LoadString(pugi::xml_document& doc, const QByteArray& utf8, QString* error = nullptr);
+
+// What the parser found wrong in `text` and where: its description, then the line and column
+// (counted in characters from 1) of the failed parse's offset.
+QString ParseErrorText(const QByteArray& text, const pugi::xml_parse_result& result);
 
 // Writes the document as UTF-8 exactly as it stands (indentation lives in its text nodes).
 QByteArray SaveToBytes(const pugi::xml_document& doc);

@@ -2,7 +2,7 @@
 """Checks what extract-dump prints for the GB sample drawings: every line a JSON object, each
 sheet followed by its tables, the sheets, forms and scales of each file, and the assembly's title
 block and detail rows. Usage: extract-dump-check.py EXTRACT_DUMP_BIN DRAWINGS_DIR (exit 77 when
-the drawings are absent)."""
+the drawings are absent, 1 then when QD_REQUIRE_SHARED_DATA=1)."""
 import json
 import os
 import subprocess
@@ -20,6 +20,10 @@ def main():
     binary, drawings = sys.argv[1], sys.argv[2]
     folder = os.path.join(drawings, "gb")
     if not os.path.isdir(folder):
+        # Where they must be read (CI), their absence is a failure, not a skip.
+        if os.environ.get("QD_REQUIRE_SHARED_DATA") == "1":
+            print("sample drawings absent, and QD_REQUIRE_SHARED_DATA=1 requires them")
+            return 1
         print("sample drawings absent: skipped")
         return 77
     files = [os.path.join(folder, name) for name in sorted(EXPECTED_SHEETS)]

@@ -2,6 +2,7 @@
 
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
+#include "platform/LeadingNumber.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -68,8 +69,8 @@ void ReadPaper(CCandidatePaper& paper, pugi::xml_node item)
         if (config::ReadField<P>(paper, kLeadingFields, value) || config::ReadField<P>(paper, kTrailingFields, value))
             continue;
         for (const MarginElement& margin : kMargins)
-            if (config::IsElement(value, margin.name))
-                MarginOf(paper, margin) = config::LeadingDouble(platform::xml::ElementText(value));
+            if (platform::xml::IsElement(value, margin.name))
+                MarginOf(paper, margin) = platform::LeadingDouble(platform::xml::ElementText(value));
     }
 }
 
@@ -130,10 +131,10 @@ int CCandidatePaperList::LoadFromXML(pugi::xml_node node, CDelvanContex* contex,
     int result = 1;
     m_cPapers.clear();
     for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result) || !config::IsElement(child, "Papers"))
+        if (LoadBasePart(child, contex, data, result) || !platform::xml::IsElement(child, "Papers"))
             continue;
         for (pugi::xml_node item : child.children()) {
-            if (!config::IsElement(item, "Paper"))
+            if (!platform::xml::IsElement(item, "Paper"))
                 continue;
             CCandidatePaper paper;
             ReadPaper(paper, item);

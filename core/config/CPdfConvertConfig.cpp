@@ -75,7 +75,7 @@ int CPdfConvertConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent,
 int CPdfConvertConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
 {
     return LoadFieldTables(node, contex, data, {kFields}, [&](pugi::xml_node child) {
-        if (config::IsElement(child, "WaterMarkConfig"))
+        if (platform::xml::IsElement(child, "WaterMarkConfig"))
             WaterMarkConfig.LoadFromXML(child);
     });
 }

@@ -4,6 +4,7 @@
 
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
+#include "platform/LeadingNumber.h"
 
 #include <algorithm>
 #include <climits>
@@ -122,27 +123,27 @@ int CPredefineDrawingFormList::LoadFromXML(pugi::xml_node node, CDelvanContex* c
     for (pugi::xml_node child : node.children()) {
         if (LoadBasePart(child, contex, data, result))
             continue;
-        if (config::IsElement(child, "BasePaperNameForSum")) {
+        if (platform::xml::IsElement(child, "BasePaperNameForSum")) {
             BasePaperNameForSum = platform::xml::ElementText(child);
-        } else if (config::IsElement(child, "LengthenMark")) {
+        } else if (platform::xml::IsElement(child, "LengthenMark")) {
             LengthenMark = platform::xml::ElementText(child);
-        } else if (config::IsElement(child, "Papers")) {
+        } else if (platform::xml::IsElement(child, "Papers")) {
             for (pugi::xml_node item : child.children()) {
-                if (!config::IsElement(item, "Paper"))
+                if (!platform::xml::IsElement(item, "Paper"))
                     continue;
                 CPredefineDrawingForm form;
                 for (pugi::xml_node value : item.children()) {
                     const QString text = platform::xml::ElementText(value);
-                    if (config::IsElement(value, "Name"))
+                    if (platform::xml::IsElement(value, "Name"))
                         form.Name = text;
-                    else if (config::IsElement(value, "Width"))
-                        form.Width = config::LeadingDouble(text);
-                    else if (config::IsElement(value, "Length"))
-                        form.Length = config::LeadingDouble(text);
-                    else if (config::IsElement(value, "StaplingMargin"))
-                        form.StaplingMargin = config::LeadingDouble(text);
-                    else if (config::IsElement(value, "Unit"))
-                        form.Unit = config::LeadingInt(text) ? PAPER_MILLIMETER : PAPER_INCH;
+                    else if (platform::xml::IsElement(value, "Width"))
+                        form.Width = platform::LeadingDouble(text);
+                    else if (platform::xml::IsElement(value, "Length"))
+                        form.Length = platform::LeadingDouble(text);
+                    else if (platform::xml::IsElement(value, "StaplingMargin"))
+                        form.StaplingMargin = platform::LeadingDouble(text);
+                    else if (platform::xml::IsElement(value, "Unit"))
+                        form.Unit = platform::LeadingInt(text) ? PAPER_MILLIMETER : PAPER_INCH;
                 }
                 m_cForms.push_back(form);
             }

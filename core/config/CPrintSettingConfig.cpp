@@ -88,7 +88,7 @@ int CPrintSettingConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node paren
 int CPrintSettingConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
 {
     return LoadFieldTables(node, contex, data, {kFields}, [&](pugi::xml_node child) {
-        if (config::IsElement(child, "WaterMarkConfig"))
+        if (platform::xml::IsElement(child, "WaterMarkConfig"))
             WaterMarkConfig.LoadFromXML(child);
     });
 }

@@ -5,6 +5,7 @@
 #include "core/config/ConfigFolder.h"
 #include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
+#include "platform/LeadingNumber.h"
 
 #include <cmath>
 
@@ -80,18 +81,18 @@ double ReadNumber(const QString& text)
 {
     const qsizetype slash = text.indexOf(u'/');
     if (slash < 0)
-        return config::LeadingDouble(text);
+        return platform::LeadingDouble(text);
     const QString numeratorText = text.left(slash);
-    const double denominator = config::LeadingDouble(text.mid(slash + 1));
+    const double denominator = platform::LeadingDouble(text.mid(slash + 1));
     if (denominator < kTiny)
         return 0;
     int consumed = 0;
-    const double whole = config::LeadingDouble(numeratorText, &consumed);
+    const double whole = platform::LeadingDouble(numeratorText, &consumed);
     // "1-1/2": a whole number, a hyphen and the fraction's numerator.
     if (consumed > 0 && consumed < numeratorText.size() && numeratorText[consumed] == u'-') {
         const QString rest = numeratorText.mid(consumed + 1);
         int restConsumed = 0;
-        const double numerator = config::LeadingDouble(rest, &restConsumed);
+        const double numerator = platform::LeadingDouble(rest, &restConsumed);
         if (restConsumed > 0)
             return whole + numerator / denominator;
     }
@@ -193,19 +194,19 @@ int CProportionList::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, voi
     int result = 1;
     m_cProportions.clear();
     for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result) || !config::IsElement(child, "Proportions"))
+        if (LoadBasePart(child, contex, data, result) || !platform::xml::IsElement(child, "Proportions"))
             continue;
         for (pugi::xml_node item : child.children()) {
-            if (!config::IsElement(item, "Proportion"))
+            if (!platform::xml::IsElement(item, "Proportion"))
                 continue;
             CDrawingProportion p;
             for (pugi::xml_node value : item.children()) {
-                if (config::IsElement(value, "Name"))
+                if (platform::xml::IsElement(value, "Name"))
                     p.Name = platform::xml::ElementText(value);
-                else if (config::IsElement(value, "Paper"))
-                    p.Paper = config::LeadingDouble(platform::xml::ElementText(value));
-                else if (config::IsElement(value, "Drawing"))
-                    p.Drawing = config::LeadingDouble(platform::xml::ElementText(value));
+                else if (platform::xml::IsElement(value, "Paper"))
+                    p.Paper = platform::LeadingDouble(platform::xml::ElementText(value));
+                else if (platform::xml::IsElement(value, "Drawing"))
+                    p.Drawing = platform::LeadingDouble(platform::xml::ElementText(value));
             }
             m_cProportions.push_back(p);
         }
@@ -288,8 +289,8 @@ int CProportionList::ParseProportion(CDrawingProportion& p) const
     }
     const qsizetype colon = p.Name.indexOf(u':');
     if (colon >= 0) {
-        p.Paper = config::LeadingDouble(p.Name.left(colon));
-        p.Drawing = config::LeadingDouble(p.Name.mid(colon + 1));
+        p.Paper = platform::LeadingDouble(p.Name.left(colon));
+        p.Drawing = platform::LeadingDouble(p.Name.mid(colon + 1));
         return 1;
     }
     const qsizetype equals = p.Name.indexOf(u'=');

@@ -32,6 +32,17 @@ QString FindEntry(const QDir& folder, const QString& name, QDir::Filters filters
     return name;
 }
 
+// Parses the file; on failure `problem` (when given) names the file and what is wrong with it.
+bool ParseConfigFile(pugi::xml_document& doc, const QString& path, QString* problem)
+{
+    QString error;
+    if (platform::xml::LoadFile(doc, path, &error))
+        return true;
+    if (problem)
+        *problem = QStringLiteral("%1: %2").arg(path, error);
+    return false;
+}
+
 } // namespace
 
 QString GetConfigRootFolder()
@@ -61,7 +72,8 @@ QString GetConfigFilePath(const QString& industry, const QString& fileName)
     return dir.filePath(FindEntry(dir, fileName, QDir::Files));
 }
 
-ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form)
+ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form,
+                                 QString* problem)
 {
     if (GetConfigRootFolder().isEmpty())
         return ConfigFileState::NoDataFolder;
@@ -71,11 +83,11 @@ ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry,
     if (!QFileInfo(path).isFile())
         return ConfigFileState::Missing;
     pugi::xml_document doc;
-    if (!platform::xml::LoadFile(doc, path))
+    if (!ParseConfigFile(doc, path, problem))
         return ConfigFileState::Unparsable;
     // The root is looked for anywhere in the document, as a "//Root" query would.
     const pugi::xml_node root =
-        doc.find_node([&](pugi::xml_node node) { return config::IsElement(node, form.rootElement); });
+        doc.find_node([&](pugi::xml_node node) { return platform::xml::IsElement(node, form.rootElement); });
     if (!root)
         return ConfigFileState::NoRoot;
     object.LoadFromXML(root, nullptr, nullptr);
@@ -117,7 +129,7 @@ int SaveConfigObject(CQuorelObject& object, const QString& industry, const Confi
     return file.commit() ? 1 : 0;
 }
 
-int CheckConfigFile(const QString& industry, const QString& fileName)
+int CheckConfigFile(const QString& industry, const QString& fileName, QString* problem)
 {
     if (GetConfigRootFolder().isEmpty())
         return 1;
@@ -127,5 +139,5 @@ int CheckConfigFile(const QString& industry, const QString& fileName)
     if (!QFileInfo(path).isFile())
         return 1;
     pugi::xml_document doc;
-    return platform::xml::LoadFile(doc, path) ? 1 : 0;
+    return ParseConfigFile(doc, path, problem) ? 1 : 0;
 }

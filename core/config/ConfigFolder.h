@@ -36,8 +36,11 @@ enum class ConfigFileState {
     Read,           // the root element was handed to the object's LoadFromXML
 };
 
-// Reads the set's file into the object through its LoadFromXML (no context, no data).
-ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form);
+// Reads the set's file into the object through its LoadFromXML (no context, no data). When the
+// file exists but cannot be read, `problem` (when given) receives the file's path and what is
+// wrong: the system's reason, or what the parser found and at which line and column.
+ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form,
+                                 QString* problem = nullptr);
 
 // The usual result of a Load: 0 when the file exists but cannot be read or the set name is bad,
 // else 1.
@@ -49,5 +52,5 @@ int LoadResult(ConfigFileState state);
 int SaveConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form);
 
 // 1 when the file of the set is missing or parses as XML, 0 when it exists and does not parse or
-// the set name is bad; reads nothing into any object.
-int CheckConfigFile(const QString& industry, const QString& fileName);
+// the set name is bad; reads nothing into any object. `problem` as for LoadConfigObject.
+int CheckConfigFile(const QString& industry, const QString& fileName, QString* problem = nullptr);

@@ -1,9 +1,10 @@
 #pragma once
 // How configuration values are written into elements and read back: numbers as text in the C
-// locale whatever the user's locale, integers read like a leading decimal integer (text that is
-// not a number reads as 0), doubles like a leading floating-point number. A field table describes
+// locale whatever the user's locale, read back by the leading-number readers of
+// platform/LeadingNumber.h (text that is not a number reads as 0). A field table describes
 // the plain members of a configuration class once; the loops below write, read and compare them,
 // so the element order and the comparison cannot drift apart.
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QString>
@@ -15,12 +16,6 @@ namespace config {
 
 // Shortest text that reads back to the same double.
 QString DoubleText(double value);
-// The leading decimal integer of the text after leading blanks (optional sign); 0 when there is
-// none. Values beyond the int range are clamped to it.
-int LeadingInt(const QString& text);
-// The leading floating-point number of the text after leading blanks; 0 when there is none.
-// `consumed`, when given, receives the number of characters read (blanks included), 0 for none.
-double LeadingDouble(const QString& text, int* consumed = nullptr);
 // The value with `decimals` decimals, then trailing zeros and a trailing point removed
 // (2.5000 gives "2.5", 2.000 gives "2").
 QString TrimmedFixed(double value, int decimals);
@@ -30,9 +25,6 @@ bool AppendInt(pugi::xml_node parent, const char* name, int value, int level);
 bool AppendUnsigned(pugi::xml_node parent, const char* name, unsigned value, int level);
 bool AppendDouble(pugi::xml_node parent, const char* name, double value, int level);
 bool AppendText(pugi::xml_node parent, const char* name, const QString& value, int level);
-
-// True when the node is an element of exactly that name.
-bool IsElement(pugi::xml_node node, const char* name);
 
 // One plain member of a configuration class and the element that holds it.
 template <class Owner>
@@ -71,18 +63,18 @@ bool ReadField(Owner& owner, std::span<const ConfigField<Owner>> fields, pugi::x
     if (element.type() != pugi::node_element)
         return false;
     for (const ConfigField<Owner>& field : fields) {
-        if (!IsElement(element, field.name))
+        if (!platform::xml::IsElement(element, field.name))
             continue;
         const QString text = platform::xml::ElementText(element);
         std::visit(
             [&](auto member) {
                 using Value = std::remove_cvref_t<decltype(owner.*member)>;
                 if constexpr (std::is_same_v<Value, int>)
-                    owner.*member = LeadingInt(text);
+                    owner.*member = platform::LeadingInt(text);
                 else if constexpr (std::is_same_v<Value, std::uint16_t>)
-                    owner.*member = static_cast<std::uint16_t>(LeadingInt(text));
+                    owner.*member = static_cast<std::uint16_t>(platform::LeadingInt(text));
                 else if constexpr (std::is_same_v<Value, double>)
-                    owner.*member = LeadingDouble(text);
+                    owner.*member = platform::LeadingDouble(text);
                 else
                     owner.*member = text;
             },

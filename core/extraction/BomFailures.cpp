@@ -1,8 +1,8 @@
 #include "core/extraction/BomFailures.h"
 
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 
 #include <iterator>
 

@@ -5,6 +5,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/ChildListXml.h"
 #include "platform/Xml.h"
 
 #include <QDir>
@@ -237,10 +238,11 @@ int CBOMConfig::Load(const QString& industry, CReport* report)
         }
         const QByteArray relative = (folderEntry + u'/' + file).toUtf8();
         const ConfigFileForm form = {relative.constData(), kRootElement, kFileComment};
-        const ConfigFileState state = LoadConfigObject(*definition, industry, form);
+        QString problem;
+        const ConfigFileState state = LoadConfigObject(*definition, industry, form, &problem);
         if (state == ConfigFileState::Unparsable) {
             // The user's file stays as it is; the other definitions still load.
-            AddFileRecord(report, ERRCODE_FILE_OPEN, QStringLiteral("CBOMConfig::Load"), folder.filePath(file));
+            AddFileRecord(report, ERRCODE_FILE_OPEN, QStringLiteral("CBOMConfig::Load"), problem);
             continue;
         }
         if (state != ConfigFileState::Read)
@@ -276,8 +278,9 @@ int CBOMConfig::Save(const QString& industry, CReport* report)
         listed << file;
         const QString relative = folderEntry + u'/' + file;
         // A file that does not parse may be the user's work in progress: it is never replaced.
-        if (!CheckConfigFile(industry, relative)) {
-            AddFileRecord(report, ERRCODE_FILE_SAVE, QStringLiteral("CBOMConfig::Save"), folder.filePath(file));
+        QString problem;
+        if (!CheckConfigFile(industry, relative, &problem)) {
+            AddFileRecord(report, ERRCODE_FILE_SAVE, QStringLiteral("CBOMConfig::Save"), problem);
             result = 0;
             continue;
         }
@@ -317,15 +320,9 @@ int CBOMConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int le
     using namespace platform::xml;
     if (!SaveBasePart(doc, parent, level))
         return 0;
-    pugi::xml_node list = AppendElement(parent, "BomDefines", level);
-    if (!list)
+    if (!childlist::Append(doc, parent, "BomDefines", kRootElement, m_cBomDefines, level))
         return 0;
-    for (const std::unique_ptr<CBomDefine>& definition : m_cBomDefines) {
-        pugi::xml_node element = AppendElement(list, kRootElement, level + 1);
-        if (!element || !definition->SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    return CloseElement(list, level + 1) && CloseElement(parent, level) ? 1 : 0;
+    return CloseElement(parent, level) ? 1 : 0;
 }
 
 int CBOMConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)

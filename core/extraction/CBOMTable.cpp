@@ -2,14 +2,15 @@
 
 #include "core/extraction/BomFailures.h"
 #include "core/extraction/CBomDefine.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructureNode.h"
 #include "core/model/CProductUnit.h"
-#include "core/model/CViewPort.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/CViewPort.h"
+#include "core/model/ChildListXml.h"
 #include "core/model/TextUtilities.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -198,18 +199,8 @@ int CBOMTable::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int lev
     pugi::xml_node sum = AppendElement(parent, "SumPrototype", level);
     if (!sum || !m_cSumPrototype.SaveToXML(doc, sum, level + 1))
         return 0;
-    if (!m_cSubtotals.empty()) {
-        pugi::xml_node list = AppendElement(parent, "Subtotals", level);
-        if (!list)
-            return 0;
-        for (const std::unique_ptr<CSubtotal>& subtotal : m_cSubtotals) {
-            pugi::xml_node element = AppendElement(list, "Subtotal", level + 1);
-            if (!element || !subtotal->SaveToXML(doc, element, level + 2))
-                return 0;
-        }
-        if (!CloseElement(list, level + 1))
-            return 0;
-    }
+    if (!m_cSubtotals.empty() && !childlist::Append(doc, parent, "Subtotals", "Subtotal", m_cSubtotals, level))
+        return 0;
     return CloseElement(parent, level) ? 1 : 0;
 }
 

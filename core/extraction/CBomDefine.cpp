@@ -5,9 +5,10 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
 #include "core/model/CQuorelProject.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/TextUtilities.h"
+#include "host/CDelvanContex.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -17,8 +18,6 @@ QD_IMPLEMENT_RUNTIME_CLASS(CBomDefine, CQuorelObject)
 namespace {
 
 using namespace platform::xml;
-
-using config::IsElement;
 
 QString Number(std::int64_t value)
 {
@@ -53,11 +52,11 @@ std::vector<CConditionalStatement> ReadConditions(pugi::xml_node list)
             if (IsElement(child, "FieldName"))
                 condition.FieldName = ElementText(child);
             else if (IsElement(child, "JudgeType"))
-                condition.JudgeType = xmlvalues::ReadInt(ElementText(child));
+                condition.JudgeType = platform::LeadingInt(ElementText(child));
             else if (IsElement(child, "Operand"))
                 condition.Operand = ElementText(child);
             else if (IsElement(child, "JudgeOption"))
-                condition.JudgeOption = static_cast<std::uint16_t>(xmlvalues::ReadUInt32(ElementText(child)));
+                condition.JudgeOption = static_cast<std::uint16_t>(platform::LeadingUInt32(ElementText(child)));
         }
         conditions.push_back(std::move(condition));
     }
@@ -357,7 +356,7 @@ int CBomDefine::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* da
                     Filter.Declare = ElementText(part);
             ReadDecision(child, Filter);
         } else if (std::strcmp(name, "SubClassifyMode") == 0) {
-            SubClassifyMode = xmlvalues::ReadInt(text) == 1 ? 1 : 0;
+            SubClassifyMode = platform::LeadingInt(text) == 1 ? 1 : 0;
         } else if (std::strcmp(name, "ClassifyField") == 0) {
             ClassifyField = text;
         } else if (std::strcmp(name, "UserClassifyDefines") == 0) {
@@ -386,13 +385,13 @@ int CBomDefine::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* da
         } else if (std::strcmp(name, "SumTableMergeSeparator") == 0) {
             SumTableMergeSeparator = text;
         } else if (std::strcmp(name, "AddNoToAhead") == 0) {
-            AddNoToAhead = xmlvalues::ReadInt(text);
+            AddNoToAhead = platform::LeadingInt(text);
         } else if (std::strcmp(name, "CountForIndividual") == 0) {
-            CountForIndividual = xmlvalues::ReadInt(text);
+            CountForIndividual = platform::LeadingInt(text);
         } else if (std::strcmp(name, "DefaultSortField") == 0) {
             DefaultSortField = text;
         } else if (std::strcmp(name, "AscendSort") == 0) {
-            AscendSort = xmlvalues::ReadInt(text);
+            AscendSort = platform::LeadingInt(text);
         } else if (std::strcmp(name, "SortDict") == 0) {
             for (pugi::xml_node element : child.children())
                 if (IsElement(element, "SortDictRec"))

@@ -4,6 +4,7 @@
 #include "core/extraction/CTableRecord.h"
 #include "core/extraction/XmlValues.h"
 #include "core/model/TextUtilities.h"
+#include "platform/LeadingNumber.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -84,7 +85,7 @@ int CConditionalStatement::Judge(const CTablePrototype* prototype, const CTableR
         Variant number;
         if (!value->ConvertTo(platform::VT_R8, number))
             return 0;
-        return numberTest->holds(number.Double() - xmlvalues::ReadDouble(Operand)) ? 1 : 0;
+        return numberTest->holds(number.Double() - platform::LeadingDouble(Operand)) ? 1 : 0;
     }
     if (JudgeType != JUDGE_WILDCARD && JudgeType != JUDGE_REGEX && JudgeType != JUDGE_EQUAL)
         return 0;

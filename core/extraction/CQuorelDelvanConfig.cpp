@@ -1,6 +1,7 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 
 #include "core/config/ConfigFolder.h"
+#include "core/model/ChildListXml.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -134,15 +135,9 @@ int CQuorelDelvanConfig::SaveToXML(pugi::xml_document& doc, pugi::xml_node paren
     using namespace platform::xml;
     if (!SaveBasePart(doc, parent, level))
         return 0;
-    pugi::xml_node list = AppendElement(parent, kRootElement, level);
-    if (!list)
+    if (!childlist::Append(doc, parent, kRootElement, "QuorelTableConfig", m_cTableConfigs, level))
         return 0;
-    for (const CQuorelTableConfig& table : m_cTableConfigs) {
-        pugi::xml_node element = AppendElement(list, "QuorelTableConfig", level + 1);
-        if (!element || !table.SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    return CloseElement(list, level + 1) && CloseElement(parent, level) ? 1 : 0;
+    return CloseElement(parent, level) ? 1 : 0;
 }
 
 int CQuorelDelvanConfig::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)

@@ -4,10 +4,10 @@
 
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "geometry/CLine.h"
+#include "host/CDelvanContex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "core/extraction/FieldColumn.h"
 #include "core/extraction/XmlValues.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <cmath>
@@ -36,21 +37,21 @@ const ValueMember kValueMembers[] = {
     {"Name", [](const CQuorelTableConfig& t) { return t.Name; },
      [](CQuorelTableConfig& t, const QString& s) { t.Name = s; }, false},
     {"Flag", [](const CQuorelTableConfig& t) { return WriteInt(t.Flag); },
-     [](CQuorelTableConfig& t, const QString& s) { t.Flag = ReadUInt32(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.Flag = platform::LeadingUInt32(s); }, false},
     {"AlignMode", [](const CQuorelTableConfig& t) { return WriteInt(t.AlignMode); },
-     [](CQuorelTableConfig& t, const QString& s) { t.AlignMode = ReadUInt32(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.AlignMode = platform::LeadingUInt32(s); }, false},
     {"RotateAngle", [](const CQuorelTableConfig& t) { return WriteInt(t.RotateAngle); },
-     [](CQuorelTableConfig& t, const QString& s) { t.RotateAngle = static_cast<std::uint16_t>(ReadUInt32(s)); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.RotateAngle = static_cast<std::uint16_t>(platform::LeadingUInt32(s)); }, false},
     {"XOffset", [](const CQuorelTableConfig& t) { return WriteDouble(t.XOffset); },
-     [](CQuorelTableConfig& t, const QString& s) { t.XOffset = ReadDouble(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.XOffset = platform::LeadingDouble(s); }, false},
     {"YOffset", [](const CQuorelTableConfig& t) { return WriteDouble(t.YOffset); },
-     [](CQuorelTableConfig& t, const QString& s) { t.YOffset = ReadDouble(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.YOffset = platform::LeadingDouble(s); }, false},
     {"TitleHeight", [](const CQuorelTableConfig& t) { return WriteDouble(t.TitleHeight); },
-     [](CQuorelTableConfig& t, const QString& s) { t.TitleHeight = ReadDouble(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.TitleHeight = platform::LeadingDouble(s); }, false},
     {"ItemHeight", [](const CQuorelTableConfig& t) { return WriteDouble(t.ItemHeight); },
-     [](CQuorelTableConfig& t, const QString& s) { t.ItemHeight = ReadDouble(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.ItemHeight = platform::LeadingDouble(s); }, false},
     {"FixItemNum", [](const CQuorelTableConfig& t) { return WriteInt(t.FixItemNum); },
-     [](CQuorelTableConfig& t, const QString& s) { t.FixItemNum = ReadInt(s); }, false},
+     [](CQuorelTableConfig& t, const QString& s) { t.FixItemNum = platform::LeadingInt(s); }, false},
     // The separator is often one blank, which only survives parsing in a preserved element.
     {"MergeSeparator", [](const CQuorelTableConfig& t) { return t.MergeSeparator; },
      [](CQuorelTableConfig& t, const QString& s) { t.MergeSeparator = s; }, true},
@@ -76,7 +77,7 @@ CQuorelField LoadField(pugi::xml_node element)
         if (!fieldcolumn::Read(field, name, text))
             for (const RectMember& m : kRectMembers)
                 if (std::strcmp(name, m.element) == 0)
-                    field.Rect.*m.member = xmlvalues::ReadDouble(text);
+                    field.Rect.*m.member = platform::LeadingDouble(text);
     }
     return field;
 }

@@ -3,6 +3,7 @@
 #include "core/config/ConfigValues.h"
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/RecordListXml.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -39,7 +40,7 @@ double Addend(const Variant& value)
     if (type == platform::VT_R4 || type == platform::VT_R8)
         return value.Double();
     if (type == platform::VT_BSTR)
-        return config::LeadingDouble(value.String());
+        return platform::LeadingDouble(value.String());
     return 0.0;
 }
 
@@ -108,7 +109,7 @@ int CSubtotal::Summarize(const CBomDefine* definition, const CTablePrototype* su
             if (item == kTypeItem)
                 texts << Name;
             else if (IsSumItem(item))
-                texts << SumText(*definition, int(config::LeadingInt(item.mid(4, item.size() - 5))), contex, failures);
+                texts << SumText(*definition, int(platform::LeadingInt(item.mid(4, item.size() - 5))), contex, failures);
             else
                 texts << CommonText(*definition, item);
         }

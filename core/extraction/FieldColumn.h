@@ -3,6 +3,7 @@
 // value type and flag bits. They are compared, written and read the same way in both.
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/XmlValues.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QString>
@@ -47,9 +48,9 @@ bool Read(Field& field, const char* name, const QString& text)
     else if (std::strcmp(name, "Label") == 0)
         field.Label = text;
     else if (std::strcmp(name, "Type") == 0)
-        field.Type = xmlvalues::ReadInt(text);
+        field.Type = platform::LeadingInt(text);
     else if (std::strcmp(name, "Flag") == 0)
-        field.Flag = xmlvalues::ReadInt(text);
+        field.Flag = platform::LeadingInt(text);
     else
         return false;
     return true;

@@ -2,6 +2,7 @@
 // A list of table records (CTableRecord, CBillRecord) as one element holding a "Record" element
 // per record, each read through the table prototype its values belong to.
 #include "core/extraction/CTablePrototype.h"
+#include "core/model/ChildListXml.h"
 #include "platform/Xml.h"
 
 #include <utility>
@@ -14,16 +15,7 @@ template <class Record>
 bool Append(pugi::xml_document& doc, pugi::xml_node node, const char* name, const std::vector<Record>& records,
             int level)
 {
-    using namespace platform::xml;
-    pugi::xml_node list = AppendElement(node, name, level);
-    if (!list)
-        return false;
-    for (const Record& record : records) {
-        pugi::xml_node element = AppendElement(list, "Record", level + 1);
-        if (!element || !record.SaveToXML(doc, element, level + 2))
-            return false;
-    }
-    return static_cast<bool>(CloseElement(list, level + 1));
+    return childlist::Append(doc, node, name, "Record", records, level);
 }
 
 // Appends the list's records. A value that does not convert ends its record early; the record is

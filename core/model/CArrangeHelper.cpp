@@ -93,6 +93,30 @@ struct CArrangeHelper::Packing {
             Mark(r.index, on);
     }
 
+    // The first unplaced window that fits a region of that width and height, as it is or turned.
+    // A window that may be turned but stands upright ends the search without one, as the packings
+    // always did; Arrange lays such windows flat first, so they meet none.
+    struct Fit {
+        int index = -1;
+        bool asIs = false;
+        bool turned = false;
+    };
+    Fit FirstFit(double width, double height) const
+    {
+        for (const CDrawingRect& r : rects) {
+            if (IsPlaced(r.index))
+                continue;
+            const bool canRotate = r.window->CanRotate() != 0;
+            if (canRotate && r.height > r.width)
+                return Fit{};
+            const bool asIs = r.width < width + kEpsilon && r.height < height + kEpsilon;
+            const bool turned = canRotate && r.height < width + kEpsilon && r.width < height + kEpsilon;
+            if (asIs || turned)
+                return Fit{r.index, asIs, turned};
+        }
+        return Fit{};
+    }
+
     Records rects;
     std::vector<std::uint64_t> placed;
     int unplaced = static_cast<int>(rects.size());
@@ -238,26 +262,12 @@ double CArrangeHelper::ArrangeSolution2(Packing& packing, double x, double y, do
     const Records& rects = packing.rects;
     if (rects.empty())
         return 0.0;
-    int taken = -1;
-    bool fitsAsIs = false, fitsTurned = false;
-    for (const CDrawingRect& r : rects) {
-        if (packing.IsPlaced(r.index))
-            continue;
-        const bool canRotate = r.window->CanRotate() != 0;
-        if (canRotate && r.height > r.width)
-            return 0.0;
-        fitsAsIs = r.width < width + kEpsilon && r.height < height + kEpsilon;
-        fitsTurned = canRotate && r.height < width + kEpsilon && r.width < height + kEpsilon;
-        if (fitsAsIs || fitsTurned) {
-            taken = r.index;
-            break;
-        }
-    }
-    if (taken < 0)
+    const Packing::Fit fit = packing.FirstFit(width, height);
+    if (fit.index < 0)
         return 0.0;
-    const CDrawingRect& r = rects[static_cast<std::size_t>(taken)];
+    const CDrawingRect& r = rects[static_cast<std::size_t>(fit.index)];
     const double area = r.width * r.height;
-    packing.Mark(taken, true);
+    packing.Mark(fit.index, true);
 
     // Each orientation packs the strip to the right of the window, as high as the window.
     Trial asIs, turned;
@@ -266,7 +276,7 @@ double CArrangeHelper::ArrangeSolution2(Packing& packing, double x, double y, do
         const double total = (x < kEpsilon ? h : height) * width;
         trial.waste = (total - trial.strip - area) / total;
     };
-    const bool turn = ChooseOrientation(packing, r, fitsAsIs, fitsTurned, asIs, turned, runTrial);
+    const bool turn = ChooseOrientation(packing, r, fit.asIs, fit.turned, asIs, turned, runTrial);
     const Trial& chosen = turn ? turned : asIs;
 
     const double w = turn ? r.height : r.width;
@@ -293,26 +303,12 @@ double CArrangeHelper::ArrangeSolution1(Packing& packing, double x, double y, do
     // the pocket, the row is kept under the row above and the pocket beside it is packed too.
     auto buildCandidate = [&](double rowWidth, bool withPocket) {
         Candidate candidate;
-        int taken = -1;
-        bool fitsAsIs = false, fitsTurned = false;
-        for (const CDrawingRect& r : rects) {
-            if (packing.IsPlaced(r.index))
-                continue;
-            const bool canRotate = r.window->CanRotate() != 0;
-            if (canRotate && r.height > r.width)
-                return candidate;
-            fitsAsIs = r.width < rowWidth + kEpsilon && r.height < height + kEpsilon;
-            fitsTurned = canRotate && r.height < rowWidth + kEpsilon && r.width < height + kEpsilon;
-            if (fitsAsIs || fitsTurned) {
-                taken = r.index;
-                break;
-            }
-        }
-        if (taken < 0)
+        const Packing::Fit fit = packing.FirstFit(rowWidth, height);
+        if (fit.index < 0)
             return candidate;
-        const CDrawingRect& r = rects[static_cast<std::size_t>(taken)];
+        const CDrawingRect& r = rects[static_cast<std::size_t>(fit.index)];
         const double area = r.width * r.height;
-        packing.Mark(taken, true);
+        packing.Mark(fit.index, true);
 
         Trial asIs, turned;
         auto runTrial = [&](Trial& trial, double w, double h) {
@@ -333,7 +329,7 @@ double CArrangeHelper::ArrangeSolution1(Packing& packing, double x, double y, do
             const double total = ew * (eh + h) + h * (ex - x);
             trial.waste = (total - trial.strip - trial.pocket - area) / total;
         };
-        const bool turn = ChooseOrientation(packing, r, fitsAsIs, fitsTurned, asIs, turned, runTrial);
+        const bool turn = ChooseOrientation(packing, r, fit.asIs, fit.turned, asIs, turned, runTrial);
         const Trial& chosen = turn ? turned : asIs;
 
         const double w = turn ? r.height : r.width;

@@ -1,11 +1,10 @@
 #include "core/model/CDrawingDoc.h"
 
-#include "host/CDelvanContex.h"
 #include "core/model/CViewPort.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <algorithm>
-#include <cstring>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDrawingDoc, CQuorelObject)
 
@@ -37,10 +36,7 @@ std::unique_ptr<CViewPort> CreateViewPort(const QString& className)
     return std::unique_ptr<CViewPort>(static_cast<CViewPort*>(object.release()));
 }
 
-bool IsElement(pugi::xml_node node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
+using platform::xml::IsElement;
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
@@ -14,6 +13,8 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewContex.h"
 #include "core/model/CViewPort.h"
+#include "host/CDelvanContex.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QFont>
@@ -49,8 +50,8 @@ bool ReadPair(const QString& text, double& a, double& b)
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)
         return false;
-    a = xmlvalues::ReadDouble(text.left(comma));
-    b = xmlvalues::ReadDouble(text.mid(comma + 1));
+    a = platform::LeadingDouble(text.left(comma));
+    b = platform::LeadingDouble(text.mid(comma + 1));
     return true;
 }
 
@@ -382,10 +383,10 @@ int CDrawingWindow::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void
         } else {
             for (const DrawingWindowDoubleField& field : doubles)
                 if (std::strcmp(name, field.element) == 0)
-                    this->*field.member = xmlvalues::ReadDouble(text);
+                    this->*field.member = platform::LeadingDouble(text);
             for (const DrawingWindowIntField& field : ints)
                 if (std::strcmp(name, field.element) == 0)
-                    this->*field.member = xmlvalues::ReadInt(text);
+                    this->*field.member = platform::LeadingInt(text);
         }
     }
     return result;
@@ -488,9 +489,9 @@ double TileGap(int type, const QString& value, double unit, double sheetScale)
     case 2:
         return 1.66 * 2.0 * unit;
     case 3:
-        return xmlvalues::ReadDouble(value) * sheetScale;
+        return platform::LeadingDouble(value) * sheetScale;
     case 4:
-        return xmlvalues::ReadDouble(value) * 1.66 * unit;
+        return platform::LeadingDouble(value) * 1.66 * unit;
     default:
         return 1.66 * unit;
     }

@@ -1,11 +1,12 @@
 #include "core/model/CEngineerArchive.h"
 
 #include "core/extraction/XmlValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
+#include "host/CDelvanContex.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <cstring>
@@ -30,7 +31,7 @@ int CEngineerArchive::LoadFromXML(pugi::xml_node node, CDelvanContex* contex)
         if (child.type() != pugi::node_element)
             continue;
         if (std::strcmp(child.name(), "Type") == 0) {
-            m_nType = xmlvalues::ReadInt(platform::xml::ElementText(child));
+            m_nType = platform::LeadingInt(platform::xml::ElementText(child));
         } else if (std::strcmp(child.name(), "ArchiveRef") == 0) {
             reference.InitHandle(platform::xml::ElementText(child));
             haveReference = true;

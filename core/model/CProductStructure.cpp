@@ -3,7 +3,6 @@
 #include "core/config/MainUserPreference.h"
 
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelProject.h"
@@ -12,6 +11,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
 #include "core/model/TextUtilities.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "core/model/CProductStructureNode.h"
 
 #include "core/extraction/CTableRecord.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductUnit.h"
@@ -9,6 +8,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
 #include "core/model/TextUtilities.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <algorithm>

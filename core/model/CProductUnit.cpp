@@ -1,13 +1,13 @@
 #include "core/model/CProductUnit.h"
 
 #include "core/extraction/CTablePrototype.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductStructureNode.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "core/model/CQuorelObject.h"
 
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <cstring>

@@ -5,12 +5,14 @@
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/XmlValues.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/ChildListXml.h"
+#include "host/CDelvanContex.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QDateTime>
@@ -429,7 +431,7 @@ ZPPoint ReadCorner(const QString& text)
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)
         return ZPPoint(0.0, 0.0);
-    return ZPPoint(xmlvalues::ReadDouble(text.left(comma)), xmlvalues::ReadDouble(text.mid(comma + 1)));
+    return ZPPoint(platform::LeadingDouble(text.left(comma)), platform::LeadingDouble(text.mid(comma + 1)));
 }
 
 struct CornerMember {
@@ -443,10 +445,7 @@ const CornerMember kCorners[] = {
     {"InnerUpperRight", &CViewPort::GetInnerUpperRight},
 };
 
-bool IsElement(pugi::xml_node node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
+using platform::xml::IsElement;
 
 } // namespace
 
@@ -466,15 +465,7 @@ int CViewPort::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int lev
         return 0;
     if (!AppendTextElement(parent, "Direction", xmlvalues::WriteInt(m_eOrientation), level))
         return 0;
-    pugi::xml_node tables = AppendElement(parent, "QuorelTables", level);
-    if (!tables)
-        return 0;
-    for (const auto& table : m_cQuorelTables) {
-        pugi::xml_node element = AppendElement(tables, "QuorelTable", level + 1);
-        if (!element || !table->SaveToXML(doc, element, level + 2))
-            return 0;
-    }
-    if (!CloseElement(tables, level + 1))
+    if (!childlist::Append(doc, parent, "QuorelTables", "QuorelTable", m_cQuorelTables, level))
         return 0;
     if (!AppendTextElement(parent, "Flage", QString::number(static_cast<std::uint32_t>(m_nFlage)), level))
         return 0;
@@ -506,12 +497,12 @@ int CViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* dat
                 if (IsElement(part, "Description"))
                     m_cProportion.Name = platform::xml::ElementText(part);
                 else if (IsElement(part, "Paper"))
-                    m_cProportion.Paper = xmlvalues::ReadDouble(platform::xml::ElementText(part));
+                    m_cProportion.Paper = platform::LeadingDouble(platform::xml::ElementText(part));
                 else if (IsElement(part, "Drawing"))
-                    m_cProportion.Drawing = xmlvalues::ReadDouble(platform::xml::ElementText(part));
+                    m_cProportion.Drawing = platform::LeadingDouble(platform::xml::ElementText(part));
             }
         } else if (std::strcmp(name, "Direction") == 0) {
-            m_eOrientation = xmlvalues::ReadInt(text) ? ORIENTATION_1 : ORIENTATION_0;
+            m_eOrientation = platform::LeadingInt(text) ? ORIENTATION_1 : ORIENTATION_0;
         } else if (std::strcmp(name, "QuorelTables") == 0) {
             for (pugi::xml_node element : child.children("QuorelTable")) {
                 auto table = std::make_unique<CQuorelTable>();
@@ -519,7 +510,7 @@ int CViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* dat
                 m_cQuorelTables.push_back(std::move(table));
             }
         } else if (std::strcmp(name, "Flage") == 0) {
-            m_nFlage = xmlvalues::ReadUInt32(text);
+            m_nFlage = platform::LeadingUInt32(text);
         }
     }
     return result;

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <type_traits>
-
-// TopLeft and BottomRight view two neighbouring members as a point.
-static_assert(std::is_standard_layout_v<ZPRect> && std::is_standard_layout_v<ZPPoint>);
-static_assert(sizeof(ZPPoint) == 2 * sizeof(double));
-static_assert(offsetof(ZPRect, top) == offsetof(ZPRect, left) + sizeof(double));
-static_assert(offsetof(ZPRect, bottom) == offsetof(ZPRect, right) + sizeof(double));
 
 namespace {
 
@@ -59,26 +51,6 @@ double ZPRect::Width() const
 double ZPRect::Height() const
 {
     return std::fabs(bottom - top);
-}
-
-ZPPoint& ZPRect::TopLeft()
-{
-    return *reinterpret_cast<ZPPoint*>(&left);
-}
-
-ZPPoint& ZPRect::BottomRight()
-{
-    return *reinterpret_cast<ZPPoint*>(&right);
-}
-
-const ZPPoint& ZPRect::TopLeft() const
-{
-    return *reinterpret_cast<const ZPPoint*>(&left);
-}
-
-const ZPPoint& ZPRect::BottomRight() const
-{
-    return *reinterpret_cast<const ZPPoint*>(&right);
 }
 
 int ZPRect::IsRectEmpty() const

@@ -30,11 +30,9 @@ public:
     // Signed: (right - left, bottom - top).
     ZPSize Size() const { return ZPSize(right - left, bottom - top); }
     ZPPoint CenterPoint() const { return ZPPoint((left + right) / 2.0, (top + bottom) / 2.0); }
-    // The corners (left, top) and (right, bottom), as references into the rectangle.
-    ZPPoint& TopLeft();
-    ZPPoint& BottomRight();
-    const ZPPoint& TopLeft() const;
-    const ZPPoint& BottomRight() const;
+    // The corners (left, top) and (right, bottom); SetRect changes them.
+    ZPPoint TopLeft() const { return ZPPoint(left, top); }
+    ZPPoint BottomRight() const { return ZPPoint(right, bottom); }
 
     // Nonzero when both the width and the height are below 1e-10.
     int IsRectEmpty() const;

@@ -2,7 +2,6 @@
 // drawing and per sheet, and its three parts apart (reading, frame recognition, extraction).
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"
@@ -10,6 +9,7 @@
 #include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/FrameViewPorts.h"
+#include "host/CDelvanContex.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,3 @@
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGDrawingDoc.h"
@@ -7,6 +5,8 @@
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/tests/DwgTestDrawing.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "platform/Xml.h"
 #include "platform/testing/TestSupport.h"
 

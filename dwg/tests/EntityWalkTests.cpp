@@ -1,6 +1,4 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/BlockAccepters.h"
@@ -8,6 +6,8 @@
 #include "dwg/EntityWalk.h"
 #include "dwg/tests/WalkTestDrawing.h"
 #include "geometry/COle2Frame.h"
+#include "host/CHostAppProgressMeter.h"
+#include "host/testing/CancellingContex.h"
 
 #include <gtest/gtest.h>
 
@@ -90,17 +90,6 @@ public:
     int stops = 0;
     int steps = 0;
     int limit = 0;
-};
-
-// Cancels once it has been asked `after` times.
-class CancellingContex : public CDelvanContex {
-public:
-    explicit CancellingContex(int after) : m_after(after) {}
-    int IsSignaledCancel() override { return ++m_asked > m_after ? 1 : 0; }
-
-private:
-    int m_after;
-    int m_asked = 0;
 };
 
 } // namespace
@@ -498,7 +487,7 @@ TEST(EntityWalk, ProgressAndCancellation)
         EXPECT_EQ(seen->stops, 1);
     }
     {
-        CancellingContex contex(1);
+        hosttest::CancellingContex contex(1);
         auto meter = std::make_unique<RecordingMeter>();
         RecordingMeter* seen = meter.get();
         contex.SetProgressMeter(std::move(meter));
@@ -528,7 +517,7 @@ TEST(EntityWalk, CancellationInsideABlockEndsTheWalk)
         drawing.Line(block, 0, i * 10.0, 100, i * 10.0);
     drawing.Insert(drawing.Model(), QStringLiteral("B"), 0, 0);
     drawing.Line(drawing.Model(), 0, 500, 100, 500);
-    CancellingContex contex(2);
+    hosttest::CancellingContex contex(2);
     FrameWalk walk(drawing, &contex);
     EXPECT_EQ(walk.All().size(), 2u);
     EXPECT_EQ(contex.GetStatus(), DELV_CANCELLED);

@@ -1,4 +1,3 @@
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGFileAcceptHelper.h"
@@ -7,6 +6,7 @@
 #include "dwg/DWGUserPreference.h"
 #include "dwg/EntityWalk.h"
 #include "dwg/tests/WalkTestDrawing.h"
+#include "host/testing/CancellingContex.h"
 #include "kit/dxf/DxfWriter.h"
 #include "platform/testing/TestSupport.h"
 
@@ -22,17 +22,6 @@
 using walktest::Segment;
 
 namespace {
-
-// Cancels once it has been asked `after` times.
-class CancellingContex : public CDelvanContex {
-public:
-    explicit CancellingContex(int after) : m_after(after) {}
-    int IsSignaledCancel() override { return ++m_asked > m_after ? 1 : 0; }
-
-private:
-    int m_after;
-    int m_asked = 0;
-};
 
 // The module-wide settings for one test, put back afterwards.
 class SettingsScope {
@@ -248,7 +237,7 @@ TEST_F(FileAcceptHelperTest, CancellationBeforeAndAfterTheRead)
     const QString path = Write(*PageSetupDrawing(false), folder.path(), QStringLiteral("sheets.dxf"));
     SettingsScope settings(2, 3, 1);
     for (int after : {0, 1}) {
-        CancellingContex cancelling(after);
+        hosttest::CancellingContex cancelling(after);
         cancelling.SetReport(std::make_unique<CReport>());
         EXPECT_FALSE(helper.AcceptFile(path, &cancelling)) << after;
         EXPECT_EQ(cancelling.GetStatus(), DELV_CANCELLED) << after;

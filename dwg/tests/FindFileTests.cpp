@@ -1,11 +1,11 @@
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/MyServices.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "host/CDelvanContex.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"
 #include "dwg/tests/SheetTestDrawing.h"
+#include "host/testing/CancellingContex.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +52,6 @@ void DrawOpenFrame(walktest::Drawing& d, kit::BlockRecord& into, double left, do
     d.Line(into, left, bottom, left, top);
     d.Line(into, left, top, right, top);
 }
-
-// Cancelled as soon as the condition holds.
-class CancellingContex : public CDelvanContex {
-public:
-    explicit CancellingContex(std::function<bool()> when) : m_when(std::move(when)) {}
-    int IsSignaledCancel() override { return m_when() ? 1 : 0; }
-
-private:
-    std::function<bool()> m_when;
-};
 
 class FrameViewPortTest : public ::testing::Test {
 protected:
@@ -231,7 +221,7 @@ TEST_F(FrameViewPortTest, CancellationEndsFrameModeWithTheLayoutsDone)
     sheettest::Draw(drawing, *drawing.db->paperSpace(), Sheet{0, 1000, 210, 297, 1});
     sheettest::Draw(drawing, drawing.Model(), Sheet{0, 0, 420, 297, 1});
     document = sheettest::DocumentOf(drawing);
-    CancellingContex contex([this] { return !document->GetViewPorts()->empty(); });
+    hosttest::CancellingContex contex([this] { return !document->GetViewPorts()->empty(); });
     EXPECT_EQ(NewFrameViewPorts(*document, &contex), 0);
     const std::vector<CDWGViewPort*> viewports = sheettest::ViewPorts(*document);
     ASSERT_EQ(viewports.size(), 1u);
@@ -240,7 +230,7 @@ TEST_F(FrameViewPortTest, CancellationEndsFrameModeWithTheLayoutsDone)
 
     walktest::Drawing again;
     sheettest::Draw(again, again.Model(), Sheet{0, 0, 420, 297, 1});
-    CancellingContex always([] { return true; });
+    hosttest::CancellingContex always([] { return true; });
     sheettest::RoadSettings modelOnly(1);
     EXPECT_TRUE(Recognise(again, &always).empty());
     EXPECT_EQ(always.GetStatus(), DELV_CANCELLED);

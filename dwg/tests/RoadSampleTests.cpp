@@ -2,12 +2,12 @@
 // extraction with the built-in configuration, as the program runs them.
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/tests/SheetTestDrawing.h"
+#include "host/CDelvanContex.h"
 #include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>

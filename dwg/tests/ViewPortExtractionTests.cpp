@@ -1,14 +1,14 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/extraction/CQuorelTableConfig.h"
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"
 #include "dwg/tests/SheetTestDrawing.h"
+#include "host/CHostAppProgressMeter.h"
+#include "host/testing/CancellingContex.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,6 @@ public:
     std::function<void(int)> onStart;
 };
 
-class CancellableContex : public CDelvanContex {
-public:
-    int IsSignaledCancel() override { return cancelled ? 1 : 0; }
-    bool cancelled = false;
-};
-
 QString Value(const CViewPort& viewport, const QString& table, int record, const QString& field)
 {
     const CQuorelTable* found = viewport.GetQuorelTableFromName(table);
@@ -102,7 +96,7 @@ protected:
 
     sheettest::RoadSettings settings;
     CQuorelDelvanConfig config;
-    CancellableContex contex;
+    hosttest::CancellingContex contex;
     RecordingMeter* meter = nullptr;
     std::unique_ptr<CDWGDrawingDoc> document;
 };
@@ -217,17 +211,17 @@ TEST_F(ViewPortExtractionTest, CancellationStopsBeforeTheTablesAreStored)
     CViewPort& viewport = Only();
 
     // Already cancelled: nothing starts.
-    contex.cancelled = true;
+    contex.cancel = true;
     EXPECT_EQ(viewport.DelvInformation(1, &config, &contex), 0);
     EXPECT_EQ(contex.GetStatus(), DELV_CANCELLED);
     EXPECT_EQ(meter->starts, 0);
 
     // Cancelled while the lines are walked (second phase) or the field texts (third phase).
     for (int phase : {2, 3}) {
-        contex.cancelled = false;
+        contex.cancel = false;
         contex.SetStatus(DELV_STARTED);
         meter->starts = 0;
-        meter->onStart = [&, phase](int started) { contex.cancelled = started == phase; };
+        meter->onStart = [&, phase](int started) { contex.cancel = started == phase; };
         EXPECT_EQ(viewport.DelvInformation(1, &config, &contex), 0) << phase;
         EXPECT_EQ(contex.GetStatus(), DELV_CANCELLED) << phase;
         EXPECT_EQ(viewport.GetQuorelTableCount(), 0) << phase;

@@ -6,7 +6,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/CDelvanContex.h"
 #include "geometry/CBoolean.h"
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CBooleanPath.h"
@@ -16,6 +15,7 @@
 #include "geometry/CPathList.h"
 #include "geometry/CRay.h"
 #include "geometry/CStorage.h"
+#include "host/testing/CancellingContex.h"
 
 static_assert(!std::is_copy_assignable_v<CBoolean> && !std::is_copy_constructible_v<CBoolean>);
 static_assert(!std::is_copy_assignable_v<CFragment> && !std::is_copy_constructible_v<CFragment>);
@@ -115,12 +115,6 @@ public:
     std::vector<int> paths, fillables;
     std::vector<std::int64_t> ids, shapeIds;
     std::vector<std::unique_ptr<CCurve>> owned;
-};
-
-class Context : public CDelvanContex {
-public:
-    int IsSignaledCancel() override { return cancel; }
-    int cancel = 0;
 };
 
 CBooleanPath* LinePath(const std::vector<C3Point>& corners, bool close, double tolerance = 1e-6)
@@ -231,8 +225,8 @@ TEST(BooleanEngine, CancelledContextStopsTheGraph)
 {
     CBoolean engine(3, 1e-6, nullptr);
     FeedPolygon(engine, kClockwiseSquare);
-    Context context;
-    context.cancel = 1;
+    hosttest::CancellingContex context;
+    context.cancel = true;
     EXPECT_EQ(engine.ConstructGraph(&context), 13);
     EXPECT_EQ(context.GetStatus(), DELV_CANCELLED);
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/CDelvanContex.h"
-#include "host/CHostAppProgressMeter.h"
 #include "geometry/CBooleanPath.h"
 #include "geometry/CFragment.h"
 #include "geometry/CLine.h"
 #include "geometry/COle2Frame.h"
+#include "host/CHostAppProgressMeter.h"
+#include "host/testing/CancellingContex.h"
 
 namespace {
 // Feeds a fragment the way the drawing reader does: one fragment per layout with tolerance
@@ -70,11 +70,6 @@ public:
     int steps = 0;
 };
 
-class Context : public CDelvanContex {
-public:
-    int IsSignaledCancel() override { return cancel; }
-    int cancel = 0;
-};
 } // namespace
 
 TEST(FrameIdentification, RectangleBecomesOneShapeOfOneLoop)
@@ -279,9 +274,9 @@ TEST(FrameIdentification, CancelledContextStopsWithThirteen)
         layout.Rectangle(0, 0, 100, 50);
         if (grouped)
             layout.EndGroup();
-        Context context;
+        hosttest::CancellingContex context;
         context.SetProgressMeter(std::make_unique<RecordingMeter>());
-        context.cancel = 1;
+        context.cancel = true;
         EXPECT_EQ(layout.Identify(&context), 13);
         EXPECT_EQ(context.GetStatus(), DELV_CANCELLED);
         EXPECT_EQ(static_cast<RecordingMeter*>(context.GetProgressMeter())->depth, 0);
@@ -293,7 +288,7 @@ TEST(FrameIdentification, ProgressPhasesAreShownAndClosed)
 {
     Layout layout;
     layout.Rectangle(0, 0, 100, 50);
-    Context context;
+    hosttest::CancellingContex context;
     context.SetProgressMeter(std::make_unique<RecordingMeter>());
     ASSERT_EQ(layout.Identify(&context), 0);
     const auto* meter = static_cast<RecordingMeter*>(context.GetProgressMeter());

@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/CDelvanContex.h"
 #include "geometry/CCache.h"
 #include "geometry/CStorage.h"
 #include "geometry/CUser.h"
+#include "host/testing/CancellingContex.h"
 
 namespace {
 // A sink that records the points it accepts.
@@ -32,11 +32,6 @@ int EscapePressed()
     return pressed;
 }
 
-class StoppingContext : public CDelvanContex {
-public:
-    int IsSignaledCancel() override { return stop; }
-    int stop = 0;
-};
 } // namespace
 
 TEST(Cache, RayEndsAtTheCoordinateRange)
@@ -119,10 +114,10 @@ TEST(User, EscapeCheckIsPerThreadAndSwitchedOffByTheReactorFlag)
 TEST(User, ContextCancellation)
 {
     EXPECT_EQ(GeoContextCancelled(nullptr), 0);
-    StoppingContext context;
+    hosttest::CancellingContex context;
     EXPECT_EQ(GeoContextCancelled(&context), 0);
     EXPECT_EQ(context.GetStatus(), DELV_INITIAL);
-    context.stop = 1;
+    context.cancel = true;
     EXPECT_EQ(GeoContextCancelled(&context), GEO_CANCELLED);
     EXPECT_EQ(context.GetStatus(), DELV_CANCELLED);
 }

@@ -2,7 +2,8 @@
 """The drawing dumps of the example DWG files against the dumps of the DXF files saved beside
 them: header, layouts and every entity (by handle) with its fields.
 
-usage: DwgDumpCompare.py DRAWING_DUMP DRAWINGS_DIR   (exit 77 when the drawings are absent)
+usage: DwgDumpCompare.py DRAWING_DUMP DRAWINGS_DIR   (exit 77 when the drawings are absent, 1 then
+when QD_REQUIRE_SHARED_DATA=1)
 """
 import json
 import math
@@ -102,7 +103,8 @@ def main():
     tool, folder = sys.argv[1], sys.argv[2]
     if not os.path.isfile(os.path.join(folder, "example_2000.dwg")):
         print("sample drawings not found")
-        return 77
+        # Where they must be read (CI), their absence is a failure, not a skip.
+        return 1 if os.environ.get("QD_REQUIRE_SHARED_DATA") == "1" else 77
     problems = []
     global anonymous_loose
     for name, tol, strict, numbered in CASES:

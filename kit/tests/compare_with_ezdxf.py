@@ -5,7 +5,8 @@ usage: compare_with_ezdxf.py [--rewrite REWRITE_PROGRAM] DUMP_PROGRAM FILE_OR_FO
 With --rewrite every file is also written again by the kit's writer (ASCII and binary) and by
 ezdxf (binary); each copy must agree with ezdxf too, and give the same dump as the original.
 Folders are searched for *.dxf (with their sub-folders). Exit 0 when every file agrees, 1 on a
-difference, 77 (a skip) when ezdxf is not installed or no file was found.
+difference, 77 (a skip) when ezdxf is not installed or no file was found (1 for no file when
+QD_REQUIRE_SHARED_DATA=1).
 """
 import glob
 import json
@@ -226,6 +227,10 @@ def main():
         elif os.path.isfile(arg):
             paths.append(arg)
     if not paths:
+        # Where the sample drawings must be read (CI), their absence is a failure, not a skip.
+        if os.environ.get("QD_REQUIRE_SHARED_DATA") == "1":
+            print("no DXF files found, and QD_REQUIRE_SHARED_DATA=1 requires them")
+            return 1
         print("no DXF files found: skipped")
         return 77
     failed = 0

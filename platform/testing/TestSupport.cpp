@@ -16,4 +16,9 @@ QString TestHomeDir()
     return QString::fromLocal8Bit(qgetenv("HOME"));
 }
 
+bool SharedDataRequired()
+{
+    return qgetenv("QD_REQUIRE_SHARED_DATA") == "1";
+}
+
 } // namespace platform::testing

@@ -45,4 +45,25 @@ TEST(Xml, RoundTripsUnicodeAndRejectsBrokenText)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(back.first_child());
     EXPECT_FALSE(LoadFile(back, "/nonexistent/file.xml", &error));
+    EXPECT_TRUE(error.contains("No such file")) << error.toStdString();
+}
+
+TEST(Xml, ParseErrorsSayWhere)
+{
+    // Lines and columns count characters from 1, so that a user finds the place in an editor.
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"<R><unclosed></R>", "Start-end tags mismatch at line 1, column 16"},
+        {"<R>\n  <名称>x</R>", "Start-end tags mismatch at line 2, column 10"},
+        {"<R>\r\n<a></b></R>", "Start-end tags mismatch at line 2, column 6"},
+        {"", "No document element found at line 1, column 1"},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document doc;
+        QString error;
+        EXPECT_FALSE(LoadString(doc, QByteArray(c.text), &error)) << c.text;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text;
+    }
 }

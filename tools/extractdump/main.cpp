@@ -5,7 +5,6 @@
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
@@ -13,6 +12,7 @@
 #include "dwg/CDWGViewPort.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 #include "tools/drawingdump/JsonLine.h"
 

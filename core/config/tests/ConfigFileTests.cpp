@@ -74,6 +74,20 @@ TEST(ConfigFile, UnparsableFileFailsAndStaysUntouched)
     EXPECT_EQ(ReadFile(path), broken);
 }
 
+TEST(ConfigFile, UnparsableFileIsNamedWithThePlaceOfTheFault)
+{
+    const QString path = WriteSetFile("Mechanical", "CandidatePaperList.xml",
+                                      "<?xml version=\"1.0\"?>\n<PaperList>\n\t<Papers>\n\t</Paper>\n</PaperList>\n");
+    const ConfigFileForm form = {"CandidatePaperList.xml", "PaperList", ""};
+    CCandidatePaperList papers;
+    QString problem;
+    EXPECT_EQ(LoadConfigObject(papers, "Mechanical", form, &problem), ConfigFileState::Unparsable);
+    EXPECT_EQ(problem.toStdString(), (path + ": Start-end tags mismatch at line 4, column 4").toStdString());
+    problem.clear();
+    EXPECT_EQ(CheckConfigFile("Mechanical", "CandidatePaperList.xml", &problem), 0);
+    EXPECT_EQ(problem.toStdString(), (path + ": Start-end tags mismatch at line 4, column 4").toStdString());
+}
+
 TEST(ConfigFile, MissingFileOrRootKeepsTheObject)
 {
     CCandidatePaperList papers;
@@ -147,22 +161,3 @@ TEST(ConfigFile, UnknownElementsAreSkippedAndRepeatedValuesTakenLast)
     EXPECT_EQ(settings.SubDirectoryName, "");
 }
 
-TEST(ConfigValues, LeadingNumbers)
-{
-    const struct {
-        const char* text;
-        double value;
-        int consumed;
-    } doubles[] = {
-        {" 2.5mm", 2.5, 4}, {"+3", 3, 2},  {"-1e2", -100, 4}, {"x", 0, 0},
-        {"", 0, 0},         {"--5", 0, 0}, {"+-5", 0, 0},     {"-+5", 0, 0},
-    };
-    for (const auto& c : doubles) {
-        int consumed = -1;
-        EXPECT_EQ(config::LeadingDouble(c.text, &consumed), c.value) << c.text;
-        EXPECT_EQ(consumed, c.consumed) << c.text;
-    }
-    for (const char* twoSigns : {"--5", "+-5", "-+5"})
-        EXPECT_EQ(config::LeadingInt(twoSigns), 0) << twoSigns;
-    EXPECT_EQ(config::LeadingInt(" -7x"), -7);
-}

@@ -88,7 +88,9 @@ TEST(Proportions, NormalizeProportion)
 
 TEST(Proportions, ParseProportion)
 {
-    const CProportionList list = BuiltInScales();
+    CProportionList list = BuiltInScales();
+    // A listed name that holds letters, so that matching without regard to case shows.
+    list.Proportions().push_back(CDrawingProportion(QStringLiteral("Half Size"), 1, 2));
     struct Case {
         const char* text;
         int result;
@@ -104,8 +106,9 @@ TEST(Proportions, ParseProportion)
         // Not in the list: the mixed number still reads as one and a half.
         {"1-1/2\" = 2'-0\"", 1, 1.5, 24, "1-1/2\" = 2'-0\""},
         {"3/8\" = 1'", 1, 0.375, 12, "3/8\" = 1'"},
-        // A listed name in another case takes the list's spelling.
-        {"1:10", 1, 1, 10, "1:10"},
+        // A listed name in another case takes the list's spelling and numbers.
+        {"half SIZE", 1, 1, 2, "Half Size"},
+        {"Quarter Size", 0, 7, 7, "Quarter Size"},
         {"abc", 0, 7, 7, "abc"},
         {"0\" = 1'-0\"", 0, 7, 7, "0\" = 1'-0\""},
         {"1/0\" = 1'-0\"", 0, 7, 7, "1/0\" = 1'-0\""},
@@ -119,10 +122,6 @@ TEST(Proportions, ParseProportion)
         EXPECT_DOUBLE_EQ(p.Drawing, c.drawing);
         EXPECT_EQ(p.Name, QString::fromUtf8(c.nameAfter));
     }
-    CDrawingProportion upper("1/4\" = 1'-0\"", 0, 0);
-    upper.Name = upper.Name.toUpper();
-    EXPECT_EQ(list.ParseProportion(upper), 1);
-    EXPECT_EQ(upper.Paper, 0.25);
 }
 
 TEST(Proportions, LoadFallsBackToTheBuiltInScales)

@@ -4,9 +4,9 @@
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
+#include "host/CDelvanContex.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 #include "core/extraction/CTablePrototype.h"
 #include "core/extraction/CTableRecord.h"
 #include "core/extraction/CUserClassifyDefine.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 #include "platform/StringTable.h"
 #include "platform/tests/VariantPrinter.h"
 

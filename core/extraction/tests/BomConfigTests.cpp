@@ -149,7 +149,8 @@ TEST(BomConfig, CorruptFileAmongGoodOnesIsReportedSkippedAndKept)
     ASSERT_EQ(config.Load(set, &report), 1);
     EXPECT_EQ(Names(config), (QStringList{"a", "c"}));
     ASSERT_EQ(report.nRecords(), 1u);
-    EXPECT_EQ(report.recordUserMessage2(0), brokenPath);
+    // The record names the file and where its text stops making sense.
+    EXPECT_EQ(report.recordUserMessage2(0).toStdString(), (brokenPath + ": Start-end tags mismatch at line 1, column 23").toStdString());
 
     // Saving writes the user's definitions back and leaves the unreadable file alone.
     ASSERT_EQ(config.Save(set), 1);
@@ -158,7 +159,8 @@ TEST(BomConfig, CorruptFileAmongGoodOnesIsReportedSkippedAndKept)
     config.AddBomDefine(std::make_unique<CBomDefine>(QStringLiteral("材料清单")));
     CReport saveReport;
     EXPECT_EQ(config.Save(set, &saveReport), 0);
-    EXPECT_EQ(saveReport.nRecords(), 1u);
+    ASSERT_EQ(saveReport.nRecords(), 1u);
+    EXPECT_TRUE(saveReport.recordUserMessage2(0).startsWith(brokenPath + ": ")) << saveReport.recordUserMessage2(0).toStdString();
     EXPECT_EQ(ReadFile(brokenPath), broken);
 
     // Only unreadable files: the built-ins stand in, and still do not overwrite the user's file.

@@ -1,9 +1,9 @@
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <QRegularExpression>
@@ -243,15 +243,18 @@ TEST(BomDefine, SourceThatNamesNoTableIsAnError)
     EXPECT_EQ(contex.GetReport()->recordUserMessage2(0), QStringLiteral("零件表"));
 
     // The look-up ignores letter case, as the configuration's does.
-    definition.DetailSourceName = QStringLiteral("标题栏");
-    definition.SumExpressionDefines.clear();
+    project->m_pQuorelDelvanConfig->GetQuorelTableConfig(QStringLiteral("明细表"))->Name = QStringLiteral("Parts List");
+    definition.DetailSourceName = QStringLiteral("PARTS list");
     EXPECT_EQ(definition.InitialScript(&contex), 1);
+    EXPECT_EQ(contex.GetReport()->nRecords(), 1u);
 
     // A sum over a field the source lacks cannot be prepared.
     CBomDefine missing = Materials();
+    missing.DetailSourceName = QStringLiteral("Parts List");
     missing.SumExpressionDefines[0].SumExp = QStringLiteral("[密度]*[数量]");
     EXPECT_EQ(missing.InitialScript(&contex), 0);
-    EXPECT_EQ(contex.GetReport()->nRecords(), 2u);
+    ASSERT_EQ(contex.GetReport()->nRecords(), 2u);
+    EXPECT_EQ(contex.GetReport()->recordUserMessage2(1), QStringLiteral("[密度]*[数量]"));
 }
 
 TEST(BomDefine, ClearKeepsNameAndFilterDeclare)

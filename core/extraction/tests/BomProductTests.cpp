@@ -2,7 +2,6 @@
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
@@ -10,6 +9,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
 
 #include <gtest/gtest.h>
 

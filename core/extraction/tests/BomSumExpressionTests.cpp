@@ -2,9 +2,9 @@
 #include "core/extraction/CSumExpressionDefine.h"
 #include "core/extraction/CTablePrototype.h"
 #include "core/extraction/CTableRecord.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 #include "platform/tests/VariantPrinter.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 #include "platform/tests/VariantPrinter.h"
 

@@ -2,11 +2,11 @@
 #include "core/extraction/CQuorelDelvan.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelFilter.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
+#include "host/CDelvanContex.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/extraction/XmlValues.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QLocale>
@@ -200,22 +201,10 @@ TEST(QuorelTable, FailedRecordIsKeptAsFarAsRead)
     EXPECT_EQ(table.Records[1].GetSize(), 2);
 }
 
-TEST(XmlValues, NumbersAtTheStartOfText)
+TEST(XmlValues, DoublesReadBackUnchanged)
 {
-    const struct {
-        const char* text;
-        int value;
-    } ints[] = {{"12", 12}, {" -7x", -7}, {"+3", 3}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647},
-                 {"+-5", 0}, {"++5", 0}, {"--5", 0}};
-    for (const auto& c : ints)
-        EXPECT_EQ(xmlvalues::ReadInt(c.text), c.value) << c.text;
-    EXPECT_EQ(xmlvalues::ReadUInt32("-1"), 0xFFFFFFFFu);
-    EXPECT_DOUBLE_EQ(xmlvalues::ReadDouble("2.5,3"), 2.5);
-    EXPECT_DOUBLE_EQ(xmlvalues::ReadDouble("x"), 0.0);
-    for (const char* twoSigns : {"+-2.5", "++2.5", "--2.5", "-+2.5"})
-        EXPECT_EQ(xmlvalues::ReadDouble(twoSigns), 0.0) << twoSigns;
     for (const double value : {0.0, 0.1, 1e-10, -123.456, 1.0 / 3.0})
-        EXPECT_EQ(xmlvalues::ReadDouble(xmlvalues::WriteDouble(value)), value) << value;
+        EXPECT_EQ(platform::LeadingDouble(xmlvalues::WriteDouble(value)), value) << value;
 }
 
 TEST(DrawingInfoField, SystemFieldTakesLabelFromTable)

@@ -2,7 +2,6 @@
 // and a detail list of 20 rows. Half of the rows name other drawings of the project (a ten-way
 // assembly tree), the other half standard parts shared by every assembly.
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
@@ -10,6 +9,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CViewPort.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
-#include "host/CDelvanContex.h"
 #include "core/model/CNestedProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/CViewContex.h"
+#include "host/CDelvanContex.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -86,10 +86,10 @@ TEST(PlaneTypes, RectangleShape)
     r.NormalizeRect();
     ExpectRect(r, 0, 5, 10, 0);
 
-    r.TopLeft() = ZPPoint(1, 6);
-    r.BottomRight().x = 9;
+    r.SetRect(ZPPoint(1, 6), ZPPoint(9, 0));
+    EXPECT_EQ(r.TopLeft(), ZPPoint(1, 6));
+    EXPECT_EQ(r.BottomRight(), ZPPoint(9, 0));
     ExpectRect(r, 1, 6, 9, 0);
-    EXPECT_EQ(static_cast<const ZPRect&>(r).BottomRight(), ZPPoint(9, 0));
 
     EXPECT_TRUE(ZPRect(5, 5, 5 + 5e-11, 5).IsRectEmpty());
     EXPECT_FALSE(ZPRect(5, 5, 5, 6).IsRectEmpty());

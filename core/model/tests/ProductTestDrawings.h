@@ -2,7 +2,6 @@
 // Drawings for the product-structure tests: each a viewport with a title block (key "Num",
 // declaration "Name") and an optional detail list of rows, shown by a drawing window.
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
@@ -10,6 +9,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
 
 #include <QStringList>
 #include <memory>

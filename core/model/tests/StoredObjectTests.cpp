@@ -1,7 +1,7 @@
-#include "host/CDelvanContex.h"
 #include "core/model/CQuorelArchive.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <gtest/gtest.h>
