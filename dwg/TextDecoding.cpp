@@ -1,6 +1,6 @@
 #include "dwg/TextDecoding.h"
 
-#include "kit/dxf/DxfTextCodec.h"
+#include "kit/text/TextCodec.h"
 
 #include <string_view>
 
@@ -53,7 +53,7 @@ int HexValue(const QString& text, qsizetype at, int digits)
 // The character of two bytes in the code page, or none when they make no single character.
 QString MultiByteCharacter(int codePage, int code)
 {
-    kit::DxfTextCodec codec;
+    kit::TextCodec codec;
     if (!codec.setCodePage(QStringLiteral("ANSI_%1").arg(codePage)))
         return QString();
     const char bytes[2] = {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF)};

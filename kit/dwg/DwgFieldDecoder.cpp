@@ -1,6 +1,5 @@
 #include "kit/dwg/DwgFieldDecoder.h"
 
-#include "kit/dxf/DxfTextCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,8 +101,8 @@ constexpr DwgFieldDef kHatchPath[] = {
 } // namespace
 
 DwgFieldDecoder::DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
-                                 const DwgCodePage& codePage, std::uint64_t ownHandle)
-    : m_data(data), m_handles(handles), m_version(versionMask), m_codePage(codePage), m_ownHandle(ownHandle)
+                                 const CodePage& codePage, std::uint64_t ownHandle)
+    : m_data(data), m_handles(handles), m_version(versionMask), m_codec(codePage), m_ownHandle(ownHandle)
 {
 }
 
@@ -300,10 +299,10 @@ QString DwgFieldDecoder::readText()
         QString text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
         // Some writers keep "\U+XXXX" escapes even in these Unicode texts.
         if (text.contains(QLatin1Char('\\')))
-            text = DxfTextCodec::resolveEscapes(text);
+            text = TextCodec::resolveEscapes(text);
         return text;
     }
-    return m_codePage.decode(m_data.TV());
+    return m_codec.decode(m_data.TV());
 }
 
 int DwgFieldDecoder::readColor()

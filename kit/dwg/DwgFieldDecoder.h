@@ -2,9 +2,9 @@
 // Reads a list of DwgFieldDef from the data stream (and, for handles, the handle stream) of
 // one DWG record into a DwgRecord.
 #include "kit/dwg/DwgBitReader.h"
-#include "kit/dwg/DwgCodePage.h"
 #include "kit/dwg/DwgFieldDef.h"
 #include "kit/dwg/DwgRecord.h"
+#include "kit/text/TextCodec.h"
 
 #include <span>
 #include <vector>
@@ -20,7 +20,7 @@ public:
     // `handles` may be the same reader as `data` (the header variables keep handles inline).
     // Relative handle references resolve against `ownHandle`.
     DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
-                    const DwgCodePage& codePage, std::uint64_t ownHandle);
+                    const CodePage& codePage, std::uint64_t ownHandle);
 
     // From 2007 texts come from a stream of their own (null: texts inline, in the code page).
     void setStrings(DwgBitReader* strings) { m_strings = strings; }
@@ -52,7 +52,7 @@ private:
     DwgBitReader& m_data;
     DwgBitReader& m_handles;
     std::uint8_t m_version;
-    const DwgCodePage& m_codePage;
+    TextCodec m_codec;   // texts up to 2004
     std::uint64_t m_ownHandle;
     std::vector<const DwgRecord*> m_scopes;
     DwgBitReader* m_strings = nullptr;

@@ -6,6 +6,7 @@
 #include "kit/dwg/DwgHeaderVariables.h"
 #include "kit/dwg/DwgObjectTypes.h"
 #include "kit/dwg/DwgPagedFile.h"
+#include "kit/text/TextCodec.h"
 
 #include <cstring>
 
@@ -189,7 +190,7 @@ bool DwgFile::readPagedFile()
     if (m_bytes.size() < kFixed)
         return fail(QStringLiteral("file header truncated"));
     m_maintenance = m_bytes[0x0B];
-    m_codePage = DwgCodePage(ReadLE16(m_bytes.data() + 0x13));
+    m_codePage = CodePage::ofNumber(ReadLE16(m_bytes.data() + 0x13));
     DwgPagedFile paged;
     QString error;
     std::vector<QString> warnings;
@@ -282,7 +283,7 @@ bool DwgFile::readFileHeader()
     const std::uint8_t* data = m_bytes.data();
     m_maintenance = data[0x0B];
     m_thumbnailAt = ReadLE32(data + 0x0D);
-    m_codePage = DwgCodePage(ReadLE16(data + 0x13));
+    m_codePage = CodePage::ofNumber(ReadLE16(data + 0x13));
     const std::uint32_t count = ReadLE32(data + 0x15);
     if (count == 0 || count > 16)
         return fail(QStringLiteral("file header names %1 sections").arg(count));
@@ -376,9 +377,10 @@ bool DwgFile::readClasses()
     const bool r2007 = (m_versionMask & kDwgR2007) != 0;
     if (r2007 && !SplitStreams(buffer.data() + start, size, reader, strings, handles))
         return fail(QStringLiteral("classes section has damaged stream sizes"));
+    TextCodec codec(m_codePage);
     auto text = [&]() {
         if (!r2007)
-            return m_codePage.decode(reader.TV());
+            return codec.decode(reader.TV());
         const std::u16string t = strings.TU();
         return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
     };

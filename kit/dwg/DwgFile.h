@@ -2,9 +2,9 @@
 // The structure of an R13, R14 or 2000 DWG file: file header and section locators, header
 // variables, classes, object map, and the decoding of single object records.
 #include "kit/dwg/DwgClass.h"
-#include "kit/dwg/DwgCodePage.h"
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"
+#include "kit/text/CodePage.h"
 
 #include <QHash>
 #include <QString>
@@ -46,7 +46,7 @@ public:
     const QString& version() const { return m_version; }
     std::uint8_t versionMask() const { return m_versionMask; }
     int maintenanceVersion() const { return m_maintenance; }
-    const DwgCodePage& codePage() const { return m_codePage; }
+    const CodePage& codePage() const { return m_codePage; }
     const std::vector<DwgSectionLocator>& sections() const { return m_sections; }
     const DwgRecord& header() const { return m_header; }
     const std::vector<DwgClass>& classes() const { return m_classes; }
@@ -84,7 +84,7 @@ private:
     QString m_version;
     std::uint8_t m_versionMask = 0;
     int m_maintenance = 0;
-    DwgCodePage m_codePage;
+    CodePage m_codePage;
     std::vector<DwgSectionLocator> m_sections;
     DwgRecord m_header;
     std::vector<DwgClass> m_classes;

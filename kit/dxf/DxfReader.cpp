@@ -5,7 +5,7 @@
 #include "kit/dxf/DxfBlockBegin.h"
 #include "kit/dxf/DxfFailure.h"
 #include "kit/dxf/DxfSchema.h"
-#include "kit/dxf/DxfTextCodec.h"
+#include "kit/text/TextCodec.h"
 #include "kit/dxf/DxfTokenizer.h"
 #include "kit/dxf/DxfVertex.h"
 
@@ -140,7 +140,7 @@ private:
     void finish();
 
     DxfTokenizer m_tokens;
-    DxfTextCodec m_codec;
+    TextCodec m_codec;
     std::unique_ptr<Database> m_db;
     int m_release = 2000;
     bool m_sawEof = false;

@@ -7,7 +7,7 @@
 
 namespace kit {
 
-DxfSink::DxfSink(Format format, DxfTextCodec& codec, bool startOfFile) : m_format(format), m_codec(codec)
+DxfSink::DxfSink(Format format, TextCodec& codec, bool startOfFile) : m_format(format), m_codec(codec)
 {
     if (m_format == Format::Binary && startOfFile)
         m_out.append("AutoCAD Binary DXF\r\n\x1a", 22);

@@ -3,7 +3,7 @@
 // drawing's codec.
 #include "kit/db/Handle.h"
 #include "kit/db/Point3.h"
-#include "kit/dxf/DxfTextCodec.h"
+#include "kit/text/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +17,7 @@ public:
     enum class Format { Ascii, Binary };
 
     // A binary sink starts with the binary DXF sentinel unless told it continues other data.
-    DxfSink(Format format, DxfTextCodec& codec, bool startOfFile = true);
+    DxfSink(Format format, TextCodec& codec, bool startOfFile = true);
 
     void string(int code, const QString& value);
     void latin(int code, const char* value); // plain ASCII names and markers
@@ -34,7 +34,7 @@ private:
     void rawString(int code, const QByteArray& bytes);
 
     Format m_format;
-    DxfTextCodec& m_codec;
+    TextCodec& m_codec;
     QByteArray m_out;
 };
 

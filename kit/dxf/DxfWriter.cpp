@@ -6,7 +6,7 @@
 #include "kit/dxf/DxfFailure.h"
 #include "kit/dxf/DxfSchema.h"
 #include "kit/dxf/DxfSink.h"
-#include "kit/dxf/DxfTextCodec.h"
+#include "kit/text/TextCodec.h"
 #include "kit/dxf/DxfVertex.h"
 
 #include <QSaveFile>
@@ -74,7 +74,7 @@ private:
     void writeRawGroups(const std::vector<RawGroup>& groups);
 
     const Database& m_db;
-    DxfTextCodec m_codec;
+    TextCodec m_codec;
     DxfSink::Format m_format;
     DxfSink m_body;
     DxfSink* m_out = &m_body;

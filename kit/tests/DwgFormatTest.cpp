@@ -1,10 +1,10 @@
 // The DWG format layer: bit encodings, check values, code pages, file structure and object
 // decoding on the sample drawings.
 #include "kit/dwg/DwgBitReader.h"
-#include "kit/dwg/DwgCodePage.h"
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgRecord.h"
+#include "kit/tests/DwgFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,37 +18,7 @@ namespace {
 
 using kit::DwgBitReader;
 
-// Packs values most significant bit first, as DWG files store them.
-class BitWriter {
-public:
-    void bits(std::uint64_t value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i) {
-            if (m_bit % 8 == 0)
-                m_bytes.push_back(0);
-            if ((value >> i) & 1)
-                m_bytes.back() |= static_cast<std::uint8_t>(0x80 >> (m_bit % 8));
-            ++m_bit;
-        }
-    }
-    void byte(std::uint8_t b) { bits(b, 8); }
-    void le(std::uint64_t value, int bytes)
-    {
-        for (int i = 0; i < bytes; ++i)
-            byte(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    void rd(double d)
-    {
-        std::uint64_t raw;
-        std::memcpy(&raw, &d, 8);
-        le(raw, 8);
-    }
-    const std::vector<std::uint8_t>& data() const { return m_bytes; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_bit = 0;
-};
+using dwgtest::BitWriter;
 
 TEST(DwgBitReader, DecodesTheCompressedEncodings)
 {
@@ -184,30 +154,6 @@ TEST(DwgCrc, MatchesTheStandardCheckValue)
     const std::uint16_t half = kit::DwgCrc16(0xC0C1, reinterpret_cast<const std::uint8_t*>(text), 4);
     EXPECT_EQ(kit::DwgCrc16(0xC0C1, reinterpret_cast<const std::uint8_t*>(text), 9),
               kit::DwgCrc16(half, reinterpret_cast<const std::uint8_t*>(text) + 4, 5));
-}
-
-TEST(DwgCodePage, DecodesChineseAndWesternTexts)
-{
-    struct Case {
-        int codePage;
-        std::string bytes;
-        QString expected;
-    };
-    const Case cases[] = {
-        {39, "\xD6\xD0\xCE\xC4", QStringLiteral("中文")},                       // ANSI_936
-        {39, "\xB2\xC4\xC1\xCF Q235", QStringLiteral("材料 Q235")},
-        {39, "\xD0\xF2\xBA\xC5", QStringLiteral("序号")},
-        {31, "\xC3\xFB\xB3\xC6", QStringLiteral("名称")},                       // GB2312
-        {30, "caf\xE9", QStringLiteral("café")},                                // ANSI_1252
-        {29, "\xCF\xF0", QStringLiteral("Пр")},                                  // ANSI_1251
-        {30, "plain", QStringLiteral("plain")},
-        {39, "A\xD6", QStringLiteral("A") + QChar(0xFFFD)},                      // cut-off pair
-        {30, "\\U+4E2D\\U+6587", QStringLiteral("中文")},                          // escapes
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.expected, kit::DwgCodePage(c.codePage).decode(c.bytes)) << c.codePage;
-    EXPECT_EQ(QStringLiteral("ANSI_936"), kit::DwgCodePage(39).name());
-    EXPECT_EQ(39, kit::DwgCodePage::numberOfName(QStringLiteral("ansi_936")));
 }
 
 TEST(DwgFile, RejectsWhatIsNoReadableDwg)

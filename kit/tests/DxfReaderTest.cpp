@@ -1,6 +1,5 @@
 #include "kit/db/Entities.h"
 #include "kit/dxf/DxfReader.h"
-#include "kit/dxf/DxfTextCodec.h"
 #include "kit/dxf/DxfWriter.h"
 #include "platform/testing/TestSupport.h"
 
@@ -59,26 +58,6 @@ TEST(DxfReader, DecodesStringsByCodePageBefore2007AndUtf8After)
         EXPECT_EQ(firstText(*db), expected) << c.version << " " << c.codePage;
         EXPECT_EQ(db->header.codePage, QString::fromLatin1(c.codePage));
     }
-}
-
-TEST(DxfReader, ResolvesEscapes)
-{
-    struct Case {
-        QString in;
-        QString out;
-    };
-    const Case cases[] = {
-        {QStringLiteral("\\U+2205"), QStringLiteral("∅")},
-        {QStringLiteral("a\\u+00b0b"), QStringLiteral("a°b")},
-        {QStringLiteral("\\U+22"), QStringLiteral("\\U+22")},       // too short: left alone
-        {QStringLiteral("\\U+ZZZZ"), QStringLiteral("\\U+ZZZZ")},   // no hexadecimal number
-        {QStringLiteral("\\M+5C9E8x"), QStringLiteral("设x")},
-        {QStringLiteral("\\M+18341"), QStringLiteral("ア")},         // Shift-JIS
-        {QStringLiteral("\\M+9C9E8"), QStringLiteral("\\M+9C9E8")}, // no such code page digit
-        {QStringLiteral("\\P\\U+2205"), QStringLiteral("\\P∅")},     // other codes stay
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kit::DxfTextCodec::resolveEscapes(c.in), c.out) << c.in.toStdString();
 }
 
 // The bytes of a literal, zero bytes included.
