@@ -23,9 +23,11 @@ namespace kit {
 
 namespace {
 
-#define KIT_MEMBER(Class, m) (+[](Object& o) -> void* { return &static_cast<Class&>(o).m; })
-#define FIELD(sub, code, kind, Class, m) DxfField{sub, code, DxfFieldKind::kind, KIT_MEMBER(Class, m)}
-#define FIELD_F(sub, code, kind, Class, m, flags) DxfField{sub, code, DxfFieldKind::kind, KIT_MEMBER(Class, m), nullptr, nullptr, flags}
+// The member of a plain field, checked against the field's kind when the table is compiled.
+#define KIT_MEMBER(kind, Class, m) \
+    (+[](Object& o) -> void* { return DxfMemberAddress<DxfFieldKind::kind>(static_cast<Class&>(o).m); })
+#define FIELD(sub, code, kind, Class, m) DxfField{sub, code, DxfFieldKind::kind, KIT_MEMBER(kind, Class, m)}
+#define FIELD_F(sub, code, kind, Class, m, flags) DxfField{sub, code, DxfFieldKind::kind, KIT_MEMBER(kind, Class, m), nullptr, nullptr, flags}
 #define CUSTOM(sub, code, readFn, writeFn) DxfField{sub, code, DxfFieldKind::Custom, nullptr, readFn, writeFn}
 #define CUSTOM_F(sub, code, readFn, writeFn, flags) DxfField{sub, code, DxfFieldKind::Custom, nullptr, readFn, writeFn, flags}
 
@@ -1176,7 +1178,9 @@ const DxfType* findIn(const DxfType (&types)[N], std::string_view name)
     return nullptr;
 }
 
-#define HV(name, kind, code, m) DxfHeaderVariable{name, DxfFieldKind::kind, code, +[](DatabaseHeader& h) -> void* { return &h.m; }}
+#define HV(name, kind, code, m) \
+    DxfHeaderVariable{name, DxfFieldKind::kind, code, \
+                      +[](DatabaseHeader& h) -> void* { return DxfMemberAddress<DxfFieldKind::kind>(h.m); }}
 const DxfHeaderVariable kHeaderVariables[] = {
     HV("$ACADVER", String, 1, version),
     HV("$ACADMAINTVER", Int, 70, maintenanceVersion),

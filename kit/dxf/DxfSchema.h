@@ -5,6 +5,7 @@
 #include "kit/db/Handle.h"
 #include "kit/db/Object.h"
 #include "kit/dxf/DxfFieldIndex.h"
+#include "kit/dxf/DxfFieldKind.h"
 #include "kit/dxf/DxfGroup.h"
 #include "kit/dxf/DxfValues.h"
 
@@ -22,8 +23,6 @@ class DxfSink;
 struct DatabaseHeader;
 struct DxfType;
 
-enum class DxfFieldKind { String, Double, Angle, Int, Bool, Point, Point2, Handle, Color, Bytes, Custom };
-
 struct DxfField {
     enum Flag : int {
         kReadOnly = 1,  // another form of a value: read, never written
@@ -33,7 +32,7 @@ struct DxfField {
     const char* subclass;           // the subclass marker the field is written under, or null
     int code;                       // first code; -1 in a custom field takes every code
     DxfFieldKind kind;
-    void* (*member)(Object&);       // the field of the object, for the plain kinds
+    void* (*member)(Object&);       // the field of the object, for the plain kinds (DxfMemberAddress)
     void (*read)(Object&, const DxfGroup&, DxfValues&) = nullptr;
     void (*write)(const Object&, DxfSink&) = nullptr;
     int flags = 0;
@@ -72,7 +71,7 @@ struct DxfHeaderVariable {
     const char* name;
     DxfFieldKind kind;
     int code;                            // first code written (10 for points)
-    void* (*member)(DatabaseHeader&);
+    void* (*member)(DatabaseHeader&);   // DxfMemberAddress
 };
 std::span<const DxfHeaderVariable> dxfHeaderVariables();
 
