@@ -76,6 +76,10 @@ std::uint8_t DwgBitReader::RC()
 
 void DwgBitReader::RBytes(std::uint8_t* out, std::size_t count)
 {
+    // An empty run reads nothing; its buffer (an empty vector's data()) may be null, which
+    // memset and memcpy must not see even for zero bytes.
+    if (count == 0)
+        return;
     if (!m_ok || (m_bits - m_bit) / 8 < count) {
         m_ok = false;
         m_bit = m_bits;

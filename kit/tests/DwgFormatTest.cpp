@@ -144,6 +144,16 @@ TEST(DwgBitReader, ByteRunsOffTheByteBoundary)
     // Seven bits are left: no whole byte.
     r.RBytes(out, 1);
     EXPECT_FALSE(r.ok());
+    // Empty runs into no buffer (an empty vector's data), on a failed reader and on a good one
+    // at either alignment: nothing is touched (the sanitizer build checks the null pointer).
+    r.RBytes(nullptr, 0);
+    EXPECT_FALSE(r.ok());
+    DwgBitReader good(data, sizeof data);
+    good.RBytes(nullptr, 0);
+    good.B();
+    good.RBytes(nullptr, 0);
+    EXPECT_TRUE(good.ok());
+    EXPECT_EQ(1u, good.bitPos());
 }
 
 TEST(DwgCrc, MatchesTheStandardCheckValue)
