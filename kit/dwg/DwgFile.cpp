@@ -484,44 +484,109 @@ const DwgClass* DwgFile::classOfType(int type) const
     return it == m_classByNumber.constEnd() ? nullptr : &m_classes[it.value()];
 }
 
+// One object record while it is decoded: its data, the three streams over it, and the
+// common data that says which handles follow.
+struct DwgFile::RecordStreams {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t size = 0;                // bytes of data, without the size and check value
+    std::uint64_t handleStreamBits = 0;    // 2010 and later: the size of the handle stream
+    bool checkValueMatches = true;
+    std::uint64_t handleStart = 0;         // bit where the handle stream begins
+    DwgBitReader data;                     // the object's data up to its handles (or texts)
+    DwgBitReader handles;
+    DwgBitReader strings;                  // 2007 and later: the texts
+};
+
+struct DwgFile::CommonFlags {
+    int reactors = 0;
+    bool byLayerLinetype = false;
+    bool noLinks = true;
+    bool noXdictionary = false;
+    int materialFlags = 0;
+    bool visualStyles[3] = {false, false, false};
+};
+
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
 {
     out = DwgObject{};
-    const std::vector<std::uint8_t>& buf = objectBytes();
     out.fileOffset = location.offset;
+    RecordStreams record;
+    const DwgTypeDef* def = nullptr;
+    if (!frameRecord(location, record, problem) || !readTypeAndHandle(location, record, out, problem)
+        || !identifyType(out, def, problem))
+        return false;
+    readExtendedData(record.data, out);
+    if (out.isEntity)
+        readProxyGraphics(record.data, out);
+    if (!openStreams(record, out, problem))
+        return false;
+    DwgFieldDecoder decoder(record.data, record.handles, m_versionMask, m_codePage, out.handle);
+    if (since(kDwgR2007))
+        decoder.setStrings(&record.strings);
+    CommonFlags flags;
+    if (out.isEntity)
+        readEntityData(record.data, out, flags);
+    else
+        readObjectData(record.data, flags);
+    if (!record.data.ok() || flags.reactors < 0 || static_cast<std::uint64_t>(flags.reactors) > record.handles.bitsLeft() / 8) {
+        problem = QStringLiteral("object %1: common data is damaged").arg(Hex(out.handle));
+        return false;
+    }
+    readCommonHandles(decoder, flags, out);
+    if (!record.handles.ok()) {
+        problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
+        return false;
+    }
+    if (def)
+        readTypeFields(*def, record, decoder, out, problem);
+    else
+        keepOpaqueData(record, out);
+    if (!record.checkValueMatches && problem.isEmpty())
+        problem = QStringLiteral("object %1 has a wrong check value").arg(Hex(out.handle));
+    return true;
+}
+
+bool DwgFile::frameRecord(const DwgObjectLocation& location, RecordStreams& record, QString& problem) const
+{
+    const std::vector<std::uint8_t>& buf = objectBytes();
     if (location.offset + 2 > buf.size()) {
         problem = QStringLiteral("object record lies outside the file");
         return false;
     }
     DwgBitReader sizeReader(buf.data() + location.offset, buf.size() - location.offset);
-    const std::uint32_t size = sizeReader.MS();
-    const bool r2010 = (m_versionMask & kDwgR2010) != 0;
+    record.size = sizeReader.MS();
     // From 2010 the size of the handle stream follows the record size.
-    const std::uint64_t handleStreamBits = r2010 ? sizeReader.UMC() : 0;
+    record.handleStreamBits = since(kDwgR2010) ? sizeReader.UMC() : 0;
     const std::size_t dataStart = location.offset + sizeReader.bytePos();
-    if (!sizeReader.ok() || size == 0 || dataStart + size + 2 > buf.size()) {
+    if (!sizeReader.ok() || record.size == 0 || dataStart + record.size + 2 > buf.size()) {
         problem = QStringLiteral("object record size runs past the end of the file");
         return false;
     }
-    const std::uint8_t* data = buf.data() + dataStart;
-    const bool r2000 = (m_versionMask & kDwgR2000) != 0;
-    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + location.offset, dataStart - location.offset + size);
-    bool crcOk = crc == ReadLE16(data + size);
+    record.bytes = buf.data() + dataStart;
+    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + location.offset, dataStart - location.offset + record.size);
+    record.checkValueMatches = crc == ReadLE16(record.bytes + record.size);
+    return true;
+}
 
-    DwgBitReader reader(data, size);
-    out.type = r2010 ? reader.OT() : reader.BS();
-    std::uint64_t handleBits = 0;
-    if (r2010) {
-        if (handleStreamBits > static_cast<std::uint64_t>(size) * 8) {
+bool DwgFile::readTypeAndHandle(const DwgObjectLocation& location, RecordStreams& record, DwgObject& out,
+                                QString& problem) const
+{
+    record.data = DwgBitReader(record.bytes, record.size);
+    DwgBitReader& reader = record.data;
+    const std::uint64_t sizeBits = static_cast<std::uint64_t>(record.size) * 8;
+    if (since(kDwgR2010)) {
+        out.type = reader.OT();
+        if (record.handleStreamBits > sizeBits) {
             problem = QStringLiteral("object record at %1 has a handle stream larger than itself").arg(location.offset);
             return false;
         }
-        handleBits = static_cast<std::uint64_t>(size) * 8 - handleStreamBits;
-    } else if (r2000) {
-        handleBits = reader.RL();
+        record.handleStart = sizeBits - record.handleStreamBits;
+    } else {
+        out.type = reader.BS();
+        if (since(kDwgR2000))
+            record.handleStart = reader.RL();
     }
-    const DwgHandleRef own = reader.H();
-    out.handle = own.value;
+    out.handle = reader.H().value;
     if (!reader.ok()) {
         problem = QStringLiteral("object record too short for its type and handle");
         return false;
@@ -531,11 +596,15 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
                       .arg(location.offset).arg(Hex(out.handle), Hex(location.handle));
         return false;
     }
+    return true;
+}
 
-    const DwgTypeDef* def = nullptr;
+bool DwgFile::identifyType(DwgObject& out, const DwgTypeDef*& def, QString& problem) const
+{
+    def = nullptr;
     if (out.type >= 500) {
-        const DwgClass* cls = classOfType(out.type);
-        if (cls) {
+        // A class of the classes section; one the kit has no field list for keeps its data.
+        if (const DwgClass* cls = classOfType(out.type)) {
             out.typeName = cls->dxfName;
             out.isEntity = cls->itemClassId == kClassEntity;
             def = DwgObjectTypes::byClassName(cls->dxfName.toStdString());
@@ -543,8 +612,8 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
             out.typeName = QStringLiteral("CLASS%1").arg(out.type);
         }
     } else if (out.type == kClassEntity || out.type == kClassObject) {
-        out.typeName = out.type == kClassEntity ? QStringLiteral("ACAD_PROXY_ENTITY") : QStringLiteral("ACAD_PROXY_OBJECT");
         out.isEntity = out.type == kClassEntity;
+        out.typeName = out.isEntity ? QStringLiteral("ACAD_PROXY_ENTITY") : QStringLiteral("ACAD_PROXY_OBJECT");
     } else {
         def = DwgObjectTypes::fixed(out.type);
         if (!def) {
@@ -552,174 +621,183 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
             return false;
         }
         out.typeName = QLatin1String(def->name);
-        out.isEntity = def->entity;
     }
     if (def)
         out.isEntity = def->entity;
+    return true;
+}
 
-    // Extended data: blocks of one application each, until a zero size.
+void DwgFile::readExtendedData(DwgBitReader& reader, DwgObject& out)
+{
+    // Blocks of one application each, until a zero size.
     while (reader.ok()) {
-        const auto eedSize = static_cast<std::uint16_t>(reader.BS());
-        if (eedSize == 0)
+        const auto size = static_cast<std::uint16_t>(reader.BS());
+        if (size == 0)
             break;
         DwgExtendedData eed;
         eed.appHandle = reader.H().value;
-        if (eedSize > reader.bitsLeft() / 8) {
+        if (size > reader.bitsLeft() / 8) {
             reader.fail();
             break;
         }
-        eed.data.resize(eedSize);
+        eed.data.resize(size);
         reader.RBytes(eed.data.data(), eed.data.size());
         out.extendedData.push_back(std::move(eed));
     }
-    if (out.isEntity && reader.B()) {
-        const std::uint64_t graphicsSize = r2010 ? reader.BLL() : reader.RL();
-        if (graphicsSize > reader.bitsLeft() / 8) {
-            reader.fail();
-        } else {
-            out.graphics.resize(graphicsSize);
-            reader.RBytes(out.graphics.data(), out.graphics.size());
-        }
+}
+
+void DwgFile::readProxyGraphics(DwgBitReader& reader, DwgObject& out) const
+{
+    if (!reader.B())
+        return;
+    const std::uint64_t size = since(kDwgR2010) ? reader.BLL() : reader.RL();
+    if (size > reader.bitsLeft() / 8) {
+        reader.fail();
+        return;
     }
-    if (!r2000)
-        handleBits = reader.RL();
-    if (!reader.ok() || handleBits > static_cast<std::uint64_t>(size) * 8) {
+    out.graphics.resize(size);
+    reader.RBytes(out.graphics.data(), out.graphics.size());
+}
+
+bool DwgFile::openStreams(RecordStreams& record, const DwgObject& out, QString& problem) const
+{
+    DwgBitReader& reader = record.data;
+    // Before 2000 the start of the handle stream follows the common data read so far.
+    if (!since(kDwgR2000))
+        record.handleStart = reader.RL();
+    if (!reader.ok() || record.handleStart > static_cast<std::uint64_t>(record.size) * 8) {
         problem = QStringLiteral("object %1: common data runs past the record").arg(Hex(out.handle));
         return false;
     }
-
-    DwgBitReader handles(data, size);
-    handles.seekBit(handleBits);
-    DwgBitReader strings;
-    const bool r2007 = (m_versionMask & kDwgR2007) != 0;
-    if (r2007) {
-        std::uint64_t dataEnd = 0;
-        if (!LocateStrings(data, size, handleBits, strings, dataEnd)) {
-            problem = QStringLiteral("object %1: its text stream runs past the record").arg(Hex(out.handle));
-            return false;
-        }
-        reader.limitBits(dataEnd);
-    } else {
-        reader.limitBits(handleBits);
+    record.handles = DwgBitReader(record.bytes, record.size);
+    record.handles.seekBit(record.handleStart);
+    if (!since(kDwgR2007)) {
+        reader.limitBits(record.handleStart);
+        return true;
     }
-    DwgFieldDecoder decoder(reader, handles, m_versionMask, m_codePage, out.handle);
-    if (r2007)
-        decoder.setStrings(&strings);
-
-    int numReactors = 0;
-    bool byLayerLinetype = false;
-    bool noLinks = true;
-    bool noXdictionary = false;
-    int materialFlags = 0;
-    bool visualStyles[3] = {false, false, false};
-    const bool r2004 = (m_versionMask & kDwgR2004) != 0;
-    if (out.isEntity) {
-        out.entityMode = reader.BB();
-        numReactors = reader.BL();
-        if (r2004)
-            noXdictionary = reader.B();
-        if (m_versionMask & kDwgR2013)
-            reader.B();   // binary data of the object's data store
-        if (!r2000)
-            byLayerLinetype = reader.B();
-        if (!r2004)
-            noLinks = reader.B();
-        if (r2004) {
-            // Index with flags: a colour value and a transparency may follow.
-            const int raw = static_cast<std::uint16_t>(reader.BS());
-            out.color = raw & 0x1FF;
-            if (raw & 0x8000)
-                out.color = DwgColorIndex(static_cast<std::uint32_t>(reader.BL()), out.color);
-            if (raw & 0x2000)
-                reader.BL();
-        } else {
-            out.color = reader.CMC();
-        }
-        out.linetypeScale = reader.BD();
-        if (r2000) {
-            out.linetypeFlags = reader.BB();
-            out.plotStyleFlags = reader.BB();
-        } else {
-            out.linetypeFlags = byLayerLinetype ? 0 : 3;
-        }
-        if (r2007) {
-            materialFlags = reader.BB();
-            reader.RC();   // shadow flags
-        }
-        if (r2010) {
-            for (bool& style : visualStyles)
-                style = reader.B();
-        }
-        out.invisible = reader.BS() & 1;
-        if (r2000)
-            out.lineweight = reader.RC();
-    } else {
-        numReactors = reader.BL();
-        if (r2004)
-            noXdictionary = reader.B();
-        if (m_versionMask & kDwgR2013)
-            reader.B();   // binary data of the object's data store
-    }
-    if (!reader.ok() || numReactors < 0 || static_cast<std::uint64_t>(numReactors) > handles.bitsLeft() / 8) {
-        problem = QStringLiteral("object %1: common data is damaged").arg(Hex(out.handle));
+    std::uint64_t dataEnd = 0;
+    if (!LocateStrings(record.bytes, record.size, record.handleStart, record.strings, dataEnd)) {
+        problem = QStringLiteral("object %1: its text stream runs past the record").arg(Hex(out.handle));
         return false;
     }
+    reader.limitBits(dataEnd);
+    return true;
+}
+
+void DwgFile::readEntityData(DwgBitReader& reader, DwgObject& out, CommonFlags& flags) const
+{
+    out.entityMode = reader.BB();
+    flags.reactors = reader.BL();
+    if (since(kDwgR2004))
+        flags.noXdictionary = reader.B();
+    if (since(kDwgR2013))
+        reader.B();   // binary data of the object's data store
+    if (!since(kDwgR2000))
+        flags.byLayerLinetype = reader.B();
+    if (!since(kDwgR2004))
+        flags.noLinks = reader.B();
+    out.color = readEntityColor(reader);
+    out.linetypeScale = reader.BD();
+    if (since(kDwgR2000)) {
+        out.linetypeFlags = reader.BB();
+        out.plotStyleFlags = reader.BB();
+    } else {
+        out.linetypeFlags = flags.byLayerLinetype ? 0 : 3;
+    }
+    if (since(kDwgR2007)) {
+        flags.materialFlags = reader.BB();
+        reader.RC();   // shadow flags
+    }
+    if (since(kDwgR2010))
+        for (bool& style : flags.visualStyles)
+            style = reader.B();
+    out.invisible = reader.BS() & 1;
+    if (since(kDwgR2000))
+        out.lineweight = reader.RC();
+}
+
+int DwgFile::readEntityColor(DwgBitReader& reader) const
+{
+    if (!since(kDwgR2004))
+        return reader.CMC();
+    // Index with flags: a colour value and a transparency may follow.
+    const int raw = static_cast<std::uint16_t>(reader.BS());
+    int color = raw & 0x1FF;
+    if (raw & 0x8000)
+        color = DwgColorIndex(static_cast<std::uint32_t>(reader.BL()), color);
+    if (raw & 0x2000)
+        reader.BL();
+    return color;
+}
+
+void DwgFile::readObjectData(DwgBitReader& reader, CommonFlags& flags) const
+{
+    flags.reactors = reader.BL();
+    if (since(kDwgR2004))
+        flags.noXdictionary = reader.B();
+    if (since(kDwgR2013))
+        reader.B();   // binary data of the object's data store
+}
+
+void DwgFile::readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const
+{
     if (!out.isEntity || out.entityMode == 0)
         out.owner = decoder.readHandle().handle;
-    for (int i = 0; i < numReactors; ++i)
+    for (int i = 0; i < flags.reactors; ++i)
         out.reactors.push_back(decoder.readHandle().handle);
-    if (!noXdictionary)
+    if (!flags.noXdictionary)
         out.xdictionary = decoder.readHandle().handle;
-    if (out.isEntity) {
-        if (!r2000) {
-            out.layer = decoder.readHandle().handle;
-            if (!byLayerLinetype)
-                out.linetype = decoder.readHandle().handle;
-        }
-        // From 2004 entities are no longer linked to their neighbours.
-        out.hasLinks = !noLinks && !r2004;
-        if (out.hasLinks) {
-            out.previousEntity = decoder.readHandle().handle;
-            out.nextEntity = decoder.readHandle().handle;
-        }
-        if (r2000) {
-            out.layer = decoder.readHandle().handle;
-            if (out.linetypeFlags == 3)
-                out.linetype = decoder.readHandle().handle;
-            if (materialFlags == 3)
-                decoder.readHandle();
-            if (out.plotStyleFlags == 3)
-                out.plotStyle = decoder.readHandle().handle;
-            for (bool style : visualStyles)
-                if (style)
-                    decoder.readHandle();
-        }
-    }
-    if (!handles.ok()) {
-        problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
-        return false;
-    }
+    if (out.isEntity)
+        readEntityHandles(decoder, flags, out);
+}
 
-    if (def) {
-        bool decoded = decoder.decode(def->common, out.fields) && decoder.decode(def->fields, out.fields);
-        out.fieldsDecoded = decoded;
-        if (!decoded) {
-            out.damaged = true;
-            problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
-            out.fields = DwgRecord{};
-        }
-        out.unreadDataBits = reader.bitsLeft();
-        out.unreadHandleBits = handles.bitsLeft();
-    } else {
-        // Keep the rest of the object data as stored, from the next whole byte.
-        const std::size_t from = reader.bytePos();
-        const std::size_t to = static_cast<std::size_t>(handleBits / 8);
-        if (from < to)
-            out.opaqueData.assign(data + from, data + to);
+void DwgFile::readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const
+{
+    if (!since(kDwgR2000)) {
+        out.layer = decoder.readHandle().handle;
+        if (!flags.byLayerLinetype)
+            out.linetype = decoder.readHandle().handle;
     }
-    if (!crcOk && problem.isEmpty())
-        problem = QStringLiteral("object %1 has a wrong check value").arg(Hex(out.handle));
-    return true;
+    // From 2004 entities are no longer linked to their neighbours.
+    out.hasLinks = !flags.noLinks && !since(kDwgR2004);
+    if (out.hasLinks) {
+        out.previousEntity = decoder.readHandle().handle;
+        out.nextEntity = decoder.readHandle().handle;
+    }
+    if (!since(kDwgR2000))
+        return;
+    out.layer = decoder.readHandle().handle;
+    if (out.linetypeFlags == 3)
+        out.linetype = decoder.readHandle().handle;
+    if (flags.materialFlags == 3)
+        decoder.readHandle();
+    if (out.plotStyleFlags == 3)
+        out.plotStyle = decoder.readHandle().handle;
+    for (bool style : flags.visualStyles)
+        if (style)
+            decoder.readHandle();
+}
+
+void DwgFile::readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
+                             QString& problem) const
+{
+    out.fieldsDecoded = decoder.decode(def.common, out.fields) && decoder.decode(def.fields, out.fields);
+    if (!out.fieldsDecoded) {
+        out.damaged = true;
+        problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
+        out.fields = DwgRecord{};
+    }
+    out.unreadDataBits = record.data.bitsLeft();
+    out.unreadHandleBits = record.handles.bitsLeft();
+}
+
+void DwgFile::keepOpaqueData(const RecordStreams& record, DwgObject& out)
+{
+    // The rest of the object data as stored, from the next whole byte.
+    const std::size_t from = record.data.bytePos();
+    const std::size_t to = static_cast<std::size_t>(record.handleStart / 8);
+    if (from < to)
+        out.opaqueData.assign(record.bytes + from, record.bytes + to);
 }
 
 } // namespace kit

@@ -14,6 +14,10 @@
 
 namespace kit {
 
+class DwgBitReader;
+class DwgFieldDecoder;
+struct DwgTypeDef;
+
 struct DwgIssue {
     enum class Severity { Warning, Error };
     Severity severity = Severity::Warning;
@@ -79,6 +83,26 @@ private:
     bool readPagedFile();
     const std::vector<std::uint8_t>& objectBytes() const { return m_paged ? m_objectData : m_bytes; }
     const DwgClass* classOfType(int type) const;
+    bool since(std::uint8_t version) const { return (m_versionMask & version) != 0; }
+
+    // The steps of decodeObject, in the order of the record.
+    struct RecordStreams;
+    struct CommonFlags;
+    bool frameRecord(const DwgObjectLocation& location, RecordStreams& record, QString& problem) const;
+    bool readTypeAndHandle(const DwgObjectLocation& location, RecordStreams& record, DwgObject& out,
+                           QString& problem) const;
+    bool identifyType(DwgObject& out, const DwgTypeDef*& def, QString& problem) const;
+    static void readExtendedData(DwgBitReader& reader, DwgObject& out);
+    void readProxyGraphics(DwgBitReader& reader, DwgObject& out) const;
+    bool openStreams(RecordStreams& record, const DwgObject& out, QString& problem) const;
+    void readEntityData(DwgBitReader& reader, DwgObject& out, CommonFlags& flags) const;
+    int readEntityColor(DwgBitReader& reader) const;
+    void readObjectData(DwgBitReader& reader, CommonFlags& flags) const;
+    void readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
+    void readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
+    void readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
+                        QString& problem) const;
+    static void keepOpaqueData(const RecordStreams& record, DwgObject& out);
 
     std::vector<std::uint8_t> m_bytes;
     QString m_version;
