@@ -651,6 +651,23 @@ int ViewMode(const DwgRecord& f)
     return mode;
 }
 
+// Frozen, locked, plotting and lineweight: one flags value from 2000, single switches before.
+void SetLayerFlags(LayerRecord& layer, const DwgRecord& f)
+{
+    if (!f.find("flags")) {
+        layer.flags |= (f.integer("frozen") ? LayerRecord::kFrozen : 0)
+            | (f.integer("frozennew") ? LayerRecord::kFrozenInNewViewports : 0)
+            | (f.integer("locked") ? LayerRecord::kLocked : 0);
+        return;
+    }
+    const int flags = static_cast<int>(f.integer("flags"));
+    layer.flags |= (flags & 1 ? LayerRecord::kFrozen : 0) | (flags & 4 ? LayerRecord::kFrozenInNewViewports : 0)
+        | (flags & 8 ? LayerRecord::kLocked : 0);
+    layer.plottable = (flags & 16) != 0;
+    layer.lineweight = LineweightOfIndex((flags & 0x3E0) >> 5);
+    layer.plotStyle = Handle(f.handle("plotstyle"));
+}
+
 template <class Record>
 std::unique_ptr<Record> NewRecord(const DwgObject& o)
 {
@@ -817,21 +834,36 @@ void DwgDatabaseBuilder::readHeader()
 
 void DwgDatabaseBuilder::readTables()
 {
-    const DwgRecord& h = m_file.header();
-    auto entriesOf = [this, &h](const char* control) {
-        std::vector<const DwgObject*> result;
-        const DwgObject* table = object(h.handle(control));
-        if (!table) {
-            warn(0, QStringLiteral("the drawing has no %1 object").arg(QLatin1String(control)));
-            return result;
-        }
-        for (std::uint64_t handle : table->fields.handles("entries"))
-            if (const DwgObject* o = object(handle))
-                result.push_back(o);
-        return result;
-    };
-    auto tableHandle = [&h](const char* control) { return Handle(h.handle(control)); };
+    readLayers();
+    readLinetypes();
+    readTextStyles();
+    readViews();
+    readViewportRecords();
+    readNamedOnlyTables();
+    readCurrentLayerAndStyle();
+}
 
+Handle DwgDatabaseBuilder::tableHandle(const char* control) const
+{
+    return Handle(m_file.header().handle(control));
+}
+
+std::vector<const DwgObject*> DwgDatabaseBuilder::entriesOf(const char* control)
+{
+    std::vector<const DwgObject*> result;
+    const DwgObject* table = object(m_file.header().handle(control));
+    if (!table) {
+        warn(0, QStringLiteral("the drawing has no %1 object").arg(QLatin1String(control)));
+        return result;
+    }
+    for (std::uint64_t handle : table->fields.handles("entries"))
+        if (const DwgObject* o = object(handle))
+            result.push_back(o);
+    return result;
+}
+
+void DwgDatabaseBuilder::readLayers()
+{
     m_db->layers.handle = tableHandle("layercontrol");
     for (const DwgObject* o : entriesOf("layercontrol")) {
         if (o->typeName != QLatin1String("LAYER"))
@@ -841,26 +873,18 @@ void DwgDatabaseBuilder::readTables()
         const int color = static_cast<int>(f.integer("color"));
         layer->on = color >= 0;
         layer->color.index = std::abs(color);
-        if (f.find("flags")) {
-            const int flags = static_cast<int>(f.integer("flags"));
-            layer->flags |= (flags & 1 ? LayerRecord::kFrozen : 0) | (flags & 4 ? LayerRecord::kFrozenInNewViewports : 0)
-                | (flags & 8 ? LayerRecord::kLocked : 0);
-            layer->plottable = (flags & 16) != 0;
-            layer->lineweight = LineweightOfIndex((flags & 0x3E0) >> 5);
-            layer->plotStyle = Handle(f.handle("plotstyle"));
-        } else {
-            layer->flags |= (f.integer("frozen") ? LayerRecord::kFrozen : 0)
-                | (f.integer("frozennew") ? LayerRecord::kFrozenInNewViewports : 0)
-                | (f.integer("locked") ? LayerRecord::kLocked : 0);
-        }
+        SetLayerFlags(*layer, f);
         layer->linetype = nameOf(f.handle("linetype"));
         m_db->addRecord(m_db->layers, std::move(layer));
     }
+}
 
+void DwgDatabaseBuilder::readLinetypes()
+{
     m_db->linetypes.handle = tableHandle("linetypecontrol");
     std::vector<const DwgObject*> linetypes = entriesOf("linetypecontrol");
     // ByBlock and ByLayer are kept apart from the entries of the control object.
-    if (const DwgObject* control = object(h.handle("linetypecontrol")))
+    if (const DwgObject* control = object(m_file.header().handle("linetypecontrol")))
         for (const char* extra : {"byblock", "bylayer"})
             if (const DwgObject* o = object(control->fields.handle(extra)))
                 linetypes.insert(linetypes.begin(), o);
@@ -874,7 +898,10 @@ void DwgDatabaseBuilder::readTables()
             linetype->dashes.push_back(dash.real("length"));
         m_db->addRecord(m_db->linetypes, std::move(linetype));
     }
+}
 
+void DwgDatabaseBuilder::readTextStyles()
+{
     m_db->textStyles.handle = tableHandle("stylecontrol");
     for (const DwgObject* o : entriesOf("stylecontrol")) {
         if (o->typeName != QLatin1String("STYLE"))
@@ -891,7 +918,10 @@ void DwgDatabaseBuilder::readTables()
         style->lastHeight = f.real("lastheight");
         m_db->addRecord(m_db->textStyles, std::move(style));
     }
+}
 
+void DwgDatabaseBuilder::readViews()
+{
     m_db->views.handle = tableHandle("viewcontrol");
     for (const DwgObject* o : entriesOf("viewcontrol")) {
         auto view = NewRecord<ViewRecord>(*o);
@@ -908,6 +938,10 @@ void DwgDatabaseBuilder::readTables()
         view->viewMode = ViewMode(f);
         m_db->addRecord(m_db->views, std::move(view));
     }
+}
+
+void DwgDatabaseBuilder::readViewportRecords()
+{
     m_db->viewports.handle = tableHandle("vportcontrol");
     for (const DwgObject* o : entriesOf("vportcontrol")) {
         auto vport = NewRecord<ViewportRecord>(*o);
@@ -926,7 +960,11 @@ void DwgDatabaseBuilder::readTables()
         vport->twistAngle = f.real("twist");
         m_db->addRecord(m_db->viewports, std::move(vport));
     }
+}
 
+void DwgDatabaseBuilder::readNamedOnlyTables()
+{
+    // The database keeps only the names of these records.
     struct PlainTable {
         const char* control;
         SymbolTable<SymbolRecord>* table;
@@ -948,11 +986,14 @@ void DwgDatabaseBuilder::readTables()
             m_db->addRecord(*t.table, std::move(record));
         }
     }
+}
 
-    const QString layer = nameOf(h.handle("$CLAYER"));
+void DwgDatabaseBuilder::readCurrentLayerAndStyle()
+{
+    const QString layer = nameOf(m_file.header().handle("$CLAYER"));
     if (!layer.isEmpty())
         m_db->header.currentLayer = layer;
-    const QString style = nameOf(h.handle("$TEXTSTYLE"));
+    const QString style = nameOf(m_file.header().handle("$TEXTSTYLE"));
     if (!style.isEmpty())
         m_db->header.textStyle = style;
 }

@@ -26,6 +26,16 @@ private:
     QString nameOf(std::uint64_t handle) const;
     void readHeader();
     void readTables();
+    Handle tableHandle(const char* control) const;
+    // The records a table's control object lists (a warning when the drawing has no such control).
+    std::vector<const DwgObject*> entriesOf(const char* control);
+    void readLayers();
+    void readLinetypes();
+    void readTextStyles();
+    void readViews();
+    void readViewportRecords();
+    void readNamedOnlyTables();
+    void readCurrentLayerAndStyle();
     void readBlocks();
     void readObjects();
     void fillBlock(BlockRecord& block, const DwgObject& header);
