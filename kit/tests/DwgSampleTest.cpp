@@ -1,11 +1,13 @@
-// The DWG format layer on the sample drawings: file structure, header variables, every object
-// record, and the notable entity of each small drawing against the authoring program's dump.
+// The DWG reader on the sample drawings of every version folder: every object record, the
+// notable entity of each small drawing against the authoring program's dump, and damaged copies;
+// and the file structure of the files before the page container (R13 to 2000).
+#include "kit/dwg/DwgFieldDef.h"
 #include "kit/dwg/DwgFile.h"
+#include "kit/dwg/DwgReader.h"
 #include "kit/tests/DwgSampleSupport.h"
 #include "platform/testing/TestSupport.h"
 
-#include <QFile>
-#include <QRegularExpression>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,38 @@ bool Near(double expected, double actual, double relative)
     return std::fabs(expected - actual) <= relative * std::max(1.0, std::fabs(expected));
 }
 
-// Types whose field lists stop before the end of their data on purpose (the rest is kept
-// out of the decoded fields), or whose data is an opaque modeller stream.
-const std::set<QString> kPartlyDescribed = {
-    QStringLiteral("DIMSTYLE"), QStringLiteral("UCS"), QStringLiteral("ACAD_TABLE"),
-    QStringLiteral("VP_ENT_HDR"), QStringLiteral("REGION"), QStringLiteral("3DSOLID"), QStringLiteral("BODY"),
+// The versions the reader takes: the folder of small drawings with the authoring program's dumps
+// (none for R14) and the example drawing saved in that version.
+struct VersionSamples {
+    const char* folder;
+    const char* example;
 };
+const VersionSamples kVersions[] = {
+    {nullptr, "example_r14.dwg"}, {"2000", "example_2000.dwg"}, {"2004", "example_2004.dwg"},
+    {"2007", "example_2007.dwg"}, {"2018", "example_2018.dwg"},
+};
+
+// Types whose field lists stop before the end of their data on purpose: table records of which
+// only the name is kept, tables without their cells, and opaque modeller data.
+const std::set<QString> kPartlyDescribed = {
+    QStringLiteral("DIMSTYLE"), QStringLiteral("UCS"), QStringLiteral("VP_ENT_HDR"), QStringLiteral("ACAD_TABLE"),
+    QStringLiteral("REGION"), QStringLiteral("3DSOLID"), QStringLiteral("BODY"),
+};
+
+// From 2007 the end marks of attributes and vertices carry one handle more than the others.
+bool HasExtraHandle(const kit::DwgFile& file, const kit::DwgObject& object)
+{
+    return (file.versionMask() & kit::kDwgR2007) && object.typeName == QLatin1String("SEQEND");
+}
+
+QStringList FolderDrawings(const char* folder)
+{
+    QStringList files;
+    const QDir dir(platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + QLatin1String(folder));
+    for (const QString& name : dir.entryList({QStringLiteral("*.dwg")}))
+        files << QLatin1String(folder) + QLatin1Char('/') + name;
+    return files;
+}
 
 TEST(DwgSample, FileStructureOfTheExamples)
 {
@@ -74,43 +102,51 @@ TEST(DwgSample, FileStructureOfTheExamples)
 TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
 {
     QD_REQUIRE_SHARED_DATA();
-    const char* files[] = {"example_r14.dwg", "example_2000.dwg", "2000/Line.dwg", "2000/Multiline.dwg",
-                           "2000/PolyLine2D.dwg", "2000/Spline.dwg", "2000/Text.dwg"};
-    for (const char* name : files) {
-        SCOPED_TRACE(name);
-        kit::DwgFile file;
-        ASSERT_TRUE(file.parse(ReadSample(QString::fromLatin1(name))));
-        std::map<QString, int> decoded;
-        for (const auto& location : file.objectMap()) {
-            kit::DwgObject object;
-            QString problem;
-            ASSERT_TRUE(file.decodeObject(location, object, problem)) << problem.toStdString();
-            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-            EXPECT_EQ(location.handle, object.handle);
-            if (!object.fieldsDecoded || kPartlyDescribed.count(object.typeName))
-                continue;
-            ++decoded[object.typeName];
-            // A field list that is right for its type ends where the handles begin, and reads
-            // all handles but the padding of the last byte.
-            EXPECT_EQ(0u, object.unreadDataBits) << object.typeName.toStdString() << " " << object.handle;
-            EXPECT_LT(object.unreadHandleBits, 8u) << object.typeName.toStdString() << " " << object.handle;
+    for (const VersionSamples& version : kVersions) {
+        QStringList files = {QString::fromLatin1(version.example)};
+        if (version.folder)
+            files << FolderDrawings(version.folder);
+        for (const QString& name : files) {
+            SCOPED_TRACE(name.toStdString());
+            kit::DwgFile file;
+            ASSERT_TRUE(file.parse(ReadSample(name)));
+            std::map<QString, int> decoded;
+            for (const auto& location : file.objectMap()) {
+                kit::DwgObject object;
+                QString problem;
+                ASSERT_TRUE(file.decodeObject(location, object, problem)) << problem.toStdString();
+                EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+                EXPECT_EQ(location.handle, object.handle);
+                if (!object.fieldsDecoded || kPartlyDescribed.count(object.typeName))
+                    continue;
+                ++decoded[object.typeName];
+                // A field list that is right for its type ends where the handles begin, and reads
+                // all handles but the padding of the last byte.
+                EXPECT_EQ(0u, object.unreadDataBits) << object.typeName.toStdString() << " " << object.handle;
+                if (!HasExtraHandle(file, object)) {
+                    EXPECT_LT(object.unreadHandleBits, 8u) << object.typeName.toStdString() << " " << object.handle;
+                }
+            }
+            EXPECT_GT(decoded.size(), 10u);
         }
-        EXPECT_GT(decoded.size(), 10u);
     }
 }
 
 std::vector<double> Coords(const kit::DwgPoint& p) { return {p.x, p.y, p.z}; }
 
-std::vector<double> Real(const kit::DwgObject& o, const char* name) { return {o.fields.real(name)}; }
-
-TEST(DwgSample, NotableEntitiesMatchTheAuthoringProgramsDump)
+// The notable entity of each small drawing and the properties of the dump that it is checked by.
+std::vector<DumpCase> NotableEntities()
 {
-    QD_REQUIRE_SHARED_DATA();
     auto pt = [](const char* field) {
         return [field](const kit::DwgObject& o) { return Coords(o.fields.point(field)); };
     };
-    auto real = [](const char* field) { return [field](const kit::DwgObject& o) { return Real(o, field); }; };
-    const std::vector<DumpCase> cases = {
+    auto real = [](const char* field) {
+        return [field](const kit::DwgObject& o) { return std::vector<double>{o.fields.real(field)}; };
+    };
+    auto points = [](const char* field, int dims) {
+        return [field, dims](const kit::DwgObject& o) { return Flatten(o.fields.find(field), dims); };
+    };
+    return {
         {"Line", "LINE", {{"StartPoint", pt("start"), {}}, {"EndPoint", pt("end"), {}}}},
         {"Arc", "ARC", {{"Center", pt("center"), {}}, {"Radius", real("radius"), {}},
                         {"StartAngle", real("startangle"), {}}, {"EndAngle", real("endangle"), {}}}},
@@ -127,13 +163,11 @@ TEST(DwgSample, NotableEntitiesMatchTheAuthoringProgramsDump)
                            {"Width", real("rectwidth"), {}}, {"AttachmentPoint", real("attachment"), {}},
                            {"DrawingDirection", real("drawingdir"), {}},
                            {"TextString", {}, [](const kit::DwgObject& o) { return o.fields.text("text"); }}}},
-        {"Polyline", "LWPOLYLINE", {{"Coordinates", [](const kit::DwgObject& o) { return Flatten(o.fields.find("points"), 2); }, {}}}},
-        {"Polygon", "LWPOLYLINE", {{"Coordinates", [](const kit::DwgObject& o) { return Flatten(o.fields.find("points"), 2); }, {}},
+        {"Polyline", "LWPOLYLINE", {{"Coordinates", points("points", 2), {}}}},
+        {"Polygon", "LWPOLYLINE", {{"Coordinates", points("points", 2), {}},
                                    {"Closed", [](const kit::DwgObject& o) { return std::vector<double>{(o.fields.integer("flag") & 512) ? -1.0 : 0.0}; }, {}}}},
-        {"Donut", "LWPOLYLINE", {{"Coordinates", [](const kit::DwgObject& o) { return Flatten(o.fields.find("points"), 2); }, {}},
-                                 {"ConstantWidth", real("constwidth"), {}}}},
-        {"Spline", "SPLINE", {{"FitPoints", [](const kit::DwgObject& o) { return Flatten(o.fields.find("fitpts"), 3); }, {}},
-                              {"Degree", real("degree"), {}},
+        {"Donut", "LWPOLYLINE", {{"Coordinates", points("points", 2), {}}, {"ConstantWidth", real("constwidth"), {}}}},
+        {"Spline", "SPLINE", {{"FitPoints", points("fitpts", 3), {}}, {"Degree", real("degree"), {}},
                               {"NumberOfFitPoints", real("numfitpts"), {}}}},
         {"Multiline", "MLINE", {{"Coordinates", [](const kit::DwgObject& o) {
                                      std::vector<double> out;
@@ -144,57 +178,66 @@ TEST(DwgSample, NotableEntitiesMatchTheAuthoringProgramsDump)
                                      return out;
                                  }, {}}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const auto dump = ReadDump(QStringLiteral("2000/%1.txt").arg(QLatin1String(c.file)));
-        ASSERT_FALSE(dump.empty());
-        kit::DwgFile file;
-        ASSERT_TRUE(file.parse(ReadSample(QStringLiteral("2000/%1.dwg").arg(QLatin1String(c.file)))));
-        const std::uint64_t handle = QString(dump.at(QStringLiteral("Handle"))).remove(QLatin1Char('"')).toULongLong(nullptr, 16);
-        const kit::DwgObjectLocation* location = nullptr;
-        for (const auto& l : file.objectMap())
-            if (l.handle == handle)
-                location = &l;
-        ASSERT_NE(nullptr, location) << "handle " << handle;
-        kit::DwgObject object;
-        QString problem;
-        ASSERT_TRUE(file.decodeObject(*location, object, problem)) << problem.toStdString();
-        EXPECT_EQ(QLatin1String(c.typeName), object.typeName);
-        // All notable entities are on layer "0", whose handle is 0x10 in these drawings.
-        EXPECT_EQ(0x10u, object.layer);
-        for (const Check& check : c.checks) {
-            SCOPED_TRACE(check.property);
-            const QString expected = dump.at(QString::fromLatin1(check.property));
-            if (check.text) {
-                EXPECT_EQ(expected.mid(1, expected.size() - 2), check.text(object));
-                continue;
-            }
-            const std::vector<double> want = Numbers(expected);
-            const std::vector<double> got = check.numbers(object);
-            ASSERT_FALSE(want.empty());
-            // The dump may cut long lists ("..."): compare what it shows.
-            ASSERT_GE(got.size(), want.size());
-            if (!expected.contains(QStringLiteral("..."))) {
-                EXPECT_EQ(want.size(), got.size());
-            }
-            for (std::size_t i = 0; i < want.size(); ++i)
-                EXPECT_TRUE(Near(want[i], got[i], 1e-5)) << i << ": " << want[i] << " vs " << got[i];
+}
+
+// The drawing `base`.dwg has the entity of `c` with the values its dump `base`.txt gives.
+void ExpectEntityAsDumped(const QString& base, const DumpCase& c)
+{
+    SCOPED_TRACE(base.toStdString());
+    const auto dump = ReadDump(base + QStringLiteral(".txt"));
+    ASSERT_FALSE(dump.empty());
+    kit::DwgFile file;
+    ASSERT_TRUE(file.parse(ReadSample(base + QStringLiteral(".dwg"))));
+    const std::uint64_t handle = QString(dump.at(QStringLiteral("Handle"))).remove(QLatin1Char('"')).toULongLong(nullptr, 16);
+    const kit::DwgObjectLocation* location = nullptr;
+    for (const auto& l : file.objectMap())
+        if (l.handle == handle)
+            location = &l;
+    ASSERT_NE(nullptr, location) << "handle " << handle;
+    kit::DwgObject object;
+    QString problem;
+    ASSERT_TRUE(file.decodeObject(*location, object, problem)) << problem.toStdString();
+    EXPECT_EQ(QLatin1String(c.typeName), object.typeName);
+    // All notable entities are on layer "0", whose handle is 0x10 in these drawings.
+    EXPECT_EQ(0x10u, object.layer);
+    for (const Check& check : c.checks) {
+        SCOPED_TRACE(check.property);
+        const QString expected = dump.at(QString::fromLatin1(check.property));
+        if (check.text) {
+            EXPECT_EQ(expected.mid(1, expected.size() - 2), check.text(object));
+            continue;
         }
+        const std::vector<double> want = Numbers(expected);
+        const std::vector<double> got = check.numbers(object);
+        ASSERT_FALSE(want.empty());
+        // The dump may cut long lists ("..."): compare what it shows.
+        ASSERT_GE(got.size(), want.size());
+        if (!expected.contains(QStringLiteral("..."))) {
+            EXPECT_EQ(want.size(), got.size());
+        }
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(Near(want[i], got[i], 1e-5)) << i << ": " << want[i] << " vs " << got[i];
     }
 }
 
-TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
+TEST(DwgSample, NotableEntitiesMatchTheAuthoringProgramsDump)
 {
     QD_REQUIRE_SHARED_DATA();
-    const std::vector<std::uint8_t> original = ReadSample(QStringLiteral("2000/Line.dwg"));
-    ASSERT_FALSE(original.empty());
-    std::mt19937 random(1234);
-    auto decodeAll = [](const std::vector<std::uint8_t>& bytes) {
-        kit::DwgFile file;
-        if (!file.parse(bytes)) {
-            EXPECT_FALSE(file.issues().empty());
-            return;
-        }
+    const std::vector<DumpCase> cases = NotableEntities();
+    for (const VersionSamples& version : kVersions)
+        if (version.folder)
+            for (const DumpCase& c : cases)
+                ExpectEntityAsDumped(QLatin1String(version.folder) + QLatin1Char('/') + QLatin1String(c.file), c);
+}
+
+// Reads a damaged drawing as far as it goes: the file structure, every object record, and the
+// database. A failure always says why.
+void ReadDamaged(const std::vector<std::uint8_t>& bytes)
+{
+    kit::DwgFile file;
+    if (!file.parse(bytes)) {
+        EXPECT_FALSE(file.issues().empty());
+    } else {
         for (const auto& location : file.objectMap()) {
             kit::DwgObject object;
             QString problem;
@@ -202,16 +245,41 @@ TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
                 EXPECT_FALSE(problem.isEmpty());
             }
         }
-    };
-    // Cut at many places, including inside each section.
-    for (std::size_t cut = 0; cut < original.size(); cut += 997)
-        decodeAll(std::vector<std::uint8_t>(original.begin(), original.begin() + static_cast<long>(cut)));
-    // Flip bytes anywhere, a few at a time.
-    for (int round = 0; round < 300; ++round) {
-        std::vector<std::uint8_t> bytes = original;
-        for (int i = 0; i < 8; ++i)
-            bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
-        decodeAll(bytes);
+    }
+    kit::Error error;
+    std::vector<kit::DwgWarning> warnings;
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (!kit::DwgReader::readBytes(data, &error, &warnings)) {
+        EXPECT_FALSE(error.description.isEmpty());
+    }
+}
+
+TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
+{
+    QD_REQUIRE_SHARED_DATA();
+    for (const VersionSamples& version : kVersions) {
+        if (!version.folder)
+            continue;
+        SCOPED_TRACE(version.folder);
+        const std::vector<std::uint8_t> original = ReadSample(QLatin1String(version.folder) + QStringLiteral("/Line.dwg"));
+        ASSERT_FALSE(original.empty());
+        kit::DwgFile intact;
+        ASSERT_TRUE(intact.parse(original));
+        const bool paged = (intact.versionMask() & kit::kDwgR2004) != 0;
+        std::mt19937 random(1234);
+        // Cut at many places, including inside each section.
+        for (std::size_t cut = 0; cut < original.size(); cut += 1499)
+            ReadDamaged(std::vector<std::uint8_t>(original.begin(), original.begin() + static_cast<long>(cut)));
+        // Flip bits anywhere, a few at a time; in the page container also whole bytes of its
+        // encrypted file header, the maps and the compressed pages.
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::uint8_t> bytes = original;
+            for (int i = 0; i < 8; ++i)
+                bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            if (paged && round % 4 == 0)
+                bytes[0x80 + random() % 0x6C] ^= 0xFF;
+            ReadDamaged(bytes);
+        }
     }
 }
 
