@@ -59,6 +59,25 @@ Dictionary* Database::imageDictionary(bool createWhenMissing)
     return images;
 }
 
+std::vector<ReadWarning> Database::removeLayoutEntriesWithoutLayout()
+{
+    std::vector<ReadWarning> warnings;
+    Dictionary* dict = layoutDictionary();
+    if (!dict)
+        return warnings;
+    for (const Dictionary::Entry& e : dict->entries()) {
+        const Object* object = objectByHandle(e.object);
+        if (dynamic_cast<const Layout*>(object))
+            continue;
+        const QString what = object ? QStringLiteral("a %1, no layout").arg(object->typeName())
+                                    : QStringLiteral("missing");
+        warnings.push_back({e.object, QStringLiteral("layout \"%1\" left out: its object %2 is %3")
+                                          .arg(e.name, e.object.toString(), what)});
+        dict->remove(e.name);
+    }
+    return warnings;
+}
+
 std::vector<Layout*> Database::layouts() const
 {
     std::vector<Layout*> result;

@@ -7,6 +7,7 @@
 #include "kit/db/Layout.h"
 #include "kit/db/LayerRecord.h"
 #include "kit/db/LinetypeRecord.h"
+#include "kit/db/ReadWarning.h"
 #include "kit/db/SymbolTable.h"
 #include "kit/db/TextStyleRecord.h"
 #include "kit/db/ViewRecord.h"
@@ -82,6 +83,11 @@ public:
     BlockRecord* blockOfLayout(const Layout& layout) const;
     // The first viewport entity of a paper-space layout (the sheet's overall viewport).
     Viewport* overallViewport(const Layout& layout) const;
+
+    // For the readers: takes the entries out of the layout dictionary that name no layout (in a
+    // damaged drawing the object is missing or of another kind), one warning each, so that every
+    // entry left is a layout.
+    std::vector<ReadWarning> removeLayoutEntriesWithoutLayout();
 
     // Adding. A null handle gets a fresh one; a handle already taken also gets a fresh one (the
     // file's duplicate is kept, under its new handle). All return the added object.

@@ -26,4 +26,9 @@ void Dictionary::set(const QString& name, Handle object)
     m_entries[name] = object;
 }
 
+bool Dictionary::remove(const QString& name)
+{
+    return m_entries.erase(name) > 0;
+}
+
 } // namespace kit

@@ -26,6 +26,8 @@ public:
 
     // Adds or replaces the entry of that name, keeping the order.
     void set(const QString& name, Handle object);
+    // Removes the entry of exactly that name; false when there is none.
+    bool remove(const QString& name);
 
     bool hardOwner = false;
     int cloning = 1;

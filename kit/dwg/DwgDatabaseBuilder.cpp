@@ -682,7 +682,7 @@ std::unique_ptr<Record> NewRecord(const DwgObject& o)
 
 } // namespace
 
-DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, std::vector<DwgWarning>& warnings)
+DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, std::vector<ReadWarning>& warnings)
     : m_file(file), m_warnings(warnings)
 {
 }
@@ -702,6 +702,8 @@ std::unique_ptr<Database> DwgDatabaseBuilder::build()
     readTables();
     readBlocks();
     readObjects();
+    for (ReadWarning& warning : m_db->removeLayoutEntriesWithoutLayout())
+        m_warnings.push_back(std::move(warning));
     return std::move(m_db);
 }
 

@@ -16,7 +16,7 @@ class Entity;
 
 class DwgDatabaseBuilder {
 public:
-    DwgDatabaseBuilder(const DwgFile& file, std::vector<DwgWarning>& warnings);
+    DwgDatabaseBuilder(const DwgFile& file, std::vector<ReadWarning>& warnings);
 
     std::unique_ptr<Database> build();
 
@@ -47,7 +47,7 @@ private:
     void warn(std::uint64_t handle, const QString& message);
 
     const DwgFile& m_file;
-    std::vector<DwgWarning>& m_warnings;
+    std::vector<ReadWarning>& m_warnings;
     std::unique_ptr<Database> m_db;
     std::vector<DwgObject> m_objects;
     QHash<std::uint64_t, std::size_t> m_index;

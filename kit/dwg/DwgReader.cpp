@@ -32,7 +32,7 @@ bool DwgReader::looksLikeDwg(QByteArrayView head)
     return true;
 }
 
-std::unique_ptr<Database> DwgReader::readFile(const QString& path, Error* error, std::vector<DwgWarning>* warnings)
+std::unique_ptr<Database> DwgReader::readFile(const QString& path, Error* error, std::vector<ReadWarning>* warnings)
 {
     QFileInfo info(path);
     if (!info.exists()) {
@@ -56,10 +56,10 @@ std::unique_ptr<Database> DwgReader::readFile(const QString& path, Error* error,
     return readBytes(data, error, warnings);
 }
 
-std::unique_ptr<Database> DwgReader::readBytes(QByteArrayView data, Error* error, std::vector<DwgWarning>* warnings)
+std::unique_ptr<Database> DwgReader::readBytes(QByteArrayView data, Error* error, std::vector<ReadWarning>* warnings)
 {
-    std::vector<DwgWarning> localWarnings;
-    std::vector<DwgWarning>& found = warnings ? *warnings : localWarnings;
+    std::vector<ReadWarning> localWarnings;
+    std::vector<ReadWarning>& found = warnings ? *warnings : localWarnings;
     if (!looksLikeDwg(data)) {
         SetError(error, ErrorCode::NotADrawing, QStringLiteral("no DWG version at the start of the file"));
         return nullptr;

@@ -5,6 +5,7 @@
 // drawing still loads.
 #include "kit/db/Database.h"
 #include "kit/db/Error.h"
+#include "kit/db/ReadWarning.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -14,17 +15,12 @@
 
 namespace kit {
 
-struct DwgWarning {
-    Handle handle;      // the object concerned; null for the file as a whole
-    QString message;
-};
-
 class DwgReader {
 public:
     static std::unique_ptr<Database> readFile(const QString& path, Error* error,
-                                              std::vector<DwgWarning>* warnings = nullptr);
+                                              std::vector<ReadWarning>* warnings = nullptr);
     static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error,
-                                               std::vector<DwgWarning>* warnings = nullptr);
+                                               std::vector<ReadWarning>* warnings = nullptr);
 
     // Whether the first bytes of a file are a DWG version magic ("AC10xx", "AC1xxx").
     static bool looksLikeDwg(QByteArrayView head);

@@ -103,6 +103,8 @@ public:
     explicit Reader(QByteArrayView data) : m_tokens(data), m_db(std::make_unique<Database>()) {}
 
     std::unique_ptr<Database> run();
+    // What was left out of a damaged drawing that still reads.
+    std::vector<ReadWarning>& warnings() { return m_warnings; }
 
     double real(const DxfGroup& g) override;
     int integer(const DxfGroup& g) override;
@@ -146,6 +148,7 @@ private:
     bool m_sawEof = false;
     BlockRecord* m_modelOwner = nullptr; // owner of the model-space entities of ENTITIES
     std::unordered_map<std::string_view, QString> m_shared; // keys point into the data read
+    std::vector<ReadWarning> m_warnings;
 };
 
 void Reader::fail(ErrorCode code, const QString& what, const DxfGroup& g) const
@@ -767,6 +770,8 @@ void Reader::finish()
         root->set(QStringLiteral("ACAD_PLOTSETTINGS"), dict->handle);
     }
     Dictionary* layouts = db.layoutDictionary();
+    for (ReadWarning& warning : db.removeLayoutEntriesWithoutLayout())
+        m_warnings.push_back(std::move(warning));
     if (!layouts) {
         layouts = static_cast<Dictionary*>(db.addObject(std::make_unique<Dictionary>()));
         layouts->ownerHandle = root->handle;
@@ -845,7 +850,7 @@ bool DxfReader::looksLikeDxf(QByteArrayView head)
     }
 }
 
-std::unique_ptr<Database> DxfReader::readBytes(QByteArrayView data, Error* error)
+std::unique_ptr<Database> DxfReader::readBytes(QByteArrayView data, Error* error, std::vector<ReadWarning>* warnings)
 {
     Error failure;
     try {
@@ -854,6 +859,8 @@ std::unique_ptr<Database> DxfReader::readBytes(QByteArrayView data, Error* error
         } else {
             Reader reader(data);
             std::unique_ptr<Database> db = reader.run();
+            if (warnings)
+                warnings->insert(warnings->end(), reader.warnings().begin(), reader.warnings().end());
             if (error)
                 *error = Error();
             return db;
@@ -870,7 +877,7 @@ std::unique_ptr<Database> DxfReader::readBytes(QByteArrayView data, Error* error
     return nullptr;
 }
 
-std::unique_ptr<Database> DxfReader::readFile(const QString& path, Error* error)
+std::unique_ptr<Database> DxfReader::readFile(const QString& path, Error* error, std::vector<ReadWarning>* warnings)
 {
     QFile file(path);
     if (!file.exists()) {
@@ -901,7 +908,7 @@ std::unique_ptr<Database> DxfReader::readFile(const QString& path, Error* error)
             *error = Error::make(ErrorCode::CannotReadFile, path);
         return nullptr;
     }
-    return readBytes(data, error);
+    return readBytes(data, error, warnings);
 }
 
 } // namespace kit

@@ -10,13 +10,17 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace kit {
 
 class DxfReader {
 public:
-    static std::unique_ptr<Database> readFile(const QString& path, Error* error);
-    static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error);
+    // A damaged drawing that still reads leaves warnings about what was left out.
+    static std::unique_ptr<Database> readFile(const QString& path, Error* error,
+                                              std::vector<ReadWarning>* warnings = nullptr);
+    static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error,
+                                               std::vector<ReadWarning>* warnings = nullptr);
 
     // The preview picture of a DXF file (its THUMBNAILIMAGE: a device-independent bitmap without
     // file header), without reading the drawing; empty when the file has none or is no DXF.

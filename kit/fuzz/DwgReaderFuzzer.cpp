@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && !(bytes.startsWith("AC1")))
         bytes.prepend(kMagics[data[0] % std::size(kMagics)]);
     kit::Error error;
-    std::vector<kit::DwgWarning> warnings;
+    std::vector<kit::ReadWarning> warnings;
     auto db = kit::DwgReader::readBytes(bytes, &error, &warnings);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST(DwgReader, ExamplesHoldTheEntitiesOfTheirDxfTwins)
         const char* name = c.name;
         SCOPED_TRACE(name);
         kit::Error error;
-        std::vector<kit::DwgWarning> warnings;
+        std::vector<kit::ReadWarning> warnings;
         auto db = kit::DwgReader::readFile(Sample(QLatin1String(name) + QStringLiteral(".dwg")), &error, &warnings);
         ASSERT_TRUE(db) << error.description.toStdString();
         EXPECT_TRUE(error.isOk());
@@ -330,7 +331,7 @@ TEST(DwgReader, NotableEntitiesOfTheSmallDrawingsMatchTheirDumps)
         const auto dump = ReadDump(Sample(QStringLiteral("2000/%1.txt").arg(QLatin1String(c.file))));
         ASSERT_FALSE(dump.empty());
         kit::Error error;
-        std::vector<kit::DwgWarning> warnings;
+        std::vector<kit::ReadWarning> warnings;
         auto db = kit::DwgReader::readFile(Sample(QStringLiteral("2000/%1.dwg").arg(QLatin1String(c.file))), &error, &warnings);
         ASSERT_TRUE(db) << error.description.toStdString();
         EXPECT_TRUE(warnings.empty());
@@ -417,7 +418,7 @@ TEST(DwgReader, ChineseTextsOfAnAnsi936DrawingDecode)
     }
 
     kit::Error error;
-    std::vector<kit::DwgWarning> warnings;
+    std::vector<kit::ReadWarning> warnings;
     auto db = kit::DwgReader::readBytes(data, &error, &warnings);
     ASSERT_TRUE(db) << error.description.toStdString();
     for (const auto& w : warnings)
@@ -493,7 +494,7 @@ TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
             if (location.handle == c.handle)
                 c.damage(damaged, location.offset);
         kit::Error error;
-        std::vector<kit::DwgWarning> warnings;
+        std::vector<kit::ReadWarning> warnings;
         auto db = kit::DwgReader::readBytes(damaged, &error, &warnings);
         ASSERT_TRUE(db) << error.description.toStdString();
         ASSERT_EQ(1u, warnings.size());
@@ -503,6 +504,67 @@ TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
         // Everything else is there.
         EXPECT_TRUE(db->layer(QStringLiteral("0")));
         EXPECT_EQ(3u, db->layouts().size());
+    }
+}
+
+TEST(DwgReader, ALayoutEntryThatNamesNoLayoutIsLeftOutWithAWarning)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QFile file(Sample(QStringLiteral("2000/Line.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const auto intact = kit::DwgReader::readBytes(data, nullptr);
+    ASSERT_TRUE(intact);
+    kit::Handle model;
+    for (const kit::Layout* layout : intact->layouts())
+        if (layout->layoutName == QLatin1String("Model"))
+            model = layout->handle;
+    ASSERT_FALSE(model.isNull());
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+    std::size_t offset = 0;
+    for (const auto& location : parsed.objectMap())
+        if (location.handle == model.value())
+            offset = location.offset;
+    ASSERT_NE(0u, offset);
+    kit::DwgBitReader sizeReader(reinterpret_cast<const std::uint8_t*>(data.constData()) + offset, 4);
+    sizeReader.MS();
+    const std::int64_t typeBits = std::int64_t(offset + sizeReader.bytePos()) * 8;
+
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        const char* warning;
+    };
+    const Case cases[] = {
+        // The class number (a full short after the two bits of its kind) of a class the file
+        // does not have: the record reads as an object of an unknown class.
+        {"class number", [&](QByteArray& d) { PutBits(d, typeBits + 2, QByteArrayLiteral("\xF0\x7F")); },
+         "is a CLASS32752, no layout"},
+        // The record's data overwritten: it is left out, and the entry names no object.
+        {"record garbled", [&](QByteArray& d) {
+             for (int i = 2; i < 20; ++i)
+                 d[qsizetype(offset + i)] = '\xFF';
+         }, "is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = data;
+        c.damage(damaged);
+        kit::Error error;
+        std::vector<kit::ReadWarning> warnings;
+        auto db = kit::DwgReader::readBytes(damaged, &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        QStringList messages;
+        for (const kit::ReadWarning& w : warnings)
+            messages << w.message;
+        EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("layout \"Model\" left out: its object %1 %2")
+                                                                  .arg(model.toString(), QLatin1String(c.warning))))
+            << messages.join(QLatin1Char('\n')).toStdString();
+        // The entry is gone, the other layouts and the model space's entities are there.
+        EXPECT_TRUE(db->layoutDictionary()->find(QStringLiteral("Model")).isNull());
+        EXPECT_EQ(intact->layouts().size() - 1, db->layouts().size());
+        EXPECT_EQ(intact->modelSpace()->entities().size(), db->modelSpace()->entities().size());
     }
 }
 

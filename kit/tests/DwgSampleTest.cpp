@@ -247,7 +247,7 @@ void ReadDamaged(const std::vector<std::uint8_t>& bytes)
         }
     }
     kit::Error error;
-    std::vector<kit::DwgWarning> warnings;
+    std::vector<kit::ReadWarning> warnings;
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     if (!kit::DwgReader::readBytes(data, &error, &warnings)) {
         EXPECT_FALSE(error.description.isEmpty());

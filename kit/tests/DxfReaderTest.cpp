@@ -116,6 +116,53 @@ QByteArray smallDrawing(kit::DxfWriter::Format format)
     return kit::DxfWriter::write(*db, format);
 }
 
+TEST(DxfReader, ALayoutEntryThatNamesNoLayoutIsLeftOutWithAWarning)
+{
+    auto db = kit::Database::createDefault();
+    db->header.version = QStringLiteral("AC1015");
+    auto line = std::make_unique<kit::Line>();
+    line->end = {10, 0, 0};
+    db->appendEntity(*db->modelSpace(), std::move(line));
+    const kit::Handle model = db->layoutOfBlock(*db->modelSpace())->handle;
+    const QByteArray written = kit::DxfWriter::write(*db);
+    const QByteArray record = "  0\nLAYOUT\n  5\n" + model.toString().toLatin1() + "\n";
+    const qsizetype at = written.indexOf(record);
+    ASSERT_GE(at, 0);
+    const qsizetype next = written.indexOf("\n  0\n", at + record.size()) + 1;
+
+    struct Case {
+        const char* what;
+        QByteArray data;
+        const char* warning;
+    };
+    const Case cases[] = {
+        // A damaged type name: the record reads as an object of a type the kit does not know.
+        {"type name", QByteArray(written).replace(at, record.size(), QByteArray(record).replace("LAYOUT", "LAYOUX")),
+         "is a LAYOUX, no layout"},
+        {"record missing", QByteArray(written).remove(at, next - at), "is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::Error error;
+        std::vector<kit::ReadWarning> warnings;
+        const auto read = kit::DxfReader::readBytes(c.data, &error, &warnings);
+        ASSERT_TRUE(read) << error.description.toStdString();
+        ASSERT_EQ(1u, warnings.size());
+        EXPECT_EQ(warnings[0].message, QStringLiteral("layout \"Model\" left out: its object %1 %2")
+                                           .arg(model.toString(), QLatin1String(c.warning)));
+        EXPECT_EQ(model, warnings[0].handle);
+        // The other layout and the model space's line are read.
+        EXPECT_TRUE(read->layoutDictionary()->find(QStringLiteral("Model")).isNull());
+        ASSERT_EQ(1u, read->layouts().size());
+        EXPECT_EQ(QStringLiteral("Layout1"), read->layouts()[0]->layoutName);
+        EXPECT_EQ(1u, read->modelSpace()->entities().size());
+    }
+    // The intact file reads without warnings.
+    std::vector<kit::ReadWarning> warnings;
+    ASSERT_TRUE(kit::DxfReader::readBytes(written, nullptr, &warnings));
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST(DxfReader, EveryCutOfAFileIsAnErrorNeverACrash)
 {
     for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
