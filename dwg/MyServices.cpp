@@ -8,7 +8,7 @@
 #include "dwg/SupportFolder.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
-#include "kit/render/LayoutPicture.h"
+#include "kit/file/DrawingFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -139,7 +139,8 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
 {
     start(QFileInfo(path).fileName());
     setLimit(1);
-    std::unique_ptr<kit::Database> database = kit::LayoutPicture::readDrawing(path, error);
+    // DWG or DXF, told by the content.
+    std::unique_ptr<kit::Database> database = kit::DrawingFile::read(path, error);
     meterProgress();
     stop();
     return database;

@@ -2,17 +2,11 @@
 
 #include "kit/dwg/DwgDatabaseBuilder.h"
 #include "kit/dwg/DwgFile.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "kit/file/DrawingFile.h"
 
 namespace kit {
 
 namespace {
-
-// Files past this size are refused before anything is read: no drawing of this format is
-// that large, and reading one would only exhaust memory.
-constexpr qint64 kMaxFileSize = qint64(1) << 31;
 
 void SetError(Error* error, ErrorCode code, const QString& detail)
 {
@@ -34,25 +28,9 @@ bool DwgReader::looksLikeDwg(QByteArrayView head)
 
 std::unique_ptr<Database> DwgReader::readFile(const QString& path, Error* error, std::vector<ReadWarning>* warnings)
 {
-    QFileInfo info(path);
-    if (!info.exists()) {
-        SetError(error, ErrorCode::FileNotFound, path);
+    QByteArray data;
+    if (!DrawingFile::load(path, data, error))
         return nullptr;
-    }
-    if (info.size() > kMaxFileSize) {
-        SetError(error, ErrorCode::TooLarge, path);
-        return nullptr;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, ErrorCode::CannotOpenFile, path);
-        return nullptr;
-    }
-    const QByteArray data = file.readAll();
-    if (data.size() != info.size()) {
-        SetError(error, ErrorCode::CannotReadFile, path);
-        return nullptr;
-    }
     return readBytes(data, error, warnings);
 }
 

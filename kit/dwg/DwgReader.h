@@ -1,8 +1,8 @@
 #pragma once
-// Reads R13, R14 and 2000 DWG files ("AC1012", "AC1014", "AC1015") into a Database. Later
-// versions give an UnsupportedVersion error. Bad input gives a null database and an Error, never
-// an exception; an object that cannot be decoded is left out with a warning and the rest of the
-// drawing still loads.
+// Reads DWG files of R13 to 2018 ("AC1012" to "AC1032") into a Database. Other versions give an
+// UnsupportedVersion error. Bad input gives a null database and an Error, never an exception; an
+// object that cannot be decoded is left out with a warning and the rest of the drawing still
+// loads.
 #include "kit/db/Database.h"
 #include "kit/db/Error.h"
 #include "kit/db/ReadWarning.h"

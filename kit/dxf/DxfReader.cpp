@@ -8,9 +8,9 @@
 #include "kit/text/TextCodec.h"
 #include "kit/dxf/DxfTokenizer.h"
 #include "kit/dxf/DxfVertex.h"
+#include "kit/file/DrawingFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
@@ -23,7 +23,6 @@ namespace kit {
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
-constexpr qint64 kMaxFileSize = qint64(2) << 30; // 2 GiB
 
 bool isBlank(char c)
 {
@@ -879,35 +878,9 @@ std::unique_ptr<Database> DxfReader::readBytes(QByteArrayView data, Error* error
 
 std::unique_ptr<Database> DxfReader::readFile(const QString& path, Error* error, std::vector<ReadWarning>* warnings)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        if (error)
-            *error = Error::make(ErrorCode::FileNotFound, path);
+    QByteArray data;
+    if (!DrawingFile::load(path, data, error))
         return nullptr;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = Error::make(ErrorCode::CannotOpenFile, path);
-        return nullptr;
-    }
-    const qint64 size = file.size();
-    if (size == 0) {
-        if (error)
-            *error = Error::make(ErrorCode::NotADrawing, QStringLiteral("empty file"));
-        return nullptr;
-    }
-    if (size > kMaxFileSize) {
-        if (error)
-            *error = Error::make(ErrorCode::TooLarge, path);
-        return nullptr;
-    }
-    // One read of the whole file: faster than mapping it, whose page faults cost more.
-    const QByteArray data = file.readAll();
-    if (data.size() != size) {
-        if (error)
-            *error = Error::make(ErrorCode::CannotReadFile, path);
-        return nullptr;
-    }
     return readBytes(data, error, warnings);
 }
 

@@ -1,12 +1,10 @@
 // drawing-dump FILE: prints what the drawing kit read from a drawing, one JSON object per line.
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
-#include "kit/dwg/DwgReader.h"
-#include "kit/dxf/DxfReader.h"
+#include "kit/file/DrawingFile.h"
 #include "tools/drawingdump/JsonLine.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -197,11 +195,7 @@ int main(int argc, char** argv)
         return 2;
     }
     kit::Error error;
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    QFile head(path);
-    const bool dwg = head.open(QIODevice::ReadOnly) && kit::DwgReader::looksLikeDwg(head.read(6));
-    const std::unique_ptr<kit::Database> db =
-        dwg ? kit::DwgReader::readFile(path, &error) : kit::DxfReader::readFile(path, &error);
+    const std::unique_ptr<kit::Database> db = kit::DrawingFile::read(QString::fromLocal8Bit(argv[1]), &error);
     if (!db) {
         JsonLine j;
         j.add("kind", "error").add("code", error.number()).add("description", error.description);
