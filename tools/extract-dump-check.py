@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks what extract-dump prints for the GB sample drawings: every line a JSON object, each
 sheet followed by its tables, the sheets, forms and scales of each file, and the assembly's title
-block and detail rows. Usage: extract-dump-check.py EXTRACT_DUMP_BIN DRAWINGS_DIR (exit 77 when
-the drawings are absent, 1 then when QD_REQUIRE_SHARED_DATA=1)."""
+block and detail rows; and the records of files that do not open, that are damaged, or whose
+paper-space layout is damaged. Usage: extract-dump-check.py EXTRACT_DUMP_BIN DRAWINGS_DIR (exit 77
+when the drawings are absent, 1 then when QD_REQUIRE_SHARED_DATA=1)."""
 import json
 import os
 import subprocess
 import sys
+import tempfile
 
 EXPECTED_SHEETS = {
     "assembly_a3_r2000_gbk.dxf": [("ISO A3", "1:1")],
@@ -49,8 +51,46 @@ def main():
     assert (record["代号"], record["名称"], record["比例"], record["重量"]) == ("QD-100-00", "减速器", "1:1", "45.6"), record
     details = tables[("assembly_a3_r2000_gbk.dxf", 0, "明细表")]
     assert [row[0] for row in details["records"]] == ["1", "2", "3", "4", "5"], details
+    check_bad_files(binary, os.path.join(folder, "assembly_a3_r2000_gbk.dxf"))
     print("extract-dump output as expected")
     return 0
+
+
+def records_by_file(lines):
+    """The outcome record (code and text) of each file, and the module's record before it."""
+    outcome, module = {}, {}
+    for line in lines:
+        if line["kind"] != "record":
+            continue
+        if line["msg1"]:
+            module[line["msg1"]] = line
+        else:
+            path, _, text = line["text"].partition(":   ")
+            outcome[path] = (line["code"], text)
+    return outcome, module
+
+
+def check_bad_files(binary, assembly):
+    with open(assembly, "rb") as f:
+        original = f.read()
+    with tempfile.TemporaryDirectory() as tmp:
+        cut = os.path.join(tmp, "cut.dxf")
+        with open(cut, "wb") as f:
+            f.write(original[: len(original) // 2])
+        # The paper-space layout's record under another type name: the model sheet still reads.
+        layout_damaged = os.path.join(tmp, "layout_damaged.dxf")
+        layout1 = original.index(b"LAYOUT\n  5\n1E\n")
+        with open(layout_damaged, "wb") as f:
+            f.write(original[:layout1] + b"LAYOUX" + original[layout1 + 6 :])
+        missing = os.path.join(tmp, "missing.dxf")
+        run = subprocess.run([binary, cut, missing, tmp, layout_damaged], capture_output=True)
+        assert run.returncode == 1, run.returncode
+        outcome, module = records_by_file(json.loads(line) for line in run.stdout.decode("utf-8").splitlines())
+        assert outcome[cut] == (1, "文件加载失败"), outcome[cut]
+        assert outcome[missing] == (1, "文件打开错误"), outcome[missing]
+        assert outcome[tmp] == (1, "文件打开错误"), outcome[tmp]
+        assert "is a folder" in module[tmp]["text"], module[tmp]
+        assert outcome[layout_damaged] == (-1, "图纸信息提取成功"), outcome[layout_damaged]
 
 
 if __name__ == "__main__":

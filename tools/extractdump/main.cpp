@@ -7,6 +7,7 @@
 #include "core/extraction/CQuorelTable.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/CDWGViewPort.h"
@@ -17,6 +18,8 @@
 #include "tools/drawingdump/JsonLine.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +31,7 @@ namespace {
 constexpr int kFrameMode = 1;
 constexpr int kBothSpaces = 3;
 constexpr int kExtractMode = 1;
+constexpr int kLoadFailedStringId = 132;
 
 void print(const JsonLine& line)
 {
@@ -97,13 +101,25 @@ void dumpRecords(const CReport& report)
     }
 }
 
-// The records the program's worker adds about one file.
+// Whether the file opens for reading: one that does but gives no document was read and found
+// damaged, or no drawing.
+bool opens(const QString& path)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// The records the program's worker adds about one file (code 1 for every file that gives no
+// document, worded for a file that does not open or one that is damaged).
 void reportOutcome(CReport& report, const QString& path, const CDrawingDoc* doc, int result, int status)
 {
     const QString lead = path + QStringLiteral(":   ");
     if (!doc) {
-        if (status != DELV_CANCELLED)
-            report.addRecord(ERRCODE_FILE_OPEN, lead + CSharedGlobals::ErrorWarningText(ERRCODE_FILE_OPEN));
+        if (status == DELV_CANCELLED)
+            return;
+        const QString text = opens(path) ? CResourceString(kLoadFailedStringId, QStringLiteral("文件加载失败")).Text()
+                                         : CSharedGlobals::ErrorWarningText(ERRCODE_FILE_OPEN);
+        report.addRecord(ERRCODE_FILE_OPEN, lead + text);
     } else if (doc->GetViewPorts()->empty()) {
         report.addRecord(WARNCODE_NO_FRAME, lead + CSharedGlobals::ErrorWarningText(WARNCODE_NO_FRAME));
     } else if (result < 0) {
