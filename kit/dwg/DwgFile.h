@@ -1,6 +1,7 @@
 #pragma once
-// The structure of an R13, R14 or 2000 DWG file: file header and section locators, header
-// variables, classes, object map, and the decoding of single object records.
+// The structure of a DWG file of R13 to 2018: file header and section locators (or the page
+// container from 2004), header variables, classes, object map, and the decoding of single object
+// records.
 #include "kit/dwg/DwgClass.h"
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"

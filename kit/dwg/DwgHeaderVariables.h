@@ -1,5 +1,5 @@
 #pragma once
-// The header variables section of R13-2000 files as one field list, in file order.
+// The header variables section of R13 to 2018 files as one field list, in file order.
 #include "kit/dwg/DwgFieldDef.h"
 
 #include <span>
