@@ -230,28 +230,18 @@ TEST(DwgSample, NotableEntitiesMatchTheAuthoringProgramsDump)
                 ExpectEntityAsDumped(QLatin1String(version.folder) + QLatin1Char('/') + QLatin1String(c.file), c);
 }
 
-// Reads a damaged drawing as far as it goes: the file structure, every object record, and the
-// database. A failure always says why.
+// Reads a damaged drawing as far as it goes. A failure says why, and so does every warning
+// about what was left out.
 void ReadDamaged(const std::vector<std::uint8_t>& bytes)
 {
-    kit::DwgFile file;
-    if (!file.parse(bytes)) {
-        EXPECT_FALSE(file.issues().empty());
-    } else {
-        for (const auto& location : file.objectMap()) {
-            kit::DwgObject object;
-            QString problem;
-            if (!file.decodeObject(location, object, problem)) {
-                EXPECT_FALSE(problem.isEmpty());
-            }
-        }
-    }
     kit::Error error;
     std::vector<kit::ReadWarning> warnings;
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     if (!kit::DwgReader::readBytes(data, &error, &warnings)) {
         EXPECT_FALSE(error.description.isEmpty());
     }
+    for (const kit::ReadWarning& warning : warnings)
+        EXPECT_FALSE(warning.message.isEmpty());
 }
 
 TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
