@@ -497,6 +497,7 @@ struct DwgFile::RecordStreams {
     DwgBitReader strings;                  // 2007 and later: the texts
 };
 
+// What the common data of an entity or object says about the handles that follow it.
 struct DwgFile::CommonFlags {
     int reactors = 0;
     bool byLayerLinetype = false;
@@ -528,7 +529,9 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         readEntityData(record.data, out, flags);
     else
         readObjectData(record.data, flags);
-    if (!record.data.ok() || flags.reactors < 0 || static_cast<std::uint64_t>(flags.reactors) > record.handles.bitsLeft() / 8) {
+    const bool reactorsFit = flags.reactors >= 0
+        && static_cast<std::uint64_t>(flags.reactors) <= record.handles.bitsLeft() / 8;
+    if (!record.data.ok() || !reactorsFit) {
         problem = QStringLiteral("object %1: common data is damaged").arg(Hex(out.handle));
         return false;
     }

@@ -60,7 +60,7 @@ std::unique_ptr<Database> DrawingFile::read(const QString& path, Error* error, s
     return readBytes(data, error, warnings);
 }
 
-std::unique_ptr<Database> DrawingFile::readBytes(const QByteArray& data, Error* error, std::vector<ReadWarning>* warnings)
+std::unique_ptr<Database> DrawingFile::readBytes(QByteArrayView data, Error* error, std::vector<ReadWarning>* warnings)
 {
     if (DwgReader::looksLikeDwg(data))
         return DwgReader::readBytes(data, error, warnings);

@@ -6,6 +6,7 @@
 #include "kit/db/ReadWarning.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -24,10 +25,10 @@ public:
     static bool load(const QString& path, QByteArray& data, Error* error);
 
     // Reads a DWG or a DXF file, told by its content, not by its name; a file that is neither is
-    // no drawing (ErrorCode::NotADrawing).
+    // no drawing (ErrorCode::NotADrawing). A damaged drawing that still reads leaves warnings.
     static std::unique_ptr<Database> read(const QString& path, Error* error,
                                           std::vector<ReadWarning>* warnings = nullptr);
-    static std::unique_ptr<Database> readBytes(const QByteArray& data, Error* error,
+    static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error,
                                                std::vector<ReadWarning>* warnings = nullptr);
 };
 
