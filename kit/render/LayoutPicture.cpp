@@ -1,20 +1,15 @@
 #include "kit/render/LayoutPicture.h"
 
-#include "kit/dwg/DwgReader.h"
-#include "kit/dxf/DxfReader.h"
+#include "kit/file/DrawingFile.h"
 #include "kit/render/DrawingContext.h"
 
-#include <QFile>
 #include <QPainter>
 
 namespace kit {
 
 std::unique_ptr<Database> LayoutPicture::readDrawing(const QString& path, Error* error)
 {
-    QFile head(path);
-    const bool dwg = head.open(QIODevice::ReadOnly) && DwgReader::looksLikeDwg(head.read(6));
-    head.close();
-    return dwg ? DwgReader::readFile(path, error) : DxfReader::readFile(path, error);
+    return DrawingFile::read(path, error);
 }
 
 const Layout* LayoutPicture::findLayout(const Database& database, const QString& name)
