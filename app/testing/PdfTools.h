@@ -1,0 +1,19 @@
+#pragma once
+// Independent readers of PDF files for tests: poppler's pdfinfo and pdftotext.
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+struct PdfFileInfo {
+    bool ok = false;          // pdfinfo read the file
+    int pages = 0;
+    QList<QSizeF> pageSizes;  // points, per page
+    QString title;
+    QString creator;
+};
+
+// What pdfinfo reports of the file, with the size of every page.
+PdfFileInfo ReadPdfInfo(const QString& path);
+// The file's text as pdftotext extracts it, normalised (NFKC) so that compatibility forms of
+// characters compare equal to the characters drawn.
+QString ReadPdfText(const QString& path);
