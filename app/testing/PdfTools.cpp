@@ -49,3 +49,24 @@ QString ReadPdfText(const QString& path)
                                              QStringLiteral("-")})
         .normalized(QString::NormalizationForm_KC);
 }
+
+QList<PdfWord> ReadPdfWords(const QString& path)
+{
+    const QString html = Run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                              QStringLiteral("-")});
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page "))) {
+            ++page;
+            continue;
+        }
+        words.append({page, match.captured(5).normalized(QString::NormalizationForm_KC), match.captured(1).toDouble(),
+                      match.captured(2).toDouble(), match.captured(3).toDouble(), match.captured(4).toDouble()});
+    }
+    return words;
+}

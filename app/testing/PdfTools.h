@@ -17,3 +17,13 @@ PdfFileInfo ReadPdfInfo(const QString& path);
 // The file's text as pdftotext extracts it, normalised (NFKC) so that compatibility forms of
 // characters compare equal to the characters drawn.
 QString ReadPdfText(const QString& path);
+
+// A word of the file's text with its box, in points from the page's top-left corner.
+struct PdfWord {
+    int page = 0; // from 1
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The words pdftotext finds, with their boxes.
+QList<PdfWord> ReadPdfWords(const QString& path);
