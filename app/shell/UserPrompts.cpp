@@ -1,6 +1,7 @@
 #include "app/shell/UserPrompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 
 namespace {
@@ -34,6 +35,10 @@ public:
     QString ExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+    int RunDialog(QDialog& dialog) override
+    {
+        return dialog.exec();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 class UserPrompts {
@@ -25,6 +26,9 @@ public:
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString ExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // A modal dialog of the program's own, built and filled by the caller; returns its result
+    // (QDialog::Accepted or QDialog::Rejected).
+    virtual int RunDialog(QDialog& dialog) = 0;
 
     // The prompts in use: the Qt dialogs unless another object was installed.
     static UserPrompts& Current();

@@ -1,5 +1,7 @@
 #include "app/testing/ScriptedPrompts.h"
 
+#include <QDialog>
+
 ScriptedPrompts::ScriptedPrompts()
 {
     UserPrompts::Install(this);
@@ -28,9 +30,10 @@ QMessageBox::StandardButton ScriptedPrompts::Message(QWidget*, QMessageBox::Icon
     return QMessageBox::NoButton;
 }
 
-QStringList ScriptedPrompts::NextFiles(const QString& caption)
+QStringList ScriptedPrompts::NextFiles(const QString& caption, const QString& dir)
 {
     fileDialogCaptions.push_back(caption);
+    fileDialogDirs.push_back(dir);
     if (fileAnswers.empty())
         return {};
     QStringList answer = fileAnswers.front();
@@ -38,29 +41,40 @@ QStringList ScriptedPrompts::NextFiles(const QString& caption)
     return answer;
 }
 
-QStringList ScriptedPrompts::OpenFileNames(QWidget*, const QString& caption, const QString&, const QString&)
+QStringList ScriptedPrompts::OpenFileNames(QWidget*, const QString& caption, const QString& dir, const QString&)
 {
-    return NextFiles(caption);
+    return NextFiles(caption, dir);
 }
 
-QString ScriptedPrompts::OpenFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::OpenFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
 {
-    const QStringList files = NextFiles(caption);
+    const QStringList files = NextFiles(caption, dir);
     return files.isEmpty() ? QString() : files.front();
 }
 
-QString ScriptedPrompts::SaveFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::SaveFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
 {
-    const QStringList files = NextFiles(caption);
+    const QStringList files = NextFiles(caption, dir);
     return files.isEmpty() ? QString() : files.front();
 }
 
-QString ScriptedPrompts::ExistingDirectory(QWidget*, const QString& caption, const QString&)
+QString ScriptedPrompts::ExistingDirectory(QWidget*, const QString& caption, const QString& dir)
 {
     fileDialogCaptions.push_back(caption);
+    fileDialogDirs.push_back(dir);
     if (directoryAnswers.empty())
         return {};
     QString answer = directoryAnswers.front();
     directoryAnswers.pop_front();
     return answer;
+}
+
+int ScriptedPrompts::RunDialog(QDialog& dialog)
+{
+    dialogTitles.push_back(dialog.windowTitle());
+    if (dialogAnswers.empty())
+        return QDialog::Rejected;
+    const auto answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer(dialog);
 }

@@ -5,6 +5,7 @@
 #include "app/shell/UserPrompts.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedPrompts final : public UserPrompts {
@@ -25,10 +26,15 @@ public:
     std::deque<QMessageBox::StandardButton> buttonAnswers;
     std::deque<QStringList> fileAnswers;      // for OpenFileNames, OpenFileName, SaveFileName
     std::deque<QString> directoryAnswers;     // for ExistingDirectory
+    // For RunDialog: each answer works the dialog (fills and clicks its controls, accepts or
+    // rejects it) and returns the result. An empty queue rejects the dialog.
+    std::deque<std::function<int(QDialog&)>> dialogAnswers;
 
     // What was asked.
     std::vector<Shown> messages;
     std::vector<QString> fileDialogCaptions;
+    std::vector<QString> fileDialogDirs;      // the folder or proposed file name each file dialog got
+    std::vector<QString> dialogTitles;
 
     QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
@@ -40,7 +46,8 @@ public:
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString ExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
+    int RunDialog(QDialog& dialog) override;
 
 private:
-    QStringList NextFiles(const QString& caption);
+    QStringList NextFiles(const QString& caption, const QString& dir);
 };

@@ -1,0 +1,585 @@
+#include "app/shell/CQuorelDelvanDoc.h"
+
+#include "app/settings/CBomSetCurSettiingDlg.h"
+#include "app/shell/MainFrameInterface.h"
+#include "app/shell/ProductStructureViewInterface.h"
+#include "app/shell/ProjectFileReader.h"
+#include "app/shell/ProjectFileWriter.h"
+#include "app/shell/SheetViewInterface.h"
+#include "app/shell/UserBomViewInterface.h"
+#include "app/shell/UserPrompts.h"
+#include "core/config/CCandidatePaperList.h"
+#include "core/config/CPdfConvertConfig.h"
+#include "core/config/CPredefineDrawingFormList.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/CProportionList.h"
+#include "core/config/ConfigFolder.h"
+#include "core/config/MainUserPreference.h"
+#include "core/extraction/CBOMTable.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/model/CDelvanContex.h"
+#include "core/model/CDrawingDoc.h"
+#include "core/model/CDrawingWindow.h"
+#include "core/model/CEngineerArchive.h"
+#include "core/model/CHostAppProgressMeter.h"
+#include "core/model/CProductStructure.h"
+#include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
+#include "core/model/CSharedGlobals.h"
+#include "core/model/CViewPort.h"
+#include "dwg/CDwgSettingConfig.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+// Copies a configuration into the project's copy, which keeps its handle and its place in the
+// project's handle table.
+template <class T>
+void CopyKeepingHandle(T& target, const T& source, CQuorelProject& project)
+{
+    const CInfoHandle handle = target.RetHandle();
+    target = source;
+    static_cast<CQuorelObject&>(target) = CQuorelObject(handle);
+    target.AssignHandle(&project, 0);
+}
+
+QWidget* DialogOwner()
+{
+    const MainFrameInterface* frame = MainFrameInterface::Current();
+    return frame ? frame->Window() : nullptr;
+}
+
+// The viewports of the document shown by at least one of the windows that count.
+template <class Counts>
+int Coverage(const CDrawingDoc* doc, const std::vector<CDrawingWindow*>& windows, Counts counts)
+{
+    if (!doc || doc->GetViewPorts()->empty())
+        return 0;
+    std::size_t shown = 0;
+    for (const std::unique_ptr<CViewPort>& viewport : *doc->GetViewPorts())
+        if (std::any_of(windows.begin(), windows.end(), [&](const CDrawingWindow* w) {
+                return w && w->GetViewPort() == viewport.get() && counts(*w);
+            }))
+            ++shown;
+    if (shown == 0)
+        return 0;
+    return shown == doc->GetViewPorts()->size() ? 1 : -1;
+}
+
+void ShowFileError(int stringId, const QString& builtIn, const QString& path, const QString& reason)
+{
+    const CResourceString title(stringId, builtIn);
+    QString text = title.Text() + u'\n' + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        text += u'\n' + reason;
+    ShowMessage(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, DialogOwner());
+}
+
+} // namespace
+
+const CQuorelDelvanDoc::ConfigApplication CQuorelDelvanDoc::kConfigApplications[] = {
+    {&CQuorelDelvanConfig::GetThisClass, &CQuorelDelvanDoc::ApplyExtractionConfig},
+    {&CBOMConfig::GetThisClass, &CQuorelDelvanDoc::ApplyBomConfig},
+    {&CPrintSettingConfig::GetThisClass, &CQuorelDelvanDoc::ApplyPrintSettings},
+    {&CPdfConvertConfig::GetThisClass, &CQuorelDelvanDoc::ApplyPdfSettings},
+    {&CPredefineDrawingFormList::GetThisClass, &CQuorelDelvanDoc::ApplyDrawingForms},
+    {&CProportionList::GetThisClass, &CQuorelDelvanDoc::ApplyProportions},
+    {&CCandidatePaperList::GetThisClass, &CQuorelDelvanDoc::ApplyCandidatePapers},
+    {&CDwgSettingConfig::GetThisClass, &CQuorelDelvanDoc::ApplyDwgSettings},
+};
+
+CQuorelDelvanDoc::CQuorelDelvanDoc(QObject* parent) : Document(parent)
+{
+    m_cProject.m_pOwner = this;
+}
+
+CQuorelDelvanDoc::~CQuorelDelvanDoc()
+{
+    if (MainFrameInterface* frame = MainFrameInterface::Current())
+        frame->ClearGeneralProperties();
+    m_cSelection.clear();
+    m_cSheetList.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life of the document
+
+bool CQuorelDelvanDoc::OnNewDocument()
+{
+    const QString root = GetConfigRootFolder();
+    const QStringList sets =
+        root.isEmpty() ? QStringList() : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    QString industry = MainUserPreference::m_strCurrentIndustry;
+    const QString currentFolder = GetConfigSetFolder(industry);
+    if ((currentFolder.isEmpty() || !QFileInfo(currentFolder).isDir()) && !sets.isEmpty()) {
+        industry = sets.front();
+        MainUserPreference::m_strCurrentIndustry = industry;
+    }
+    if (sets.size() > 1) {
+        CBomSetCurSettiingDlg dialog(DialogOwner());
+        if (UserPrompts::Current().RunDialog(dialog) != QDialog::Accepted)
+            return false;
+        industry = MainUserPreference::m_strCurrentIndustry;
+    }
+    if (sets.isEmpty()) {
+        // A set name that is no plain folder name gets no folder; the project then starts from
+        // the built-in configurations.
+        if (const QString folder = GetConfigSetFolder(industry); !folder.isEmpty())
+            QDir().mkpath(folder);
+    }
+    m_cProject.m_strIndustryName = industry;
+    m_cProject.InitFromIndustry(industry);
+    return Document::OnNewDocument();
+}
+
+bool CQuorelDelvanDoc::SaveModified()
+{
+    const MainFrameInterface* frame = MainFrameInterface::Current();
+    const SheetViewInterface* sheet = GetSheetView();
+    if ((!frame || !frame->IsClosing()) && sheet && sheet->IsInPrintMode())
+        return true;
+    return Document::SaveModified();
+}
+
+bool CQuorelDelvanDoc::DoFileSave()
+{
+    return OnFileSave();
+}
+
+void CQuorelDelvanDoc::OnCloseDocument()
+{
+    MainFrameInterface* frame = MainFrameInterface::Current();
+    if (SheetViewInterface* sheet = GetSheetView(); sheet && sheet->IsInPrintMode()) {
+        sheet->ExitPrintMode();
+        if (!frame || !frame->IsClosing())
+            return;
+    }
+    if (frame && !frame->CheckNotBusy())
+        return;
+    Document::OnCloseDocument();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+SheetViewInterface* CQuorelDelvanDoc::GetSheetView() const
+{
+    return GetViews().empty() ? nullptr : dynamic_cast<SheetViewInterface*>(GetViews().front());
+}
+
+ProductStructureViewInterface* CQuorelDelvanDoc::GetProductStructureView() const
+{
+    for (DocumentView* view : GetViews())
+        if (auto* structure = dynamic_cast<ProductStructureViewInterface*>(view))
+            return structure;
+    return nullptr;
+}
+
+UserBomViewInterface* CQuorelDelvanDoc::FindUserBomView(const QString& bomTableName) const
+{
+    for (DocumentView* view : GetViews())
+        if (auto* bom = dynamic_cast<UserBomViewInterface*>(view);
+            bom && bom->BomTableName().compare(bomTableName, Qt::CaseInsensitive) == 0)
+            return bom;
+    return nullptr;
+}
+
+bool CQuorelDelvanDoc::RemoveUnusedViewPorts()
+{
+    return m_cProject.RemoveUnusedViewPorts();
+}
+
+int CQuorelDelvanDoc::GetDocCoverage(const CDrawingDoc* doc) const
+{
+    return Coverage(doc, m_cSelection, [](const CDrawingWindow&) { return true; });
+}
+
+int CQuorelDelvanDoc::GetDocSheetCoverage(const CDrawingDoc* doc) const
+{
+    return Coverage(doc, m_cSheetList, [](const CDrawingWindow& w) { return w.EnablePrint() != 0; });
+}
+
+void CQuorelDelvanDoc::ArrangeDrawings(CReport*)
+{
+    // The sheets are computed by the sheet arrangement, which is not part of the program yet.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Applying configurations
+
+std::unique_ptr<CDelvanContex> CQuorelDelvanDoc::NewContext()
+{
+    auto contex = std::make_unique<CDelvanContex>();
+    contex->SetProject(&m_cProject);
+    MainFrameInterface* frame = MainFrameInterface::Current();
+    std::unique_ptr<CReport> report = frame ? frame->CreateReport() : nullptr;
+    contex->SetReport(report ? std::move(report) : std::make_unique<CReport>());
+    if (frame)
+        contex->SetProgressMeter(frame->CreateProgressMeter());
+    return contex;
+}
+
+void CQuorelDelvanDoc::Announce(CDelvanContex& contex, int stringId, const QString& text)
+{
+    const CResourceString line(stringId, text);
+    contex.GetReport()->addRecord(-1, line.Text());
+    contex.GetReport()->Flush();
+}
+
+void CQuorelDelvanDoc::ApplyConfigs(std::span<CQuorelObject* const> configs)
+{
+    // Workers would add drawings to the project while its configuration is replaced.
+    if (MainFrameInterface* frame = MainFrameInterface::Current(); frame && !frame->CancelExtractionAndWait())
+        return;
+    m_cProject.EnsureUsable();
+    const std::unique_ptr<CDelvanContex> contex = NewContext();
+    for (CQuorelObject* config : configs) {
+        if (!config)
+            continue;
+        for (const ConfigApplication& application : kConfigApplications) {
+            if (config->IsKindOf(&application.cls())) {
+                (this->*application.apply)(*config, *contex);
+                break;
+            }
+        }
+    }
+}
+
+void CQuorelDelvanDoc::ApplyExtractionConfig(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CQuorelDelvanConfig&>(object);
+    CQuorelDelvanConfig& own = *m_cProject.m_pQuorelDelvanConfig;
+    const unsigned long differences = own.Compare(given);
+    if (differences == 0)
+        return;
+    if (differences & (CONFIG_DIFF_TABLE_COUNT | CONFIG_DIFF_TABLE)) {
+        ExtractAgain(given, contex);
+    } else if (differences & CONFIG_DIFF_NAMES) {
+        RenameTables(given);
+        CopyKeepingHandle(own, given, m_cProject);
+        Announce(contex, 127, QStringLiteral("信息提取配置被更新"));
+    } else {
+        CopyKeepingHandle(own, given, m_cProject);
+        Announce(contex, 127, QStringLiteral("信息提取配置被更新"));
+    }
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ExtractAgain(const CQuorelDelvanConfig& given, CDelvanContex& contex)
+{
+    Announce(contex, 127, QStringLiteral("信息提取配置被更新"));
+    ProductStructureViewInterface* view = GetProductStructureView();
+    if (view)
+        view->ResetTree();
+    CProductStructure& structure = *m_cProject.m_pProductStructure;
+    structure.Clear(1, &m_cProject);
+    for (const auto& doc : m_cProject.m_cDrawingDocs)
+        doc->ClearQuorelTables(&contex);
+    CQuorelDelvanConfig& own = *m_cProject.m_pQuorelDelvanConfig;
+    CopyKeepingHandle(own, given, m_cProject);
+    structure.InitUsingConfig(&own);
+
+    CReport& report = *contex.GetReport();
+    const QString separator = QStringLiteral(":   ");
+    for (const auto& doc : m_cProject.m_cDrawingDocs) {
+        doc->ClearQuorelTables(&contex);
+        if (doc->DelvInformation(1, &own, &contex) < 0) {
+            report.addRecord(WARNCODE_EXTRACTION_FAILED,
+                             doc->GetFileName() + separator + CSharedGlobals::ErrorWarningText(WARNCODE_EXTRACTION_FAILED));
+        } else {
+            const CResourceString done(150, QStringLiteral("图纸信息提取成功"));
+            report.addRecord(-1, doc->GetFileName() + separator + done.Text());
+        }
+        report.Flush();
+    }
+    for (const auto& window : m_cProject.m_cDrawingWindows) {
+        window->UpdateDeclare(&own);
+        window->UpdateKey(&own);
+        if (structure.AddArchive(CEngineerArchive(window.get(), ARCHIVE_DESIGN), nullptr, &contex) < 0) {
+            const int code = CSharedGlobals::GetLastErrorCode();
+            report.addRecord(code, CSharedGlobals::ErrorWarningText(code), QStringLiteral("CQuorelDelvanDoc::ApplyConfigs"));
+            break;
+        }
+    }
+    report.Flush();
+    if (view)
+        view->UpdateStructure();
+}
+
+void CQuorelDelvanDoc::RenameTables(const CQuorelDelvanConfig& given)
+{
+    const CQuorelDelvanConfig& own = *m_cProject.m_pQuorelDelvanConfig;
+    const int count = std::min(own.GetTableConfigsCount(), given.GetTableConfigsCount());
+    // Each extracted table is renamed once, after the name it had: tables whose names were
+    // exchanged are not renamed back and forth.
+    for (const auto& doc : m_cProject.m_cDrawingDocs) {
+        for (const std::unique_ptr<CViewPort>& viewport : *doc->GetViewPorts()) {
+            for (const std::unique_ptr<CQuorelTable>& table : viewport->GetQuorelTables()) {
+                for (int i = 0; i < count; ++i) {
+                    if (table && table->Name.compare(own.GetTableConfigAt(i).Name, Qt::CaseInsensitive) == 0) {
+                        table->Name = given.GetTableConfigAt(i).Name;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void CQuorelDelvanDoc::ApplyBomConfig(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CBOMConfig&>(object);
+    if (m_cProject.m_cBomConfig.Compare(given) == 0)
+        return;
+    CopyKeepingHandle(m_cProject.m_cBomConfig, given, m_cProject);
+    Announce(contex, 169, QStringLiteral("汇总配置被更新"));
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ApplyPrintSettings(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CPrintSettingConfig&>(object);
+    if (m_cProject.m_pPrintSettingConfig->Compare(given) == 0)
+        return;
+    Announce(contex, 171, QStringLiteral("打印设置被更新"));
+    CopyKeepingHandle(*m_cProject.m_pPrintSettingConfig, given, m_cProject);
+    if (m_cProject.m_nOutputToPDF == 0) {
+        ArrangeDrawings(contex.GetReport());
+        contex.GetReport()->Flush();
+    }
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ApplyPdfSettings(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CPdfConvertConfig&>(object);
+    if (m_cProject.m_pPdfConvertConfig->Compare(given) == 0)
+        return;
+    Announce(contex, 172, QStringLiteral("PDF转换配置被更新"));
+    CopyKeepingHandle(*m_cProject.m_pPdfConvertConfig, given, m_cProject);
+    if (m_cProject.m_nOutputToPDF != 0) {
+        ArrangeDrawings(contex.GetReport());
+        contex.GetReport()->Flush();
+    }
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ApplyDrawingForms(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CPredefineDrawingFormList&>(object);
+    if (m_cProject.m_pPredefineDrawingFormList->Compare(given) == 0)
+        return;
+    Announce(contex, 173, QStringLiteral("预定义图纸幅面被更改"));
+    CopyKeepingHandle(*m_cProject.m_pPredefineDrawingFormList, given, m_cProject);
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ApplyProportions(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CProportionList&>(object);
+    if (m_cProject.m_pProportionList->Compare(given) == 0)
+        return;
+    Announce(contex, 187, QStringLiteral("预定义比例列表被更新"));
+    CopyKeepingHandle(*m_cProject.m_pProportionList, given, m_cProject);
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ApplyCandidatePapers(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CCandidatePaperList&>(object);
+    if (m_cProject.m_pCandidatePaperList->Compare(given) == 0)
+        return;
+    Announce(contex, 188, QStringLiteral("候选纸张列表被更新"));
+    CopyKeepingHandle(*m_cProject.m_pCandidatePaperList, given, m_cProject);
+    SetModifiedFlag(true);
+}
+
+void CQuorelDelvanDoc::ApplyDwgSettings(CQuorelObject& object, CDelvanContex& contex)
+{
+    const auto& given = static_cast<const CDwgSettingConfig&>(object);
+    // A project without settings of its own uses the module-wide ones; it has nothing to update.
+    CDwgSettingConfig* own = CDwgSettingConfig::OfProject(&m_cProject);
+    if (!own)
+        return;
+    const std::uint32_t differences = own->Compare(given);
+    if (differences & CDwgSettingConfig::kViewPortsDiffer) {
+        const CResourceString reload(190, QStringLiteral("DWG配置改变后，需要关闭当前项目，并重新加载图纸"));
+        ShowMessage(reload.Text(), QMessageBox::Ok, QMessageBox::Information, QMessageBox::NoButton, DialogOwner());
+    }
+    if (differences == 0)
+        return;
+    Announce(contex, 189, QStringLiteral("DWG设置被更新"));
+    CopyKeepingHandle(*own, given, m_cProject);
+    SetModifiedFlag(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project file
+
+bool CQuorelDelvanDoc::WriteProjectFile(QIODevice& device, QString* error)
+{
+    ProjectFileWriter writer(device);
+    const auto write = [&writer](CQuorelObject* object) {
+        if (object)
+            writer.WriteObject(*object);
+    };
+    writer.WriteHeader();
+    write(m_cProject.m_pQuorelDelvanConfig.get());
+    for (int i = 0; i < m_cProject.m_cBomConfig.GetBomDefineCount(); ++i)
+        write(m_cProject.m_cBomConfig.GetBomDefineAt(i));
+    write(m_cProject.m_pProportionList.get());
+    write(m_cProject.m_pPredefineDrawingFormList.get());
+    write(m_cProject.m_pCandidatePaperList.get());
+    write(m_cProject.m_pPrintSettingConfig.get());
+    write(m_cProject.m_pPdfConvertConfig.get());
+    for (const auto& config : m_cProject.CustomConfigs())
+        write(config.get());
+    writer.WriteIndustryRecord(m_cProject.m_strIndustryName);
+    for (const auto& doc : m_cProject.m_cDrawingDocs)
+        write(doc.get());
+    for (const auto& window : m_cProject.m_cDrawingWindows)
+        write(window.get());
+    write(m_cProject.m_pProductStructure.get());
+    for (const auto& table : m_cProject.m_cBomTables)
+        write(table.get());
+    writer.Finish();
+    if (writer.Failed() && error)
+        *error = writer.ErrorString();
+    return !writer.Failed();
+}
+
+bool CQuorelDelvanDoc::WriteProjectFile(const QString& path, QString* error)
+{
+    // The new file is written beside the old one and takes its place only once it is complete.
+    QSaveFile file(path);
+    QString reason;
+    bool written = file.open(QIODevice::WriteOnly);
+    if (!written)
+        reason = file.errorString();
+    else if (!(written = WriteProjectFile(file, &reason)))
+        file.cancelWriting();
+    else if (!(written = file.commit()))
+        reason = file.errorString();
+    if (!written && error)
+        *error = reason;
+    return written;
+}
+
+bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
+{
+    if (!Document::OnOpenDocument(path))
+        return false;
+    const CResourceString openError(40632, QStringLiteral("文件打开错误"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowFileError(openError.Id(), openError.Text(), path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || !ProjectFileReader::HasHeader(bytes)) {
+        ShowFileError(openError.Id(), openError.Text(), path, file.errorString());
+        return false;
+    }
+
+    const std::unique_ptr<CDelvanContex> contex = NewContext();
+    const CResourceString phase(202, QStringLiteral("正在读入文件%s"));
+    const QString fileName = QFileInfo(path).fileName();
+    ProjectFileReader reader(bytes, *contex);
+    reader.SetIndustryHandler([this, &contex](const QString& name) { TakeIndustryName(name, contex->GetReport()); });
+    const ProjectFileReader::Result result = reader.Read(QString(phase.Text()).replace(QStringLiteral("%s"), fileName), path);
+    if (result.objectsRead == 0) {
+        ShowFileError(openError.Id(), openError.Text(), path, QString());
+        return false;
+    }
+    if (m_cProject.m_strIndustryName.isEmpty())
+        m_cProject.m_strIndustryName = MainUserPreference::m_strCurrentIndustry;
+    m_cProject.EnsureUsable(contex.get());
+    contex->GetReport()->Flush();
+    AddUserBomViews();
+    if (result.Damaged()) {
+        const CResourceString damaged(40871, QStringLiteral("项目文件已损坏，部分内容未能读入：%1"));
+        ShowMessage(damaged.Text().arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, QMessageBox::Warning,
+                    QMessageBox::NoButton, DialogOwner());
+    }
+    return true;
+}
+
+void CQuorelDelvanDoc::TakeIndustryName(const QString& name, CReport* report)
+{
+    // The name comes from the file: only a plain folder name of the configuration folder is
+    // taken, so a file can neither point outside that folder nor have folders made elsewhere.
+    const QString folder = GetConfigSetFolder(name);
+    if (folder.isEmpty()) {
+        if (report) {
+            const CResourceString refused(40873, QStringLiteral("配置名称“%1”无效，已忽略"));
+            report->addRecord(ERRCODE_FILE_OPEN, refused.Text().arg(name), GetPathName());
+        }
+        if (m_cProject.m_strIndustryName.isEmpty())
+            m_cProject.m_strIndustryName = MainUserPreference::m_strCurrentIndustry;
+        return;
+    }
+    m_cProject.m_strIndustryName = name;
+    MainUserPreference::m_strCurrentIndustry = name;
+    QDir().mkpath(folder);
+}
+
+void CQuorelDelvanDoc::AddUserBomViews()
+{
+    SheetViewInterface* sheet = GetSheetView();
+    if (!sheet)
+        return;
+    for (const auto& table : m_cProject.m_cBomTables)
+        if (CBomDefine* definition = m_cProject.m_cBomConfig.GetBomDefineFromName(table->GetBomDefName()))
+            sheet->AddUserBomView(table->GetName(), definition, table.get());
+}
+
+QString CQuorelDelvanDoc::AskSavePath(const QString& proposal) const
+{
+    const CResourceString caption(40877, QStringLiteral("另存为"));
+    QString path = UserPrompts::Current().SaveFileName(DialogOwner(), caption.Text(), proposal,
+                                                       QStringLiteral("BOM文件 (*.bom)"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".bom");
+    return path;
+}
+
+bool CQuorelDelvanDoc::SaveTo(const QString& path)
+{
+    QString reason;
+    if (!WriteProjectFile(path, &reason)) {
+        ShowFileError(40633, QStringLiteral("文件保存错误"), path, reason);
+        return false;
+    }
+    SetModifiedFlag(false);
+    SetPathName(path, true);
+    return true;
+}
+
+bool CQuorelDelvanDoc::OnFileSave()
+{
+    if (!IsModified())
+        return true;
+    QString path = GetPathName();
+    if (path.isEmpty()) {
+        path = AskSavePath(GetTitle());
+        if (path.isEmpty())
+            return false;
+    }
+    return SaveTo(path);
+}
+
+bool CQuorelDelvanDoc::OnFileSaveAs()
+{
+    const QString proposal =
+        GetPathName().isEmpty() ? GetTitle() : QFileInfo(GetPathName()).dir().filePath(GetTitle());
+    const QString path = AskSavePath(proposal);
+    if (path.isEmpty())
+        return false;
+    return SaveTo(path);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The program's document: one open project. It embeds the project (drawings, windows, product
+// structure, BOM tables, configuration copies) and adds what the views need: the windows selected
+// in the sheet view, the windows chosen for output, the workbooks written for it and the files
+// chosen for adding. It starts new projects from a configuration set, reads and writes the
+// project file, applies changed configurations and keeps views and project consistent.
+//
+// The views and the main frame are reached only through their interfaces (SheetViewInterface,
+// ProductStructureViewInterface, UserBomViewInterface, MainFrameInterface); without them the
+// document works on its own.
+#include "app/shell/CInfoDelvanProject.h"
+#include "app/shell/Document.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CDelvanContex;
+class CDrawingDoc;
+class CDrawingWindow;
+class CQuorelObject;
+class CReport;
+class ProductStructureViewInterface;
+class QIODevice;
+class SheetViewInterface;
+class UserBomViewInterface;
+
+class CQuorelDelvanDoc : public Document {
+    Q_OBJECT
+public:
+    // Commands handled by the document.
+    enum : int {
+        ID_ADD_DRAWINGS = 1002,
+        ID_FILE_SAVE = 57603,
+        ID_FILE_SAVE_AS = 57604,
+    };
+
+    explicit CQuorelDelvanDoc(QObject* parent = nullptr);
+    // Empties the main frame's general-properties pane; the project goes with the document.
+    ~CQuorelDelvanDoc() override;
+
+    CInfoDelvanProject& GetProject() { return m_cProject; }
+    const CInfoDelvanProject& GetProject() const { return m_cProject; }
+
+    // A new project from the current configuration set; when there are several sets the user
+    // picks one first (false when he cancels). A missing set folder is replaced by the first set
+    // there is, or created when there is none.
+    bool OnNewDocument() override;
+    // Reads the project file. False, after telling the user, when the file cannot be read, is no
+    // project file or holds no readable object; a damaged file opens with what could be read and
+    // a warning.
+    bool OnOpenDocument(const QString& path) override;
+    // In print mode (and the main frame not closing) the document may close without asking:
+    // closing then only leaves the print mode. Otherwise the usual question.
+    bool SaveModified() override;
+    bool DoFileSave() override;
+    // In print mode: leaves it, and stays open unless the main frame is closing. Refused while
+    // drawings are being read. Otherwise closes.
+    void OnCloseDocument() override;
+
+    // The first view when it is the sheet view; the first product-structure view; the summary-BOM
+    // view of the BOM table of that name (letter case ignored). Null when there is none.
+    SheetViewInterface* GetSheetView() const;
+    ProductStructureViewInterface* GetProductStructureView() const;
+    UserBomViewInterface* FindUserBomView(const QString& bomTableName) const;
+
+    bool RemoveUnusedViewPorts();
+    // 1 when every viewport of the drawing is shown by a window of the selection (respectively by
+    // a printing window of the sheet list), -1 when some are, 0 when none are or it has none.
+    int GetDocCoverage(const CDrawingDoc* doc) const;
+    int GetDocSheetCoverage(const CDrawingDoc* doc) const;
+
+    // Takes the configuration objects that differ from the project's own copies, one after the
+    // other (objects of other classes are skipped), with each kind's consequences: extraction
+    // again, renamed tables, rearranged sheets, a warning for DWG settings that need the drawings
+    // loaded again. Every change writes one line to the output and marks the document modified.
+    // A running extraction batch is cancelled first; nothing is applied while it cannot be.
+    void ApplyConfigs(std::span<CQuorelObject* const> configs);
+    // Lays the sheet list out on sheets (the sheet arrangement); report may be null.
+    virtual void ArrangeDrawings(CReport* report);
+
+    // Writes the whole project file. The file is replaced only once the new one is complete: on
+    // any failure the old file stays as it was, false is returned and the reason goes to error.
+    bool WriteProjectFile(const QString& path, QString* error = nullptr);
+    // Writes the project file's bytes into the device.
+    bool WriteProjectFile(QIODevice& device, QString* error = nullptr);
+
+    // The save command (57603): saves a modified document, asking for a file name when it has
+    // none. The save-as command (57604): asks for a name and saves there. True when saved (or,
+    // for save, nothing needed saving); false when the user cancelled or the save failed (the
+    // user has been told why, and the document stays modified).
+    bool OnFileSave();
+    bool OnFileSaveAs();
+
+    // The drawing windows selected in the sheet view (not owned).
+    std::vector<CDrawingWindow*> m_cSelection;
+    // The drawing windows chosen for output (not owned).
+    std::vector<CDrawingWindow*> m_cSheetList;
+    // Workbooks written by the spreadsheet reports of this document.
+    QStringList m_cWrittenWorkbooks;
+    // Every file chosen in the add-drawings dialog, in order.
+    QStringList m_cAddedFiles;
+
+private:
+    using ApplyFunction = void (CQuorelDelvanDoc::*)(CQuorelObject& config, CDelvanContex& contex);
+    struct ConfigApplication {
+        const platform::RuntimeClass& (*cls)();
+        ApplyFunction apply;
+    };
+    static const ConfigApplication kConfigApplications[];
+
+    // A context on the project with a report that writes to the output and a status-bar meter.
+    std::unique_ptr<CDelvanContex> NewContext();
+    void ApplyExtractionConfig(CQuorelObject& config, CDelvanContex& contex);
+    void ExtractAgain(const CQuorelDelvanConfig& config, CDelvanContex& contex);
+    void RenameTables(const CQuorelDelvanConfig& config);
+    void ApplyBomConfig(CQuorelObject& config, CDelvanContex& contex);
+    void ApplyPrintSettings(CQuorelObject& config, CDelvanContex& contex);
+    void ApplyPdfSettings(CQuorelObject& config, CDelvanContex& contex);
+    void ApplyDrawingForms(CQuorelObject& config, CDelvanContex& contex);
+    void ApplyProportions(CQuorelObject& config, CDelvanContex& contex);
+    void ApplyCandidatePapers(CQuorelObject& config, CDelvanContex& contex);
+    void ApplyDwgSettings(CQuorelObject& config, CDelvanContex& contex);
+    // One plain output line of the string, at once.
+    static void Announce(CDelvanContex& contex, int stringId, const QString& text);
+
+    // The configuration-set name read from a project file.
+    void TakeIndustryName(const QString& name, CReport* report);
+    void AddUserBomViews();
+    // The file name the user chooses in the save dialog, proposing proposal; empty for cancel.
+    QString AskSavePath(const QString& proposal) const;
+    bool SaveTo(const QString& path);
+
+    CInfoDelvanProject m_cProject;
+};
