@@ -35,6 +35,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +73,23 @@ int Coverage(const CDrawingDoc* doc, const std::vector<CDrawingWindow*>& windows
     if (shown == 0)
         return 0;
     return shown == doc->GetViewPorts()->size() ? 1 : -1;
+}
+
+// Everything written reaches the disk before the file may take the old one's place: a short
+// write (a full disk) is no error to QSaveFile's commit, and a file system may report a full disk
+// only when the data is synced.
+bool FlushToDisk(QSaveFile& file, QString& reason)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    const int fd = file.handle();
+    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 void ShowFileError(int stringId, const QString& builtIn, const QString& path, const QString& reason)
@@ -462,7 +482,7 @@ bool CQuorelDelvanDoc::WriteProjectFile(const QString& path, QString* error)
     bool written = file.open(QIODevice::WriteOnly);
     if (!written)
         reason = file.errorString();
-    else if (!(written = WriteProjectFile(file, &reason)))
+    else if (!(written = WriteProjectFile(file, &reason) && FlushToDisk(file, reason)))
         file.cancelWriting();
     else if (!(written = file.commit()))
         reason = file.errorString();
@@ -514,7 +534,7 @@ void CQuorelDelvanDoc::TakeIndustryName(const QString& name, CReport* report)
 {
     // The name comes from the file: only a plain folder name of the configuration folder is
     // taken, so a file can neither point outside that folder nor have folders made elsewhere.
-    const QString folder = GetConfigSetFolder(name);
+    const QString folder = name.isEmpty() ? QString() : GetConfigSetFolder(name);
     if (folder.isEmpty()) {
         if (report) {
             const CResourceString refused(40873, QStringLiteral("配置名称“%1”无效，已忽略"));

@@ -177,7 +177,38 @@ std::optional<std::vector<ProjectFileReader::TableEntry>> ProjectFileReader::Rea
             return std::nullopt;
         entries.push_back({*handle, *offset});
     }
+    if (!ListsEveryRecord(entries, static_cast<std::int64_t>(*tableOffset)))
+        return std::nullopt;
     return entries;
+}
+
+bool ProjectFileReader::ListsEveryRecord(const std::vector<TableEntry>& entries, std::int64_t tableOffset) const
+{
+    // The records lie one after the other from the header to the table; a table that names
+    // other places (entries lost, moved or repeated) would leave records unread.
+    std::vector<std::uint64_t> listed;
+    for (const TableEntry& entry : entries)
+        if (entry.offset != 0)
+            listed.push_back(entry.offset);
+    std::int64_t pos = 0;
+    TextCursor cursor(m_bytes, pos);
+    cursor.Token();
+    cursor.Skip(2);
+    std::size_t next = 0;
+    while (pos < tableOffset) {
+        if (next >= listed.size() || listed[next] != static_cast<std::uint64_t>(pos))
+            return false;
+        ++next;
+        if (!cursor.Token().startsWith(ProjectFileFormat::kObjectTag))
+            return false;
+        const std::optional<std::uint64_t> compressedBytes = cursor.Unsigned();
+        if (!compressedBytes || !cursor.Unsigned() || !cursor.Skip(2)
+            || *compressedBytes > static_cast<std::uint64_t>(tableOffset - pos))
+            return false;
+        pos += static_cast<std::int64_t>(*compressedBytes);
+        cursor.Skip(2);
+    }
+    return pos == tableOffset && next == listed.size();
 }
 
 void ProjectFileReader::ReadByTable(const std::vector<TableEntry>& entries)

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a project file (layout in ProjectFileFormat.h) into the project of a context: through the
-// object table when the trailer and the table are sound, else record after record from the
-// header on. Every stored object is re-created by its class name, reads its XML with the context,
+// object table when the trailer and the table are sound and name every record, else record after
+// record from the header on. Every stored object is re-created by its class name, reads its XML with the context,
 // and is handed to the project (CQuorelProject::AppendQuorelObject); the configuration-set record
 // goes to the industry handler.
 //
@@ -63,6 +63,8 @@ private:
 
     // The entries of the table; nothing when the trailer or the table is not sound.
     std::optional<std::vector<TableEntry>> ReadTable() const;
+    // True when the table names exactly the records between the header and the table, in order.
+    bool ListsEveryRecord(const std::vector<TableEntry>& entries, std::int64_t tableOffset) const;
     void ReadByTable(const std::vector<TableEntry>& entries);
     void ReadSequentially();
     // Reads one record at pos; pos moves past what was read.

@@ -2,6 +2,7 @@
 // Fakes of the main frame and the views, as the project document sees them, and a fixture that
 // starts the libraries and gives every test an empty configuration folder.
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/DocumentManager.h"
 #include "app/shell/MainFrameInterface.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/SheetViewInterface.h"
@@ -109,8 +110,8 @@ private:
     QString m_name;
 };
 
-// Starts the libraries; every test begins with an empty configuration folder and the set
-// "Mechanical" current, and puts the module-wide settings back afterwards.
+// Starts the libraries; every test begins with an empty configuration folder, no recent files and
+// the set "Mechanical" current, and puts the module-wide settings back afterwards.
 class ProjectTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,6 +122,7 @@ protected:
         m_savedDwgSettings = DWGUserPreference::m_cDwgSettingConfig;
         MainUserPreference::m_strCurrentIndustry = QStringLiteral("Mechanical");
         QDir(GetConfigRootFolder()).removeRecursively();
+        platform::RegistryStore::User().DeleteKey(DocumentManager::RecentFileKey());
     }
     void TearDown() override
     {
