@@ -122,6 +122,8 @@ TEST_F(ProjectOpenSave, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
         {"the disk is full", [&] { return path; },
          [&] { return std::make_unique<FileSizeLimit>(static_cast<rlim_t>(old.size() / 2)); }},
         {"the folder does not exist", [&] { return PathOf(QStringLiteral("missing/project.bom")); }, [] { return nullptr; }},
+        // A folder in which not even the superuser can make a file.
+        {"no file can be made in the folder", [] { return QStringLiteral("/proc/self/project.bom"); }, [] { return nullptr; }},
         {"the folder is read-only", [&] {
              QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
              return path;
