@@ -352,91 +352,68 @@ void CQuorelDelvanDoc::RenameTables(const CQuorelDelvanConfig& given)
     }
 }
 
+template <class T>
+bool CQuorelDelvanDoc::TakeChanged(T& own, const CQuorelObject& object, CDelvanContex& contex, int stringId,
+                                   const QString& text)
+{
+    const auto& given = static_cast<const T&>(object);
+    if (own.Compare(given) == 0)
+        return false;
+    Announce(contex, stringId, text);
+    CopyKeepingHandle(own, given, m_cProject);
+    SetModifiedFlag(true);
+    return true;
+}
+
 void CQuorelDelvanDoc::ApplyBomConfig(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CBOMConfig&>(object);
-    if (m_cProject.m_cBomConfig.Compare(given) == 0)
-        return;
-    CopyKeepingHandle(m_cProject.m_cBomConfig, given, m_cProject);
-    Announce(contex, 169, QStringLiteral("汇总配置被更新"));
-    SetModifiedFlag(true);
+    TakeChanged(m_cProject.m_cBomConfig, object, contex, 169, QStringLiteral("汇总配置被更新"));
 }
 
 void CQuorelDelvanDoc::ApplyPrintSettings(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CPrintSettingConfig&>(object);
-    if (m_cProject.m_pPrintSettingConfig->Compare(given) == 0)
-        return;
-    Announce(contex, 171, QStringLiteral("打印设置被更新"));
-    CopyKeepingHandle(*m_cProject.m_pPrintSettingConfig, given, m_cProject);
-    if (m_cProject.m_nOutputToPDF == 0) {
+    if (TakeChanged(*m_cProject.m_pPrintSettingConfig, object, contex, 171, QStringLiteral("打印设置被更新"))
+        && m_cProject.m_nOutputToPDF == 0) {
         ArrangeDrawings(contex.GetReport());
         contex.GetReport()->Flush();
     }
-    SetModifiedFlag(true);
 }
 
 void CQuorelDelvanDoc::ApplyPdfSettings(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CPdfConvertConfig&>(object);
-    if (m_cProject.m_pPdfConvertConfig->Compare(given) == 0)
-        return;
-    Announce(contex, 172, QStringLiteral("PDF转换配置被更新"));
-    CopyKeepingHandle(*m_cProject.m_pPdfConvertConfig, given, m_cProject);
-    if (m_cProject.m_nOutputToPDF != 0) {
+    if (TakeChanged(*m_cProject.m_pPdfConvertConfig, object, contex, 172, QStringLiteral("PDF转换配置被更新"))
+        && m_cProject.m_nOutputToPDF != 0) {
         ArrangeDrawings(contex.GetReport());
         contex.GetReport()->Flush();
     }
-    SetModifiedFlag(true);
 }
 
 void CQuorelDelvanDoc::ApplyDrawingForms(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CPredefineDrawingFormList&>(object);
-    if (m_cProject.m_pPredefineDrawingFormList->Compare(given) == 0)
-        return;
-    Announce(contex, 173, QStringLiteral("预定义图纸幅面被更改"));
-    CopyKeepingHandle(*m_cProject.m_pPredefineDrawingFormList, given, m_cProject);
-    SetModifiedFlag(true);
+    TakeChanged(*m_cProject.m_pPredefineDrawingFormList, object, contex, 173, QStringLiteral("预定义图纸幅面被更改"));
 }
 
 void CQuorelDelvanDoc::ApplyProportions(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CProportionList&>(object);
-    if (m_cProject.m_pProportionList->Compare(given) == 0)
-        return;
-    Announce(contex, 187, QStringLiteral("预定义比例列表被更新"));
-    CopyKeepingHandle(*m_cProject.m_pProportionList, given, m_cProject);
-    SetModifiedFlag(true);
+    TakeChanged(*m_cProject.m_pProportionList, object, contex, 187, QStringLiteral("预定义比例列表被更新"));
 }
 
 void CQuorelDelvanDoc::ApplyCandidatePapers(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CCandidatePaperList&>(object);
-    if (m_cProject.m_pCandidatePaperList->Compare(given) == 0)
-        return;
-    Announce(contex, 188, QStringLiteral("候选纸张列表被更新"));
-    CopyKeepingHandle(*m_cProject.m_pCandidatePaperList, given, m_cProject);
-    SetModifiedFlag(true);
+    TakeChanged(*m_cProject.m_pCandidatePaperList, object, contex, 188, QStringLiteral("候选纸张列表被更新"));
 }
 
 void CQuorelDelvanDoc::ApplyDwgSettings(CQuorelObject& object, CDelvanContex& contex)
 {
-    const auto& given = static_cast<const CDwgSettingConfig&>(object);
     // A project without settings of its own uses the module-wide ones; it has nothing to update.
     CDwgSettingConfig* own = CDwgSettingConfig::OfProject(&m_cProject);
     if (!own)
         return;
-    const std::uint32_t differences = own->Compare(given);
-    if (differences & CDwgSettingConfig::kViewPortsDiffer) {
+    if (own->Compare(static_cast<const CDwgSettingConfig&>(object)) & CDwgSettingConfig::kViewPortsDiffer) {
         const CResourceString reload(190, QStringLiteral("DWG配置改变后，需要关闭当前项目，并重新加载图纸"));
         ShowMessage(reload.Text(), QMessageBox::Ok, QMessageBox::Information, QMessageBox::NoButton, DialogOwner());
     }
-    if (differences == 0)
-        return;
-    Announce(contex, 189, QStringLiteral("DWG设置被更新"));
-    CopyKeepingHandle(*own, given, m_cProject);
-    SetModifiedFlag(true);
+    TakeChanged(*own, object, contex, 189, QStringLiteral("DWG设置被更新"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -502,8 +479,12 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || !ProjectFileReader::HasHeader(bytes)) {
+    if (file.error() != QFileDevice::NoError) {
         ShowFileError(openError.Id(), openError.Text(), path, file.errorString());
+        return false;
+    }
+    if (!ProjectFileReader::HasHeader(bytes)) {
+        ShowFileError(openError.Id(), openError.Text(), path, QString());
         return false;
     }
 
@@ -511,7 +492,8 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
     const CResourceString phase(202, QStringLiteral("正在读入文件%s"));
     const QString fileName = QFileInfo(path).fileName();
     ProjectFileReader reader(bytes, *contex);
-    reader.SetIndustryHandler([this, &contex](const QString& name) { TakeIndustryName(name, contex->GetReport()); });
+    reader.SetIndustryHandler(
+        [this, &contex, &path](const QString& name) { TakeIndustryName(name, contex->GetReport(), path); });
     const ProjectFileReader::Result result = reader.Read(QString(phase.Text()).replace(QStringLiteral("%s"), fileName), path);
     if (result.objectsRead == 0) {
         ShowFileError(openError.Id(), openError.Text(), path, QString());
@@ -530,7 +512,7 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
-void CQuorelDelvanDoc::TakeIndustryName(const QString& name, CReport* report)
+void CQuorelDelvanDoc::TakeIndustryName(const QString& name, CReport* report, const QString& path)
 {
     // The name comes from the file: only a plain folder name of the configuration folder is
     // taken, so a file can neither point outside that folder nor have folders made elsewhere.
@@ -538,7 +520,7 @@ void CQuorelDelvanDoc::TakeIndustryName(const QString& name, CReport* report)
     if (folder.isEmpty()) {
         if (report) {
             const CResourceString refused(40873, QStringLiteral("配置名称“%1”无效，已忽略"));
-            report->addRecord(ERRCODE_FILE_OPEN, refused.Text().arg(name), GetPathName());
+            report->addRecord(ERRCODE_FILE_OPEN, refused.Text().arg(name), path);
         }
         if (m_cProject.m_strIndustryName.isEmpty())
             m_cProject.m_strIndustryName = MainUserPreference::m_strCurrentIndustry;

@@ -123,11 +123,15 @@ private:
     void ApplyProportions(CQuorelObject& config, CDelvanContex& contex);
     void ApplyCandidatePapers(CQuorelObject& config, CDelvanContex& contex);
     void ApplyDwgSettings(CQuorelObject& config, CDelvanContex& contex);
+    // When the given configuration differs from the project's own, copies it in, writes the line
+    // and marks the document modified: true.
+    template <class T>
+    bool TakeChanged(T& own, const CQuorelObject& given, CDelvanContex& contex, int stringId, const QString& text);
     // One plain output line of the string, at once.
     static void Announce(CDelvanContex& contex, int stringId, const QString& text);
 
-    // The configuration-set name read from a project file.
-    void TakeIndustryName(const QString& name, CReport* report);
+    // The configuration-set name read from the project file at path.
+    void TakeIndustryName(const QString& name, CReport* report, const QString& path);
     void AddUserBomViews();
     // The file name the user chooses in the save dialog, proposing proposal; empty for cancel.
     QString AskSavePath(const QString& proposal) const;

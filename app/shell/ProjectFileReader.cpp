@@ -123,7 +123,6 @@ ProjectFileReader::Result ProjectFileReader::Read(const QString& phaseText, cons
     m_result = Result();
     m_strFileName = fileName;
     m_nRecordNumber = 0;
-    m_readOffsets.clear();
     m_result.isProjectFile = HasHeader(m_bytes);
     if (!m_result.isProjectFile)
         return m_result;
@@ -218,8 +217,7 @@ void ProjectFileReader::ReadByTable(const std::vector<TableEntry>& entries)
         if (entry.offset != 0) {
             ++m_nRecordNumber;
             std::int64_t pos = static_cast<std::int64_t>(std::min<std::uint64_t>(entry.offset, INT64_MAX));
-            // A table that names a record twice, or a place that holds no record, has lost that record.
-            if (m_readOffsets.count(pos) || ReadObject(pos) != Outcome::Read)
+            if (ReadObject(pos) != Outcome::Read)
                 RecordDamaged();
         }
         FlushReport();
@@ -256,7 +254,6 @@ void ProjectFileReader::ReadSequentially()
 
 ProjectFileReader::Outcome ProjectFileReader::ReadObject(std::int64_t& pos)
 {
-    m_readOffsets.insert(pos);
     TextCursor cursor(m_bytes, pos);
     const QString token = cursor.Token();
     if (token == ProjectFileFormat::kTableTag) {

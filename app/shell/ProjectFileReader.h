@@ -6,8 +6,9 @@
 // goes to the industry handler.
 //
 // The file is untrusted: every length, count and offset is checked against the bytes there are,
-// inflation never writes beyond the bound its record gives (nor beyond kMaxObjectBytes), each
-// record is read at most once, and a record that does not lead on ends the sequential read. A
+// inflation never writes beyond the bound its record gives (nor beyond kMaxObjectBytes), a table
+// is used only when it names each record once, and a record that does not lead on ends the
+// sequential read. A
 // damaged or unknown record is skipped with one report record, and the other records are still
 // read.
 #include <QByteArrayView>
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 class CDelvanContex;
@@ -82,5 +82,4 @@ private:
     Result m_result;
     QString m_strFileName;
     int m_nRecordNumber = 0;
-    std::set<std::int64_t> m_readOffsets;
 };
