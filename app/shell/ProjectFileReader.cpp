@@ -1,8 +1,8 @@
 #include "app/shell/ProjectFileReader.h"
 
 #include "app/shell/ProjectFileFormat.h"
-#include "core/model/CDelvanContex.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CDelvanContex.h"
+#include "host/CHostAppProgressMeter.h"
 #include "core/model/CQuorelObject.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"

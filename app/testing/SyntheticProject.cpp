@@ -4,7 +4,7 @@
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CEngineerArchive.h"

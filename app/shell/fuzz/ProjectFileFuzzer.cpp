@@ -6,7 +6,7 @@
 #include "app/shell/ProjectFileFormat.h"
 #include "app/shell/ProjectFileReader.h"
 #include "app/shell/ProjectFileWriter.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CQuorelObject.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"

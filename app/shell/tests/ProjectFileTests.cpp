@@ -7,7 +7,7 @@
 #include "app/testing/SyntheticProject.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/model/CDelvanContex.h"
+#include "host/CDelvanContex.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"

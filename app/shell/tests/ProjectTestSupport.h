@@ -10,7 +10,7 @@
 #include "app/testing/ScriptedPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
-#include "core/model/CHostAppProgressMeter.h"
+#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
