@@ -151,14 +151,14 @@ ProjectFileReader::Result ProjectFileReader::Read(const QString& phaseText, cons
 std::optional<std::vector<ProjectFileReader::TableEntry>> ProjectFileReader::ReadTable() const
 {
     const std::int64_t size = m_bytes.size();
-    if (size < ProjectFileFormat::kTrailerSearchBytes)
+    const std::int64_t fixedParts = ProjectFileFormat::kTableHeaderBytes + ProjectFileFormat::kTrailerBytes;
+    if (size < fixedParts)
         return std::nullopt;
     std::int64_t pos = size - ProjectFileFormat::kTrailerSearchBytes;
     TextCursor trailer(m_bytes, pos);
     if (!trailer.Token().startsWith(ProjectFileFormat::kTrailerTag))
         return std::nullopt;
     const std::optional<std::uint64_t> tableOffset = trailer.Unsigned();
-    const std::int64_t fixedParts = ProjectFileFormat::kTableHeaderBytes + ProjectFileFormat::kTrailerBytes;
     if (!tableOffset || *tableOffset >= static_cast<std::uint64_t>(size - fixedParts))
         return std::nullopt;
     const auto count = (size - static_cast<std::int64_t>(*tableOffset) - fixedParts) / ProjectFileFormat::kTableLineBytes;
