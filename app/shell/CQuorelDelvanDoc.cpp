@@ -1,6 +1,8 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 
 #include "app/settings/CBomSetCurSettiingDlg.h"
+#include "app/shell/CDelvanProgressMeter.h"
+#include "app/shell/CDelvanReport.h"
 #include "app/shell/MainFrameInterface.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/ProjectFileReader.h"
@@ -237,11 +239,8 @@ std::unique_ptr<CDelvanContex> CQuorelDelvanDoc::NewContext()
 {
     auto contex = std::make_unique<CDelvanContex>();
     contex->SetProject(&m_cProject);
-    MainFrameInterface* frame = MainFrameInterface::Current();
-    std::unique_ptr<CReport> report = frame ? frame->CreateReport() : nullptr;
-    contex->SetReport(report ? std::move(report) : std::make_unique<CReport>());
-    if (frame)
-        contex->SetProgressMeter(frame->CreateProgressMeter());
+    contex->SetReport(std::make_unique<CDelvanReport>());
+    contex->SetProgressMeter(std::make_unique<CDelvanProgressMeter>());
     return contex;
 }
 

@@ -111,7 +111,8 @@ private:
     };
     static const ConfigApplication kConfigApplications[];
 
-    // A context on the project with a report that writes to the output and a status-bar meter.
+    // A context on the project with a report that writes to the output pane and a meter shown in
+    // the status bar.
     std::unique_ptr<CDelvanContex> NewContext();
     void ApplyExtractionConfig(CQuorelObject& config, CDelvanContex& contex);
     void ExtractAgain(const CQuorelDelvanConfig& config, CDelvanContex& contex);

@@ -1,11 +1,8 @@
 #pragma once
-// What the project document needs of the main frame. The main frame installs itself when it is
-// created and removes itself when it goes; while none is installed (tests, start-up, shut-down)
-// the document acts as if no extraction were running and nothing were being closed.
-#include <memory>
-
-class CHostAppProgressMeter;
-class CReport;
+// What the project document needs of the main frame, beside its output pane and status bar
+// (MainWindowOutput). The main frame installs itself when it is created and removes itself when it
+// goes; while none is installed (tests, start-up, shut-down) the document acts as if no extraction
+// were running and nothing were being closed.
 class QWidget;
 
 class MainFrameInterface {
@@ -20,10 +17,6 @@ public:
     // Cancels the running extraction batch and returns once the pool is idle, going on handling
     // the workers' messages meanwhile; false when the pool did not become idle.
     virtual bool CancelExtractionAndWait() = 0;
-    // A report whose Flush writes its records into the output window.
-    virtual std::unique_ptr<CReport> CreateReport() = 0;
-    // A progress meter shown in the status bar (no dialog); null when there is none.
-    virtual std::unique_ptr<CHostAppProgressMeter> CreateProgressMeter() = 0;
     // Empties the general-properties pane, whose contents may belong to a document going away.
     virtual void ClearGeneralProperties() = 0;
     // The window that owns dialogs and message boxes; may be null.

@@ -4,13 +4,13 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DocumentManager.h"
 #include "app/shell/MainFrameInterface.h"
+#include "app/shell/MainWindowOutput.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/SheetViewInterface.h"
 #include "app/shell/UserBomViewInterface.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
-#include "host/CHostAppProgressMeter.h"
 #include "core/model/CReport.h"
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
@@ -25,24 +25,19 @@
 
 namespace projecttest {
 
-// The output window: what reports flushed into it.
-class OutputReport : public CReport {
+// The main frame with its output pane: what reports flushed into it.
+class FakeMainFrame : public MainFrameInterface, public MainWindowOutput {
 public:
-    explicit OutputReport(std::vector<ReportRecord>& output) : m_output(output) {}
-    void Flush() override
+    FakeMainFrame()
     {
-        m_output.insert(m_output.end(), records().begin(), records().end());
-        Empty();
+        MainFrameInterface::Install(this);
+        MainWindowOutput::Install(this);
     }
-
-private:
-    std::vector<ReportRecord>& m_output;
-};
-
-class FakeMainFrame : public MainFrameInterface {
-public:
-    FakeMainFrame() { Install(this); }
-    ~FakeMainFrame() override { Install(nullptr); }
+    ~FakeMainFrame() override
+    {
+        MainFrameInterface::Install(nullptr);
+        MainWindowOutput::Install(nullptr);
+    }
 
     bool closing = false;
     bool busy = false;            // CheckNotBusy answers !busy
@@ -63,10 +58,17 @@ public:
         ++cancels;
         return becomesIdle;
     }
-    std::unique_ptr<CReport> CreateReport() override { return std::make_unique<OutputReport>(output); }
-    std::unique_ptr<CHostAppProgressMeter> CreateProgressMeter() override { return nullptr; }
     void ClearGeneralProperties() override { ++clearedPanes; }
     QWidget* Window() const override { return nullptr; }
+
+    void OutputReport(const CReport& report) override
+    {
+        output.insert(output.end(), report.records().begin(), report.records().end());
+    }
+    void OnProgressStart(const QString&) override {}
+    void OnProgressStop() override {}
+    void OnProgressStep() override {}
+    void OnProgressSetLimit(int) override {}
 
     // The descriptions written to the output, in order.
     QStringList Lines() const
