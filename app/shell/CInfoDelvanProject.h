@@ -47,8 +47,9 @@ public:
     // drawing windows, whose records go to the context's report).
     void EnsureUsable(CDelvanContex* contex = nullptr);
 
-    // Deletes every viewport that no drawing window shows, and every drawing document left
-    // without viewports: true when anything was deleted.
+    // Deletes every viewport that no drawing window shows, and every drawing document that loses
+    // its last viewport so (a document that never had one, the file reference of an output
+    // archive, stays): true when anything was deleted.
     bool RemoveUnusedViewPorts();
 
     std::list<std::unique_ptr<CDrawingDoc>> m_cDrawingDocs;
