@@ -36,16 +36,17 @@ public:
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir);
     }
-    int RunDialog(QDialog& dialog) override
-    {
-        return dialog.exec();
-    }
 };
 
 QtPrompts g_qtPrompts;
 UserPrompts* g_installed = nullptr;
 
 } // namespace
+
+int UserPrompts::RunDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
 
 UserPrompts& UserPrompts::Current()
 {

@@ -27,8 +27,9 @@ public:
                                  const QString& filter) = 0;
     virtual QString ExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
     // A modal dialog of the program's own, built and filled by the caller; returns its result
-    // (QDialog::Accepted or QDialog::Rejected).
-    virtual int RunDialog(QDialog& dialog) = 0;
+    // (QDialog::Accepted or QDialog::Rejected). Runs the dialog's own modal loop unless a
+    // derived class answers it.
+    virtual int RunDialog(QDialog& dialog);
 
     // The prompts in use: the Qt dialogs unless another object was installed.
     static UserPrompts& Current();
