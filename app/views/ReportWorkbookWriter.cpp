@@ -1,0 +1,228 @@
+#include "app/views/ReportWorkbookWriter.h"
+
+#include "app/shell/UserPrompts.h"
+#include "app/views/CTreeGridCtrl.h"
+#include "app/views/ReportFormats.h"
+#include "app/views/ReportNames.h"
+#include "app/views/ReportSheetWriter.h"
+#include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
+#include "host/CDelvanContex.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// Steps of one workbook's phases (the whole report counts about 1000).
+constexpr int kPhaseSteps = 100;
+
+bool HasColumns(const ReportTable& table)
+{
+    return table.grid && table.grid->GetColumnCount() >= 1;
+}
+
+} // namespace
+
+struct ReportWorkbookWriter::OpenWorkbook {
+    QString path;
+    lxw_workbook* workbook = nullptr;
+    std::unique_ptr<ReportFormats> formats;
+    std::vector<lxw_worksheet*> sheets;
+    QStringList sheetNames;
+
+    OpenWorkbook() = default;
+    OpenWorkbook(const OpenWorkbook&) = delete;
+    OpenWorkbook& operator=(const OpenWorkbook&) = delete;
+    ~OpenWorkbook()
+    {
+        if (workbook)
+            lxw_workbook_free(workbook);
+    }
+
+    bool Open(const QString& file, QString& error)
+    {
+        path = file;
+        // The writer's temporary files go to the program's temporary folder.
+        QByteArray temporary = QFile::encodeName(QDir::tempPath());
+        lxw_workbook_options options{};
+        options.tmpdir = temporary.data();
+        workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!workbook) {
+            error = QStringLiteral("the workbook could not be started");
+            return false;
+        }
+        formats = std::make_unique<ReportFormats>(workbook);
+        return true;
+    }
+
+    bool AddSheet(const QString& name, QString& error)
+    {
+        const QString valid = MakeValidSheetName(name, sheetNames);
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, valid.toUtf8().constData());
+        if (!sheet) {
+            error = QStringLiteral("no sheet named \"%1\" could be added").arg(valid);
+            return false;
+        }
+        worksheet_set_default_row(sheet, kRowHeight, LXW_FALSE);
+        sheets.push_back(sheet);
+        sheetNames << valid;
+        return true;
+    }
+};
+
+ReportWorkbookWriter::ReportWorkbookWriter(CDelvanContex& contex) : m_contex(contex) {}
+
+ReportWorkbookWriter::Result ReportWorkbookWriter::WriteOneWorkbook(const QString& title,
+                                                                     const std::vector<ReportTable>& tables,
+                                                                     const QString& folder)
+{
+    m_error.clear();
+    const QString path = CreateWorkbookFile(folder, title);
+    if (path.isEmpty())
+        return Result::NotCreated;
+    OpenWorkbook book;
+    if (!book.Open(path, m_error)) {
+        Abandon(book);
+        return Result::Failed;
+    }
+    Steps(kPhaseSteps);
+    for (const ReportTable& table : tables) {
+        if (!book.AddSheet(table.name, m_error)) {
+            Abandon(book);
+            return Result::Failed;
+        }
+    }
+    Steps(kPhaseSteps);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!HasColumns(tables[i]))
+            continue;
+        SetMeterPrefix(tables[i].name);
+        if (!WriteSheet(book, static_cast<int>(i), tables[i], kPhaseSteps)) {
+            Abandon(book);
+            return Result::Failed;
+        }
+    }
+    Steps(kPhaseSteps);
+    if (!Finish(book))
+        return Result::Failed;
+    Steps(kPhaseSteps);
+    AddDoneRecord();
+    return Result::Written;
+}
+
+ReportWorkbookWriter::Result ReportWorkbookWriter::WriteWorkbookPerTable(const QString& title,
+                                                                          const std::vector<ReportTable>& tables,
+                                                                          const QString& folder)
+{
+    m_error.clear();
+    const int share = tables.empty() ? 0 : kPhaseSteps / static_cast<int>(tables.size());
+    for (const ReportTable& table : tables) {
+        const QString path = CreateWorkbookFile(folder, title + u'(' + table.name + u')');
+        if (path.isEmpty())
+            return Result::NotCreated;
+        OpenWorkbook book;
+        if (!book.Open(path, m_error)) {
+            Abandon(book);
+            return Result::Failed;
+        }
+        Steps(share);
+        if (!book.AddSheet(table.name, m_error)) {
+            Abandon(book);
+            return Result::Failed;
+        }
+        Steps(share);
+        if (HasColumns(table) && !WriteSheet(book, 0, table, share)) {
+            Abandon(book);
+            return Result::Failed;
+        }
+        Steps(share);
+        if (!Finish(book))
+            return Result::Failed;
+        Steps(share);
+    }
+    AddDoneRecord();
+    return Result::Written;
+}
+
+QString ReportWorkbookWriter::CreateWorkbookFile(const QString& folder, const QString& candidate)
+{
+    const QString name = MakeUniqueWorkbookName(folder, WorkbookFileName(candidate), m_chosenNames);
+    const QString path = folder + name + QString::fromLatin1(kWorkbookExtension);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ShowMessage(QStringLiteral("Couldn't create the file!"), QMessageBox::Ok, QMessageBox::Warning);
+        return {};
+    }
+    file.close();
+    m_chosenNames << name;
+    return path;
+}
+
+bool ReportWorkbookWriter::WriteSheet(OpenWorkbook& book, int sheet, const ReportTable& table, int stepUnit)
+{
+    ReportSheetWriter writer(book.sheets[static_cast<std::size_t>(sheet)], *book.formats);
+    if (writer.Write(book.sheetNames[sheet], *table.grid, Now(), m_leafAlternation, stepUnit,
+                     [this](int count) { Steps(count); }))
+        return true;
+    m_error = QStringLiteral("sheet \"%1\": %2").arg(book.sheetNames[sheet], writer.ErrorText());
+    return false;
+}
+
+bool ReportWorkbookWriter::Finish(OpenWorkbook& book)
+{
+    const lxw_error error = workbook_close(book.workbook);
+    book.workbook = nullptr; // closing frees it, whatever the outcome
+    if (error != LXW_NO_ERROR) {
+        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(book.path),
+                                              QString::fromUtf8(lxw_strerror(error)));
+        QFile::remove(book.path);
+        return false;
+    }
+    m_paths << book.path;
+    if (m_written)
+        m_written->append(book.path);
+    return true;
+}
+
+void ReportWorkbookWriter::Abandon(OpenWorkbook& book)
+{
+    if (book.workbook)
+        lxw_workbook_free(book.workbook);
+    book.workbook = nullptr;
+    QFile::remove(book.path);
+}
+
+void ReportWorkbookWriter::Steps(int count)
+{
+    CHostAppProgressMeter* meter = m_contex.GetProgressMeter();
+    if (!meter)
+        return;
+    for (int i = 0; i < count; ++i)
+        meter->meterProgress();
+}
+
+void ReportWorkbookWriter::SetMeterPrefix(const QString& text)
+{
+    if (CHostAppProgressMeter* meter = m_contex.GetProgressMeter())
+        meter->setPrefix(text.toStdWString().c_str());
+}
+
+void ReportWorkbookWriter::AddDoneRecord()
+{
+    CReport* report = m_contex.GetReport();
+    if (!report)
+        return;
+    report->addRecord(-1, CResourceString(kDoneStringId, QStringLiteral("输出报表完成")).Text());
+    report->Flush();
+}
+
+QDateTime ReportWorkbookWriter::Now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Writes report tables into spreadsheet workbooks (".xlsx") in an output folder: all tables into
+// one workbook named after the project document, one sheet per table, or each table into a
+// workbook of its own named "<document>(<table>)". A workbook never replaces an existing one: its
+// name is numbered on until it is free (ReportNames). Each workbook written is appended to the
+// document's list of written workbooks, which project packaging reads.
+//
+// Progress goes to the context's meter (about 1000 steps in all), records to its report, which
+// is flushed to the output window. Runs on the user-interface thread.
+#include "app/views/ReportTable.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class CDelvanContex;
+class ReportFormats;
+struct lxw_workbook;
+
+class ReportWorkbookWriter {
+public:
+    enum class Result {
+        Written,        // every workbook was written
+        NotCreated,     // a workbook file could not be created; the user has been told
+        Failed,         // writing a workbook failed (ErrorText says why); its file is removed
+    };
+
+    // The context's report and meter are used while writing; both may be null.
+    explicit ReportWorkbookWriter(CDelvanContex& contex);
+
+    // The list that receives the path of every workbook written (the project document's); none
+    // when null.
+    void SetWrittenWorkbooks(QStringList* written) { m_written = written; }
+    // The time written into the sheets (default: the local time when a sheet is written).
+    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // folder ends with '/'. Tables without a grid, or whose grid has no columns, give empty sheets.
+    // One workbook named after title; its sheets in the order of tables.
+    Result WriteOneWorkbook(const QString& title, const std::vector<ReportTable>& tables, const QString& folder);
+    // One workbook per table, in the order of tables; stops at the first that fails.
+    Result WriteWorkbookPerTable(const QString& title, const std::vector<ReportTable>& tables, const QString& folder);
+
+    const QString& ErrorText() const { return m_error; }
+    // Every path written by this writer, in order.
+    const QStringList& WrittenPaths() const { return m_paths; }
+
+    // The sheets' row height, and the record texts.
+    static constexpr double kRowHeight = 19;
+    static constexpr int kDoneStringId = 40714;
+
+private:
+    struct OpenWorkbook;
+
+    // Chooses a free name for candidate in folder and creates the empty file; empty when it
+    // could not be created (the user has been told).
+    QString CreateWorkbookFile(const QString& folder, const QString& candidate);
+    // Writes the grid into the sheet; false on a failure (m_error set).
+    bool WriteSheet(OpenWorkbook& book, int sheet, const ReportTable& table, int stepUnit);
+    // Saves and closes the workbook; on a failure the file is removed. False on a failure.
+    bool Finish(OpenWorkbook& book);
+    void Abandon(OpenWorkbook& book);
+    void Steps(int count);
+    void SetMeterPrefix(const QString& text);
+    void AddDoneRecord();
+    QDateTime Now() const;
+
+    CDelvanContex& m_contex;
+    QStringList* m_written = nullptr;
+    std::function<QDateTime()> m_clock;
+    // The colour of the next row without children alternates through a whole report.
+    bool m_leafAlternation = false;
+    QStringList m_paths;
+    QStringList m_chosenNames;
+    QString m_error;
+};
