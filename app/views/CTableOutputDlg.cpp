@@ -154,7 +154,7 @@ QString CTableOutputDlg::DefaultFolder(const QString& firstDrawingPath)
     const auto separator = firstDrawingPath.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\]")));
     if (separator < 0)
         return {};
-    return QDir::fromNativeSeparators(firstDrawingPath.left(separator)) + u'/';
+    return firstDrawingPath.left(separator).replace(u'\\', u'/') + u'/';
 }
 
 QStringList CTableOutputDlg::CheckedTables() const

@@ -31,6 +31,7 @@ bool HasColumns(const ReportTable& table)
 
 struct ReportWorkbookWriter::OpenWorkbook {
     QString path;
+    QByteArray temporaryFolder;
     lxw_workbook* workbook = nullptr;
     std::unique_ptr<ReportFormats> formats;
     std::vector<lxw_worksheet*> sheets;
@@ -49,9 +50,9 @@ struct ReportWorkbookWriter::OpenWorkbook {
     {
         path = file;
         // The writer's temporary files go to the program's temporary folder.
-        QByteArray temporary = QFile::encodeName(QDir::tempPath());
+        temporaryFolder = QFile::encodeName(QDir::tempPath());
         lxw_workbook_options options{};
-        options.tmpdir = temporary.data();
+        options.tmpdir = temporaryFolder.data();
         workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!workbook) {
             error = QStringLiteral("the workbook could not be started");

@@ -10,14 +10,7 @@
 #include <QStringList>
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-// Texts in test messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // A tree grid with a fixed header row and number column, the tree in column 1.
 std::unique_ptr<CTreeGridCtrl> MakeReportGrid(const QStringList& headers);
