@@ -251,9 +251,10 @@ void CTableOutputDlg::OnOK()
 void CTableOutputDlg::StartReport()
 {
     CHostAppProgressMeter* meter = m_cContex.GetProgressMeter();
-    // The prefix is set first, so that the status bar shows it.
-    meter->setPrefix(Text(kProgressPrefixId, u"输出进度:").toStdWString().c_str());
-    meter->start();
+    // The status bar shows the progress text alone (a table's name left as prefix by the last
+    // report goes).
+    meter->setPrefix(L"");
+    meter->start(Text(kProgressPrefixId, u"输出进度:").toStdWString().c_str());
     meter->setLimit(kMeterLimit);
     CReport* report = m_cContex.GetReport();
     report->addRecord(-1, Text(kStartedId, u"正在输出报表..."));

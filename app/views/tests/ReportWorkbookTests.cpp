@@ -280,7 +280,11 @@ TEST_F(ReportWorkbook, TenThousandRows)
     auto grid = MakeLargeGrid(10000, 12);
     ASSERT_EQ(writer.WriteOneWorkbook("large", {{"large", grid.get()}}, Folder()),
               ReportWorkbookWriter::Result::Written);
-    const QJsonObject sheet = Sheet(ReadWorkbook(PathOf("large.xlsx"), 5), 0);
+    const QJsonObject book = ReadWorkbook(PathOf("large.xlsx"), 5);
+    // One format per look of a cell, not one per cell: the default, title, information and
+    // header, then per fill a number and a text format.
+    EXPECT_EQ(book.value("cellStyles").toInt(), 4 + 3 * 2);
+    const QJsonObject sheet = Sheet(book, 0);
     EXPECT_EQ(sheet.value("maxRow").toInt(), 10003);
     EXPECT_EQ(sheet.value("maxColumn").toInt(), 12);
     EXPECT_EQ(Cell(sheet, "A10003").value("v").toInt(), 10000);

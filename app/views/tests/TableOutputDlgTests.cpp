@@ -179,7 +179,7 @@ TEST_F(TableOutputDialog, WritesOneWorkbookOpensTheFolderAndCloses)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(output.Descriptions(), (QStringList{"正在输出报表...", "输出报表完成"}));
     EXPECT_EQ(output.records[0].code, -1);
-    EXPECT_EQ(output.phases, QStringList{"输出进度:--"});
+    EXPECT_EQ(output.phases, QStringList{"输出进度:"});
     EXPECT_EQ(output.limits, std::vector<int>{1000});
     EXPECT_EQ(output.steps, 400 + 2 * 600);  // 600 per sheet
     EXPECT_EQ(output.stops, 1);

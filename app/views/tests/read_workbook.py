@@ -7,7 +7,7 @@ For every sheet: its name, merged ranges, default and explicit row heights, colu
 number of rows and columns, and the cells: value, data type, number format, font, fill and
 alignment. With MAX_ROWS the workbook is read faster (openpyxl's read-only mode), and only the
 name, the numbers of rows and columns and the cells of the first MAX_ROWS rows and of the last row
-are listed.
+are listed. "cellStyles" counts the workbook's cell formats.
 Exits with 77 when openpyxl is missing.
 """
 import json
@@ -85,10 +85,12 @@ def main():
     path = sys.argv[1]
     max_rows = int(sys.argv[2]) if len(sys.argv) > 2 else None
     if max_rows is None:
-        sheets = [sheet_info(ws) for ws in openpyxl.load_workbook(path).worksheets]
+        book = openpyxl.load_workbook(path)
+        sheets = [sheet_info(ws) for ws in book.worksheets]
     else:
-        sheets = [quick_sheet_info(ws, max_rows) for ws in openpyxl.load_workbook(path, read_only=True).worksheets]
-    print(json.dumps({"sheets": sheets}, ensure_ascii=False))
+        book = openpyxl.load_workbook(path, read_only=True)
+        sheets = [quick_sheet_info(ws, max_rows) for ws in book.worksheets]
+    print(json.dumps({"sheets": sheets, "cellStyles": len(book._cell_styles)}, ensure_ascii=False))
 
 
 if __name__ == "__main__":
