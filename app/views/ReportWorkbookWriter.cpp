@@ -88,30 +88,10 @@ ReportWorkbookWriter::Result ReportWorkbookWriter::WriteOneWorkbook(const QStrin
     if (path.isEmpty())
         return Result::NotCreated;
     OpenWorkbook book;
-    if (!book.Open(path, m_error)) {
+    if (!FillWorkbook(book, path, tables) || !Finish(book)) {
         Abandon(book);
         return Result::Failed;
     }
-    Steps(kPhaseSteps);
-    for (const ReportTable& table : tables) {
-        if (!book.AddSheet(table.name, m_error)) {
-            Abandon(book);
-            return Result::Failed;
-        }
-    }
-    Steps(kPhaseSteps);
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!HasColumns(tables[i]))
-            continue;
-        SetMeterPrefix(tables[i].name);
-        if (!WriteSheet(book, static_cast<int>(i), tables[i], kPhaseSteps)) {
-            Abandon(book);
-            return Result::Failed;
-        }
-    }
-    Steps(kPhaseSteps);
-    if (!Finish(book))
-        return Result::Failed;
     Steps(kPhaseSteps);
     AddDoneRecord();
     return Result::Written;
@@ -128,27 +108,49 @@ ReportWorkbookWriter::Result ReportWorkbookWriter::WriteWorkbookPerTable(const Q
         if (path.isEmpty())
             return Result::NotCreated;
         OpenWorkbook book;
-        if (!book.Open(path, m_error)) {
+        if (!FillTableWorkbook(book, path, table, share) || !Finish(book)) {
             Abandon(book);
             return Result::Failed;
         }
-        Steps(share);
-        if (!book.AddSheet(table.name, m_error)) {
-            Abandon(book);
-            return Result::Failed;
-        }
-        Steps(share);
-        if (HasColumns(table) && !WriteSheet(book, 0, table, share)) {
-            Abandon(book);
-            return Result::Failed;
-        }
-        Steps(share);
-        if (!Finish(book))
-            return Result::Failed;
         Steps(share);
     }
     AddDoneRecord();
     return Result::Written;
+}
+
+bool ReportWorkbookWriter::FillWorkbook(OpenWorkbook& book, const QString& path, const std::vector<ReportTable>& tables)
+{
+    if (!book.Open(path, m_error))
+        return false;
+    Steps(kPhaseSteps);
+    for (const ReportTable& table : tables)
+        if (!book.AddSheet(table.name, m_error))
+            return false;
+    Steps(kPhaseSteps);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!HasColumns(tables[i]))
+            continue;
+        SetMeterPrefix(tables[i].name);
+        if (!WriteSheet(book, static_cast<int>(i), tables[i], kPhaseSteps))
+            return false;
+    }
+    Steps(kPhaseSteps);
+    return true;
+}
+
+bool ReportWorkbookWriter::FillTableWorkbook(OpenWorkbook& book, const QString& path, const ReportTable& table,
+                                             int share)
+{
+    if (!book.Open(path, m_error))
+        return false;
+    Steps(share);
+    if (!book.AddSheet(table.name, m_error))
+        return false;
+    Steps(share);
+    if (HasColumns(table) && !WriteSheet(book, 0, table, share))
+        return false;
+    Steps(share);
+    return true;
 }
 
 QString ReportWorkbookWriter::CreateWorkbookFile(const QString& folder, const QString& candidate)
@@ -182,7 +184,6 @@ bool ReportWorkbookWriter::Finish(OpenWorkbook& book)
     if (error != LXW_NO_ERROR) {
         m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(book.path),
                                               QString::fromUtf8(lxw_strerror(error)));
-        QFile::remove(book.path);
         return false;
     }
     m_paths << book.path;

@@ -17,8 +17,6 @@
 #include <vector>
 
 class CDelvanContex;
-class ReportFormats;
-struct lxw_workbook;
 
 class ReportWorkbookWriter {
 public:
@@ -57,10 +55,15 @@ private:
     // Chooses a free name for candidate in folder and creates the empty file; empty when it
     // could not be created (the user has been told).
     QString CreateWorkbookFile(const QString& folder, const QString& candidate);
+    // Opens the workbook at path and writes the tables into it, one sheet each; false on a
+    // failure (m_error set).
+    bool FillWorkbook(OpenWorkbook& book, const QString& path, const std::vector<ReportTable>& tables);
+    bool FillTableWorkbook(OpenWorkbook& book, const QString& path, const ReportTable& table, int share);
     // Writes the grid into the sheet; false on a failure (m_error set).
     bool WriteSheet(OpenWorkbook& book, int sheet, const ReportTable& table, int stepUnit);
-    // Saves and closes the workbook; on a failure the file is removed. False on a failure.
+    // Saves and closes the workbook and records its path; false on a failure.
     bool Finish(OpenWorkbook& book);
+    // Drops an unfinished workbook and removes its file.
     void Abandon(OpenWorkbook& book);
     void Steps(int count);
     void SetMeterPrefix(const QString& text);
