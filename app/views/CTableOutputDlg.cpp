@@ -2,12 +2,12 @@
 
 #include "app/shell/CDelvanProgressMeter.h"
 #include "app/shell/CDelvanReport.h"
+#include "app/shell/DesktopOpener.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/ReportWorkbookWriter.h"
 #include "core/model/CResourceString.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -244,7 +243,7 @@ void CTableOutputDlg::OnOK()
         report->Flush();
         return;
     }
-    OpenFolder(folder.left(folder.size() - 1));
+    DesktopOpener::Open(folder.size() > 1 ? folder.chopped(1) : folder);
     accept();
 }
 
@@ -259,12 +258,4 @@ void CTableOutputDlg::StartReport()
     CReport* report = m_cContex.GetReport();
     report->addRecord(-1, Text(kStartedId, u"正在输出报表..."));
     report->Flush();
-}
-
-void CTableOutputDlg::OpenFolder(const QString& folder)
-{
-    if (m_openFolder)
-        m_openFolder(folder);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.isEmpty() ? QStringLiteral("/") : folder));
 }

@@ -9,8 +9,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QComboBox;
 class QPushButton;
 class QRadioButton;
@@ -20,8 +18,6 @@ class CTableOutputDlg : public QDialog {
     Q_OBJECT
 public:
     enum { IDD = 1473 };
-    // Opens a folder on the desktop.
-    using FolderOpener = std::function<void(const QString& folder)>;
 
     CTableOutputDlg(QWidget* parent, ReportOrigin origin, const ReportSource& source);
     ~CTableOutputDlg() override;
@@ -29,9 +25,6 @@ public:
     // The default output folder: the folder of the first drawing, with its trailing '/'; the
     // home folder when the project has no drawing; empty when the path has no folder part.
     static QString DefaultFolder(const QString& firstDrawingPath);
-
-    // In place of the desktop (tests).
-    void SetFolderOpener(FolderOpener opener) { m_openFolder = std::move(opener); }
 
     // Controls.
     QTableWidget* TableList() const { return m_pTableList; }
@@ -57,7 +50,6 @@ private:
     void FillTableList(ReportOrigin origin);
     void SetAllChecks(bool checked);
     void StartReport();
-    void OpenFolder(const QString& folder);
 
     ReportSource m_cSource;
     // False while a report is being written.
@@ -65,7 +57,6 @@ private:
     CDelvanContex m_cContex;
     QString m_strDefaultFolder;
     QString m_strChosenFolder;
-    FolderOpener m_openFolder;
 
     QTableWidget* m_pTableList = nullptr;
     QPushButton* m_pCheckAll = nullptr;

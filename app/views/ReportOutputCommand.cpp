@@ -1,7 +1,21 @@
 #include "app/views/ReportOutputCommand.h"
 
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/UserPrompts.h"
 #include "app/views/CTableOutputDlg.h"
+#include "core/model/CDrawingDoc.h"
 #include "core/model/CResourceString.h"
+
+ReportSource ReportSourceOf(CQuorelDelvanDoc& document)
+{
+    ReportSource source;
+    source.documentTitle = document.GetTitle();
+    const auto& drawings = document.GetProject().m_cDrawingDocs;
+    if (!drawings.empty())
+        source.firstDrawingPath = drawings.front()->GetFileName();
+    source.writtenWorkbooks = &document.m_cWrittenWorkbooks;
+    return source;
+}
 
 std::vector<ReportTable> ReportTablesFromTabs(const QStringList& labels, const CTreeGridCtrl* productGrid,
                                               const std::function<const CTreeGridCtrl*(const QString&)>& findBomGrid)
@@ -22,5 +36,5 @@ std::vector<ReportTable> ReportTablesFromTabs(const QStringList& labels, const C
 int RunReportOutput(QWidget* parent, ReportOrigin origin, const ReportSource& source)
 {
     CTableOutputDlg dialog(parent, origin, source);
-    return dialog.exec();
+    return UserPrompts::Current().RunDialog(dialog);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class CQuorelDelvanDoc;
 class QWidget;
 
 // The window that ran the command; it decides which tables the dialog checks at first.
@@ -27,6 +28,10 @@ struct ReportSource {
     QStringList* writtenWorkbooks = nullptr; // the document's list of written workbooks
 };
 
+// What the dialog needs of the project document: its title, its first drawing and its list of
+// written workbooks. The caller adds the tables of the sheet view's tabs and the active tab.
+ReportSource ReportSourceOf(CQuorelDelvanDoc& document);
+
 // The label of the product-structure tab.
 inline constexpr int kProductStructureTabStringId = 40725;
 
@@ -36,6 +41,6 @@ inline constexpr int kProductStructureTabStringId = 40725;
 std::vector<ReportTable> ReportTablesFromTabs(const QStringList& labels, const CTreeGridCtrl* productGrid,
                                               const std::function<const CTreeGridCtrl*(const QString&)>& findBomGrid);
 
-// Runs the report dialog modally over parent; its result (QDialog::Accepted once a report was
-// written, else QDialog::Rejected).
+// Runs the report dialog modally over parent (through UserPrompts); its result
+// (QDialog::Accepted once a report was written, else QDialog::Rejected).
 int RunReportOutput(QWidget* parent, ReportOrigin origin, const ReportSource& source);

@@ -1,9 +1,11 @@
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "app/testing/RecordedDesktop.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "app/views/CTableOutputDlg.h"
 #include "app/views/ReportOutputCommand.h"
 #include "app/views/tests/ReportTestSupport.h"
+#include "core/model/CDrawingDoc.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +18,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,6 @@ protected:
     std::unique_ptr<CTableOutputDlg> Open(ReportOrigin origin)
     {
         auto dialog = std::make_unique<CTableOutputDlg>(nullptr, origin, source);
-        dialog->SetFolderOpener([this](const QString& opened) { openedFolders << opened; });
         dialog->show();
         return dialog;
     }
@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<CTreeGridCtrl> bom = MakeBomGrid();
     ReportSource source;
     QStringList written;
-    QStringList openedFolders;
+    RecordedDesktop desktop;
     ScriptedPrompts prompts;
     RecordingOutput output;
     bool ok = false;
@@ -174,7 +174,7 @@ TEST_F(TableOutputDialog, WritesOneWorkbookOpensTheFolderAndCloses)
 
     EXPECT_EQ(written, QStringList{Drawings() + "工程.xlsx"});
     EXPECT_EQ(SheetNames(ReadWorkbook(written[0])), (QStringList{kProduct, "外购件"}));
-    EXPECT_EQ(openedFolders, QStringList{Drawings().chopped(1)});
+    EXPECT_EQ(desktop.opened, QStringList{Drawings().chopped(1)});
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(output.Descriptions(), (QStringList{"正在输出报表...", "输出报表完成"}));
@@ -206,7 +206,7 @@ TEST_F(TableOutputDialog, AFailedReportIsRecordedAndTheDialogStays)
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     EXPECT_TRUE(written.isEmpty());
     EXPECT_TRUE(QDir(Drawings()).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(openedFolders.isEmpty());
+    EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(output.records.size(), 2u);
     EXPECT_EQ(output.records[1].code, 0);
@@ -229,23 +229,36 @@ TEST_F(TableOutputDialog, AFileThatCannotBeCreatedClosesTheDialog)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "Couldn't create the file!");
     EXPECT_TRUE(written.isEmpty());
-    EXPECT_EQ(openedFolders, QStringList{folder.path() + "/missing"});
+    EXPECT_EQ(desktop.opened, QStringList{folder.path() + "/missing"});
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-TEST_F(TableOutputDialog, TheCommandRunsTheDialogModally)
+TEST_F(TableOutputDialog, TheCommandWritesTheDocumentsReport)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<CTableOutputDlg*>(QApplication::activeModalWidget());
-        seen = dialog != nullptr;
-        if (!dialog)
-            return;
-        EXPECT_EQ(dialog->CheckedTables(), QStringList{"标准件"});
-        dialog->reject();
+    CQuorelDelvanDoc document;
+    document.SetTitle("装配");
+    auto drawing = std::make_unique<CDrawingDoc>();
+    drawing->SetFileName(Drawings() + "a.dwg");
+    document.GetProject().m_cDrawingDocs.push_back(std::move(drawing));
+    ReportSource fromDocument = ReportSourceOf(document);
+    EXPECT_EQ(fromDocument.documentTitle, "装配");
+    EXPECT_EQ(fromDocument.firstDrawingPath, Drawings() + "a.dwg");
+    fromDocument.tables = source.tables;
+    fromDocument.activeTable = "标准件";
+
+    QStringList checked;
+    prompts.dialogAnswers.push_back([&](QDialog& dialog) {
+        auto& report = dynamic_cast<CTableOutputDlg&>(dialog);
+        checked = report.CheckedTables();
+        QTest::mouseClick(report.OkButton(), Qt::LeftButton);
+        return report.result();
     });
-    EXPECT_EQ(RunReportOutput(nullptr, ReportOrigin::TableView, source), QDialog::Rejected);
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(RunReportOutput(nullptr, ReportOrigin::TableView, fromDocument), QDialog::Accepted);
+    EXPECT_EQ(prompts.dialogTitles, std::vector<QString>{"报表输出"});
+    EXPECT_EQ(checked, QStringList{"标准件"});
+    // The document keeps the workbook for packaging.
+    EXPECT_EQ(document.m_cWrittenWorkbooks, QStringList{Drawings() + "装配.xlsx"});
+    EXPECT_EQ(desktop.opened, QStringList{Drawings().chopped(1)});
 }
 
 TEST(ReportTablesFromTabs, FindsEachTabsGrid)
