@@ -7,7 +7,13 @@
 #include <numeric>
 #include <vector>
 
+#include "geometry/CCompositeCurve.h"
 #include "geometry/CCurve.h"
+#include "geometry/CCurveCompositeCompositeCurve.h"
+#include "geometry/CCurveCompositeCurve.h"
+#include "geometry/CEllipArc.h"
+#include "geometry/CEllipArcEllipArc.h"
+#include "geometry/CLineEllipArc.h"
 #include "geometry/CCurvesDistance.h"
 #include "geometry/CLineLine.h"
 #include "geometry/COffsetCurve.h"
@@ -218,8 +224,22 @@ GeoStatus GetCurvePair(CCurve* c1, CCurve* c2, int allowSwap, CCurvePair*& pair)
     const int swapped = t2 < t1 ? 1 : 0;
     CCurve* first = swapped ? c2 : c1;
     CCurve* second = swapped ? c1 : c2;
-    if (IsLineType(first->Type()) && IsLineType(second->Type()))
+    const int a = first->Type();
+    const int b = second->Type();
+    if (IsLineType(a) && IsLineType(b))
         pair = new (std::nothrow) CLineLine(first, second, swapped);
+    else if (IsLineType(a) && b == TYPE_ELLIPSE)
+        pair = new (std::nothrow) CLineEllipArc(first, second, swapped);
+    else if (a == TYPE_ELLIPSE && b == TYPE_ELLIPSE)
+        pair = new (std::nothrow) CEllipArcEllipArc(first, second, swapped);
+    else if (a == TYPE_COMPOSITE && b == TYPE_COMPOSITE)
+        pair = new (std::nothrow) CCurveCompositeCompositeCurve(first, second, swapped);
+    else if (b == TYPE_COMPOSITE)
+        pair = new (std::nothrow) CCurveCompositeCurve(first, second, swapped);
+    else if (a == TYPE_COMPOSITE)
+        // A composite before a curve of a higher type: held the other way round, so that the
+        // composite still meets the curve segment by segment.
+        pair = new (std::nothrow) CCurveCompositeCurve(second, first, !swapped);
     else
         pair = new (std::nothrow) CCurvePair(first, second, swapped);
     return pair ? GEO_OK : GEO_NO_MEMORY;
@@ -308,6 +328,43 @@ GeoStatus AreDuplicates(CCurve* c1, CCurve* c2, double tolerance, int& duplicate
     if (status != GEO_OK)
         return status;
     return pair->CCurvePair::AreDuplicates(tolerance, duplicates);
+}
+
+GeoStatus RoundCorner(CCurve* c1, double a, CCurve* c2, double b, double radius, CEllipArc*& arc)
+{
+    arc = nullptr;
+    if (!c1 || !c2)
+        return GEO_BAD_ARGUMENT;
+    if (c1->Type() == TYPE_GAP || c2->Type() == TYPE_GAP)
+        return GEO_NO_RESULT;
+    CCurvePair* raw = nullptr;
+    GeoStatus status = GetCurvePair(c1, c2, 0, raw);
+    std::unique_ptr<CCurvePair> pair(raw);
+    if (status != GEO_OK)
+        return status;
+    double t1 = 0.0;
+    double t2 = 0.0;
+    if ((status = pair->RoundCorner(a, b, radius, t1, t2)) != GEO_OK)
+        return status;
+    C3Point p1, tangent, p2;
+    if ((status = c1->Evaluate(t1, p1, tangent)) != GEO_OK || (status = c2->Evaluate(t2, p2)) != GEO_OK)
+        return status;
+    std::unique_ptr<CEllipArc> fillet(new (std::nothrow) CEllipArc(p1, tangent, p2, radius, status));
+    if (!fillet)
+        return GEO_NO_MEMORY;
+    if (status != GEO_OK)
+        return status;
+    // Both curves are cut back or neither: the cuts are tried on copies first.
+    std::unique_ptr<CCurve> trial1(c1->Clone());
+    std::unique_ptr<CCurve> trial2(c2->Clone());
+    if (!trial1 || !trial2)
+        return GEO_NO_MEMORY;
+    if ((status = trial1->ResetEnd(t1)) != GEO_OK || (status = trial2->ResetStart(t2)) != GEO_OK)
+        return status;
+    if ((status = c1->ResetEnd(t1)) != GEO_OK || (status = c2->ResetStart(t2)) != GEO_OK)
+        return status;
+    arc = fillet.release();
+    return GEO_OK;
 }
 
 GeoStatus RelativeDirection(CCurve& c1, CCurve& c2, double t1, double t2, int& direction)

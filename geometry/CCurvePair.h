@@ -6,6 +6,7 @@
 #include "geometry/GeoDefs.h"
 
 class CCurve;
+class CEllipArc;
 class CRealArray;
 
 class CCurvePair {
@@ -56,6 +57,11 @@ GeoStatus Intersect(CCurve* c1, CCurve* c2, double seed1, double seed2, double& 
 GeoStatus ProjIntersect(CCurve* c1, CCurve* c2, const C3Vector& direction, CRealArray& params1,
                         CRealArray& params2, double tolerance);
 GeoStatus AreDuplicates(CCurve* c1, CCurve* c2, double tolerance, int& duplicates);
+// The fillet of the given radius (less where the curves leave no room) between the end of c1 and
+// the start of c2, within the last fraction a of c1 and the first fraction b of c2: on success c1
+// ends and c2 starts where the fillet arc (handed to the caller) touches them. On failure neither
+// curve changes. 14 for a gap.
+GeoStatus RoundCorner(CCurve* c1, double a, CCurve* c2, double b, double radius, CEllipArc*& arc);
 // 1 when c2 at t2 turns left of c1 at t1, else -1 (0 after a failed evaluation).
 GeoStatus RelativeDirection(CCurve& c1, CCurve& c2, double t1, double t2, int& direction);
 // Sorts intersection pairs by the first parameter, keeping each pair together.
