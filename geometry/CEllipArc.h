@@ -81,6 +81,7 @@ public:
     int HitTest(const C3Point& point, double tolerance) override;
     // Seen along the view direction, within tolerance of the arc or its ends.
     int HitTest(const C3Point& point, const C3Vector& view, double tolerance, double& t) override;
+    // Equal angle steps whose chords stay within tolerance, at most 1000 of them.
     GeoStatus LinearizePart(double from, double to, double tolerance, CAffine* transform,
                             CCache& cache) const override;
     int Closed() const override;
