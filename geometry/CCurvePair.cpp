@@ -29,11 +29,21 @@ CCurvePair::CCurvePair(CCurve* first, CCurve* second, int swapped)
 CCurvePair::~CCurvePair() = default;
 
 namespace {
-bool Listed(const CRealArray& list, double x)
+// Whether x is listed within 1e-6; on a closed periodic curve values a period apart name one point
+// (the start and the end of a whole circle), so they count as listed too.
+bool Listed(const CRealArray& list, double x, const CCurve* curve)
 {
-    for (int i = 0; i < list.Size(); ++i)
-        if (std::fabs(list[i] - x) <= 1e-6)
+    const double period = std::fabs(curve->Period());
+    const bool wraps = period > 0.0 && curve->Closed();
+    for (int i = 0; i < list.Size(); ++i) {
+        double d = std::fabs(list[i] - x);
+        if (wraps) {
+            d = std::fmod(d, period);
+            d = std::min(d, period - d);
+        }
+        if (d <= 1e-6)
             return true;
+    }
     return false;
 }
 } // namespace
@@ -55,7 +65,9 @@ GeoStatus CCurvePair::Record(CRealArray& params1, CRealArray& params2, double t1
 {
     const double u1 = m_bSwapped ? t2 : t1;
     const double u2 = m_bSwapped ? t1 : t2;
-    if (Listed(params1, u1) || Listed(params2, u2))
+    const CCurve* c1 = m_bSwapped ? m_pSecond : m_pFirst;
+    const CCurve* c2 = m_bSwapped ? m_pFirst : m_pSecond;
+    if (Listed(params1, u1, c1) || Listed(params2, u2, c2))
         return GEO_OK;
     return Append(params1, params2, t1, t2);
 }

@@ -34,7 +34,8 @@ public:
     void SetCalcCoincidident(int calc) { m_bCalcCoincident = calc; }
     int CalcCoincident() const { return m_bCalcCoincident; }
 
-    // Records (t1, t2) in the caller's order unless either value is already listed within 1e-6.
+    // Records (t1, t2) in the caller's order unless either value is already listed within 1e-6
+    // (on a closed periodic curve, or a whole period away).
     GeoStatus Record(CRealArray& params1, CRealArray& params2, double t1, double t2) const;
     // Appends (t1, t2) in the caller's order without the duplicate check.
     GeoStatus Append(CRealArray& params1, CRealArray& params2, double t1, double t2) const;

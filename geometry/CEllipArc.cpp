@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "geometry/CAffine.h"
 #include "geometry/CCache.h"
@@ -14,16 +15,15 @@
 #include "geometry/CLinearFunction.h"
 #include "geometry/CMappedCurve.h"
 #include "geometry/CPlane.h"
-#include "geometry/CPolynomial.h"
 #include "geometry/CRay.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CStorage.h"
 #include "geometry/CXYPullBack.h"
 #include "geometry/ScalarSolvers.h"
+#include "geometry/TrigQuadratic.h"
 
 namespace {
 constexpr double kQuarterTurn = 1.5707963267949;
-constexpr double kThreeQuarterTurn = 4.7123889803847;
 // The default arc closes in full precision; Closed's tolerance covers both spellings of the turn.
 constexpr double kExactTwoPi = 6.283185307179586;
 
@@ -618,121 +618,61 @@ GeoStatus CEllipArc::PerpendicularThru(const C3Point& point, const C3Point& near
 {
     const bool withNear =
         std::fabs(near.x) < GEO_INFINITE && std::fabs(near.y) < GEO_INFINITE && std::fabs(near.z) < GEO_INFINITE;
-    // The foot is found on principal axes; the shift takes its angle back to this arc's.
-    CEllipArc principal(*this);
-    double shift = 0.0;
-    principal.PrincipalAxes(shift);
-    principal.m_dStart -= shift;
-    principal.m_dEnd -= shift;
     double w = 0.0;
     if (withNear) {
-        C3Point p;
-        double distance = 0.0;
-        CEllipArc whole(principal);
+        // The near point's angle on the whole ellipse.
+        CEllipArc whole(*this);
         whole.m_dStart = 0.0;
         whole.m_dEnd = GEO_TWO_PI;
+        C3Point p;
+        double distance = 0.0;
         if (whole.PullBack(near, p, w, distance, 1e-9, GEO_INFINITE) != GEO_OK)
             whole.AngleToPoint(near, w);
     }
-    double u = 0.0;
-    const GeoStatus status = principal.PerpendicularFoot(point, withNear ? &w : nullptr, u);
-    if (status != GEO_OK)
-        return status;
-    t = u + shift;
-    PullIntoDomain(t, 1e-9);
-    return Evaluate(t, foot);
-}
-
-GeoStatus CEllipArc::PerpendicularFoot(const C3Point& p, const double* near, double& t) const
-{
-    const double a = std::sqrt(m_major * m_major);
-    const double b = std::sqrt(m_minor * m_minor);
-    if (a <= 1e-9 || b <= 1e-9)
-        return GEO_NO_RESULT;
-    const C3Point d = p - m_center;
-    // Local coordinates on the canonical ellipse, scaled so that the first half-axis is 1.
-    const double x = (d * m_major) / (a * a);
-    const double y = (d * m_minor) / (a * b);
-    const double e = b / a;
-
-    CRealArray candidates;
-    const bool circle = std::fabs(a - b) <= 1e-9 * a;
-    if (circle && std::fabs(x) <= 1e-12 && std::fabs(y) <= 1e-12) {
-        // At the centre every point is a foot.
-        if (near)
-            candidates.Add(*near);
-        candidates.Add(m_dStart);
-    } else if (circle) {
-        const double angle = std::atan2(y, x);
-        candidates.Add(angle);
-        candidates.Add(angle + GEO_PI);
+    // The feet are the angles where (p - P(t)) . P'(t) = 0: in the arc's own angle, so every
+    // candidate is the parameter of its point, whatever the axes.
+    const C3Point d = point - m_center;
+    const double aa = m_major * m_major;
+    const double bb = m_minor * m_minor;
+    const double ab = m_major * m_minor;
+    TrigQuadratic normal;
+    normal.a1 = d * m_minor;
+    normal.b1 = -(d * m_major);
+    normal.a2 = -ab;
+    normal.b2 = (aa - bb) / 2.0;
+    const double scale = std::sqrt(d * d) * std::sqrt(std::max(aa, bb)) + std::max(aa, bb);
+    std::vector<double> candidates;
+    const double largest =
+        std::max({std::fabs(normal.a1), std::fabs(normal.b1), std::fabs(normal.a2), std::fabs(normal.b2)});
+    if (largest <= 1e-12 * scale) {
+        // The centre of a circle: every point is a foot.
+        if (withNear)
+            candidates.push_back(w);
+        candidates.push_back(m_dStart);
     } else {
-        // The axis tips are feet whenever the point lies on an axis.
-        if (std::fabs(x) * a <= 1e-6) {
-            candidates.Add(kQuarterTurn);
-            candidates.Add(kThreeQuarterTurn);
-        }
-        if (std::fabs(y) * a <= 1e-6) {
-            candidates.Add(0.0);
-            candidates.Add(GEO_PI);
-        }
-        // The normals through (x, y) meet the ellipse X^2 + Y^2 / e^2 = 1 where
-        // (X^2 - 1) D^2 + e^2 y^2 X^2 = 0, D = (e^2 - 1) X + x.
-        const double k = e * e - 1.0;
-        CPolynomial quartic(-x * x, -2.0 * k * x, x * x - k * k + e * e * y * y, 2.0 * k * x, k * k);
-        double largest = 0.0;
-        for (int i = 0; i <= 4; ++i)
-            largest = std::max(largest, std::fabs(quartic.Coefficient(i)));
-        CRealArray roots;
-        if (largest > 0.0) {
-            quartic.Scale(1.0 / largest);
-            quartic.Roots(roots);
-        }
-        const double scale = 1.0 + std::fabs(x) + std::fabs(y);
-        for (int i = 0; i < roots.Size(); ++i) {
-            double X = roots[i];
-            if (!(std::fabs(X) <= 1.0 + 1e-6))
-                continue;
-            X = std::clamp(X, -1.0, 1.0);
-            const double Y = e * std::sqrt(std::max(0.0, 1.0 - X * X));
-            for (double sign : {1.0, -1.0}) {
-                const double y0 = sign * Y;
-                // The normal condition, on the sign that meets it.
-                if (std::fabs(k * X * y0 + x * y0 - e * e * y * X) <= 1e-6 * scale)
-                    candidates.Add(std::atan2(y0 / e, X));
-            }
-        }
+        std::vector<double> touches;
+        normal.Roots(candidates, touches);
+        for (double u : touches)
+            if (std::fabs(normal.Value(u)) <= 1e-12 * scale)
+                candidates.push_back(u);
     }
-    // Each candidate is polished by Newton's method on (p - P(t)) . P'(t) = 0.
     bool found = false;
-    double bestScore = GEO_INFINITE;
-    for (int i = 0; i < candidates.Size(); ++i) {
-        double u = candidates[i];
-        for (int step = 0; step < 8 && !circle; ++step) {
-            C3Point q[3];
-            Evaluate(u, 2, q);
-            const C3Point r = p - q[0];
-            const double f = r * q[1];
-            const double df = r * q[2] - q[1] * q[1];
-            if (std::fabs(df) <= 1e-15)
-                break;
-            const double du = f / df;
-            u -= du;
-            if (std::fabs(du) <= 1e-15)
-                break;
-        }
+    double best = GEO_INFINITE;
+    for (double u : candidates) {
         if (!OnArc(u))
             continue;
         C3Point q;
         Evaluate(u, q);
-        const double score = near ? AngularDistance(u, *near) : q.DistanceTo(p);
-        if (score < bestScore) {
-            bestScore = score;
+        const double score = withNear ? AngularDistance(u, w) : q.DistanceTo(point);
+        if (score < best) {
+            best = score;
             t = u;
             found = true;
         }
     }
-    return found ? GEO_OK : GEO_NO_RESULT;
+    if (!found)
+        return GEO_NO_RESULT;
+    return Evaluate(t, foot);
 }
 
 GeoStatus CEllipArc::TangentThru(const C3Point& point, double near, double& t)

@@ -184,6 +184,10 @@ public:
     // The arc that ExtendTo would add, transformed; none for a closed arc or a foot on the arc.
     CEllipArc* GetExtensionCurve(const C3Point& p, CTransform& transform) const;
 
+    // Coordinates (c, s) of a vector d in the basis of the axes: d = c A + s B within the arc's
+    // plane. The arc's ellipse is c^2 + s^2 = 1 for d = P - K.
+    void AxisCoordinates(const C3Point& d, double& c, double& s) const;
+
 protected:
     // K, A and B through the map, with no change of axes, so every angle keeps its point.
     GeoStatus MapBy(const CTransform& transform);
@@ -191,12 +195,8 @@ protected:
     int PrincipalAxes(double& shift);
 
 private:
-    // Coordinates (c, s) of d in the basis of the axes: d = c A + s B in the arc's plane.
-    void AxisCoordinates(const C3Point& d, double& c, double& s) const;
     // The arc's angle nearest to t modulo a full turn, and whether it lies on the arc.
     bool OnArc(double& t) const;
-    // The foot of a normal through p on an arc with perpendicular axes; near is an angle or absent.
-    GeoStatus PerpendicularFoot(const C3Point& p, const double* near, double& t) const;
 
     double m_dStart = 0.0;
     double m_dEnd = 0.0;

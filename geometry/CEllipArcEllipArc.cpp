@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "geometry/CEllipArc.h"
-#include "geometry/CPolynomial.h"
 #include "geometry/CRealArray.h"
+#include "geometry/TrigQuadratic.h"
 
 CEllipArcEllipArc::CEllipArcEllipArc(CCurve* first, CCurve* second, int swapped) : CCurvePair(first, second, swapped)
 {
@@ -39,9 +38,7 @@ GeoStatus CEllipArcEllipArc::Intersect(CRealArray& params1, CRealArray& params2,
     const bool circle2 = second->IsCircular(r2);
     if (circle1 && circle2)
         return Circles(params1, params2, tolerance);
-    if (circle1 || circle2)
-        return CircleAndEllipse(params1, params2, tolerance);
-    return CCurvePair::Intersect(params1, params2, tolerance);
+    return Conics(params1, params2, tolerance);
 }
 
 // Everything below works in the arcs' common plane through dot products with their axes, so the
@@ -136,95 +133,54 @@ GeoStatus CEllipArcEllipArc::Overlap(CRealArray& params1, CRealArray& params2)
     return GEO_OK;
 }
 
-GeoStatus CEllipArcEllipArc::CircleAndEllipse(CRealArray& params1, CRealArray& params2, double tolerance)
+GeoStatus CEllipArcEllipArc::Conics(CRealArray& params1, CRealArray& params2, double tolerance)
 {
-    double radius = 0.0;
-    const bool firstIsCircle = First()->IsCircular(radius);
-    const CEllipArc* circle = firstIsCircle ? First() : Second();
-    // The ellipse's principal axes span the frame; the scale makes its longer half-axis 1.
-    CEllipArc ellipse(firstIsCircle ? *Second() : *First());
-    double shift = 0.0;
-    ellipse.RecalcAxes(shift);
-    const double ax = ellipse.MajorAxis().Norm();
-    const double by = ellipse.MinorAxis().Norm();
-    if (ax <= 1e-9 || by <= 1e-9)
-        return CCurvePair::Intersect(params1, params2, tolerance);
-    const C3Point ux = ellipse.MajorAxis() / ax;
-    const C3Point vy = ellipse.MinorAxis() / by;
-    const C3Point origin = ellipse.Center();
-    const double scale = std::max(ax, by);
-    const double c = ax / scale;
-    const double d = by / scale;
-    const C3Point offset = circle->Center() - origin;
-    const double e = (offset * ux) / scale;
-    const double f = (offset * vy) / scale;
-    const double g = radius / scale;
-
-    // With x^2 = c^2 (1 - y^2 / d^2) from the ellipse, the circle gives Q(y) = 2 e x, and squaring
-    // leaves the quartic Q(y)^2 - 4 e^2 c^2 (1 - y^2 / d^2) = 0.
-    const double q2 = 1.0 - c * c / (d * d);
-    const double q1 = -2.0 * f;
-    const double q0 = c * c + e * e + f * f - g * g;
-    CPolynomial quartic(q0 * q0 - 4.0 * e * e * c * c, 2.0 * q1 * q0,
-                        q1 * q1 + 2.0 * q2 * q0 + 4.0 * e * e * c * c / (d * d), 2.0 * q2 * q1, q2 * q2);
-    double largest = 0.0;
-    for (int i = 0; i <= 4; ++i)
-        largest = std::max(largest, std::fabs(quartic.Coefficient(i)));
-    if (largest <= 0.0)
-        return GEO_OK;
-    quartic.Scale(1.0 / largest);
-    CPolynomial exact(quartic);
-    CRealArray roots;
-    quartic.Roots(roots);
-
-    std::vector<C3Point> points;
-    const double ellipseLimit = 0.001 * (c * c * c * c + d * d * d * d);
-    const double circleLimit = 0.001 * (2.0 * g * g * g * g);
-    for (int i = 0; i < roots.Size(); ++i) {
-        double y = roots[i];
-        // A few Newton steps on the quartic itself sharpen the closed-form root.
-        std::unique_ptr<CPolynomial> slope(exact.Derivative());
-        for (int step = 0; step < 4 && slope; ++step) {
-            const double s = slope->Value(y);
-            if (std::fabs(s) <= 1e-14)
-                break;
-            y -= exact.Value(y) / s;
-        }
-        if (!(std::fabs(y) <= d * (1.0 + 1e-6)))
-            continue;
-        y = std::clamp(y, -d, d);
-        const double x0 = c * std::sqrt(std::max(0.0, 1.0 - y * y / (d * d)));
-        for (double x : {x0, -x0}) {
-            const double onEllipse = d * d * x * x + c * c * y * y - c * c * d * d;
-            const double onCircle = (x - e) * (x - e) + (y - f) * (y - f) - g * g;
-            if (std::fabs(onEllipse) > ellipseLimit || std::fabs(onCircle) > circleLimit)
-                continue;
-            const C3Point p = origin + ux * (x * scale) + vy * (y * scale);
-            const bool known = std::any_of(points.begin(), points.end(),
-                                           [&](const C3Point& q) { return q.Equal(p, 1e-6 * scale); });
-            if (!known)
-                points.push_back(p);
-        }
+    const CEllipArc* first = First();
+    const CEllipArc* second = Second();
+    // The second conic's equation c^2 + s^2 - 1 along the first one's angle t, with (c, s) affine in
+    // (cos t, sin t).
+    double c0 = 0.0, ca = 0.0, cb = 0.0, s0 = 0.0, sa = 0.0, sb = 0.0;
+    second->AxisCoordinates(first->Center() - second->Center(), c0, s0);
+    second->AxisCoordinates(first->MajorAxis(), ca, sa);
+    second->AxisCoordinates(first->MinorAxis(), cb, sb);
+    TrigQuadratic along;
+    along.a0 = c0 * c0 + s0 * s0 + (ca * ca + cb * cb + sa * sa + sb * sb) / 2.0 - 1.0;
+    along.a1 = 2.0 * (c0 * ca + s0 * sa);
+    along.b1 = 2.0 * (c0 * cb + s0 * sb);
+    along.a2 = (ca * ca - cb * cb + sa * sa - sb * sb) / 2.0;
+    along.b2 = ca * cb + sa * sb;
+    if (std::max({std::fabs(along.a0), std::fabs(along.a1), std::fabs(along.b1), std::fabs(along.a2),
+                  std::fabs(along.b2)}) <= 1e-12)
+        return GEO_OK; // one ellipse: its overlap with itself is not sought
+    std::vector<double> roots;
+    std::vector<double> touches;
+    along.Roots(roots, touches);
+    // Where the function turns without crossing zero the conics touch if they come within
+    // tolerance.
+    const double reach = std::max(tolerance, 1e-9);
+    CEllipArc whole(*second);
+    whole.SetDomain(0.0, GEO_TWO_PI);
+    for (double t : touches) {
+        C3Point p, foot;
+        first->Evaluate(t, p);
+        double u = 0.0;
+        double distance = 0.0;
+        if (whole.PullBack(p, foot, u, distance, 1e-9, GEO_INFINITE) == GEO_OK && distance <= reach)
+            roots.push_back(t);
     }
     const double domainTolerance = m_bCalcCoincident ? tolerance : 1e-9;
-    const double reach = std::max(tolerance, 1e-9);
-    for (const C3Point& p : points) {
-        // The point's angles on the arcs as given; a seeded solve polishes them when it can.
-        double t1 = 0.0;
+    for (double t : roots) {
+        double t1 = t;
+        C3Point p;
+        first->Evaluate(t, p);
         double t2 = 0.0;
-        if (First()->AngleToPoint(p, t1) != GEO_OK || Second()->AngleToPoint(p, t2) != GEO_OK)
+        if (second->AngleToPoint(p, t2) != GEO_OK)
             continue;
-        double u1 = t1;
-        double u2 = t2;
-        if (IntersectSeed(t1, t2, u1, u2, 1e-12) == GEO_OK) {
-            t1 = u1;
-            t2 = u2;
-        }
-        if (!First()->PullIntoDomain(t1, domainTolerance) || !Second()->PullIntoDomain(t2, domainTolerance))
+        if (!first->PullIntoDomain(t1, domainTolerance) || !second->PullIntoDomain(t2, domainTolerance))
             continue;
         C3Point p1, p2;
-        First()->Evaluate(t1, p1);
-        Second()->Evaluate(t2, p2);
+        first->Evaluate(t1, p1);
+        second->Evaluate(t2, p2);
         if (p1.DistanceTo(p2) > reach)
             continue;
         const GeoStatus status = Record(params1, params2, t1, t2);

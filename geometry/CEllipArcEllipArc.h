@@ -1,7 +1,7 @@
 #pragma once
 // Two elliptic arcs. Coplanar circles meet in closed form (concentric equal circles overlap when
-// coincidence is asked for); a circle and an ellipse through the quartic of their two conics;
-// two ellipses, or arcs in planes that cross, by the seeded numerical search.
+// coincidence is asked for); coplanar conics of which one is an ellipse where the equation of one
+// vanishes along the other; arcs in planes that cross by the seeded numerical search.
 #include "geometry/CCurvePair.h"
 
 class CEllipArc;
@@ -23,5 +23,5 @@ private:
     GeoStatus Circles(CRealArray& params1, CRealArray& params2, double tolerance);
     // The common stretches of two arcs of one circle, each as its two ends.
     GeoStatus Overlap(CRealArray& params1, CRealArray& params2);
-    GeoStatus CircleAndEllipse(CRealArray& params1, CRealArray& params2, double tolerance);
+    GeoStatus Conics(CRealArray& params1, CRealArray& params2, double tolerance);
 };

@@ -455,10 +455,11 @@ TEST(EllipArcFaults, FeetOfPerpendicularsOnAnEllipse)
 {
     const CEllipArc ellipse(C3Point(1, 1, 0), C3Point(3, 0, 0), C3Point(0, 1.5, 0), 0.0, GEO_TWO_PI);
     const CEllipArc turned(C3Point(0, 0, 0), C3Point(2, 2, 0), C3Point(-0.5, 0.5, 0), 0.5, 4.0);
+    const CEllipArc conjugate(C3Point(0.5, 0.5, 0), C3Point(2, 0, 0), C3Point(1, 1, 0), 0.0, GEO_TWO_PI);
     const C3Point none(GEO_INFINITE, GEO_INFINITE, GEO_INFINITE);
     const C3Point points[] = {C3Point(5, 3, 0),   C3Point(1.5, 1, 0), C3Point(-3, 1.2, 0), C3Point(1, 4, 0),
                               C3Point(4.0, 1, 0), C3Point(1, 1.2, 0), C3Point(0.2, -0.1, 0), C3Point(-1, 2.5, 0)};
-    for (const CEllipArc* arc : {&ellipse, &turned}) {
+    for (const CEllipArc* arc : {&ellipse, &turned, &conjugate}) {
         for (const C3Point& p : points) {
             C3Point foot;
             double t = 0.0;
@@ -471,8 +472,9 @@ TEST(EllipArcFaults, FeetOfPerpendicularsOnAnEllipse)
             d.Unitize();
             EXPECT_NEAR((p - foot) * d, 0.0, 1e-9) << p.x << " " << p.y;
             // Without a near point the nearest foot is the nearest point of a whole ellipse.
-            if (arc == &ellipse)
+            if (arc->Closed()) {
                 EXPECT_NEAR(Gap(p, foot), SampledDistance(*arc, p), 1e-9) << p.x << " " << p.y;
+            }
         }
     }
     // A near point chooses among the feet: from inside on the major axis there are four.
@@ -664,8 +666,9 @@ TEST(EllipArcOperations, RayCrossings)
     for (Row& row : rows) {
         int count = 0;
         EXPECT_EQ(row.arc->UpdateIntercepts(&row.ray, count), row.status) << row.name;
-        if (row.status == GEO_OK)
+        if (row.status == GEO_OK) {
             EXPECT_EQ(count, row.count) << row.name;
+        }
     }
 }
 
@@ -724,8 +727,9 @@ TEST(EllipArcOperations, ExtendingToAPoint)
         int side = -1;
         const C3Point p(2 * std::cos(row.at), 2 * std::sin(row.at), 0);
         EXPECT_EQ(arc.ExtendTo(p, side), row.extended) << row.name;
-        if (row.extended)
+        if (row.extended) {
             EXPECT_EQ(side, row.side) << row.name;
+        }
         EXPECT_NEAR(arc.Start(), row.start, 1e-12) << row.name;
         EXPECT_NEAR(arc.End(), row.end, 1e-12) << row.name;
         // The extension curve is the added piece alone.

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/CCompositeCurve.h"
+#include "geometry/CCurveCompositeCompositeCurve.h"
+#include "geometry/CCurveCompositeCurve.h"
+#include "geometry/CCurvePair.h"
+#include "geometry/CEllipArc.h"
+#include "geometry/CEllipArcEllipArc.h"
+#include "geometry/CGap.h"
+#include "geometry/CLine.h"
+#include "geometry/CLineEllipArc.h"
+#include "geometry/COffsetCurve.h"
+#include "geometry/CPath.h"
+#include "geometry/CRay.h"
+#include "geometry/CRealArray.h"
+#include "geometry/CUnboundedLine.h"
+
+namespace {
+double Gap(const C3Point& a, const C3Point& b)
+{
+    const C3Point d = a - b;
+    return std::sqrt(d * d);
+}
+
+C3Point PointAt(const CCurve& curve, double t)
+{
+    C3Point p;
+    curve.Evaluate(t, p);
+    return p;
+}
+
+CEllipArc Circle(const C3Point& centre, double r, double from = 0.0, double to = GEO_TWO_PI)
+{
+    return CEllipArc(centre, C3Point(r, 0, 0), C3Point(0, r, 0), from, to);
+}
+
+// Runs the free intersection both ways round and checks what every answer must hold: paired
+// lists in the caller's order, each pair one point of both curves, in both domains. The points
+// found (on c1) are returned.
+std::vector<C3Point> Meet(const std::string& name, CCurve& c1, CCurve& c2, double tolerance, int coincident,
+                          GeoStatus expected = GEO_OK)
+{
+    std::vector<C3Point> found;
+    for (int order = 0; order < 2; ++order) {
+        CCurve& a = order ? c2 : c1;
+        CCurve& b = order ? c1 : c2;
+        CRealArray on1, on2;
+        const GeoStatus status = Intersect(&a, &b, on1, on2, tolerance, coincident);
+        EXPECT_EQ(status, expected) << name << " order " << order;
+        EXPECT_EQ(on1.Size(), on2.Size()) << name << " order " << order;
+        if (status != GEO_OK || on1.Size() != on2.Size())
+            continue;
+        for (int k = 0; k < on1.Size(); ++k) {
+            double u = on1[k];
+            double v = on2[k];
+            EXPECT_TRUE(a.PullIntoDomain(u, 1e-9) && u == on1[k]) << name << " order " << order << " hit " << k;
+            EXPECT_TRUE(b.PullIntoDomain(v, 1e-9) && v == on2[k]) << name << " order " << order << " hit " << k;
+            EXPECT_LE(Gap(PointAt(a, on1[k]), PointAt(b, on2[k])), std::max(tolerance, 1e-9) * 1.0001)
+                << name << " order " << order << " hit " << k;
+            if (order == 0)
+                found.push_back(PointAt(a, on1[k]));
+        }
+        if (order == 1) {
+            EXPECT_EQ(static_cast<std::size_t>(on1.Size()), found.size()) << name << " both ways";
+        }
+    }
+    return found;
+}
+
+// Every expected point is among the found ones (and nothing else is).
+void ExpectPoints(const std::string& name, const std::vector<C3Point>& found, const std::vector<C3Point>& expected,
+                  double within = 1e-9)
+{
+    EXPECT_EQ(found.size(), expected.size()) << name;
+    for (const C3Point& e : expected) {
+        bool seen = false;
+        for (const C3Point& f : found)
+            seen = seen || Gap(e, f) <= within;
+        EXPECT_TRUE(seen) << name << " misses (" << e.x << ", " << e.y << ", " << e.z << ")";
+    }
+}
+} // namespace
+
+TEST(LineArcPairs, CrossingTouchingAndMissing)
+{
+    const double h = std::sqrt(0.75);
+    const CEllipArc circle = Circle(C3Point(0, 0, 0), 1.0);
+    const CEllipArc quarter = Circle(C3Point(0, 0, 0), 1.0, 0.0, GEO_PI / 2);
+    const CEllipArc clockwise(C3Point(0, 0, 0), C3Point(1, 0, 0), C3Point(0, -1, 0), 0.0, GEO_PI / 2); // below x
+    const CEllipArc ellipse(C3Point(0, 0, 0), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.0, GEO_TWO_PI);
+    const CEllipArc upright(C3Point(0, 0, 0), C3Point(0, 1, 0), C3Point(0, 0, 1), 0.0, GEO_TWO_PI); // yz plane
+    struct Row {
+        const char* name;
+        std::function<CCurve*()> line;
+        const CEllipArc* arc;
+        double tolerance;
+        int coincident;
+        std::vector<C3Point> points;
+    };
+    const Row rows[] = {
+        {"secant of a circle", [] { return new CLine(C3Point(-2, 0, 0), C3Point(2, 0, 0)); }, &circle, 1e-9, 0,
+         {C3Point(-1, 0, 0), C3Point(1, 0, 0)}},
+        {"secant of a quarter", [] { return new CLine(C3Point(-2, 0.5, 0), C3Point(2, 0.5, 0)); }, &quarter, 1e-9, 0,
+         {C3Point(h, 0.5, 0)}},
+        {"secant of a clockwise quarter", [] { return new CLine(C3Point(-2, -0.5, 0), C3Point(2, -0.5, 0)); },
+         &clockwise, 1e-9, 0, {C3Point(h, -0.5, 0)}},
+        {"tangent", [] { return new CLine(C3Point(-2, 1, 0), C3Point(2, 1, 0)); }, &circle, 1e-9, 0,
+         {C3Point(0, 1, 0)}},
+        {"passing within tolerance", [] { return new CLine(C3Point(-2, 1 + 1e-7, 0), C3Point(2, 1 + 1e-7, 0)); },
+         &circle, 1e-6, 0, {C3Point(0, 1 + 1e-7, 0)}},
+        {"passing beyond tolerance", [] { return new CLine(C3Point(-2, 1 + 1e-7, 0), C3Point(2, 1 + 1e-7, 0)); },
+         &circle, 1e-9, 0, {}},
+        {"disjoint", [] { return new CLine(C3Point(-2, 2, 0), C3Point(2, 2, 0)); }, &circle, 1e-9, 0, {}},
+        {"segment ending on the circle", [] { return new CLine(C3Point(0, 0, 0), C3Point(1, 0, 0)); }, &circle, 1e-9,
+         0, {C3Point(1, 0, 0)}},
+        {"segment stopping short, caller's tolerance",
+         [h] { return new CLine(C3Point(0, 0.5, 0), C3Point(h - 1e-7, 0.5, 0)); }, &quarter, 1e-6, 1,
+         {C3Point(h - 1e-7, 0.5, 0)}},
+        {"segment stopping short, strict", [h] { return new CLine(C3Point(0, 0.5, 0), C3Point(h - 1e-7, 0.5, 0)); },
+         &quarter, 1e-9, 0, {}},
+        {"ray from the centre", [] { return new CRay(C3Point(0, 0, 0), C3Point(1, 1, 0)); }, &circle, 1e-9, 0,
+         {C3Point(std::sqrt(0.5), std::sqrt(0.5), 0)}},
+        {"unbounded line", [] { return new CUnboundedLine(C3Point(1, 5, 0), C3Point(0, 1, 0)); }, &ellipse, 1e-9, 0,
+         {C3Point(1, h, 0), C3Point(1, -h, 0)}},
+        {"segment in the yz plane", [] { return new CLine(C3Point(0, -2, 0.5), C3Point(0, 2, 0.5)); }, &upright,
+         1e-9, 0, {C3Point(0, -h, 0.5), C3Point(0, h, 0.5)}},
+        {"segment beside the yz plane", [] { return new CLine(C3Point(0.1, -2, 0.5), C3Point(0.1, 2, 0.5)); },
+         &upright, 1e-9, 0, {}},
+        {"segment through the yz plane", [] { return new CLine(C3Point(-1, 0, 1), C3Point(1, 0, 1)); }, &upright,
+         1e-9, 0, {C3Point(0, 0, 1)}},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<CCurve> line(row.line());
+        CEllipArc arc(*row.arc);
+        ExpectPoints(row.name, Meet(row.name, *line, arc, row.tolerance, row.coincident), row.points);
+    }
+}
+
+TEST(LineArcPairs, LinesPiercingTheArcsPlane)
+{
+    CEllipArc circle = Circle(C3Point(0, 0, 0), 1.0);
+    CLine through(C3Point(1, 0, -1), C3Point(1, 0, 1));
+    ExpectPoints("through the circle", Meet("through the circle", through, circle, 1e-9, 0), {C3Point(1, 0, 0)});
+    CLine starting(C3Point(0, 1, 0), C3Point(0, 1, 4)); // its origin on the circle
+    ExpectPoints("from the circle", Meet("from the circle", starting, circle, 1e-9, 0), {C3Point(0, 1, 0)});
+    CLine inside(C3Point(0.5, 0, -1), C3Point(0.5, 0, 1));
+    Meet("missing inside", inside, circle, 1e-9, 0, GEO_NOT_AVAILABLE);
+    CLine above(C3Point(1, 0, 1), C3Point(1, 0, 2)); // the segment stops before the plane
+    Meet("stopping before the plane", above, circle, 1e-9, 0, GEO_NOT_AVAILABLE);
+}
+
+TEST(LineArcPairs, ExchangedPairAnswersInTheCallersOrder)
+{
+    CEllipArc arc = Circle(C3Point(0, 0, 0), 1.0, 0.0, GEO_PI);
+    CLine line(C3Point(-2, 0.5, 0), C3Point(2, 0.5, 0));
+    CCurvePair* raw = nullptr;
+    ASSERT_EQ(GetCurvePair(&arc, &line, 1, raw), GEO_OK);
+    std::unique_ptr<CCurvePair> pair(raw);
+    auto* kind = dynamic_cast<CLineEllipArc*>(pair.get());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->Swapped(), 1);
+    EXPECT_EQ(kind->Line(), &line);
+    EXPECT_EQ(kind->Arc(), &arc);
+    int duplicates = -1;
+    EXPECT_EQ(kind->AreDuplicates(1.0, duplicates), GEO_OK);
+    EXPECT_EQ(duplicates, 0);
+    CRealArray onArc, onLine;
+    ASSERT_EQ(pair->Intersect(onArc, onLine, 1e-9), GEO_OK);
+    ASSERT_EQ(onArc.Size(), 2);
+    SortIntersections(onArc, onLine);
+    EXPECT_NEAR(onArc[0], GEO_PI / 6, 1e-12);
+    EXPECT_NEAR(onArc[1], 5 * GEO_PI / 6, 1e-12);
+    EXPECT_NEAR(onLine[0], (2 + std::sqrt(0.75)) / 4, 1e-12);
+    EXPECT_NEAR(onLine[1], (2 - std::sqrt(0.75)) / 4, 1e-12);
+    // Without exchange the pair is the generic one, still answering correctly.
+    ASSERT_EQ(GetCurvePair(&arc, &line, 0, raw), GEO_OK);
+    pair.reset(raw);
+    EXPECT_EQ(dynamic_cast<CLineEllipArc*>(pair.get()), nullptr);
+    EXPECT_EQ(pair->Swapped(), 0);
+}
+
+TEST(ArcArcPairs, CirclesAndEllipses)
+{
+    const double y = std::sqrt(1 - 0.0625);
+    const double x4 = std::sqrt(5.0 / 3.0);
+    const double y4 = std::sqrt(2.25 - 5.0 / 3.0);
+    const double q = 2.0 / std::sqrt(5.0);
+    GeoStatus status = GEO_OK;
+    // Two coplanar circles in the plane x + y + z = 3, 1.5 apart along the plane's first axis.
+    const CEllipArc tiltedA(C3Point(1, 1, 1), 1.0, C3Vector(1, 1, 1), status);
+    C3Point ax = tiltedA.MajorAxis();
+    C3Point ay = tiltedA.MinorAxis();
+    const CEllipArc tiltedB(C3Point(1, 1, 1) + ax * 1.5, 2.0, C3Vector(1, 1, 1), status);
+    const CEllipArc ellipse(C3Point(0, 0, 0), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.0, GEO_TWO_PI);
+    struct Row {
+        const char* name;
+        CEllipArc a;
+        CEllipArc b;
+        std::vector<C3Point> points;
+        GeoStatus status;
+    };
+    const Row rows[] = {
+        {"touching outside", Circle(C3Point(0, 0, 0), 1), Circle(C3Point(3, 0, 0), 2), {C3Point(1, 0, 0)}, GEO_OK},
+        {"just apart", Circle(C3Point(0, 0, 0), 1), Circle(C3Point(3.000002, 0, 0), 2), {}, GEO_OK},
+        {"crossing twice", Circle(C3Point(0, 0, 0), 1), Circle(C3Point(1.5, 0, 0), 2),
+         {C3Point(-0.25, y, 0), C3Point(-0.25, -y, 0)}, GEO_OK},
+        {"larger first", Circle(C3Point(1.5, 0, 0), 2), Circle(C3Point(0, 0, 0), 1),
+         {C3Point(-0.25, y, 0), C3Point(-0.25, -y, 0)}, GEO_OK},
+        {"touching inside", Circle(C3Point(1, 0, 0), 1), Circle(C3Point(0, 0, 0), 2), {C3Point(2, 0, 0)}, GEO_OK},
+        {"one inside the other", Circle(C3Point(0.2, 0, 0), 0.5), Circle(C3Point(0, 0, 0), 2), {}, GEO_OK},
+        {"upper half against a circle", Circle(C3Point(0, 0, 0), 1, 0, GEO_PI), Circle(C3Point(1.5, 0, 0), 2),
+         {C3Point(-0.25, y, 0)}, GEO_OK},
+        {"clockwise arc", CEllipArc(C3Point(0, 0, 0), C3Point(1, 0, 0), C3Point(0, -1, 0), 0.0, GEO_PI),
+         Circle(C3Point(1.5, 0, 0), 2), {C3Point(-0.25, -y, 0)}, GEO_OK},
+        {"coplanar circles off the xy plane", tiltedA, tiltedB,
+         {C3Point(1, 1, 1) - ax * 0.25 + ay * y, C3Point(1, 1, 1) - ax * 0.25 - ay * y}, GEO_OK},
+        {"parallel planes apart", Circle(C3Point(0, 0, 0), 1), Circle(C3Point(0.5, 0, 1), 1), {}, GEO_NOT_AVAILABLE},
+        {"planes crossing", Circle(C3Point(0, 0, 0), 1),
+         CEllipArc(C3Point(0, 0, 0), C3Point(1, 0, 0), C3Point(0, 0, 1), 0.0, GEO_TWO_PI),
+         {C3Point(1, 0, 0), C3Point(-1, 0, 0)}, GEO_OK},
+        {"circle across an ellipse", Circle(C3Point(0, 0, 0), 1.5), ellipse,
+         {C3Point(x4, y4, 0), C3Point(-x4, y4, 0), C3Point(x4, -y4, 0), C3Point(-x4, -y4, 0)}, GEO_OK},
+        {"circle touching an ellipse's end", Circle(C3Point(3, 0, 0), 1), ellipse, {C3Point(2, 0, 0)}, GEO_OK},
+        {"circle touching an ellipse's flanks from inside", Circle(C3Point(0, 0, 0), 1), ellipse,
+         {C3Point(0, 1, 0), C3Point(0, -1, 0)}, GEO_OK},
+        {"circle on an ellipse's flank", Circle(C3Point(0, 2, 0), 1), ellipse, {C3Point(0, 1, 0)}, GEO_OK},
+        {"circle against half an ellipse", Circle(C3Point(0, 0, 0), 1.5),
+         CEllipArc(C3Point(0, 0, 0), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.0, GEO_PI),
+         {C3Point(x4, y4, 0), C3Point(-x4, y4, 0)}, GEO_OK},
+        {"two ellipses crosswise", ellipse,
+         CEllipArc(C3Point(0, 0, 0), C3Point(1, 0, 0), C3Point(0, 2, 0), 0.0, GEO_TWO_PI),
+         {C3Point(q, q, 0), C3Point(-q, q, 0), C3Point(q, -q, 0), C3Point(-q, -q, 0)}, GEO_OK},
+    };
+    for (const Row& row : rows) {
+        CEllipArc a(row.a);
+        CEllipArc b(row.b);
+        ExpectPoints(row.name, Meet(row.name, a, b, 1e-9, 0, row.status), row.points, 1e-8);
+    }
+}
+
+TEST(ArcArcPairs, CircleAndEllipseAgainstBruteForce)
+{
+    // Crossings found by walking each circle and watching the ellipse's implicit function change
+    // sign, compared with what the pair reports.
+    const CEllipArc ellipse(C3Point(0.5, -0.25, 0), C3Point(2 * std::cos(0.3), 2 * std::sin(0.3), 0),
+                            C3Point(-0.8 * std::sin(0.3), 0.8 * std::cos(0.3), 0), 0.0, GEO_TWO_PI);
+    const auto inside = [&](const C3Point& p) {
+        const C3Point d = p - ellipse.Center();
+        const double u = (d * ellipse.MajorAxis()) / (ellipse.MajorAxis() * ellipse.MajorAxis());
+        const double v = (d * ellipse.MinorAxis()) / (ellipse.MinorAxis() * ellipse.MinorAxis());
+        return u * u + v * v - 1.0;
+    };
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xffff) / 65535.0;
+    };
+    int compared = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const double x = 4 * next() - 1.5;
+        const double y = 4 * next() - 2.25;
+        const double r = 0.2 + 2.5 * next();
+        CEllipArc circle = Circle(C3Point(x, y, 0), r);
+        std::vector<C3Point> expected;
+        const int steps = 4000;
+        bool clean = true;
+        for (int i = 0; i < steps; ++i) {
+            double lo = GEO_TWO_PI * i / steps;
+            double hi = GEO_TWO_PI * (i + 1) / steps;
+            double flo = inside(PointAt(circle, lo));
+            const double fhi = inside(PointAt(circle, hi));
+            if ((flo < 0) == (fhi < 0))
+                continue;
+            for (int k = 0; k < 60; ++k) {
+                const double mid = (lo + hi) / 2;
+                const double fm = inside(PointAt(circle, mid));
+                if ((fm < 0) == (flo < 0)) {
+                    lo = mid;
+                    flo = fm;
+                } else {
+                    hi = mid;
+                }
+            }
+            const C3Point p = PointAt(circle, (lo + hi) / 2);
+            // Crossings close together are near a tangency, where walking cannot tell them apart.
+            for (const C3Point& e : expected)
+                clean = clean && Gap(e, p) > 1e-3;
+            expected.push_back(p);
+        }
+        if (!clean)
+            continue;
+        CEllipArc other(ellipse);
+        ++compared;
+        const std::string name = "circle (" + std::to_string(x) + ", " + std::to_string(y) + ") r " + std::to_string(r);
+        ExpectPoints(name, Meet(name, circle, other, 1e-9, 0), expected, 1e-8);
+    }
+    EXPECT_GT(compared, 150);
+}
