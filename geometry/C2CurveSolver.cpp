@@ -120,8 +120,11 @@ int C2CurveSolver::Singular()
         const bool oneStraight = IsLineType(m_pCurve[0]->Type()) != IsLineType(m_pCurve[1]->Type());
         m_bSingular = sameWay && !oneStraight;
     } else if (a.IsArc() && b.IsArc()) {
+        // Only one circle under both models has no unique answer; equal circles about different
+        // centres cross or touch at definite points.
         const double larger = std::max(std::fabs(a.radius), std::fabs(b.radius));
-        m_bSingular = std::fabs(a.radius - b.radius) <= 1e-4 * larger;
+        m_bSingular = std::fabs(a.radius - b.radius) <= 1e-4 * larger &&
+                      a.center.DistanceTo(b.center) <= 1e-4 * larger;
     } else {
         m_bSingular = 0;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/CCommonTangent.h"
+#include "geometry/CCurvePair.h"
 #include "geometry/CCurvesDistance.h"
 #include "geometry/CLine.h"
 #include "geometry/CPullBack.h"
@@ -88,6 +89,24 @@ TEST(CurveSolvers, CirclesApartAndTouching)
     ASSERT_EQ(solver.Solve(1.0, 2.0), GEO_OK);
     EXPECT_LE(solver.SqDist(), 1e-18);
     EXPECT_NEAR(solver.Point(0).x, 0.5, 1e-9);
+}
+
+TEST(CurveSolvers, EqualCirclesAreSingularOnlyWhenTheyCoincide)
+{
+    // Two circles of one radius cross at definite points: the seeded intersection takes them.
+    TestCircle a(C3Point(0, 0, 0), 1.0);
+    TestCircle b(C3Point(1, 0, 0), 1.0);
+    CCurvesDistance crossing(&a, &b, 1e-9);
+    ASSERT_EQ(crossing.Solve(1.0, 2.0), GEO_OK);
+    EXPECT_EQ(crossing.Singular(), 0);
+    double t1 = 0.0, t2 = 0.0;
+    ASSERT_EQ(Intersect(&a, &b, 1.0, 2.0, t1, t2, 1e-9), GEO_OK);
+    EXPECT_NEAR(std::cos(t1), 0.5, 1e-12);
+    // The same circle twice has no single answer.
+    TestCircle same(C3Point(0, 0, 0), 1.0);
+    CCurvesDistance coincident(&a, &same, 1e-9);
+    coincident.Solve(1.0, 1.0);
+    EXPECT_EQ(coincident.Singular(), 1);
 }
 
 TEST(CurveSolvers, PullBackOntoCurves)
