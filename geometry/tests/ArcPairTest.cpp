@@ -366,6 +366,14 @@ TEST(ArcArcPairs, OverlapsOfArcsOfOneCircle)
     EXPECT_NEAR(on1[0], 0.5, 1e-12);
     EXPECT_NEAR(on1[1], 1.0, 1e-12);
     EXPECT_NEAR(on2[1], 1.0, 1e-12);
+    // Arcs of one ellipse: only the ends lying on the other arc are found.
+    CEllipArc e1(C3Point(), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.0, 1.0);
+    CEllipArc e2(C3Point(), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.5, 2.0);
+    ASSERT_EQ(Intersect(&e1, &e2, on1, on2, 1e-6, 1), GEO_OK);
+    ASSERT_EQ(on1.Size(), 2);
+    SortIntersections(on1, on2);
+    EXPECT_NEAR(on1[0], 0.5, 1e-9);
+    EXPECT_NEAR(on2[1], 1.0, 1e-9);
     // Circles nearly concentric and equal within the caller's tolerance overlap as one.
     CEllipArc c = Circle(C3Point(), 1, 0.0, 1.0);
     CEllipArc d = Circle(C3Point(2e-7, 0, 0), 1 + 1e-7, 0.5, 2.0);

@@ -216,6 +216,23 @@ TEST(EllipArcConstruction, DescriptionsGiveTheirArcs)
     ASSERT_EQ(status, GEO_OK);
     EXPECT_LT(tilted.MajorAxis().DistanceTo(C3Point(-2, 0, 0)), 1e-12);
     EXPECT_LT(tilted.GetNormal().DistanceTo(C3Point(0, 0, -1)), 1e-12);
+    // Plane tests.
+    const CEllipArc slanted(C3Point(1, 1, 1), 1.0, C3Vector(0, 1, 1), status);
+    EXPECT_TRUE(slanted.IsOnPlane(C3Point(1, 1, 1) + C3Point(3, 2, -2)));
+    EXPECT_FALSE(slanted.IsOnPlane(C3Point(1, 1, 1) + C3Point(0, 1e-3, 0)));
+    EXPECT_FALSE(slanted.IsOnXYPlane());
+    EXPECT_TRUE(tilted.IsOnXYPlane());
+    EXPECT_TRUE(slanted.IsCoplanarWith(CEllipArc(C3Point(5, 2, 0), 3.0, C3Vector(0, -2, -2), status)));
+    EXPECT_FALSE(slanted.IsCoplanarWith(tilted));
+    C3Point tip;
+    double t = 0.0;
+    double distance = 0.0;
+    const CEllipArc upper(C3Point(), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.0, 3.0);
+    ASSERT_EQ(upper.TryAxisTip(1.5707963267949, upper.MinorAxis(), tip, t, distance), GEO_OK);
+    EXPECT_LT(Gap(tip, C3Point(0, 1, 0)), 1e-15);
+    EXPECT_EQ(distance, 1.0);
+    EXPECT_EQ(upper.TryAxisTip(4.7123889803847, -upper.MinorAxis(), tip, t, distance), GEO_NO_RESULT);
+
     CEllipse ellipse(C3Point(0, 0, 0), C3Point(2, 1, 0), C3Point(-1, 2, 0));
     EXPECT_NEAR(ellipse.MajorAxis() * ellipse.MinorAxis(), 0.0, 1e-12);
     EXPECT_TRUE(ellipse.Closed());
