@@ -1,7 +1,8 @@
 #pragma once
-// Two curves to intersect, held under roles chosen by their types so that straight lines get a
-// closed form and any other combination a seeded numerical search. Results are two parameter lists
-// whose i-th entries describe one intersection; the lists are never sorted apart from each other.
+// Two curves to intersect, held under roles chosen by their types: lines, elliptic arcs and
+// composite curves get closed-form or structured algorithms (their kinds derive from this class),
+// any other combination a seeded numerical search. Results are two parameter lists whose i-th
+// entries describe one intersection; the lists are never sorted apart from each other.
 #include "geometry/C3Vector.h"
 #include "geometry/GeoDefs.h"
 

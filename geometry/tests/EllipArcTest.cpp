@@ -181,11 +181,11 @@ TEST(EllipArcConstruction, DescriptionsGiveTheirArcs)
          GEO_OK, {C3Point(0, 1, 0), C3Point(0, -1, 0), C3Point(0, 0, 1)}},
         {"box with ray angles", CEllipArc(-2, 1, 2, -1, C3Point(5, 0, 0), C3Point(0, 5, 0), st[8]), GEO_OK,
          {C3Point(2, 0, 0), C3Point(0, 1, 0), C3Point(2 * s, s, 0)}},
-        {"three points counter-clockwise", CEllipArc(C3Point(2, 0, 0), C3Point(0, 1, 0), C3Point(-2, 0, 0), 0.0, 0.5, st[9]),
-         GEO_OK, {C3Point(2, 0, 0), C3Point(-2, 0, 0), C3Point(0, 1, 0)}},
+        {"three points counter-clockwise",
+         CEllipArc(C3Point(2, 0, 0), C3Point(0, 1, 0), C3Point(-2, 0, 0), 0.0, 0.5, st[9]), GEO_OK, {C3Point(2, 0, 0), C3Point(-2, 0, 0), C3Point(0, 1, 0)}},
         // Clockwise through the middle point: the counter-clockwise arc from the third point.
-        {"three points clockwise", CEllipArc(C3Point(-2, 0, 0), C3Point(0, 1, 0), C3Point(2, 0, 0), 0.0, 0.5, st[10]),
-         GEO_OK, {C3Point(2, 0, 0), C3Point(-2, 0, 0), C3Point(0, 1, 0)}},
+        {"three points clockwise",
+         CEllipArc(C3Point(-2, 0, 0), C3Point(0, 1, 0), C3Point(2, 0, 0), 0.0, 0.5, st[10]), GEO_OK, {C3Point(2, 0, 0), C3Point(-2, 0, 0), C3Point(0, 1, 0)}},
         {"three points the long way", CEllipArc(C3Point(1, 0, 0), C3Point(-1, 0, 0), C3Point(0, 1, 0), 0.3, 1.0, st[11]),
          GEO_OK, {C3Point(1, 0, 0), C3Point(0, 1, 0), C3Point(0, -1, 0)}},
     };
