@@ -12,6 +12,8 @@
 #include "geometry/CCurvePair.h"
 #include "geometry/CCurvesXYDistance.h"
 #include "geometry/CExtents.h"
+#include "geometry/CKnots.h"
+#include "geometry/CNURBS.h"
 #include "geometry/COffsetCurve.h"
 #include "geometry/CPlane.h"
 #include "geometry/CPointArray.h"
@@ -278,16 +280,17 @@ GeoStatus CCurve::ArcLengthCopy(double, double, CCurve*& copy)
     return GEO_NOT_AVAILABLE;
 }
 
-GeoStatus CCurve::CubicKnots(double, CKnots*& knots)
-{
-    knots = nullptr;
-    return GEO_NOT_AVAILABLE;
-}
-
-GeoStatus CCurve::GetApproximation(double, CCurve*& nurbs)
+GeoStatus CCurve::GetApproximation(double tolerance, CCurve*& nurbs)
 {
     nurbs = nullptr;
-    return GEO_NOT_AVAILABLE;
+    GeoStatus status = GEO_OK;
+    std::unique_ptr<CNURBS> curve(new (std::nothrow) CNURBS(*this, tolerance, status));
+    if (!curve)
+        return GEO_NO_MEMORY;
+    if (status != GEO_OK)
+        return status;
+    nurbs = curve.release();
+    return GEO_OK;
 }
 
 GeoStatus CCurve::Offset(double distance, CCurve*& offset, C3Point* normal) const
@@ -826,6 +829,80 @@ GeoStatus CCurve::LinearizePart(double from, double to, double tolerance, CAffin
 }
 
 // ---- cubic knots ---------------------------------------------------------------------------
+
+namespace {
+// The cubic knots of one pass at error bound tau: `copies` knots at the start, then one knot per
+// adaptive step. False when the pass could not reach the end (a failing evaluation, or the knot
+// limit); the knots are then incomplete.
+bool CubicKnotsPass(const CCurve& curve, double tau, double minStep, int copies, CKnots& knots)
+{
+    knots.RemoveAll();
+    const double start = curve.Start();
+    C3Point points[9];
+    if (curve.Evaluate(start, points[0]) != GEO_OK)
+        return false;
+    for (int k = 0; k < copies; ++k)
+        if (knots.Add(start) != GEO_OK)
+            return false;
+    double t = start;
+    double h = curve.End() - start;
+    while (knots.Size() < CKnots::kMaxKnots) {
+        int atEnd = 0;
+        if (curve.CubicNextKnot(tau, minStep, t, points, h, atEnd) != GEO_OK)
+            return false;
+        if (knots.Add(t) != GEO_OK)
+            return false;
+        if (atEnd)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+GeoStatus CCurve::CubicKnots(double tolerance, CKnots*& knots)
+{
+    knots = nullptr;
+    double tau = 0.03 * tolerance;
+    const double start = Start();
+    const double end = End();
+    const double minStep = (end - start) / 10000.0;
+    if (std::fabs(tau) <= 1e-9 || !(end - start >= 1e-9))
+        return GEO_DEGENERATE;
+    GeoStatus status = GEO_OK;
+    std::unique_ptr<CKnots> result(new (std::nothrow) CKnots(3, 0, status));
+    if (!result || status != GEO_OK)
+        return GEO_NO_MEMORY;
+    // Ends that meet with equal first and second derivatives need no clamped ends.
+    int copies = 4;
+    C3Point a[3], b[3];
+    if (Evaluate(start, 2, a) == GEO_OK && Evaluate(end, 2, b) == GEO_OK) {
+        if (a[1] == b[1] && a[2] == b[2])
+            copies = 2;
+    } else {
+        C3Point p;
+        if ((status = Evaluate(start, p)) != GEO_OK || (status = Evaluate(end, p)) != GEO_OK)
+            return status;
+    }
+    bool reached = false;
+    for (int pass = 0; pass < 10 && !reached; ++pass, tau *= 4.0)
+        reached = CubicKnotsPass(*this, tau, minStep, copies, *result);
+    if (!reached)
+        return GEO_NOT_AVAILABLE;
+    CKnots& k = *result;
+    const int n = k.Size();
+    if (n > 4) {
+        const CRealArray& held = k;
+        const double last = held[n - 1];
+        const double before = held[n - 2];
+        // The last knot found is the end itself; it moves inside, at least half way from its
+        // predecessor.
+        k.Set(n - 1, std::max(end - (last - before), (before + end) / 2.0));
+    }
+    k.Set(k.Size(), end);
+    k.SetCurrentSpan();
+    knots = result.release();
+    return GEO_OK;
+}
 
 GeoStatus CCurve::CubicError(double t, double h, double tolerance, C3Point* points, double& error) const
 {

@@ -294,19 +294,13 @@ TEST(CurveBase, CopiesStartWithoutCachedBox)
     EXPECT_EQ(copy.Complexity(), 10000000);
 }
 
-TEST(CurveBase, FactoriesNotYetAvailableLeaveNoObject)
+TEST(CurveBase, ArcLengthCopyNotYetAvailableLeavesNoObject)
 {
-    // These wait for the NURBS curves and the rational functions built on them.
+    // It waits for the rational functions.
     TestCircle circle(C3Point(), 1.0);
     CCurve* out = &circle;
     EXPECT_EQ(circle.ArcLengthCopy(0.0, 1.0, out), GEO_NOT_AVAILABLE);
     EXPECT_EQ(out, nullptr);
-    out = &circle;
-    EXPECT_EQ(circle.GetApproximation(0.01, out), GEO_NOT_AVAILABLE);
-    EXPECT_EQ(out, nullptr);
-    CKnots* knots = reinterpret_cast<CKnots*>(&circle);
-    EXPECT_EQ(circle.CubicKnots(0.01, knots), GEO_NOT_AVAILABLE);
-    EXPECT_EQ(knots, nullptr);
 }
 
 TEST(CurveBase, CubicKnotSteps)

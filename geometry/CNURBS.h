@@ -1,0 +1,204 @@
+#pragma once
+// The non-uniform rational B-spline curve: a knot vector, n control points and, for a rational
+// curve, n weights. The control points of a rational curve are stored homogeneous, (x w, y w, z w)
+// for the geometric point (x, y, z) of weight w. Every index into the control points and weights
+// wraps modulo n, so periodic curves address their control points cyclically.
+//
+// A curve owns its knots, points and weights. Constructors that take them by pointer own them from
+// then on, also when they fail; a failed constructor leaves a curve without knots, points and
+// weights, which the caller only destroys.
+//
+// Evaluation reads the knot vector's span cursor, which is safe from several threads (see
+// CKnots); every operation that changes the curve needs the usual single-thread use.
+//
+// The sources: CNURBS.cpp holds the data, validation, weights and the packed form;
+// CNURBSFitting.cpp the constructors from data points and curves with their linear systems;
+// CNURBSEvaluation.cpp the evaluation.
+#include <memory>
+
+#include "geometry/CCurve.h"
+#include "geometry/CControlPoints.h"
+#include "geometry/CKnots.h"
+#include "geometry/CRealArray.h"
+
+class CRealSqArray;
+
+class CNURBS : public CCurve {
+public:
+    // An empty curve.
+    CNURBS();
+    // An independent copy; 2 when memory runs out.
+    CNURBS(const CNURBS& source, GeoStatus& status);
+    // Reads the packed form after its type tag and advances the cursor: start, end and period,
+    // the knot vector, the control points, then the weights (none for a non-rational curve).
+    // 2 when memory runs out, 2102 for data that make no valid curve.
+    CNURBS(unsigned char*& cursor, GeoStatus& status);
+    // n knots 0 and n control points at the origin, for the caller to fill. 2102 for a degree
+    // outside 1 ... 9 or n outside 0 ... 1640.
+    CNURBS(int degree, int n, GeoStatus& status);
+    // Takes the knots, the points and the (optional) weights and validates them (Sanitize).
+    // 2100 when knots or points are missing.
+    CNURBS(CKnots* knots, CControlPoints* points, CRealArray* weights, GeoStatus& status);
+    // As above; start, end and period hold until Sanitize replaces them by the knots' domain.
+    CNURBS(CKnots* knots, CControlPoints* points, CRealArray* weights, double start, double end, double period,
+           GeoStatus& status);
+    // Takes knots and points (the caller's pointers become none); no weights; Sanitize.
+    CNURBS(CKnots*& knots, CControlPoints*& points, GeoStatus& status);
+    // The source in another degree (exact when raising it). 2100 for a degree below 1; the knot
+    // vector's status (-1 when the source's knots cannot take the degree, 2101).
+    CNURBS(const CNURBS& source, int degree, GeoStatus& status);
+    // The source split into Bezier segments, one per knot span.
+    CNURBS(const CNURBS& source, BEZTYPE, GeoStatus& status);
+    // Interpolation: the curve through points[i] at params[i], of degree min(m - 1, 3); cubic
+    // interpolation has not-a-knot ends, or with periodic set is closed (the last point repeats the
+    // first). 2102 for fewer than 2 parameters or parameters that do not increase, 2100 for a
+    // point count other than the parameter count or a periodic curve of degree below 3.
+    CNURBS(CPointArray& points, CRealArray& params, int periodic, GeoStatus& status);
+    // Cubic least-squares fit of points at params on the knots knotValues (stored knots and end
+    // knot): open with the ends at the first and last point, or periodic.
+    CNURBS(CPointArray& points, CRealArray& params, CRealArray& knotValues, int periodic, GeoStatus& status);
+    // Cubic approximation of a bounded curve within tolerance on the curve's cubic knots. 2100 for
+    // an unbounded curve.
+    CNURBS(CCurve& curve, double tolerance, GeoStatus& status);
+    ~CNURBS() override;
+
+    // ---- the curve -------------------------------------------------------------------------
+    CCurve* Clone() const override;
+    double Start() const override { return m_dStart; }
+    double End() const override { return m_dEnd; }
+    double Period() const override { return m_dPeriod; }
+    using CCurve::Evaluate;
+    // The point and up to two derivatives; -1 for more. 2103 where the weight vanishes (below 1e-9).
+    GeoStatus Evaluate(double t, int n, C3Point* derivatives) const override;
+    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override;
+    GeoStatus Evaluate(double t, C3Point& point) const override;
+    CURVETYPE Type() const override { return TYPE_NURBS; }
+    int Complexity() const override;
+    int Planar() const override { return m_nPlanar; }
+    int AffineInvariant() const override { return 1; }
+    int Rational() const override { return m_pWeights ? 1 : 0; }
+    // The homogeneous point sum N_i P_i (not divided) and the weight sum N_i w_i.
+    GeoStatus EvaluateHomogeneous(double t, C3Point& point, double& weight) const override;
+    // -1 for a start after the end.
+    GeoStatus ResetStart(double t) override;
+    // -1 for an end before the start.
+    GeoStatus ResetEnd(double t) override;
+    // Periodic, or at least two control points with the first equal to the last.
+    int Closed() const override;
+    // Type tag 5, start, end, period, the knot vector, the control points, then a 32-bit weight
+    // count (0 for a non-rational curve) and the weights.
+    GeoStatus Pack(unsigned char*& cursor) const override;
+    int PackingSize() const override;
+    // A copy of the curve; 2 when it cannot be made.
+    GeoStatus GetApproximation(double tolerance, CCurve*& nurbs) override;
+    GeoStatus InitiatePath(CStorage* storage) const override;
+    GeoStatus Persist(CStorage* storage) const override;
+
+    // Exchanges start, end, period, planar, knots and control points with other, and the weights
+    // too when this curve is rational.
+    virtual void SwapDataWith(CNURBS& other);
+    // start, end and period 0, planar 1; knots, points and weights are let go without being
+    // deleted: only for data that another owner already holds.
+    virtual void Initialize();
+
+    // ---- accessors (indices wrap) ----------------------------------------------------------
+    int Degree() const { return m_pKnots ? m_pKnots->Degree() : 0; }
+    void SetDegree(int degree);
+    // The knot vector's KnotCount; 0 without knots.
+    int KnotCount() const { return m_pKnots ? m_pKnots->KnotCount() : 0; }
+    // The stored knot count.
+    int LastKnot() const { return m_pKnots ? m_pKnots->Size() : 0; }
+    double Knot(int i) const { return m_pKnots ? m_pKnots->Knot(i) : 0.0; }
+    void SetKnot(int i, double x);
+    int PointCount() const { return m_pPoints ? m_pPoints->Size() : 0; }
+    // The stored (for a rational curve homogeneous) point; a scratch point without points.
+    C3Point& ControlPoint(int i);
+    const C3Point& ControlPoint(int i) const;
+    void SetPlanar(int planar) { m_nPlanar = planar; }
+    // start, end and period from the knot vector, when there is one.
+    void SetInterval();
+    // The plane normal of the curve: (0, 0, 1). Returns 1.
+    int GetNormal(C3Point& normal) const;
+    const CKnots* KnotVector() const { return m_pKnots.get(); }
+    const CControlPoints* ControlPoints() const { return m_pPoints.get(); }
+    const CRealArray* Weights() const { return m_pWeights.get(); }
+
+    // ---- weights ---------------------------------------------------------------------------
+    // 1 for a non-rational curve.
+    double Weight(int i) const;
+    // 2100 for a non-rational curve. The stored point is left as it is, so the geometric point
+    // changes.
+    GeoStatus SetWeight(int i, double w);
+    // The stored point divided by its weight.
+    C3Point ControlPointGeom(int i) const;
+    // Stores point times w (w given) or times the point's weight; the weights stay as they are.
+    void SetControlPoint(int i, const C3Point& point, const double* w = nullptr);
+    // Gives a curve without weights n weights 1. 2 when memory runs out.
+    GeoStatus Rationalize();
+
+    // ---- validation, reset and parameters ----------------------------------------------------
+    // 2102 when the knot count differs from the point count, the knots are not valid, the weight
+    // count differs or a weight is below 1e-9. Then start, end and period come from the knots;
+    // equal weights are divided out of the points and dropped (the curve does not change), and
+    // the storage is shrunk to size.
+    GeoStatus Sanitize();
+    // Deletes knots, points and weights.
+    void Purge();
+    // -1 without knots; otherwise domain [0, 1] (period 1 for a periodic curve).
+    GeoStatus Normalized();
+    // -1 without knots; the domain starts at x, its length unchanged.
+    GeoStatus Reparameterized(double x);
+    // -1 without knots or for an empty [a, b]; the domain becomes [a, b].
+    GeoStatus Reparameterized(double a, double b);
+
+    // ---- building a curve point by point ------------------------------------------------------
+    // Appends a span ending at t with the new control point p. 2101 at 1640 control points.
+    GeoStatus AddSpan(double t, const C3Point& p);
+    // Refits the last k = points.Size() control points of a cubic so that the curve passes through
+    // points[0 ... k - 2] at params[0 ... k - 2] and ends at points[k - 1]. -1 for another degree,
+    // 2100 for too few points or parameters.
+    GeoStatus ReDoEnd(CRealArray& params, CPointArray& points);
+
+    // Replaces control points first ... first + count - 1 (count at most n) so that the curve
+    // interpolates curve at their Greville abscissae; the other points stay. For a rational curve
+    // the homogeneous curve is interpolated and the weights are replaced too.
+    GeoStatus Approximate(const CCurve& curve, int first, int count);
+
+protected:
+    // Solvers of the interpolation and fitting systems; each replaces the control points.
+    GeoStatus InvertNotAKnot(const CRealArray& params);
+    GeoStatus InvertPeriodic();
+    GeoStatus LeastSquares(const CPointArray& points, const CRealArray& params);
+    GeoStatus PeriodicLeastSquares(const CPointArray& points, const CRealArray& params);
+
+private:
+    friend GeoStatus GetPeriodicSpline(CKnots* knots, CPointArray* points, CNURBS*& curve);
+
+    GeoStatus CopyFrom(const CNURBS& source);
+    // Takes the parts; validates them with Sanitize and purges on failure.
+    GeoStatus Adopt(CKnots* knots, CControlPoints* points, CRealArray* weights);
+    // The checks of Sanitize (the knot vector's own included, which snaps near-equal knots)
+    // without its other changes.
+    GeoStatus ValidateParts();
+    // The data of the interpolation constructor.
+    GeoStatus Interpolate(CPointArray& points, CRealArray& params, int periodic);
+    GeoStatus ApproximateCurve(CCurve& curve, double tolerance);
+    // Control points (and weights for a rational source) for the knots already set, interpolating
+    // source at their Greville abscissae.
+    GeoStatus ApproximateSource(const CNURBS& source);
+    // The basis values (and derivatives) at t and the span they belong to.
+    GeoStatus Basis(double t, int& span, double* values, double* first, double* second) const;
+
+    double m_dStart = 0.0;
+    double m_dEnd = 0.0;
+    double m_dPeriod = 0.0;
+    int m_nPlanar = 1;
+    std::unique_ptr<CKnots> m_pKnots;
+    std::unique_ptr<CControlPoints> m_pPoints;
+    std::unique_ptr<CRealArray> m_pWeights;
+};
+
+// A periodic cubic through points whose last point repeats the first, on a copy of the periodic
+// knots (one knot per point but the last). 2 when memory runs out; the solver's or the
+// constructor's status. curve is none on failure.
+GeoStatus GetPeriodicSpline(CKnots* knots, CPointArray* points, CNURBS*& curve);
