@@ -183,6 +183,8 @@ private:
     // The data of the interpolation constructor.
     GeoStatus Interpolate(CPointArray& points, CRealArray& params, int periodic);
     GeoStatus ApproximateCurve(CCurve& curve, double tolerance);
+    // The work of ReDoEnd on a copy of the curve.
+    GeoStatus RefitEnd(const CRealArray& params, const CPointArray& points);
     // Control points (and weights for a rational source) for the knots already set, interpolating
     // source at their Greville abscissae.
     GeoStatus ApproximateSource(const CNURBS& source);

@@ -652,13 +652,32 @@ GeoStatus CNURBS::ReDoEnd(CRealArray& params, CPointArray& points)
     const int o = n - k;
     if (k < 3 || params.Size() < k || o < 0 || m_pKnots->Size() != n || (o == 0 && k < 4))
         return GEO_BAD_ARGUMENT;
-    // The last knots are the parameters of the points, from the back, never below index 4.
+    // The refit works on copies: a refused one leaves the curve as it was.
+    GeoStatus status = GEO_OK;
+    CNURBS copy(*this, status);
+    if (status != GEO_OK)
+        return status;
+    if ((status = copy.RefitEnd(params, points)) != GEO_OK)
+        return status;
+    SwapDataWith(copy);
+    return GEO_OK;
+}
+
+GeoStatus CNURBS::RefitEnd(const CRealArray& params, const CPointArray& points)
+{
+    const int k = points.Size();
+    const int n = m_pPoints->Size();
+    const int o = n - k;
+    // The last knots are the parameters of the points, from the back, never below index 4; they
+    // must make a valid vector, or the conditions below mean nothing.
     m_pKnots->Set(n, params[k - 1]);
     GeoStatus status = ResetEnd(params[k - 1]);
     if (status != GEO_OK)
         return status;
     for (int i = n - 1, j = k - 3; i >= 4 && j >= 0; --i, --j)
         m_pKnots->Set(i, params[j]);
+    if ((status = m_pKnots->Sanitize()) != GEO_OK)
+        return status;
     GeometryChanged();
     if (o == 0) {
         for (int i = 0; i < n; ++i)

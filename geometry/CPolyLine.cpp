@@ -7,6 +7,7 @@
 #include "geometry/CAffine.h"
 #include "geometry/CCache.h"
 #include "geometry/CExtents.h"
+#include "geometry/CKnots.h"
 #include "geometry/CLine.h"
 #include "geometry/CNearestPolyIntercept.h"
 #include "geometry/CPlane.h"
@@ -422,6 +423,30 @@ GeoStatus CPolyLine::Breaks(int, CRealArray*& breaks) const
             return status;
         }
     }
+    return GEO_OK;
+}
+
+GeoStatus CPolyLine::CubicKnots(double tolerance, CKnots*& knots)
+{
+    // Not the adaptive knots of the curve base: they find corners through fourth differences of
+    // samples, which vanish for a corner a third of the way into a step, so a polyline of three
+    // segments came out as one smooth arch. A polyline's corners are known.
+    knots = nullptr;
+    if (std::fabs(tolerance) <= 1e-9 || m_nSize < 2)
+        return GEO_DEGENERATE;
+    const int segments = m_nSize - 1;
+    const int count = 4 + 3 * (segments - 1);
+    if (count > CKnots::kMaxKnots)
+        return GEO_TOO_MANY;
+    GeoStatus status = GEO_OK;
+    std::unique_ptr<CKnots> result(new (std::nothrow) CKnots(3, count, status));
+    if (!result || status != GEO_OK)
+        return GEO_NO_MEMORY;
+    for (int i = 1; i < segments; ++i)
+        for (int k = 0; k < 3; ++k)
+            result->Set(4 + 3 * (i - 1) + k, i);
+    result->SetInterval(segments);
+    knots = result.release();
     return GEO_OK;
 }
 

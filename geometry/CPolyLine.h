@@ -47,6 +47,10 @@ public:
     GeoStatus ResetEnd(double t) override;
     GeoStatus Breaks(int flag, CRealArray*& breaks) const override;
     GeoStatus NextCusp(double t, double& next) override;
+    // A triple knot at every inner vertex: each segment becomes a cubic piece of its own, so the
+    // cubic approximation reproduces the polyline. 2104 for a zero tolerance or fewer than two
+    // vertices, 2101 beyond 547 vertices (the knots of a cubic would exceed 1640).
+    GeoStatus CubicKnots(double tolerance, CKnots*& knots) override;
     GeoStatus Transform(CTransform& transform) override;
     GeoStatus Reverse() override;
     GeoStatus Integrate(CRealFunction& f, double a, double b, double& result) const override;
