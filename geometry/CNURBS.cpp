@@ -104,7 +104,7 @@ CNURBS::CNURBS(unsigned char*& cursor, GeoStatus& status)
         Purge();
         return;
     }
-    m_nPlanar = m_pPoints->IsPlanar();
+    m_nPlanar = ControlPointsPlanar();
 }
 
 CNURBS::CNURBS(int degree, int n, GeoStatus& status)
@@ -150,7 +150,7 @@ GeoStatus CNURBS::Adopt(CKnots* knots, CControlPoints* points, CRealArray* weigh
         Purge();
         return GEO_BAD_ARGUMENT;
     }
-    m_nPlanar = m_pPoints->IsPlanar();
+    m_nPlanar = ControlPointsPlanar();
     const GeoStatus status = Sanitize();
     if (status != GEO_OK)
         Purge();
@@ -302,6 +302,19 @@ void CNURBS::SetInterval()
 {
     if (m_pKnots)
         m_pKnots->SetInterval(m_dStart, m_dEnd, m_dPeriod);
+}
+
+int CNURBS::ControlPointsPlanar() const
+{
+    if (!m_pPoints)
+        return 1;
+    if (!m_pWeights)
+        return m_pPoints->IsPlanar();
+    CControlPoints geometric;
+    for (int i = 0; i < m_pPoints->Size(); ++i)
+        if (geometric.Add(ControlPointGeom(i)) != GEO_OK)
+            return m_pPoints->IsPlanar();
+    return geometric.IsPlanar();
 }
 
 int CNURBS::GetNormal(C3Point& normal) const

@@ -188,6 +188,9 @@ private:
     // Control points (and weights for a rational source) for the knots already set, interpolating
     // source at their Greville abscissae.
     GeoStatus ApproximateSource(const CNURBS& source);
+    // 1 when the geometric control points lie in one plane (for a rational curve the stored,
+    // homogeneous points do not: their weights lift them off a plane that misses the origin).
+    int ControlPointsPlanar() const;
     // The basis values (and derivatives) at t and the span they belong to.
     GeoStatus Basis(double t, int& span, double* values, double* first, double* second) const;
 

@@ -192,7 +192,7 @@ CNURBS::CNURBS(const CNURBS& source, int degree, GeoStatus& status)
         Purge();
         return;
     } else {
-        m_nPlanar = m_pPoints->IsPlanar();
+        m_nPlanar = ControlPointsPlanar();
     }
     if ((status = Sanitize()) != GEO_OK)
         Purge();
@@ -253,7 +253,7 @@ CNURBS::CNURBS(CPointArray& points, CRealArray& params, CRealArray& knotValues, 
     }
     status = periodic ? PeriodicLeastSquares(points, params) : LeastSquares(points, params);
     if (status == GEO_OK) {
-        m_nPlanar = m_pPoints->IsPlanar();
+        m_nPlanar = ControlPointsPlanar();
         status = Sanitize();
     }
     if (status != GEO_OK)
@@ -285,24 +285,28 @@ GeoStatus CNURBS::Interpolate(CPointArray& points, CRealArray& params, int perio
     m_pPoints.reset(new (std::nothrow) CControlPoints(points, status));
     if (!m_pPoints || status != GEO_OK)
         return GEO_NO_MEMORY;
-    m_nPlanar = m_pPoints->IsPlanar();
-    // An open curve starts clamped.
-    if (!periodic && (status = m_pKnots->Insert(params[0], 0, p)) != GEO_OK)
-        return status;
+    m_nPlanar = ControlPointsPlanar();
     CControlPoints& q = *m_pPoints;
-    if (p == 2) {
+    // An open curve starts clamped: p copies of the first parameter go in front. The parameters
+    // that are no knots go first, so that the count never passes the final one.
+    const auto clampStart = [&] { return m_pKnots->Insert(params[0], 0, p); };
+    if (p == 1) {
+        status = clampStart();
+    } else if (p == 2) {
         // One quadratic Bezier segment through Q0, Q1 (at t1) and Q2.
         const double s = (params[1] - params[0]) / (params[2] - params[0]);
         q.Set(1, (q[1] - q[2] * (s * s) - q[0] * ((1.0 - s) * (1.0 - s))) / (2.0 * s * (1.0 - s)));
-        m_pKnots->Remove(3, 1);
-    } else if (p == kCubic && periodic) {
+        m_pKnots->Remove(1, 1);
+        status = clampStart();
+    } else if (periodic) {
         q.CPointArray::Remove(m - 1, 1); // the repeat of the first point
         status = InvertPeriodic();
-    } else if (p == kCubic) {
+    } else {
         // Not-a-knot ends: the second and the second-last parameter are no knots.
-        m_pKnots->Remove(m + 1, 1);
-        m_pKnots->Remove(4, 1);
-        status = InvertNotAKnot(params);
+        m_pKnots->Remove(m - 2, 1);
+        m_pKnots->Remove(1, 1);
+        if ((status = clampStart()) == GEO_OK)
+            status = InvertNotAKnot(params);
     }
     if (status != GEO_OK)
         return status;

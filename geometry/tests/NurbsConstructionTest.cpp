@@ -181,6 +181,28 @@ TEST(NurbsConstruction, InterpolationPassesThroughItsPoints)
     EXPECT_EQ(bezier.KnotVector()->Interval(), 3.0);
 }
 
+TEST(NurbsConstruction, InterpolationUpToTheKnotLimit)
+{
+    for (const int m : {CKnots::kMaxKnots, CKnots::kMaxKnots + 1}) {
+        CPointArray points;
+        CRealArray params;
+        for (int i = 0; i < m; ++i) {
+            params.Add(i);
+            points.Add(C3Point(i, std::sin(0.1 * i), 0));
+        }
+        GeoStatus status = -99;
+        const CNURBS curve(points, params, 0, status);
+        if (m > CKnots::kMaxKnots) {
+            EXPECT_EQ(status, GEO_BAD_NURBS);
+            continue;
+        }
+        ASSERT_EQ(status, GEO_OK);
+        EXPECT_EQ(curve.PointCount(), m);
+        for (int i = 0; i < m; i += 97)
+            EXPECT_LT(PointDistance(At(curve, i), points[i]), 1e-12) << i;
+    }
+}
+
 TEST(NurbsConstruction, InterpolationRefusals)
 {
     struct Row {
@@ -476,6 +498,13 @@ TEST(NurbsConstruction, RationalCircleStaysOnTheCircle)
     }
     C3Point d[4];
     EXPECT_EQ(circle->Evaluate(0.5, 3, d), GEO_NOT_AVAILABLE);
+
+    // Planarity is a property of the geometric points: the weights lift the stored points of a
+    // circle above the xy plane off their plane.
+    EXPECT_EQ(circle->Planar(), 1);
+    EXPECT_EQ(RationalCircle(C3Point(0, 0, 1), 1.0)->Planar(), 1);
+    EXPECT_EQ(circle->ControlPoints()->IsPlanar(), 1);
+    EXPECT_EQ(RationalCircle(C3Point(0, 0, 1), 1.0)->ControlPoints()->IsPlanar(), 0);
     C3Point normal;
     EXPECT_EQ(circle->GetNormal(normal), 1);
     EXPECT_EQ(normal.z, 1.0);
