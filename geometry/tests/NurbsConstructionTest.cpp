@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/C3Vector.h"
+#include "geometry/CEllipArc.h"
 #include "geometry/CLine.h"
 #include "geometry/CNURBS.h"
 #include "geometry/CPolyLine.h"
@@ -32,6 +34,13 @@ CPointArray PointsOf(const std::vector<C3Point>& points)
     return a;
 }
 
+// The exact distance (the library's point norm answers 0 below about 3e-8).
+double Distance(const C3Point& a, const C3Point& b)
+{
+    const C3Point d = a - b;
+    return std::sqrt(d * d);
+}
+
 C3Point At(const CCurve& curve, double t)
 {
     C3Point p;
@@ -46,7 +55,7 @@ double Deviation(const CCurve& a, const CCurve& b, int n = 400)
     double worst = 0.0;
     for (int i = 0; i <= n; ++i) {
         const double t = a.Start() + (a.End() - a.Start()) * i / n;
-        worst = std::max(worst, PointDistance(At(a, t), At(b, t)));
+        worst = std::max(worst, Distance(At(a, t), At(b, t)));
     }
     return worst;
 }
@@ -57,7 +66,7 @@ double RadialError(const CCurve& curve, const C3Point& c, double r, int n = 2000
     double worst = 0.0;
     for (int i = 0; i <= n; ++i) {
         const double t = curve.Start() + (curve.End() - curve.Start()) * i / n;
-        worst = std::max(worst, std::fabs(PointDistance(At(curve, t), c) - r));
+        worst = std::max(worst, std::fabs(Distance(At(curve, t), c) - r));
     }
     return worst;
 }
@@ -168,7 +177,7 @@ TEST(NurbsConstruction, InterpolationPassesThroughItsPoints)
         EXPECT_EQ(curve.End(), row.params.back());
         EXPECT_EQ(curve.Period() != 0.0, row.periodic != 0) << row.name;
         for (size_t i = 0; i < row.points.size(); ++i)
-            EXPECT_LT(PointDistance(At(curve, row.params[i]), row.points[i]), 1e-12) << row.name << " point " << i;
+            EXPECT_LT(Distance(At(curve, row.params[i]), row.points[i]), 1e-12) << row.name << " point " << i;
     }
 
     // The Bezier segment is stored as its clamped start alone.
@@ -199,7 +208,7 @@ TEST(NurbsConstruction, InterpolationUpToTheKnotLimit)
         ASSERT_EQ(status, GEO_OK);
         EXPECT_EQ(curve.PointCount(), m);
         for (int i = 0; i < m; i += 97)
-            EXPECT_LT(PointDistance(At(curve, i), points[i]), 1e-12) << i;
+            EXPECT_LT(Distance(At(curve, i), points[i]), 1e-12) << i;
     }
 }
 
@@ -249,7 +258,7 @@ TEST(NurbsConstruction, PeriodicSplineThroughClosedPoints)
     EXPECT_EQ(curve->PointCount(), 5);
     EXPECT_EQ(curve->Period(), 7.5);
     for (int i = 0; i <= 5; ++i)
-        EXPECT_LT(PointDistance(At(*curve, i * 1.5), points[i]), 1e-12) << i;
+        EXPECT_LT(Distance(At(*curve, i * 1.5), points[i]), 1e-12) << i;
     EXPECT_EQ(knots.Size(), 5); // the given knots and points stay the caller's
     EXPECT_EQ(points.Size(), 6);
     EXPECT_EQ(GetPeriodicSpline(nullptr, &points, curve), GEO_BAD_ARGUMENT);
@@ -296,7 +305,7 @@ TEST(NurbsConstruction, LeastSquaresFitsOfPolynomialsAndArcs)
         EXPECT_EQ(fit.Degree(), 3);
         EXPECT_EQ(fit.PointCount(), static_cast<int>(row.knots.size()) + 2) << row.name;
         EXPECT_EQ(At(fit, a).x, points[0].x) << "the fit starts at the first point";
-        EXPECT_LT(PointDistance(At(fit, b), points[row.samples - 1]), 1e-12) << "and ends at the last";
+        EXPECT_LT(Distance(At(fit, b), points[row.samples - 1]), 1e-12) << "and ends at the last";
         EXPECT_LT(Deviation(*row.source, fit), row.tolerance) << row.name;
     }
 }
@@ -390,7 +399,7 @@ TEST(NurbsConstruction, EverySolvedFitMeetsItsConditions)
             for (int i = 0; i < curve.PointCount(); ++i)
                 size = std::max(size, curve.ControlPoint(i).Norm());
             for (int i = 0; i < m; ++i)
-                EXPECT_LT(PointDistance(At(curve, params[i]), points[i]), 1e-12 * size)
+                EXPECT_LT(Distance(At(curve, params[i]), points[i]), 1e-12 * size)
                     << "trial " << trial << " periodic " << periodic << " point " << i;
         }
     }
@@ -428,8 +437,8 @@ TEST(NurbsConstruction, ApproximationOfCurvesStaysWithinTolerance)
         EXPECT_EQ(nurbs.Period() != 0.0, row.closed) << row.name;
         EXPECT_LT(Deviation(*row.source, nurbs, 3000), row.tolerance) << row.name;
         if (!row.closed) {
-            EXPECT_LT(PointDistance(At(nurbs, nurbs.Start()), At(*row.source, row.source->Start())), 1e-12);
-            EXPECT_LT(PointDistance(At(nurbs, nurbs.End()), At(*row.source, row.source->End())), 1e-12);
+            EXPECT_LT(Distance(At(nurbs, nurbs.Start()), At(*row.source, row.source->Start())), 1e-12);
+            EXPECT_LT(Distance(At(nurbs, nurbs.End()), At(*row.source, row.source->End())), 1e-12);
         }
     }
 
@@ -448,6 +457,43 @@ TEST(NurbsConstruction, ApproximationOfCurvesStaysWithinTolerance)
     EXPECT_EQ(unbounded.KnotVector(), nullptr);
     const CNURBS zeroTolerance(arc, 0.0, status);
     EXPECT_EQ(status, GEO_DEGENERATE);
+}
+
+TEST(NurbsConstruction, ArcsConvertWithinTolerance)
+{
+    struct Row {
+        const char* name;
+        std::unique_ptr<CEllipArc> arc;
+        double tolerance;
+        int controlPoints; // 0: not checked
+    };
+    std::vector<Row> rows;
+    GeoStatus status = GEO_OK;
+    // Two spans: the arc's own knots for a quarter at 0.01.
+    rows.push_back({"quarter circle", std::make_unique<CEllipArc>(0, C3Point(0, 0, 0), 1.0, 1.0), 0.01, 5});
+    rows.push_back({"three quarters", std::make_unique<CEllipArc>(10.0, C3Point(2, 3, 0), 0.5, 1.5 * GEO_PI, status),
+                    1e-3, 0});
+    rows.push_back({"clockwise", std::make_unique<CEllipArc>(4.0, C3Point(-1, 0, 0), 2.0, -2.5, status), 1e-4, 0});
+    rows.push_back({"full circle", std::make_unique<CEllipArc>(C3Point(1, 1, 0), 3.0, status), 1e-3, 0});
+    rows.push_back({"full ellipse", std::make_unique<CEllipArc>(C3Point(0, 2, 0), 5.0, 2.0, 0.3, status), 1e-3, 0});
+    rows.push_back({"tilted circle",
+                    std::make_unique<CEllipArc>(2.0, C3Point(0, 0, 1), C3Vector(1, 1, 1), 0.0, 3.0, status), 1e-4, 0});
+    for (Row& row : rows) {
+        ASSERT_EQ(status, GEO_OK) << row.name;
+        const CEllipArc& arc = *row.arc;
+        const CNURBS nurbs(*row.arc, row.tolerance, status);
+        ASSERT_EQ(status, GEO_OK) << row.name;
+        EXPECT_EQ(nurbs.Degree(), 3);
+        if (row.controlPoints > 0) {
+            EXPECT_EQ(nurbs.PointCount(), row.controlPoints) << row.name;
+        }
+        EXPECT_EQ(nurbs.Planar(), 1) << row.name;
+        EXPECT_NEAR(nurbs.Start(), arc.Start(), 1e-12);
+        EXPECT_NEAR(nurbs.End(), arc.End(), 1e-12);
+        EXPECT_LT(Deviation(arc, nurbs, 5000), row.tolerance) << row.name;
+        EXPECT_LT(Distance(At(nurbs, nurbs.Start()), At(arc, arc.Start())), 1e-12) << row.name;
+        EXPECT_LT(Distance(At(nurbs, nurbs.End()), At(arc, arc.End())), 1e-12) << row.name;
+    }
 }
 
 TEST(NurbsConstruction, CubicKnotsOfTheCurveBase)
@@ -494,7 +540,7 @@ TEST(NurbsConstruction, RationalCircleStaysOnTheCircle)
         EXPECT_NEAR(radius * d[2] / 2.5, -(d[1] * d[1]) / 2.5, 1e-8 * (d[1] * d[1])) << t;
         C3Point point, derivative;
         ASSERT_EQ(circle->Evaluate(t, point, derivative), GEO_OK);
-        EXPECT_LT(PointDistance(derivative, d[1]), 1e-12);
+        EXPECT_LT(Distance(derivative, d[1]), 1e-12);
     }
     C3Point d[4];
     EXPECT_EQ(circle->Evaluate(0.5, 3, d), GEO_NOT_AVAILABLE);
@@ -665,7 +711,7 @@ TEST(NurbsConstruction, OtherDegreesAndBezierSegments)
     const CNURBS quadratic(cubic, 2, status);
     ASSERT_EQ(status, GEO_OK);
     EXPECT_EQ(quadratic.Degree(), 2);
-    EXPECT_LT(PointDistance(At(quadratic, 0), At(cubic, 0)), 1e-12);
+    EXPECT_LT(Distance(At(quadratic, 0), At(cubic, 0)), 1e-12);
     const CNURBS none(cubic, 0, status);
     EXPECT_EQ(status, GEO_BAD_ARGUMENT);
 }
@@ -689,8 +735,8 @@ TEST(NurbsConstruction, DrawingPointByPoint)
     ASSERT_EQ(curve.ReDoEnd(tailParams, tail), GEO_OK);
     EXPECT_EQ(curve.End(), 5.0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_LT(PointDistance(At(curve, tailParams[i]), tail[i]), 1e-12) << i;
-    EXPECT_LT(PointDistance(At(curve, 0), points[0]), 1e-12);
+        EXPECT_LT(Distance(At(curve, tailParams[i]), tail[i]), 1e-12) << i;
+    EXPECT_LT(Distance(At(curve, 0), points[0]), 1e-12);
     EXPECT_EQ(curve.Sanitize(), GEO_OK);
 
     // With as many points as control points the whole curve is interpolated again.
@@ -698,7 +744,7 @@ TEST(NurbsConstruction, DrawingPointByPoint)
     CPointArray allPoints = PointsOf({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 1, 0}});
     ASSERT_EQ(curve.ReDoEnd(all, allPoints), GEO_OK);
     for (int i = 0; i < 6; ++i)
-        EXPECT_LT(PointDistance(At(curve, all[i]), allPoints[i]), 1e-12) << i;
+        EXPECT_LT(Distance(At(curve, all[i]), allPoints[i]), 1e-12) << i;
 
     CPointArray quadraticPoints = PointsOf({{0, 0, 0}, {1, 2, 0}, {3, 0, 0}});
     CRealArray quadraticParams = Reals({0, 1, 2});
@@ -723,22 +769,22 @@ TEST(NurbsConstruction, DomainWeightsAndCurveAnswers)
     EXPECT_EQ(periodic.Start(), 5.0);
     EXPECT_EQ(periodic.End(), 7.0);
     EXPECT_EQ(periodic.Period(), 2.0);
-    EXPECT_LT(PointDistance(At(periodic, 5.5), before), 1e-12);
+    EXPECT_LT(Distance(At(periodic, 5.5), before), 1e-12);
     ASSERT_EQ(periodic.Normalized(), GEO_OK);
     EXPECT_EQ(periodic.Period(), 1.0);
-    EXPECT_LT(PointDistance(At(periodic, 0.25), before), 1e-12);
+    EXPECT_LT(Distance(At(periodic, 0.25), before), 1e-12);
     ASSERT_EQ(periodic.Reparameterized(10.0), GEO_OK);
     EXPECT_EQ(periodic.End(), 11.0);
     EXPECT_EQ(periodic.Reparameterized(3, 3), GEO_NOT_AVAILABLE);
     // A point a period away is the same point.
-    EXPECT_LT(PointDistance(At(periodic, 10.25), At(periodic, 12.25)), 1e-12);
+    EXPECT_LT(Distance(At(periodic, 10.25), At(periodic, 12.25)), 1e-12);
 
     // Weights of a curve without them, and with them.
     EXPECT_EQ(periodic.Weight(2), 1.0);
     EXPECT_EQ(periodic.SetWeight(2, 3.0), GEO_BAD_ARGUMENT);
     ASSERT_EQ(periodic.Rationalize(), GEO_OK);
     EXPECT_TRUE(periodic.Rational());
-    EXPECT_LT(PointDistance(At(periodic, 10.25), before), 1e-12);
+    EXPECT_LT(Distance(At(periodic, 10.25), before), 1e-12);
     periodic.SetControlPoint(1, C3Point(0, 2, 0), nullptr);
     ASSERT_EQ(periodic.SetWeight(-3, 2.0), GEO_OK); // index 1
     EXPECT_EQ(periodic.Weight(1), 2.0);
