@@ -21,8 +21,6 @@
 #include "geometry/CKnots.h"
 #include "geometry/CRealArray.h"
 
-class CRealSqArray;
-
 class CNURBS : public CCurve {
 public:
     // An empty curve.
