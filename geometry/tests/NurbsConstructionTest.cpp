@@ -869,8 +869,16 @@ TEST(NurbsConstruction, StorageVisitorSeesANurbs)
     struct Recorder : CStorage {
         int initiated = 0;
         int accepted = 0;
-        GeoStatus InitiateNURBS(const CNURBS*) override { return ++initiated, GEO_OK; }
-        GeoStatus AcceptNURBS(const CNURBS*) override { return ++accepted, GEO_OK; }
+        GeoStatus InitiateNURBS(const CNURBS*) override
+        {
+            ++initiated;
+            return GEO_OK;
+        }
+        GeoStatus AcceptNURBS(const CNURBS*) override
+        {
+            ++accepted;
+            return GEO_OK;
+        }
     } recorder;
     auto circle = RationalCircle(C3Point(), 1.0);
     EXPECT_EQ(circle->InitiatePath(&recorder), GEO_OK);
