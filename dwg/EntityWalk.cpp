@@ -6,6 +6,7 @@
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/LineAccepters.h"
 #include "dwg/TextAccepters.h"
+#include "dwg/WalkRecord.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
 #include "kit/db/Database.h"
@@ -43,17 +44,21 @@ constexpr AccepterEntry kAccepters[] = {
     {"ARC_DIMENSION", AcceptDimension},
 };
 
-Accepter AccepterOf(const kit::Entity& entity)
+// The accepters by type name, made once.
+const QHash<QString, Accepter>& AcceptersByType()
 {
-    for (const AccepterEntry& entry : kAccepters)
-        if (entity.typeName() == QLatin1String(entry.typeName))
-            return entry.accept;
-    return nullptr;
+    static const QHash<QString, Accepter> byType = [] {
+        QHash<QString, Accepter> table;
+        for (const AccepterEntry& entry : kAccepters)
+            table.insert(QString::fromLatin1(entry.typeName), entry.accept);
+        return table;
+    }();
+    return byType;
 }
 
-bool IsLayerZero(const QString& layer)
+Accepter AccepterOf(const kit::Entity& entity)
 {
-    return layer.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    return AcceptersByType().value(entity.typeName(), nullptr);
 }
 
 double DecimalOf(const QString& text)
@@ -92,19 +97,10 @@ private:
 
 } // namespace
 
-kit::Error WalkLayoutEntities(CFragment* fragment, CQuorelFilter* filter, kit::Database& database,
-                              const kit::Layout& layout, int mode, CExtents* box, CDelvanContex* contex,
-                              double minFrameLineLength)
-{
-    AccepterContext context;
-    context.m_nMode = static_cast<std::uint16_t>(mode);
-    context.m_pFragment = fragment;
-    context.m_pFilter = filter;
-    context.m_pBox = box;
-    context.m_pContex = contex;
-    context.m_pDatabase = &database;
-    context.m_dMinFrameLineLength = minFrameLineLength;
+namespace {
 
+kit::Error Walk(AccepterContext& context, kit::Database& database, const kit::Layout& layout, CDelvanContex* contex)
+{
     kit::BlockRecord* block = database.objectAs<kit::BlockRecord>(layout.blockRecord);
     if (!block)
         return kit::Error::make(kit::ErrorCode::UnexpectedStructure,
@@ -122,17 +118,107 @@ kit::Error WalkLayoutEntities(CFragment* fragment, CQuorelFilter* filter, kit::D
     return {};
 }
 
+} // namespace
+
+kit::Error WalkLayoutEntities(CFragment* fragment, CQuorelFilter* filter, kit::Database& database,
+                              const kit::Layout& layout, int mode, CExtents* box, CDelvanContex* contex,
+                              double minFrameLineLength)
+{
+    AccepterContext context;
+    context.m_nMode = static_cast<std::uint16_t>(mode);
+    context.m_pFragment = fragment;
+    context.m_pFilter = filter;
+    context.m_pBox = box;
+    context.m_pContex = contex;
+    context.m_pDatabase = &database;
+    context.m_dMinFrameLineLength = minFrameLineLength;
+    return Walk(context, database, layout, contex);
+}
+
+kit::Error RecordLayoutEntities(WalkRecord& record, kit::Database& database, const kit::Layout& layout, int mode,
+                                CDelvanContex* contex)
+{
+    AccepterContext context;
+    context.m_nMode = static_cast<std::uint16_t>(mode & (ACCEPT_TABLE_LINES | ACCEPT_TABLE_TEXTS | ACCEPT_FIELD_TEXTS));
+    context.m_pRecord = &record;
+    context.m_pContex = contex;
+    context.m_pDatabase = &database;
+    return Walk(context, database, layout, contex);
+}
+
+void ReplayLayoutWalk(const WalkRecord& record, CQuorelFilter& filter, int mode, CExtents* box, CDelvanContex* contex)
+{
+    WalkMeter meter(contex);
+    record.Replay(filter, mode, box, [&] {
+        meter.Step();
+        if (contex && contex->IsSignaledCancel()) {
+            contex->SetStatus(DELV_CANCELLED);
+            return false;
+        }
+        return true;
+    });
+}
+
+namespace {
+
+bool IsLayerShown(const kit::LayerRecord* layer)
+{
+    return !layer || !(layer->isOff() || layer->isFrozen() || layer->name.startsWith(QLatin1Char('*')));
+}
+
+} // namespace
+
+bool IsLayerZero(const QString& layer)
+{
+    // No other text folds to "0".
+    return layer.size() == 1 && layer.front() == QLatin1Char('0');
+}
+
 bool IsEntityShown(const kit::Entity& entity, const kit::Database& database)
 {
-    if (entity.invisible)
-        return false;
-    const kit::LayerRecord* layer = database.layer(entity.layer);
-    return !layer || !(layer->isOff() || layer->isFrozen() || layer->name.startsWith(QLatin1Char('*')));
+    return !entity.invisible && IsLayerShown(database.layer(entity.layer));
+}
+
+bool IsEntityShown(const kit::Entity& entity, const AccepterContext* context)
+{
+    return !entity.invisible && IsLayerShown(LayerOf(entity.layer, context));
+}
+
+const kit::LayerRecord* LayerOf(const QString& name, const AccepterContext* context)
+{
+    auto found = context->m_cLayers.constFind(name);
+    if (found == context->m_cLayers.constEnd())
+        found = context->m_cLayers.insert(name, context->m_pDatabase->layer(name));
+    return found.value();
+}
+
+bool LayerLinetypeHasDashes(const QString& layer, const AccepterContext* context)
+{
+    auto found = context->m_cLayerDashes.constFind(layer);
+    if (found == context->m_cLayerDashes.constEnd())
+        found = context->m_cLayerDashes.insert(layer, LayerLinetypeHasDashes(*context->m_pDatabase, layer) ? 1 : 0);
+    return found.value() != 0;
+}
+
+LinetypeUse LinetypeUseOf(const kit::Entity& entity, const AccepterContext* context)
+{
+    auto found = context->m_cLinetypeUses.constFind(entity.linetype);
+    if (found == context->m_cLinetypeUses.constEnd()) {
+        LinetypeUse use = LinetypeUse::Continuous;
+        if (entity.isLinetypeByLayer())
+            use = LinetypeUse::ByLayer;
+        else if (entity.isLinetypeByBlock())
+            use = LinetypeUse::ByBlock;
+        else if (LinetypeHasDashes(*context->m_pDatabase, entity.linetype))
+            use = LinetypeUse::Dashed;
+        found = context->m_cLinetypeUses.insert(entity.linetype, static_cast<unsigned char>(use));
+    }
+    return static_cast<LinetypeUse>(found.value());
 }
 
 void AcceptEntity(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context)
 {
-    if (IsEntityShown(entity, *context->m_pDatabase))
+    if (IsEntityShown(entity, context))
         CallAccepter(entity, owner, context);
 }
 
@@ -156,15 +242,19 @@ bool LayerLinetypeHasDashes(const kit::Database& database, const QString& layer)
 
 bool IsContinuousLinetype(const kit::Entity& entity, const AccepterContext* context)
 {
-    const kit::Database& database = *context->m_pDatabase;
-    if (entity.isLinetypeByLayer()) {
+    switch (LinetypeUseOf(entity, context)) {
+    case LinetypeUse::ByLayer:
         if (context->m_nDepth > 0 && IsLayerZero(entity.layer))
             return context->m_bLayerLinetypeContinuous != 0;
-        return !LayerLinetypeHasDashes(database, entity.layer);
-    }
-    if (entity.isLinetypeByBlock())
+        return !LayerLinetypeHasDashes(entity.layer, context);
+    case LinetypeUse::ByBlock:
         return context->m_nDepth < 1 || context->m_bBlockLinetypeContinuous != 0;
-    return !LinetypeHasDashes(database, entity.linetype);
+    case LinetypeUse::Continuous:
+        return true;
+    case LinetypeUse::Dashed:
+        break;
+    }
+    return false;
 }
 
 bool IsEqualWithin(double a, double b, double tolerance)
