@@ -21,6 +21,32 @@ class Database;
 class LayerRecord;
 }
 
+// Values found under names, the last name remembered apart: a walk meets runs of entities that
+// carry the same names, and hashing a name costs more than comparing it.
+template <class Value>
+class NameMemo {
+public:
+    template <class Find>
+    Value Get(const QString& name, const Find& find)
+    {
+        if (m_bHasLast && name == m_strLastName)
+            return m_lastValue;
+        auto found = m_cValues.constFind(name);
+        if (found == m_cValues.constEnd())
+            found = m_cValues.insert(name, find(name));
+        m_bHasLast = true;
+        m_strLastName = name;
+        m_lastValue = found.value();
+        return m_lastValue;
+    }
+
+private:
+    QHash<QString, Value> m_cValues;
+    QString m_strLastName;
+    Value m_lastValue{};
+    bool m_bHasLast = false;
+};
+
 // Bits of a walk mode.
 enum AcceptMode : std::uint16_t {
     ACCEPT_FRAME_LINES = 1,   // frame lines, viewport rectangles, a group per top-level reference
@@ -57,9 +83,9 @@ struct AccepterContext {
     WalkRecord* m_pRecord = nullptr;
     // What the walk found under the names its entities carry: the drawing's tables fold letter
     // case on every search, while a walk meets the same few names over and over.
-    mutable QHash<QString, const kit::LayerRecord*> m_cLayers;
-    mutable QHash<QString, unsigned char> m_cLayerDashes;      // layer name: its linetype has dashes
-    mutable QHash<QString, unsigned char> m_cLinetypeUses;     // entity linetype name: LinetypeUse
+    mutable NameMemo<const kit::LayerRecord*> m_cLayers;
+    mutable NameMemo<unsigned char> m_cLayerDashes;      // layer name: its linetype has dashes
+    mutable NameMemo<unsigned char> m_cLinetypeUses;     // entity linetype name: LinetypeUse
 
     bool HasMode(std::uint16_t bits) const { return (m_nMode & bits) != 0; }
 };

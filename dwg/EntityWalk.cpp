@@ -26,6 +26,7 @@ using Accepter = void (*)(kit::Entity&, kit::BlockRecord&, AccepterContext*);
 struct AccepterEntry {
     const char* typeName;   // the entity's DXF type
     Accepter accept;
+    qsizetype length = std::char_traits<char>::length(typeName);
 };
 
 // The entity types that deliver something. Every other type (arcs, circles, hatches, tables,
@@ -44,21 +45,14 @@ constexpr AccepterEntry kAccepters[] = {
     {"ARC_DIMENSION", AcceptDimension},
 };
 
-// The accepters by type name, made once.
-const QHash<QString, Accepter>& AcceptersByType()
-{
-    static const QHash<QString, Accepter> byType = [] {
-        QHash<QString, Accepter> table;
-        for (const AccepterEntry& entry : kAccepters)
-            table.insert(QString::fromLatin1(entry.typeName), entry.accept);
-        return table;
-    }();
-    return byType;
-}
-
 Accepter AccepterOf(const kit::Entity& entity)
 {
-    return AcceptersByType().value(entity.typeName(), nullptr);
+    // Type names are short: most entries differ in length already.
+    const QString& type = entity.typeName();
+    for (const AccepterEntry& entry : kAccepters)
+        if (type.size() == entry.length && type == QLatin1StringView(entry.typeName, entry.length))
+            return entry.accept;
+    return nullptr;
 }
 
 double DecimalOf(const QString& text)
@@ -186,34 +180,29 @@ bool IsEntityShown(const kit::Entity& entity, const AccepterContext* context)
 
 const kit::LayerRecord* LayerOf(const QString& name, const AccepterContext* context)
 {
-    auto found = context->m_cLayers.constFind(name);
-    if (found == context->m_cLayers.constEnd())
-        found = context->m_cLayers.insert(name, context->m_pDatabase->layer(name));
-    return found.value();
+    return context->m_cLayers.Get(name, [&](const QString& n) { return context->m_pDatabase->layer(n); });
 }
 
 bool LayerLinetypeHasDashes(const QString& layer, const AccepterContext* context)
 {
-    auto found = context->m_cLayerDashes.constFind(layer);
-    if (found == context->m_cLayerDashes.constEnd())
-        found = context->m_cLayerDashes.insert(layer, LayerLinetypeHasDashes(*context->m_pDatabase, layer) ? 1 : 0);
-    return found.value() != 0;
+    return context->m_cLayerDashes.Get(layer, [&](const QString& n) -> unsigned char {
+        return LayerLinetypeHasDashes(*context->m_pDatabase, n) ? 1 : 0;
+    }) != 0;
 }
 
 LinetypeUse LinetypeUseOf(const kit::Entity& entity, const AccepterContext* context)
 {
-    auto found = context->m_cLinetypeUses.constFind(entity.linetype);
-    if (found == context->m_cLinetypeUses.constEnd()) {
-        LinetypeUse use = LinetypeUse::Continuous;
+    const unsigned char use = context->m_cLinetypeUses.Get(entity.linetype, [&](const QString&) {
+        LinetypeUse found = LinetypeUse::Continuous;
         if (entity.isLinetypeByLayer())
-            use = LinetypeUse::ByLayer;
+            found = LinetypeUse::ByLayer;
         else if (entity.isLinetypeByBlock())
-            use = LinetypeUse::ByBlock;
+            found = LinetypeUse::ByBlock;
         else if (LinetypeHasDashes(*context->m_pDatabase, entity.linetype))
-            use = LinetypeUse::Dashed;
-        found = context->m_cLinetypeUses.insert(entity.linetype, static_cast<unsigned char>(use));
-    }
-    return static_cast<LinetypeUse>(found.value());
+            found = LinetypeUse::Dashed;
+        return static_cast<unsigned char>(found);
+    });
+    return static_cast<LinetypeUse>(use);
 }
 
 void AcceptEntity(kit::Entity& entity, kit::BlockRecord& owner, AccepterContext* context)

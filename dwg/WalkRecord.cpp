@@ -46,10 +46,10 @@ void WalkRecord::SegmentsFor(const CQuorelFilter& filter, std::vector<int>& foun
             found[i] = static_cast<int>(i);
         return;
     }
-    // A table keeps a line only with both ends in its box: the line's box meets the table's.
+    // A table keeps a line only with both ends in its box.
     std::vector<int> inBox;
     for (const ZPRect& box : boxes) {
-        m_cSegmentGrid.Query(box.left, box.bottom, box.right, box.top, inBox);
+        m_cSegmentGrid.QueryInside(box.left, box.bottom, box.right, box.top, inBox);
         found.insert(found.end(), inBox.begin(), inBox.end());
     }
     if (boxes.size() > 1) {

@@ -86,6 +86,8 @@ void BoxGrid::Build()
     const std::size_t cellCount = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
     m_cellStart.assign(cellCount + 1, 0);
     std::vector<char> spread(m_boxes.size(), 0);
+    m_firstColumn.assign(m_boxes.size(), 0);
+    m_firstRow.assign(m_boxes.size(), 0);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const Box& box = m_boxes[i];
         if (!Finite(box)) {
@@ -93,6 +95,8 @@ void BoxGrid::Build()
             continue;
         }
         const CellRange r = CellsOf(box.minX, box.minY, box.maxX, box.maxY);
+        m_firstColumn[i] = r.x0;
+        m_firstRow[i] = r.y0;
         const long cellsSpanned = static_cast<long>(r.x1 - r.x0 + 1) * static_cast<long>(r.y1 - r.y0 + 1);
         if (r.x1 < r.x0 || r.y1 < r.y0 || cellsSpanned > kMaxCellsPerBox) {
             spread[i] = 1;
@@ -119,29 +123,52 @@ void BoxGrid::Build()
     }
 }
 
-void BoxGrid::Query(double minX, double minY, double maxX, double maxY, std::vector<int>& found) const
+template <class Test>
+void BoxGrid::Collect(double minX, double minY, double maxX, double maxY, const Test& test, std::vector<int>& found) const
 {
     found.clear();
     for (int i : m_everywhere) {
-        const Box& box = m_boxes[i];
-        if (!Finite(box) || Meets(box.minX, box.minY, box.maxX, box.maxY, minX, minY, maxX, maxY))
+        const Box& box = m_boxes[static_cast<std::size_t>(i)];
+        if (!Finite(box) || test(box))
             found.push_back(i);
     }
     // A query with no number for a bound meets no box of the grid.
-    if (m_cellStart.empty() || std::isnan(minX) || std::isnan(minY) || std::isnan(maxX) || std::isnan(maxY)) {
-        std::sort(found.begin(), found.end());
-        return;
-    }
-    const CellRange r = CellsOf(minX, minY, maxX, maxY);
-    for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const std::size_t c = static_cast<std::size_t>(y) * m_columns + x;
-            for (int k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
-                const Box& box = m_boxes[static_cast<std::size_t>(m_cellItems[static_cast<std::size_t>(k)])];
-                if (Meets(box.minX, box.minY, box.maxX, box.maxY, minX, minY, maxX, maxY))
-                    found.push_back(m_cellItems[static_cast<std::size_t>(k)]);
+    const bool cells = !m_cellStart.empty() && !std::isnan(minX) && !std::isnan(minY) && !std::isnan(maxX)
+        && !std::isnan(maxY);
+    if (cells) {
+        const std::size_t spread = found.size();
+        const CellRange r = CellsOf(minX, minY, maxX, maxY);
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) {
+                const std::size_t c = static_cast<std::size_t>(y) * m_columns + x;
+                for (int k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
+                    const int i = m_cellItems[static_cast<std::size_t>(k)];
+                    const std::size_t at = static_cast<std::size_t>(i);
+                    // A box in several cells is taken in the first of them that the query reaches.
+                    if (x != std::max(m_firstColumn[at], r.x0) || y != std::max(m_firstRow[at], r.y0))
+                        continue;
+                    if (test(m_boxes[at]))
+                        found.push_back(i);
+                }
             }
-        }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+        // One cell lists its boxes in ascending order; several cells need merging.
+        if (spread > 0 || r.x0 != r.x1 || r.y0 != r.y1)
+            std::sort(found.begin(), found.end());
+    }
+}
+
+void BoxGrid::Query(double minX, double minY, double maxX, double maxY, std::vector<int>& found) const
+{
+    Collect(minX, minY, maxX, maxY,
+            [&](const Box& box) { return Meets(box.minX, box.minY, box.maxX, box.maxY, minX, minY, maxX, maxY); },
+            found);
+}
+
+void BoxGrid::QueryInside(double minX, double minY, double maxX, double maxY, std::vector<int>& found) const
+{
+    Collect(minX, minY, maxX, maxY,
+            [&](const Box& box) {
+                return minX <= box.minX && box.maxX <= maxX && minY <= box.minY && box.maxY <= maxY;
+            },
+            found);
 }

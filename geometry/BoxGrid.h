@@ -18,6 +18,9 @@ public:
     // Sets found to the numbers of the boxes that meet the query box (edges included), ascending.
     // A query side may be open: a very large or infinite bound reaches every box on that side.
     void Query(double minX, double minY, double maxX, double maxY, std::vector<int>& found) const;
+    // The same for the boxes that lie inside the query box (edges included); boxes without
+    // finite corners are found as well.
+    void QueryInside(double minX, double minY, double maxX, double maxY, std::vector<int>& found) const;
 
 private:
     struct Box {
@@ -27,11 +30,16 @@ private:
         int x0, y0, x1, y1;
     };
     CellRange CellsOf(double minX, double minY, double maxX, double maxY) const;
+    template <class Test>
+    void Collect(double minX, double minY, double maxX, double maxY, const Test& test, std::vector<int>& found) const;
     int Column(double x) const;
     int Row(double y) const;
     static bool Finite(const Box& box);
 
     std::vector<Box> m_boxes;
+    // The lowest column and row of each box in the grid (filled by Build).
+    std::vector<int> m_firstColumn;
+    std::vector<int> m_firstRow;
     // Boxes that span too many cells, or have no finite corners: tested on every query.
     std::vector<int> m_everywhere;
     double m_originX = 0, m_originY = 0, m_cellWidth = 1, m_cellHeight = 1;
