@@ -2,9 +2,9 @@
 // The record one entity walk hands to every accepter: what the walk collects and for whom, where
 // in the block nesting it is, and the walk's own settings. Everything a walk changes lives here,
 // so walks on several workers never share state. All pointers are borrowed.
+#include "dwg/NameMemo.h"
 #include "geometry/CAffine.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -20,32 +20,6 @@ class BlockRecord;
 class Database;
 class LayerRecord;
 }
-
-// Values found under names, the last name remembered apart: a walk meets runs of entities that
-// carry the same names, and hashing a name costs more than comparing it.
-template <class Value>
-class NameMemo {
-public:
-    template <class Find>
-    Value Get(const QString& name, const Find& find)
-    {
-        if (m_bHasLast && name == m_strLastName)
-            return m_lastValue;
-        auto found = m_cValues.constFind(name);
-        if (found == m_cValues.constEnd())
-            found = m_cValues.insert(name, find(name));
-        m_bHasLast = true;
-        m_strLastName = name;
-        m_lastValue = found.value();
-        return m_lastValue;
-    }
-
-private:
-    QHash<QString, Value> m_cValues;
-    QString m_strLastName;
-    Value m_lastValue{};
-    bool m_bHasLast = false;
-};
 
 // Bits of a walk mode.
 enum AcceptMode : std::uint16_t {
