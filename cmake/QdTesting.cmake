@@ -26,14 +26,14 @@ function(qd_add_test name)
 endfunction()
 
 # qd_add_bench(NAME SOURCES ... LIBS ...): Google Benchmark case, built by default, never run by CTest.
+# The shared sample data is found when the benchmark runs (platform::testing::LocateSharedDataDir).
 function(qd_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT QD_BENCH OR QD_SANITIZE)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
-  target_compile_definitions(${name} PRIVATE QD_SHARED_DATA_DIR="${QD_SHARED_DATA_DIR}")
+  target_link_libraries(${name} PRIVATE ${B_LIBS} qd_benchsupport benchmark::benchmark_main)
 endfunction()
 
 # qd_collect_sources(VAR DIR): the C++ sources below DIR, leaving out tests, benchmarks and fuzz targets.

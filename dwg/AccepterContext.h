@@ -2,6 +2,7 @@
 // The record one entity walk hands to every accepter: what the walk collects and for whom, where
 // in the block nesting it is, and the walk's own settings. Everything a walk changes lives here,
 // so walks on several workers never share state. All pointers are borrowed.
+#include "dwg/NameMemo.h"
 #include "geometry/CAffine.h"
 
 #include <QSet>
@@ -13,9 +14,11 @@ class CDelvanContex;
 class CExtents;
 class CFragment;
 class CQuorelFilter;
+class WalkRecord;
 namespace kit {
 class BlockRecord;
 class Database;
+class LayerRecord;
 }
 
 // Bits of a walk mode.
@@ -50,6 +53,13 @@ struct AccepterContext {
     bool m_bBlockBudgetSpent = false;
     // Names of damaged blocks already reported in this walk.
     QSet<QString> m_cReportedBlocks;
+    // When set, the walk keeps what it delivers here instead of handing it to the filter.
+    WalkRecord* m_pRecord = nullptr;
+    // What the walk found under the names its entities carry: the drawing's tables fold letter
+    // case on every search, while a walk meets the same few names over and over.
+    mutable NameMemo<const kit::LayerRecord*> m_cLayers;
+    mutable NameMemo<unsigned char> m_cLayerDashes;      // layer name: its linetype has dashes
+    mutable NameMemo<unsigned char> m_cLinetypeUses;     // entity linetype name: LinetypeUse
 
     bool HasMode(std::uint16_t bits) const { return (m_nMode & bits) != 0; }
 };

@@ -4,6 +4,7 @@
 #include "dwg/EntityWalk.h"
 #include "dwg/LineAccepters.h"
 #include "dwg/TextAccepters.h"
+#include "dwg/WalkRecord.h"
 #include "geometry/CFragment.h"
 #include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
@@ -45,14 +46,22 @@ CAffine BlockTransform(const kit::BlockReference& reference, const kit::BlockRec
     return CAffine(move, CAffine(rotate, CAffine(scale, fromBase)));
 }
 
+// A record about the block for the context's report; a recording walk keeps it for its replays.
+void ReportBlock(const QString& why, const kit::BlockRecord& block, AccepterContext* context)
+{
+    if (context->m_pRecord)
+        context->m_pRecord->AddReport(-1, why, block.name);
+    CReport* report = context->m_pContex ? context->m_pContex->GetReport() : nullptr;
+    if (report)
+        report->addRecord(-1, why, block.name);
+}
+
 void ReportDamagedBlock(const kit::BlockRecord& block, const QString& why, AccepterContext* context)
 {
     if (context->m_cReportedBlocks.contains(block.name))
         return;
     context->m_cReportedBlocks.insert(block.name);
-    CReport* report = context->m_pContex ? context->m_pContex->GetReport() : nullptr;
-    if (report)
-        report->addRecord(-1, why, block.name);
+    ReportBlock(why, block, context);
 }
 
 // Whether the walk has met as many entities inside blocks as it may; reported once.
@@ -62,9 +71,7 @@ bool BlockBudgetSpent(const kit::BlockRecord& block, AccepterContext* context)
         return false;
     if (!context->m_bBlockBudgetSpent) {
         context->m_bBlockBudgetSpent = true;
-        CReport* report = context->m_pContex ? context->m_pContex->GetReport() : nullptr;
-        if (report)
-            report->addRecord(-1, QStringLiteral("块引用展开的图元过多，其余块已跳过"), block.name);
+        ReportBlock(QStringLiteral("块引用展开的图元过多，其余块已跳过"), block, context);
     }
     return true;
 }
@@ -108,7 +115,7 @@ void WalkBlock(kit::BlockRecord& block, AccepterContext* context)
             break;
         ++context->m_nBlockEntities;
         kit::Entity& entity = *it.entity();
-        if (!IsEntityShown(entity, *context->m_pDatabase) || dynamic_cast<kit::AttributeDefinition*>(&entity))
+        if (!IsEntityShown(entity, context) || dynamic_cast<kit::AttributeDefinition*>(&entity))
             continue;
         CallAccepter(entity, block, context);
     }
@@ -118,26 +125,27 @@ void WalkBlock(kit::BlockRecord& block, AccepterContext* context)
 // The linetype bytes for the reference about to be entered; returns the byte to restore after it.
 unsigned char EnterLinetypes(const kit::BlockReference& reference, AccepterContext* context)
 {
-    const kit::Database& database = *context->m_pDatabase;
     const unsigned char saved = context->m_bBlockLinetypeContinuous;
+    const LinetypeUse use = LinetypeUseOf(reference, context);
+    const unsigned char own = use == LinetypeUse::Dashed ? 0 : 1;
     if (context->m_nDepth == 0) {
-        context->m_bLayerLinetypeContinuous = LayerLinetypeHasDashes(database, reference.layer) ? 0 : 1;
+        context->m_bLayerLinetypeContinuous = LayerLinetypeHasDashes(reference.layer, context) ? 0 : 1;
         unsigned char block = 1;
-        if (reference.isLinetypeByLayer())
+        if (use == LinetypeUse::ByLayer)
             block = context->m_bLayerLinetypeContinuous;
-        else if (!reference.isLinetypeByBlock())
-            block = LinetypeHasDashes(database, reference.linetype) ? 0 : 1;
+        else if (use != LinetypeUse::ByBlock)
+            block = own;
         context->m_bBlockLinetypeContinuous = block;
         return saved;
     }
     context->m_bBlockLinetypeContinuous = 1;
-    if (reference.isLinetypeByLayer()) {
-        if (reference.layer.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0)
+    if (use == LinetypeUse::ByLayer) {
+        if (IsLayerZero(reference.layer))
             context->m_bBlockLinetypeContinuous = context->m_bLayerLinetypeContinuous;
         else
-            context->m_bBlockLinetypeContinuous = LayerLinetypeHasDashes(database, reference.layer) ? 0 : 1;
-    } else if (!reference.isLinetypeByBlock()) {
-        context->m_bBlockLinetypeContinuous = LinetypeHasDashes(database, reference.linetype) ? 0 : 1;
+            context->m_bBlockLinetypeContinuous = LayerLinetypeHasDashes(reference.layer, context) ? 0 : 1;
+    } else if (use != LinetypeUse::ByBlock) {
+        context->m_bBlockLinetypeContinuous = own;
     } else {
         context->m_bBlockLinetypeContinuous = saved;
     }
@@ -200,7 +208,8 @@ void AcceptMInsertBlock(kit::MInsertBlock& insert, AccepterContext* context)
         if (context->m_nDepth > 0)
             context->m_bBlockLinetypeContinuous = savedBlockLinetype;
     }
-    RewriteMInsertAttributes(insert);
+    if (RewriteMInsertAttributes(insert))
+        NoteDrawingChanged(context);
 }
 
 } // namespace

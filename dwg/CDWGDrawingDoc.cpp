@@ -7,6 +7,7 @@
 #include "dwg/DwgFontProvider.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
+#include "dwg/SheetWalks.h"
 #include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
@@ -110,6 +111,12 @@ kit::Error CDWGDrawingDoc::SetDatabase(std::shared_ptr<kit::Database> database)
         }
     }
     return {};
+}
+
+int CDWGDrawingDoc::DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex)
+{
+    const SheetWalks walks(*this);
+    return CDrawingDoc::DelvInformation(mode, config, contex);
 }
 
 int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)

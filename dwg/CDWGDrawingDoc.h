@@ -38,6 +38,9 @@ public:
         return object ? std::shared_ptr<T>(m_pDatabase, object) : nullptr;
     }
 
+    // Extracts every sheet, the sheets of one layout sharing the walks of the layout.
+    int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex) override;
+
     // Reads the document's file again under the module lock, through the module's services with
     // the context for its font records and progress. 1; 0 after one report record naming the file
     // when it cannot be read (the document keeps what it had). The viewports are left alone.

@@ -5,6 +5,7 @@
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/EntityWalk.h"
+#include "dwg/SheetWalks.h"
 #include "geometry/CExtents.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
@@ -60,7 +61,33 @@ private:
 struct ViewPortDrawing {
     kit::Database* database = nullptr;
     const kit::Layout* layout = nullptr;
+    SheetWalks* sharedWalks = nullptr;   // when the document's sheets share their walks
 };
+
+// One walk of the sheet's layout for the sheet's filter: from the record of an earlier walk when
+// the document's sheets share their walks, else walked.
+kit::Error WalkForSheet(CQuorelFilter& filter, const ViewPortDrawing& drawing, int mode, CExtents& window,
+                        CDelvanContex* contex)
+{
+    SheetWalks* shared = drawing.sharedWalks;
+    if (!shared)
+        return WalkLayoutEntities(nullptr, &filter, *drawing.database, *drawing.layout, mode, &window, contex);
+    if (const WalkRecord* kept = shared->Find(*drawing.layout, mode)) {
+        kept->RepeatReports(contex ? contex->GetReport() : nullptr);
+        ReplayLayoutWalk(*kept, filter, mode, &window, contex);
+        return {};
+    }
+    auto record = std::make_unique<WalkRecord>();
+    const kit::Error error = RecordLayoutEntities(*record, *drawing.database, *drawing.layout, mode, contex);
+    // A cancelled walk is incomplete: the caller stops anyway.
+    if (!error.isOk() || (contex && contex->IsSignaledCancel()))
+        return error;
+    record->Finish();
+    record->Replay(filter, mode, &window);
+    if (!record->ChangedDrawing())
+        shared->Keep(*drawing.layout, mode, std::move(record));
+    return {};
+}
 
 ViewPortDrawing DrawingOf(CViewPort* viewPort)
 {
@@ -74,7 +101,7 @@ ViewPortDrawing DrawingOf(CViewPort* viewPort)
     kit::Database& database = *document->GetDatabase();
     if (database.objectByHandle(layout->handle) != layout.get())
         return {};
-    return {&database, layout.get()};
+    return {&database, layout.get(), SheetWalks::Of(document)};
 }
 
 QString FileOf(CViewPort* viewPort)
@@ -114,8 +141,7 @@ int CDWGQuorelDelvan::DelvViewPort(CViewPort* viewPort, int mode, CQuorelDelvanC
 
     // A walk that fails leaves a record; the extraction then fails.
     auto walk = [&](int walkMode) {
-        const kit::Error error =
-            WalkLayoutEntities(nullptr, &m_cFilter, *drawing.database, *drawing.layout, walkMode, &window, contex);
+        const kit::Error error = WalkForSheet(m_cFilter, drawing, walkMode, window, contex);
         if (!error.isOk())
             Report(contex, error.description, FileOf(viewPort), QString::number(error.number()));
         return error.isOk();

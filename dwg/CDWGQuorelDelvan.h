@@ -3,6 +3,8 @@
 // DXF drawing into information tables. It sets the frame filter up from the extraction
 // configuration over the frame's inner border, walks the viewport's layout twice (lines, then
 // texts), lets the filter analyse and sort, and fills the system fields. Built for one call.
+// While the document's sheets share their walks (SheetWalks), a walk of the layout that another
+// sheet has already made is replayed from its record instead.
 #include "core/extraction/CQuorelDelvan.h"
 
 class CDWGQuorelDelvan : public CQuorelDelvan {

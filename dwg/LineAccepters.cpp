@@ -4,6 +4,8 @@
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/EntityWalk.h"
+#include "dwg/TextAccepters.h"
+#include "dwg/WalkRecord.h"
 #include "geometry/CFragment.h"
 #include "geometry/CLine.h"
 #include "geometry/COle2Frame.h"
@@ -151,8 +153,12 @@ bool DeliverSegment(const C3Point& p, const C3Point& q, AccepterContext* context
         if (fragment.AcceptCurve(line, 0) == 0)
             fragment.EndPathIn();
     }
-    if (context->HasMode(ACCEPT_TABLE_LINES) && context->m_pFilter)
-        context->m_pFilter->Accept(ZPPoint(p.x, p.y), ZPPoint(q.x, q.y));
+    if (context->HasMode(ACCEPT_TABLE_LINES)) {
+        if (context->m_pRecord)
+            context->m_pRecord->AddSegment(p, q);
+        else if (context->m_pFilter)
+            context->m_pFilter->Accept(ZPPoint(p.x, p.y), ZPPoint(q.x, q.y));
+    }
     return true;
 }
 
@@ -262,6 +268,7 @@ void AcceptProxyEntity(kit::Entity& entity, kit::BlockRecord& owner, AccepterCon
         for (auto& part : parts)
             context->m_pDatabase->appendEntity(owner, std::move(part));
         proxy->setVisibility(false);
+        NoteDrawingChanged(context);
         return;
     }
     for (const auto& part : parts)

@@ -5,6 +5,7 @@
 #include "core/extraction/CText.h"
 #include "dwg/LineAccepters.h"
 #include "dwg/TextDecoding.h"
+#include "dwg/WalkRecord.h"
 #include "geometry/CExtents.h"
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
@@ -23,6 +24,14 @@ ZPPoint LayoutPoint(const kit::Point3& point, const AccepterContext* context)
     return ZPPoint(p.x, p.y);
 }
 
+// Whether a text at p goes anywhere in this walk: decoding it is wasted otherwise.
+bool TakesTextAt(const ZPPoint& p, const AccepterContext* context)
+{
+    if (!context->HasMode(ACCEPT_TABLE_TEXTS | ACCEPT_FIELD_TEXTS))
+        return false;
+    return context->m_pRecord || (context->m_pFilter && InsideBox(p, context));
+}
+
 // Horizontal (left, center, right) and vertical (top, middle, bottom) codes of an attachment.
 void MTextAlignment(int attachment, char& hAlign, char& vAlign)
 {
@@ -32,57 +41,82 @@ void MTextAlignment(int attachment, char& hAlign, char& vAlign)
 
 void DeliverSingleLine(const kit::Text& text, AccepterContext* context)
 {
+    const ZPPoint at = LayoutPoint(text.anchor(), context);
+    if (!TakesTextAt(at, context))
+        return;
     QString contents = text.text;
     DecodeTextString(contents);
-    DeliverText(LayoutPoint(text.anchor(), context), static_cast<char>(text.horizontalMode),
-                static_cast<char>(text.verticalMode), contents, context);
+    DeliverText(at, static_cast<char>(text.horizontalMode), static_cast<char>(text.verticalMode), contents, context);
 }
 
 void DeliverMultiLine(const kit::MText& mtext, AccepterContext* context)
 {
+    const ZPPoint at = LayoutPoint(mtext.location, context);
+    if (!TakesTextAt(at, context))
+        return;
     QString contents = mtext.contents;
     DecodeMTextString(contents);
     char hAlign = 0;
     char vAlign = 0;
     MTextAlignment(mtext.attachment, hAlign, vAlign);
-    DeliverText(LayoutPoint(mtext.location, context), hAlign, vAlign, contents, context);
+    DeliverText(at, hAlign, vAlign, contents, context);
 }
 
-void RewriteSingleLine(kit::Text& text)
+bool RewriteSingleLine(kit::Text& text)
 {
     QString value = text.text;
-    if (ReplaceDiameterSymbols(value, false))
-        text.setTextString(value);
+    if (!ReplaceDiameterSymbols(value, false))
+        return false;
+    text.setTextString(value);
+    return true;
 }
 
-void RewriteMultiLine(kit::MText& mtext)
+bool RewriteMultiLine(kit::MText& mtext)
 {
     QString value = mtext.contents;
-    if (ReplaceDiameterSymbols(value, true))
-        mtext.setContents(value);
+    if (!ReplaceDiameterSymbols(value, true))
+        return false;
+    mtext.setContents(value);
+    return true;
 }
 
-void RewriteAttribute(kit::Attribute& attribute)
+bool RewriteAttribute(kit::Attribute& attribute)
 {
     if (kit::MText* mtext = attribute.getMTextAttribute())
-        RewriteMultiLine(*mtext);
-    else
-        RewriteSingleLine(attribute);
+        return RewriteMultiLine(*mtext);
+    return RewriteSingleLine(attribute);
 }
 
 } // namespace
 
+void NoteDrawingChanged(AccepterContext* context)
+{
+    if (context->m_pRecord)
+        context->m_pRecord->NoteChange();
+}
+
+void HandTextToFilter(CQuorelFilter& filter, std::uint16_t mode, const ZPPoint& p, char hAlign, char vAlign,
+                      const QString& contents)
+{
+    if (mode & ACCEPT_FIELD_TEXTS) {
+        if (CQuorelFieldFilter* field = filter.HitTest(p))
+            field->Accept(CText(p, contents, hAlign, vAlign), 0);
+    }
+    if (mode & ACCEPT_TABLE_TEXTS)
+        filter.Accept(CText(p, contents, hAlign, vAlign), 1);
+}
+
 void DeliverText(const ZPPoint& p, char hAlign, char vAlign, const QString& contents, AccepterContext* context)
 {
+    if (context->m_pRecord) {
+        if (context->HasMode(ACCEPT_TABLE_TEXTS | ACCEPT_FIELD_TEXTS))
+            context->m_pRecord->AddText(p, hAlign, vAlign, contents);
+        return;
+    }
     CQuorelFilter* filter = context->m_pFilter;
     if (!filter || !InsideBox(p, context))
         return;
-    if (context->HasMode(ACCEPT_FIELD_TEXTS)) {
-        if (CQuorelFieldFilter* field = filter->HitTest(p))
-            field->Accept(CText(p, contents, hAlign, vAlign), 0);
-    }
-    if (context->HasMode(ACCEPT_TABLE_TEXTS))
-        filter->Accept(CText(p, contents, hAlign, vAlign), 1);
+    HandTextToFilter(*filter, context->m_nMode, p, hAlign, vAlign, contents);
 }
 
 void AcceptText(kit::Entity& entity, kit::BlockRecord&, AccepterContext* context)
@@ -90,7 +124,8 @@ void AcceptText(kit::Entity& entity, kit::BlockRecord&, AccepterContext* context
     auto* text = dynamic_cast<kit::Text*>(&entity);
     if (!text)
         return;
-    RewriteSingleLine(*text);
+    if (RewriteSingleLine(*text))
+        NoteDrawingChanged(context);
     DeliverSingleLine(*text, context);
 }
 
@@ -99,7 +134,8 @@ void AcceptMText(kit::Entity& entity, kit::BlockRecord&, AccepterContext* contex
     auto* mtext = dynamic_cast<kit::MText*>(&entity);
     if (!mtext)
         return;
-    RewriteMultiLine(*mtext);
+    if (RewriteMultiLine(*mtext))
+        NoteDrawingChanged(context);
     DeliverMultiLine(*mtext, context);
 }
 
@@ -112,20 +148,23 @@ void AcceptDimension(kit::Entity& entity, kit::BlockRecord&, AccepterContext* co
     if (!ReplaceDiameterSymbols(value, true))
         return;
     dimension->setDimensionText(value);
+    NoteDrawingChanged(context);
     RewriteDimensionBlockTexts(*dimension, *context->m_pDatabase);
 }
 
-void RewriteDimensionBlockTexts(const kit::Dimension& dimension, kit::Database& database)
+bool RewriteDimensionBlockTexts(const kit::Dimension& dimension, kit::Database& database)
 {
     const kit::BlockRecord* block = database.block(dimension.blockName);
     if (!block)
-        return;
+        return false;
+    bool changed = false;
     for (kit::EntityIterator it(*block); !it.done(); it.step()) {
         if (auto* mtext = dynamic_cast<kit::MText*>(it.entity()))
-            RewriteMultiLine(*mtext);
+            changed = RewriteMultiLine(*mtext) || changed;
         else if (auto* text = dynamic_cast<kit::Text*>(it.entity()))
-            RewriteSingleLine(*text);
+            changed = RewriteSingleLine(*text) || changed;
     }
+    return changed;
 }
 
 void DeliverReferenceAttributes(kit::BlockReference& reference, AccepterContext* context)
@@ -133,7 +172,8 @@ void DeliverReferenceAttributes(kit::BlockReference& reference, AccepterContext*
     for (const auto& attribute : reference.attributes) {
         if (attribute->erased || attribute->isInvisible())
             continue;
-        RewriteAttribute(*attribute);
+        if (RewriteAttribute(*attribute))
+            NoteDrawingChanged(context);
         if (const kit::MText* mtext = attribute->getMTextAttribute())
             DeliverMultiLine(*mtext, context);
         else
@@ -141,9 +181,11 @@ void DeliverReferenceAttributes(kit::BlockReference& reference, AccepterContext*
     }
 }
 
-void RewriteMInsertAttributes(kit::BlockReference& insert)
+bool RewriteMInsertAttributes(kit::BlockReference& insert)
 {
+    bool changed = false;
     for (const auto& attribute : insert.attributes)
         if (!attribute->erased)
-            RewriteAttribute(*attribute);
+            changed = RewriteAttribute(*attribute) || changed;
+    return changed;
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class CQuorelFilter;
 class ZPPoint;
 namespace kit {
 class BlockReference;
@@ -23,10 +24,18 @@ void AcceptDimension(kit::Entity& entity, kit::BlockRecord& owner, AccepterConte
 
 // The visible attributes of a walked reference, rewritten and delivered.
 void DeliverReferenceAttributes(kit::BlockReference& reference, AccepterContext* context);
-// Every attribute of a multi-insert, visible or not, rewritten; nothing is delivered.
-void RewriteMInsertAttributes(kit::BlockReference& insert);
-// Rewrites the texts of the dimension's own block (nested blocks are not entered).
-void RewriteDimensionBlockTexts(const kit::Dimension& dimension, kit::Database& database);
+// Every attribute of a multi-insert, visible or not, rewritten; nothing is delivered. True when
+// a text changed.
+bool RewriteMInsertAttributes(kit::BlockReference& insert);
+// Rewrites the texts of the dimension's own block (nested blocks are not entered). True when a
+// text changed.
+bool RewriteDimensionBlockTexts(const kit::Dimension& dimension, kit::Database& database);
 
-// Delivers one decoded text at p (layout coordinates) for the walk mode's text bits.
+// Delivers one decoded text at p (layout coordinates) for the walk mode's text bits: to the
+// walk's record, or to its filter when p lies inside the walk's window.
 void DeliverText(const ZPPoint& p, char hAlign, char vAlign, const QString& contents, AccepterContext* context);
+// What a text delivered by a walk of that mode does in the filter.
+void HandTextToFilter(CQuorelFilter& filter, std::uint16_t mode, const ZPPoint& p, char hAlign, char vAlign,
+                      const QString& contents);
+// The walk changed the drawing (a recording walk notes it).
+void NoteDrawingChanged(AccepterContext* context);

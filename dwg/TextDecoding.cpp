@@ -170,6 +170,10 @@ int GetMultiByteCodePage(int digit)
 
 bool ReplaceDiameterSymbols(QString& text, bool mtext)
 {
+    // Nearly every text has neither sign: it is left alone without a copy being made.
+    constexpr char16_t kTimes = 0x00D7;
+    if (!text.contains(QChar(kTimes)) && !text.contains(QChar(kDiameter)))
+        return false;
     const QString before = text;
     text.replace(QStringLiteral("\u00D7%%C"), QStringLiteral("X%%C"), Qt::CaseSensitive);
     text.replace(QStringLiteral("\u00D7%%c"), QStringLiteral("X%%c"), Qt::CaseSensitive);

@@ -1,8 +1,11 @@
 #include "geometry/CFragment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <vector>
 
+#include "geometry/BoxGrid.h"
 #include "geometry/CJunction.h"
 #include "geometry/CUser.h"
 
@@ -210,23 +213,117 @@ void CFragment::SetPathID(CPathList* list)
         list->Path(i)->SetID(list->ID());
 }
 
-void CFragment::SortPathList(CPathList* list)
+namespace {
+// Loops whose boxes lie inside another's, grown by this much, nest in it.
+constexpr double kNestMargin = 1e-6;
+
+bool Nests(const CBooleanPath* inner, const CBooleanPath* outer)
+{
+    return Grown(outer->Extents(), kNestMargin).Contain(inner->Extents(), 1);
+}
+
+// A box with finite corners in order: the grid finds every loop that such a box may nest in or hold.
+bool IsProperBox(const CExtents& box)
+{
+    return std::isfinite(box.MinX()) && std::isfinite(box.MaxX()) && std::isfinite(box.MinY())
+        && std::isfinite(box.MaxY()) && box.MinX() <= box.MaxX() && box.MinY() <= box.MaxY();
+}
+
+// The box around p's in which every box that nests in p, or that p nests in, lies in part: wider
+// than the nesting margin by more than the rounding of coordinates of that size.
+void SearchBox(const CExtents& box, double& minX, double& minY, double& maxX, double& maxY)
+{
+    const double size = std::max({std::fabs(box.MinX()), std::fabs(box.MaxX()), std::fabs(box.MinY()),
+                                  std::fabs(box.MaxY())});
+    const double margin = 4 * kNestMargin + size * 1e-12;
+    minX = box.MinX() - margin;
+    minY = box.MinY() - margin;
+    maxX = box.MaxX() + margin;
+    maxY = box.MaxY() + margin;
+}
+
+// Every loop, from the last to the first, takes in each earlier loop still in the list that nests
+// in it, scanning back toward the start, until it meets an earlier loop that it nests in itself:
+// then it joins that loop's chain and leaves the list. Each step compares two loops only.
+void NestByScanning(CPathList* list)
 {
     for (int i = list->Count() - 1; i >= 0; --i) {
         CBooleanPath* p = list->Path(i);
         for (int j = i - 1; j >= 0; --j) {
             CBooleanPath* q = list->Path(j);
-            if (Grown(p->Extents(), 1e-6).Contain(q->Extents(), 1)) {
+            if (Nests(q, p)) {
                 list->Remove(j);
                 AppendToChain(p, q);
                 --i; // p moved down one place
-            } else if (Grown(q->Extents(), 1e-6).Contain(p->Extents(), 1)) {
+            } else if (Nests(p, q)) {
                 list->Remove(i);
                 AppendToChain(q, p);
                 break;
             }
         }
     }
+}
+} // namespace
+
+void CFragment::SortPathList(CPathList* list)
+{
+    // The same nesting as NestByScanning, in the same order: loops whose boxes do not meet can
+    // neither nest in nor hold each other, so each loop is compared only with the earlier loops
+    // that a grid of the boxes puts near it.
+    const int n = list->Count();
+    for (int i = 0; i < n; ++i)
+        if (!IsProperBox(list->Path(i)->Extents())) {
+            NestByScanning(list);
+            return;
+        }
+    std::vector<CBooleanPath*> paths(static_cast<std::size_t>(n));
+    std::vector<CBooleanPath*> tails(static_cast<std::size_t>(n));
+    std::vector<char> taken(static_cast<std::size_t>(n), 0);
+    BoxGrid grid;
+    grid.Reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CBooleanPath* path = list->Path(i);
+        paths[static_cast<std::size_t>(i)] = path;
+        tails[static_cast<std::size_t>(i)] = ChainTail(path);
+        const CExtents& box = path->Extents();
+        grid.Add(box.MinX(), box.MinY(), box.MaxX(), box.MaxY());
+    }
+    grid.Build();
+    // Appends the chain of from (its head and tail known) to the chain of to.
+    auto link = [&](std::size_t to, std::size_t from) {
+        tails[to]->SetNext(paths[from]);
+        paths[from]->SetPrevious(tails[to]);
+        tails[to] = tails[from];
+        taken[from] = 1;
+    };
+    std::vector<int> near;
+    for (int i = n - 1; i >= 0; --i) {
+        const std::size_t pi = static_cast<std::size_t>(i);
+        if (taken[pi])
+            continue;
+        double minX, minY, maxX, maxY;
+        SearchBox(paths[pi]->Extents(), minX, minY, maxX, maxY);
+        grid.Query(minX, minY, maxX, maxY, near);
+        // The earlier loops, nearest in the list first.
+        auto end = std::lower_bound(near.begin(), near.end(), i);
+        for (auto it = std::make_reverse_iterator(end); it != near.rend(); ++it) {
+            const std::size_t qi = static_cast<std::size_t>(*it);
+            if (taken[qi])
+                continue;
+            if (Nests(paths[qi], paths[pi])) {
+                link(pi, qi);
+            } else if (Nests(paths[pi], paths[qi])) {
+                link(qi, pi);
+                break;
+            }
+        }
+    }
+    int kept = 0;
+    CGeoObject** data = list->GetData();
+    for (int i = 0; i < n; ++i)
+        if (!taken[static_cast<std::size_t>(i)])
+            data[kept++] = paths[static_cast<std::size_t>(i)];
+    list->Remove(kept, n - kept);
 }
 
 GeoStatus CFragment::MakeShape(CBooleanPath* head)

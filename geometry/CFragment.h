@@ -32,6 +32,10 @@ public:
     GeoStatus CreateTwins(CDelvanContex* contex);
     GeoStatus FilterCandidate(double ratio);
     GeoStatus SortCandidate(CDelvanContex* contex);
+    // Nests the loops of the list: from the last loop to the first, each takes into its chain
+    // the earlier loops still in the list whose boxes lie inside its own (grown by 1e-6), nearest
+    // first, until it meets an earlier loop whose box holds it; then it joins that loop's chain
+    // and leaves the list. Only loops whose boxes meet are compared.
     void SortPathList(CPathList* list);
     void SetPathID(CPathList* list);
 

@@ -147,6 +147,60 @@ void CQuorelFieldFilter::CollectBand(int upright, int forward, double a, double 
     }
 }
 
+bool CQuorelFieldFilter::InGrowthOrder(int upright, int forward) const
+{
+    const bool ascending = GrowsAscending(upright, forward);
+    double previous = 0.0;
+    for (std::size_t i = 0; i < m_cTexts.size(); ++i) {
+        const double p = RowCoordinate(m_cTexts[i]->GetAttachPoint(), upright);
+        if (std::isnan(p) || (i > 0 && (ascending ? p < previous : p > previous)))
+            return false;
+        previous = p;
+    }
+    return true;
+}
+
+std::vector<QString> CQuorelFieldFilter::SortOutColumn(int upright, int forward, const std::vector<double>& bounds)
+{
+    std::vector<QString> values(bounds.empty() ? 0 : bounds.size() - 1);
+    if (values.empty())
+        return values;
+    if (!InGrowthOrder(upright, forward)) {
+        for (std::size_t r = 1; r < bounds.size(); ++r)
+            values[r - 1] = SortOutCell(upright, forward, bounds[r - 1], bounds[r]);
+        return values;
+    }
+    // In growth order the texts before a band form a prefix, and the band ends at the first text
+    // beyond it: what CollectBand finds scanning from the start. Rows follow each other, so the
+    // search for a band's first text goes on from the previous band's.
+    const bool ascending = GrowsAscending(upright, forward);
+    std::vector<CText*> texts;
+    auto start = m_cTexts.begin();
+    for (std::size_t r = 1; r < bounds.size(); ++r) {
+        const double lo = std::min(bounds[r - 1], bounds[r]);
+        const double hi = std::max(bounds[r - 1], bounds[r]);
+        auto before = [&](const std::unique_ptr<CText>& text) {
+            const double p = RowCoordinate(text->GetAttachPoint(), upright);
+            return ascending ? p < lo : p > hi;
+        };
+        if (start != m_cTexts.begin() && !before(*(start - 1)))
+            start = std::partition_point(m_cTexts.begin(), start, before);
+        while (start != m_cTexts.end() && before(*start))
+            ++start;
+        auto at = start;
+        texts.clear();
+        for (; at != m_cTexts.end(); ++at) {
+            const double p = RowCoordinate((*at)->GetAttachPoint(), upright);
+            if (ascending ? p >= hi : p <= lo)
+                break;
+            texts.push_back(at->get());
+        }
+        SortInCellOrder(texts, upright);
+        values[r - 1] = Join(texts);
+    }
+    return values;
+}
+
 QString CQuorelFieldFilter::SortOutCell(int upright, int forward, double a, double b)
 {
     std::vector<CText*> texts;

@@ -81,6 +81,10 @@ public:
     // The value of the list-table cell between a and b: the band includes the bound on the header
     // side and excludes the far one.
     QString SortOutCell(int upright, int forward, double a, double b);
+    // The values of the cells between consecutive bounds (bounds[r - 1] to bounds[r] is row r),
+    // as SortOutCell gives them one by one; texts already in growth order are found by bisection,
+    // so that a long list costs about one pass.
+    std::vector<QString> SortOutColumn(int upright, int forward, const std::vector<double>& bounds);
     // The texts of that cell, in cell order.
     void GetCellConents(int upright, int forward, double a, double b, std::vector<CText*>& texts);
     // Every text, in cell order (the filter's own texts are sorted so).
@@ -95,6 +99,8 @@ public:
 private:
     // The caught texts in the band between a and b, in their stored order.
     void CollectBand(int upright, int forward, double a, double b, std::vector<CText*>& texts) const;
+    // Whether the texts lie in growth order, every row coordinate a number.
+    bool InGrowthOrder(int upright, int forward) const;
     // The texts joined in order with the separator (unless switched off), trimmed.
     QString Join(const std::vector<CText*>& texts) const;
 

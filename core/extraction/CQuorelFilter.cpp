@@ -194,6 +194,27 @@ int CQuorelFilter::Accept(const ZPPoint& p1, const ZPPoint& p2)
     return result;
 }
 
+bool CQuorelFilter::GetLineCatchBoxes(std::vector<ZPRect>& boxes) const
+{
+    boxes.clear();
+    if (m_nMode == FILTER_MODE_COLLECT_LINES)
+        return false;
+    for (const CQuorelTableFilter& table : m_cTableFilters) {
+        if (table.IsSwitchedOff() || table.IsPropertyTable())
+            continue;
+        const ZPRect box = table.GetBox();
+        const double t = table.GetTableLineTolerance();
+        const ZPRect grown(box.left - t, box.top + t, box.right + t, box.bottom - t);
+        // A side that is no number rejects no line.
+        if (std::isnan(grown.left) || std::isnan(grown.top) || std::isnan(grown.right) || std::isnan(grown.bottom)) {
+            boxes.clear();
+            return false;
+        }
+        boxes.push_back(grown);
+    }
+    return true;
+}
+
 int CQuorelFilter::Accept(const CText& text, int mode)
 {
     if (text.GetContents().isEmpty())

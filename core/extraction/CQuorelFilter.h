@@ -49,6 +49,10 @@ public:
     // A text: mode 0 to the field its attach point hits, any other mode to every field by label.
     // The largest result, 0 when none took it, -1 no memory.
     int Accept(const CText& text, int mode);
+    // The boxes (left, top, right, bottom) that hold every line some table filter may keep: each
+    // list table's box grown by its line tolerance (an open side stays open). False when any line
+    // may be kept (mode 2 collects them all); boxes then holds nothing.
+    bool GetLineCatchBoxes(std::vector<ZPRect>& boxes) const;
     // In extraction mode, finds the row lines of every list table. 0, or the first negative result.
     int AnalysisTableDefine();
     // The first table filter's field hit by p, or null.

@@ -338,11 +338,15 @@ std::unique_ptr<CQuorelTable> CQuorelTableFilter::SortOut(int mode)
             table->Records.push_back(MakeRecord(values));
         } else if (mode == 0) {
             const std::vector<double> bounds = RowBoundsByLines();
+            std::vector<std::vector<QString>> columns(fields);
+            for (std::size_t f = 0; f < fields; ++f)
+                if (!m_cFieldFilters[f].IsSysField())
+                    columns[f] = m_cFieldFilters[f].SortOutColumn(upright, forward, bounds);
             for (std::size_t r = 1; r < bounds.size(); ++r) {
                 std::vector<QString> values(fields);
                 for (std::size_t f = 0; f < fields; ++f)
-                    if (!m_cFieldFilters[f].IsSysField())
-                        values[f] = m_cFieldFilters[f].SortOutCell(upright, forward, bounds[r - 1], bounds[r]);
+                    if (!columns[f].empty())
+                        values[f] = std::move(columns[f][r - 1]);
                 table->Records.push_back(MakeRecord(values));
             }
         } else {

@@ -42,8 +42,9 @@ public:
     // none add nothing.
     void CreateDefaultDrawingWindow(std::list<CDrawingWindow*>& windows, int unitsSystem);
     // Extraction over the viewports in list order: the smallest result, 0 when none is negative.
-    // Stops after a viewport when the context's status says cancelled.
-    int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex);
+    // Stops after a viewport when the context's status says cancelled. A drawing module may share
+    // work between the viewports of one run.
+    virtual int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex);
     // Signs every viewport: the smallest negative result, else 0.
     int Sign(int flag, CQuorelTableConfig* table, const QString& value, CDelvanContex* contex);
     // Deletes the extracted tables of every viewport.

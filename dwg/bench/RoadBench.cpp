@@ -10,6 +10,7 @@
 #include "dwg/DWGUserPreference.h"
 #include "dwg/FrameViewPorts.h"
 #include "host/CDelvanContex.h"
+#include "platform/testing/SharedDataLocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ namespace {
 
 QString SamplePath(const char* name)
 {
-    return QStringLiteral(QD_SHARED_DATA_DIR "/drawings/gb/") + QString::fromLatin1(name);
+    return platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/gb/") + QString::fromLatin1(name);
 }
 
 // Frame mode over the given spaces with the built-in forms, scales and extraction tables.
@@ -75,8 +76,14 @@ void BM_RoadAssemblyRead(benchmark::State& state)
 {
     RoadSetup road(0);
     const QString path = SamplePath("assembly_a3_r2000_gbk.dxf");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(road.helper.AcceptFile(path, &road.contex));
+    for (auto _ : state) {
+        std::unique_ptr<CDrawingDoc> doc = road.helper.AcceptFile(path, &road.contex);
+        if (!doc) {
+            state.SkipWithError("the sample drawing cannot be read");
+            return;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
 }
 BENCHMARK(BM_RoadAssemblyRead)->Unit(benchmark::kMillisecond);
 

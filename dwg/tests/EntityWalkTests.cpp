@@ -152,6 +152,38 @@ TEST(EntityWalk, LayerAndVisibilityTests)
     EXPECT_EQ(walk.fragment.GroupCount(), 0);
 }
 
+TEST(EntityWalk, NamesInAnyLetterCaseFindTheSameLayersAndLinetypes)
+{
+    // Runs of entities with the same name and names that differ only in letter case, so that
+    // every name is found once and then remembered.
+    Drawing drawing;
+    drawing.Layer(QStringLiteral("Frozen")).flags = kit::LayerRecord::kFrozen;
+    drawing.Layer(QStringLiteral("Hidden"), QStringLiteral("Dashed"));
+    struct Case {
+        const char* layer;
+        const char* linetype;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"0", "ByLayer", true},        {"0", "BYLAYER", true},       {"FROZEN", "ByLayer", false},
+        {"frozen", "ByLayer", false},  {"0", "dashed", false},       {"0", "DASHED", false},
+        {"0", "continuous", true},     {"hidden", "bylayer", false}, {"HIDDEN", "Continuous", true},
+        {"Hidden", "byblock", true},   {"0", "ByLayer", true},       {"FROZEN", "Continuous", false},
+        {"unknown", "unknown", true},  {"frozen", "dashed", false},  {"0", "0", true},
+    };
+    std::vector<Segment> expected;
+    double y = 0;
+    for (const Case& c : cases) {
+        kit::Line& line = drawing.Line(drawing.Model(), 0, y, 100, y);
+        line.layer = QString::fromLatin1(c.layer);
+        line.linetype = QString::fromLatin1(c.linetype);
+        if (c.delivered)
+            expected.push_back({0, y, 100, y});
+        y += 10;
+    }
+    EXPECT_EQ(FrameWalk(drawing).All(), expected);
+}
+
 TEST(EntityWalk, PolylineAccepterTable)
 {
     using V = kit::LwPolyline::Vertex;

@@ -1,5 +1,6 @@
 // Time to read a DWG drawing into the database, per file and per byte of file.
 #include "kit/dwg/DwgReader.h"
+#include "platform/testing/SharedDataLocator.h"
 
 #include <QFile>
 
@@ -9,7 +10,7 @@ namespace {
 
 QByteArray ReadDrawing(const char* name)
 {
-    QFile file(QStringLiteral(QD_SHARED_DATA_DIR "/drawings/") + QLatin1String(name));
+    QFile file(platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

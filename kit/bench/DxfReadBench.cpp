@@ -3,6 +3,7 @@
 #include "kit/db/Entities.h"
 #include "kit/dxf/DxfReader.h"
 #include "kit/dxf/DxfWriter.h"
+#include "platform/testing/SharedDataLocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 
 QString examplePath()
 {
-    return QStringLiteral(QD_SHARED_DATA_DIR "/drawings/example_2000.dxf");
+    return platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/example_2000.dxf");
 }
 
 // A drawing of about 50 MB: lines, texts, polylines and block references with attributes.

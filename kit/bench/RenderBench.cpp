@@ -3,6 +3,7 @@
 #include "kit/render/DisplayDevice.h"
 #include "kit/render/DrawingContext.h"
 #include "kit/render/LayoutPicture.h"
+#include "platform/testing/SharedDataLocator.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,7 +28,7 @@ void EnsureApplication()
 std::shared_ptr<kit::Database> Read(const char* file)
 {
     kit::Error error;
-    return kit::LayoutPicture::readDrawing(QStringLiteral(QD_SHARED_DATA_DIR "/drawings/") + QLatin1String(file), &error);
+    return kit::LayoutPicture::readDrawing(platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/") + QLatin1String(file), &error);
 }
 
 void BuildDisplayList(benchmark::State& state, const char* file)

@@ -9,6 +9,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
+#include "platform/testing/SharedDataLocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ public:
         for (int i = 0; i < kDrawings; ++i) {
             const QString sample = QString::fromLatin1(samples[i % 4]);
             const QString copy = m_cFolder.filePath(QStringLiteral("%1_%2").arg(i).arg(sample));
-            if (!QFile::copy(QStringLiteral(QD_SHARED_DATA_DIR "/drawings/gb/") + sample, copy))
+            if (!QFile::copy(platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/gb/") + sample, copy))
                 return;
             m_cPaths << copy;
         }

@@ -47,4 +47,4 @@ void ExtractDetailList(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ExtractDetailList)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExtractDetailList)->Arg(50)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -178,6 +178,48 @@ TEST(FieldFilter, RowBandIncludesHeaderSideBound)
     EXPECT_EQ(texts[0]->GetContents(), "100");
 }
 
+TEST(FieldFilter, ColumnOfRowsEqualsEachCellAlone)
+{
+    // Texts on and between the bounds (several per row, some in one place), in growth order or not,
+    // with a coordinate that is no number; bounds going on, turning back and of no height.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> ascending = {0, 7, 14, 14, 21, 35, 42};
+    const std::vector<double> descending = {42, 35, 21, 14, 14, 7, 0};
+    const std::vector<double> wandering = {0, 14, 7, 7, 28, 21, 42, -5};
+    struct Case {
+        const char* what;
+        std::vector<double> coordinates;
+        int byX, sortAscending, upright, forward;
+        std::vector<double> bounds;
+    };
+    const std::vector<double> texts = {3, -1, 7, 10.5, 14, 13.9, 20, 21, 27, 36, 36, 50, 0};
+    const Case cases[] = {
+        {"forward horizontal", texts, 0, 1, 0, 1, ascending},
+        {"forward horizontal, wandering bounds", texts, 0, 1, 0, 1, wandering},
+        {"reversed horizontal", texts, 0, 0, 0, 0, descending},
+        {"forward upright", texts, 1, 0, 1, 1, descending},
+        {"reversed upright", texts, 1, 1, 1, 0, wandering},
+        {"not in growth order", texts, 0, 0, 0, 1, ascending},
+        {"a coordinate that is no number", {3, nan, 10, 20}, 0, 1, 0, 1, ascending},
+        {"no texts", {}, 0, 1, 0, 1, ascending},
+        {"one bound", texts, 0, 1, 0, 1, {7}},
+    };
+    for (const Case& c : cases) {
+        CQuorelFieldFilter column = Field("C", -1e38, 1e38, 1e38, -1e38);
+        int n = 0;
+        for (double p : c.coordinates) {
+            const QString label = QString::number(n++);
+            column.Accept(c.byX ? MakeText(p, -n, label) : MakeText(-n, p, label), 0);
+        }
+        column.Sort(c.byX, c.sortAscending);
+        const std::vector<QString> values = column.SortOutColumn(c.upright, c.forward, c.bounds);
+        ASSERT_EQ(values.size(), c.bounds.empty() ? 0u : c.bounds.size() - 1) << c.what;
+        for (std::size_t r = 1; r < c.bounds.size(); ++r)
+            EXPECT_EQ(values[r - 1], column.SortOutCell(c.upright, c.forward, c.bounds[r - 1], c.bounds[r]))
+                << c.what << " row " << r;
+    }
+}
+
 TEST(FieldFilter, FixedRowsCutAtBoundsAndSkipTextsBeforeStart)
 {
     CQuorelFieldFilter column = ColumnWithTextsAt({-1, 0, 6.9, 7, 20});

@@ -1,0 +1,65 @@
+#pragma once
+// What one extraction walk of a layout delivered, in the walk's order: the segments and the
+// texts, and the report records it wrote. Walking the layout again in the same mode delivers the
+// same, as long as the walk changed nothing in the drawing (walks rewrite texts and may add the
+// parts of proxy entities), so the sheets of a layout can take their shares from one record
+// instead of walking the whole layout each: the segments that some list table of a sheet's filter
+// may keep and the texts inside the sheet's window, found through grids of their boxes.
+#include "core/model/ZPPoint.h"
+#include "geometry/BoxGrid.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class C3Point;
+class CExtents;
+class CQuorelFilter;
+class CReport;
+
+class WalkRecord {
+public:
+    void AddSegment(const C3Point& p, const C3Point& q);
+    void AddText(const ZPPoint& p, char hAlign, char vAlign, const QString& contents);
+    void AddReport(int code, const QString& description, const QString& message);
+    // The walk changed the drawing: another walk may deliver something else.
+    void NoteChange() { m_bChangedDrawing = true; }
+    bool ChangedDrawing() const { return m_bChangedDrawing; }
+
+    // Builds the grids; once, after the walk and before the first replay.
+    void Finish();
+    // Hands the filter, in the walk's order, what a walk in that mode with that window (null:
+    // none) would have handed it. After each delivery, afterEach (when set) may stop the replay
+    // by returning false.
+    void Replay(CQuorelFilter& filter, int mode, const CExtents* window,
+                const std::function<bool()>& afterEach = {}) const;
+    // Writes the walk's report records again, for a replay that stands for a walk.
+    void RepeatReports(CReport* report) const;
+
+private:
+    struct Segment {
+        ZPPoint p, q;
+        std::uint32_t order;
+    };
+    struct Text {
+        ZPPoint p;
+        char hAlign, vAlign;
+        QString contents;
+        std::uint32_t order;
+    };
+    struct Report {
+        int code;
+        QString description, message;
+    };
+    void SegmentsFor(const CQuorelFilter& filter, std::vector<int>& found) const;
+    void TextsIn(const CExtents* window, std::vector<int>& found) const;
+
+    std::vector<Segment> m_cSegments;
+    std::vector<Text> m_cTexts;
+    std::vector<Report> m_cReports;
+    std::uint32_t m_nNext = 0;
+    bool m_bChangedDrawing = false;
+    BoxGrid m_cSegmentGrid;
+    BoxGrid m_cTextGrid;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Drawings of many GB sheets for the speed cases and the tests that compare whole-layout
+// extraction with sheet-by-sheet extraction: the A3 assembly sheet as design offices draw it
+// (outer border, inner border with a 25 mm binding margin, the 180 x 56 title block at the inner
+// border's lower-right corner and a five-row detail list on top of it), repeated over model space.
+#include "kit/db/Database.h"
+#include "kit/db/Error.h"
+
+#include <QString>
+#include <memory>
+
+namespace gbsheets {
+
+// Width and height of the sheet and the room left between neighbouring sheets.
+constexpr double kSheetWidth = 420;
+constexpr double kSheetHeight = 297;
+constexpr double kSheetGap = 30;
+
+// The number of sheets in each row of a layout of that many sheets: about as many rows as columns.
+int ColumnsFor(int sheets);
+
+// A drawing whose model space holds that many sheets drawn with lines and texts, in rows from the
+// bottom up, left to right. The drawing number of sheet i (from 0) is "QD-<i>-00".
+std::unique_ptr<kit::Database> SheetLayout(int sheets);
+
+// A drawing whose model space holds one multiple insert of the block "GB_A3" (the sheet's frame
+// and title-block lines) with that many rows and columns.
+std::unique_ptr<kit::Database> FrameArray(int rows, int columns);
+
+// Writes the drawing as DXF with the kit's writer; false with the error filled in on failure.
+bool WriteDxf(const kit::Database& database, const QString& path, kit::Error* error);
+
+} // namespace gbsheets
