@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -31,6 +32,7 @@ constexpr int kMissingFileId = 40952;
 constexpr int kCannotWriteId = 40953;
 constexpr int kCannotZipId = 40954;
 constexpr int kNoTemporaryFolderId = 40955;
+constexpr int kDrawingMissingId = 40956;
 
 // Start, output files and workbooks, drawings, readme, project file, archive.
 constexpr int kMeterSteps = 6;
@@ -64,6 +66,36 @@ const char* FolderOfArchive(int type)
         if (entry.type == type)
             return entry.folder;
     return nullptr;
+}
+
+// The name for a copy of the file in the folder: its own, else "name (2).ext", "name (3).ext" ...
+// Names that differ only in letter case count as taken, so that the package unpacks whole on
+// systems that ignore case.
+QString FreeNameIgnoringCase(const QString& folder, const QString& name)
+{
+    QSet<QString> taken;
+    for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        taken.insert(entry.toLower());
+    if (!taken.contains(name.toLower()))
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(extension);
+        if (!taken.contains(candidate.toLower()))
+            return candidate;
+    }
+}
+
+// Copies the file into the folder under a free name; the copy's name, or nothing on failure.
+QString CopyIntoFolder(const QFileInfo& file, const QString& folder)
+{
+    const QString name = FreeNameIgnoringCase(folder, file.fileName());
+    QString copyPath;
+    if (!file.isFile() || !CopyPathTo(file.filePath(), folder + u'/' + name, &copyPath))
+        return {};
+    return QFileInfo(copyPath).fileName();
 }
 
 void AddLine(CDelvanContex& contex, const QString& text)
@@ -244,7 +276,7 @@ bool ProjectPackager::CopyOptionalFile(const QString& source, const QString& fol
     const QString key = file.absoluteFilePath() + u'\n' + folder;
     if (m_copied.contains(key))
         return true;
-    if (!file.isFile() || !CopyPathTo(file.filePath(), folder))
+    if (CopyIntoFolder(file, folder).isEmpty())
         return Fail(Quoted(kCannotCopyId, u"无法复制文件“%1”", source));
     m_copied.insert(key);
     return true;
@@ -258,12 +290,13 @@ bool ProjectPackager::CopyDrawings(const QString& drawingFolder, const QString& 
         if (source.isEmpty())
             continue;
         const QFileInfo file(QString(source).replace(u'\\', u'/'));
+        if (!file.exists())
+            return Fail(Quoted(kDrawingMissingId, u"图纸文件“%1”不存在", source));
         QString copyName = copies.value(file.absoluteFilePath());
         if (copyName.isEmpty()) {
-            QString copyPath;
-            if (!file.isFile() || !CopyPathTo(file.filePath(), drawingFolder, &copyPath))
+            copyName = CopyIntoFolder(file, drawingFolder);
+            if (copyName.isEmpty())
                 return Fail(Quoted(kCannotCopyId, u"无法复制文件“%1”", source));
-            copyName = QFileInfo(copyPath).fileName();
             copies.insert(file.absoluteFilePath(), copyName);
         }
         paths.Redirect(*doc, unpackedFolder + QStringLiteral("/Drawing/") + copyName);

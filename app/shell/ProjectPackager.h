@@ -9,7 +9,8 @@
 // K is the archive's file name without ".zip" ("plant.rev" for ".../plant.rev.zip"). The project
 // file inside names each drawing where it will be once the archive is unpacked beside itself
 // (".../plant.rev/Drawing/a.dwg"). Drawings of the same file name both travel: the second copy
-// is renamed ("a (2).dwg") and its document names that copy.
+// is renamed ("a (2).dwg") and its document names that copy. Names that differ only in letter
+// case count as the same, so that the package unpacks whole where case is ignored.
 //
 // The package is gathered in a unique temporary folder that goes in every case. A failure (a
 // drawing that cannot be read, a full disk, an archive that cannot be written) is reported and
