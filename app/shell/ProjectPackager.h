@@ -28,7 +28,8 @@ public:
     // The document is not owned and must outlive the packager.
     explicit ProjectPackager(CQuorelDelvanDoc& document);
 
-    // Packs into the archive at location (see ArchivePath). The context's report receives the
+    // Packs into the archive at location (see ArchivePath). The context must hold a report and a
+    // progress meter. The report receives the
     // start and end lines (flushed to the output window), one line per output file or workbook
     // that no longer exists, and an error record when packing fails; its progress meter runs one
     // phase of six steps. True when the archive is at its place.
