@@ -29,10 +29,9 @@ public:
     explicit ProjectPackager(CQuorelDelvanDoc& document);
 
     // Packs into the archive at location (see ArchivePath). The context must hold a report and a
-    // progress meter. The report receives the
-    // start and end lines (flushed to the output window), one line per output file or workbook
-    // that no longer exists, and an error record when packing fails; its progress meter runs one
-    // phase of six steps. True when the archive is at its place.
+    // progress meter: the report receives the start and end lines (flushed to the output window),
+    // one line per output file or workbook that no longer exists, and an error record when
+    // packing fails; the meter runs one phase of six steps. True when the archive is in place.
     bool Pack(const QString& location, const QString& description, CDelvanContex& contex);
 
     // Why the last Pack failed; empty after a success.
