@@ -77,7 +77,7 @@ int DeleteFolderTree(const QString& folder)
     return QFileInfo::exists(path) ? 0 : 1;
 }
 
-int CopyPathTo(const QString& source, const QString& destination)
+int CopyPathTo(const QString& source, const QString& destination, QString* copyPath)
 {
     const QFileInfo from(WithoutTrailingSeparators(WithSlashes(source)));
     const QString to = WithoutTrailingSeparators(WithSlashes(destination));
@@ -88,14 +88,19 @@ int CopyPathTo(const QString& source, const QString& destination)
     const QString targetFolder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(targetFolder))
         return 0;
+    const auto copied = [&] {
+        if (copyPath)
+            *copyPath = target;
+        return 1;
+    };
     if (!from.isDir())
-        return QFile::copy(from.filePath(), target) ? 1 : 0;
+        return QFile::copy(from.filePath(), target) ? copied() : 0;
 
     const QString canonicalTargetFolder = QFileInfo(targetFolder).canonicalFilePath();
     if (IsSameOrBelow(canonicalTargetFolder, from.canonicalFilePath()))
         return 0;
     if (CopyFolderContents(from.filePath(), target))
-        return 1;
+        return copied();
     QDir(target).removeRecursively(); // the fresh copy only: its name was free
     return 0;
 }

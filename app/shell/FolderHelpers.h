@@ -12,8 +12,9 @@ int DeleteFolderTree(const QString& folder);
 // source's name) or, when no folder of that name exists, the path of the copy itself; missing
 // folders above it are created. A name that is taken gets a number, "name (2).ext",
 // "name (3).ext" ... (folders "name (2)"). A folder is never copied into itself. 1 when the copy
-// is complete; a folder copy that failed half-way is removed again.
-int CopyPathTo(const QString& source, const QString& destination);
+// is complete; a folder copy that failed half-way is removed again. copyPath, when given,
+// receives the path of the copy ('/' between levels) on success.
+int CopyPathTo(const QString& source, const QString& destination, QString* copyPath = nullptr);
 
 // Creates every missing level of the path, outermost first. 1 when the path is a folder
 // afterwards, whether it was created now or existed already.

@@ -210,7 +210,9 @@ TEST(FolderHelpers, CopyPathToNumbersTakenNames)
         {"Doc", "Doc"},             {"Doc", "Doc (2)"},
     };
     for (const auto& [source, copy] : copies) {
-        EXPECT_EQ(CopyPathTo(work + "/src/" + source, work + "/to"), 1) << source.toStdString();
+        QString copyPath;
+        EXPECT_EQ(CopyPathTo(work + "/src/" + source, work + "/to", &copyPath), 1) << source.toStdString();
+        EXPECT_EQ(copyPath, work + "/to/" + copy);
         EXPECT_EQ(ReadFile(work + "/to/" + copy), ReadFile(work + "/src/" + source)) << copy.toStdString();
     }
     EXPECT_EQ(ReadFile(work + "/to/Doc (2)/sheet.xls"), "sheet");

@@ -3,6 +3,7 @@
 // saves, reads back with the same objects, handles, tables and tree, and saves again byte for byte.
 #include "app/shell/ProjectFileWriter.h"
 #include "app/shell/tests/ProjectTestSupport.h"
+#include "app/testing/SampleDrawings.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/extraction/CQuorelTable.h"
@@ -12,7 +13,6 @@
 #include "core/model/CEngineerArchive.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CViewPort.h"
-#include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "platform/testing/TestSupport.h"
 
@@ -29,28 +29,6 @@ protected:
     {
         ProjectTest::SetUp();
         MainUserPreference::readFromRegistry();
-    }
-
-    // Reads the drawing and takes it into the project with its windows, as adding drawings does.
-    static void AddDrawing(CQuorelDelvanDoc& doc, CDWGFileAcceptHelper& helper, const QString& path)
-    {
-        CInfoDelvanProject& project = doc.GetProject();
-        CDelvanContex contex;
-        contex.SetProject(&project);
-        contex.SetReport(std::make_unique<CReport>());
-        std::unique_ptr<CDrawingDoc> drawing = helper.AcceptFile(path, &contex);
-        ASSERT_TRUE(drawing) << path.toStdString();
-        ASSERT_EQ(drawing->DelvInformation(1, project.m_pQuorelDelvanConfig.get(), &contex), 0) << path.toStdString();
-        ASSERT_FALSE(drawing->GetViewPorts()->empty());
-        std::list<CDrawingWindow*> windows;
-        drawing->CreateDefaultDrawingWindow(windows, 1);
-        ASSERT_EQ(project.AppendQuorelObject(drawing.release()), 0);
-        for (CDrawingWindow* window : windows) {
-            window->UpdateDeclare(project.m_pQuorelDelvanConfig.get());
-            window->UpdateKey(project.m_pQuorelDelvanConfig.get());
-            ASSERT_GE(project.m_pProductStructure->AddArchive(CEngineerArchive(window, ARCHIVE_DESIGN), nullptr, &contex), 0);
-            ASSERT_EQ(project.AppendQuorelObject(window), 0);
-        }
     }
 
     static void SumBoms(CQuorelDelvanDoc& doc)
@@ -109,10 +87,10 @@ TEST_F(SampleProject, GbDrawingsSaveAndReadBackEqual)
     ScriptedPrompts prompts;
     CQuorelDelvanDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    CDWGFileAcceptHelper helper;
-    for (const char* name : {"assembly_a3_r2000_gbk.dxf", "part_a4_2018.dxf", "three_sheets_r2000_gbk.dxf",
-                             "fixture_blocks_2010.dxf"})
-        AddDrawing(doc, helper, platform::testing::SharedDataDir() + QStringLiteral("/drawings/gb/") + QString::fromLatin1(name));
+    for (const QString& path : SampleDrawings::Gb(platform::testing::SharedDataDir())) {
+        QString error;
+        ASSERT_TRUE(SampleDrawings::AddTo(doc, path, &error)) << error.toStdString();
+    }
     SumBoms(doc);
     const CInfoDelvanProject& project = doc.GetProject();
     ASSERT_EQ(project.m_cDrawingWindows.size(), 6u);
