@@ -146,6 +146,31 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
             painter.fillPath(list.paths[item.first], color);
             break;
         }
+        case DisplayItem::kStrokedPath: {
+            const double w = (item.box.maxX - item.box.minX) * scale, h = (item.box.maxY - item.box.minY) * scale;
+            if (w < kSmallestFill && h < kSmallestFill)
+                break;
+            choose(item);
+            painter.strokePath(list.paths[item.first], pen);
+            break;
+        }
+        case DisplayItem::kImage: {
+            const DisplayImage& image = list.images[item.first];
+            painter.save();
+            QPainterPath clip;
+            clip.addPolygon(toDevice.map(image.clip));
+            painter.resetTransform();
+            painter.setClipPath(clip, Qt::IntersectClip);
+            painter.setWorldTransform(image.pixelToWorld * toDevice);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            if (m_nColorMode == kGrey)
+                painter.drawImage(QPointF(0, 0), image.picture.convertToFormat(QImage::Format_Grayscale8));
+            else
+                painter.drawImage(QPointF(0, 0), image.picture);
+            painter.restore();
+            painter.setWorldTransform(toDevice);
+            break;
+        }
         case DisplayItem::kViewport: {
             const Database* db = m_pContext->database().get();
             const BlockRecord* model = db ? db->modelSpace() : nullptr;

@@ -62,6 +62,45 @@ void DisplayList::addFilledPath(const QPainterPath& path, const DisplayItem& sty
     items.push_back(item);
 }
 
+void DisplayList::addStrokedPath(const QPainterPath& path, const DisplayItem& style)
+{
+    if (path.isEmpty())
+        return;
+    DisplayItem item = style;
+    item.kind = DisplayItem::kStrokedPath;
+    item.first = static_cast<std::uint32_t>(paths.size());
+    item.box = DisplayBox::of(path.boundingRect());
+    paths.push_back(path);
+    m_extents.add(item.box);
+    items.push_back(item);
+}
+
+void DisplayList::addImage(const DisplayImage& image, const DisplayItem& style)
+{
+    if (image.picture.isNull() || image.clip.size() < 3)
+        return;
+    DisplayItem item = style;
+    item.kind = DisplayItem::kImage;
+    item.first = static_cast<std::uint32_t>(images.size());
+    item.box = DisplayBox::of(image.clip.boundingRect());
+    images.push_back(image);
+    m_extents.add(item.box);
+    items.push_back(item);
+}
+
+std::uint16_t DisplayList::plotStyleIndex(const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+    for (std::size_t i = 1; i < plotStyleNames.size(); ++i)
+        if (plotStyleNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<std::uint16_t>(i);
+    if (plotStyleNames.size() >= 0xFFFF)
+        return 0;
+    plotStyleNames.push_back(name);
+    return static_cast<std::uint16_t>(plotStyleNames.size() - 1);
+}
+
 void DisplayList::addViewport(const DisplayViewport& viewport, const DisplayItem& style)
 {
     if (viewport.clip.size() < 3)

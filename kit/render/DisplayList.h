@@ -4,6 +4,7 @@
 // text, and the paper-space viewports that show model space. Colours and lineweights are kept
 // as the drawing gives them, so that one list serves screen and plotted output alike; the device
 // that paints the list turns them into pens.
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <QString>
+
 #include <vector>
 
 namespace kit {
@@ -62,12 +65,21 @@ struct DisplayItem {
         kFilledPath,    // a path filled with the odd-even rule (hatches, text)
         kMask,          // points, filled with the background (wipeouts)
         kViewport,      // a paper-space viewport showing model space
+        kStrokedPath,   // a path drawn with the pen (characters of shape fonts)
+        kImage,         // a picture, placed by its transform
+    };
+    // What an item is drawn for, as far as plot styles tell things apart.
+    enum Flag : std::uint8_t {
+        kText = 1,      // characters of a text
+        kDashed = 2,    // dashes of the entity's own linetype
     };
     Kind kind = kPolyline;
     bool closed = false;
     DisplayColor color;
     std::int16_t lineweight = 25;   // hundredths of a millimetre
     bool plottable = true;          // false for what never goes to paper (non-plotting layers)
+    std::uint8_t flags = 0;
+    std::uint16_t plotStyle = 0;    // into DisplayList::plotStyleNames; 0 for none
     std::uint32_t first = 0;        // into points, paths or viewports
     std::uint32_t count = 0;        // number of points
     DisplayBox box;
@@ -79,12 +91,23 @@ struct DisplayViewport {
     QPolygonF clip;                 // paper coordinates
 };
 
+// A picture: its pixels mapped into the world by a transform (pixel (0, 0) is the picture's
+// upper-left corner), clipped to an outline in world coordinates.
+struct DisplayImage {
+    QImage picture;
+    QTransform pixelToWorld;
+    QPolygonF clip;
+};
+
 class DisplayList {
 public:
     std::vector<DisplayItem> items;
     std::vector<QPointF> points;
     std::vector<QPainterPath> paths;
     std::vector<DisplayViewport> viewports;
+    std::vector<DisplayImage> images;
+    // Names of the named plot styles items use; the first is empty (no style).
+    std::vector<QString> plotStyleNames{QString()};
 
     // The box of everything in the list (viewports by their clip outline).
     DisplayBox extents() const { return m_extents; }
@@ -95,6 +118,10 @@ public:
     void addPoint(const QPointF& p, const DisplayItem& style);
     void addFilledPolygon(const std::vector<QPointF>& pts, const DisplayItem& style);
     void addFilledPath(const QPainterPath& path, const DisplayItem& style);
+    void addStrokedPath(const QPainterPath& path, const DisplayItem& style);
+    void addImage(const DisplayImage& image, const DisplayItem& style);
+    // The index of a plot style name, added when new.
+    std::uint16_t plotStyleIndex(const QString& name);
     void addMask(const std::vector<QPointF>& pts, const DisplayItem& style);
     void addViewport(const DisplayViewport& viewport, const DisplayItem& style);
 

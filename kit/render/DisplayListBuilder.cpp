@@ -654,14 +654,14 @@ void DisplayListBuilder::addText(const Text& text, const QString& contents, cons
     if (decoded.trimmed().isEmpty())
         return;
     const TextStyleRecord* textStyle = m_db.textStyle(text.style);
-    const QString family = m_fonts.familyFor(textStyle ? textStyle->fontFile : QString());
+    const QString family = familyOf(textStyle);
     double height = text.height > 0 ? text.height : (textStyle && textStyle->height > 0 ? textStyle->height : m_db.header.textSize);
     double widthFactor = text.widthFactor > 0 ? text.widthFactor : (textStyle ? textStyle->widthFactor : 1.0);
     if (!(height > 0) || !Finite(height) || !(widthFactor > 0) || !Finite(widthFactor))
         return;
     const TextShaper shaper(m_fonts);
     const TextShaper::Shape shape = shaper.shape(decoded, family);
-    if (shape.outline.isEmpty() || shape.advance <= 0)
+    if (shape.isEmpty() || shape.advance <= 0)
         return;
 
     QPointF anchor = XY(text.anchor());
@@ -709,7 +709,22 @@ void DisplayListBuilder::addText(const Text& text, const QString& contents, cons
     const QTransform toWorld = glyphs * local * PlaneToWorld(text.normal, text.position.z) * in.transform;
     if (!toWorld.isInvertible())
         return;
-    m_list.addFilledPath(toWorld.map(shape.outline), style.item);
+    addTextPaths(toWorld.map(shape.outline), toWorld.map(shape.strokes), style.item);
+}
+
+QString DisplayListBuilder::familyOf(const TextStyleRecord* textStyle) const
+{
+    if (!textStyle)
+        return m_fonts.familyFor(QString());
+    return m_fonts.familyFor(textStyle->fontFile, textStyle->bigFontFile, m_db.header.codePage);
+}
+
+void DisplayListBuilder::addTextPaths(const QPainterPath& outline, const QPainterPath& strokes, const DisplayItem& style)
+{
+    DisplayItem item = style;
+    item.flags |= DisplayItem::kText;
+    m_list.addFilledPath(outline, item);
+    m_list.addStrokedPath(strokes, item);
 }
 
 void DisplayListBuilder::addMText(const MText& mtext, const QString& contents, const Style& style, const Inherited& in)
@@ -717,7 +732,8 @@ void DisplayListBuilder::addMText(const MText& mtext, const QString& contents, c
     const TextStyleRecord* textStyle = m_db.textStyle(mtext.style);
     MTextLayout::Parameters p;
     p.contents = contents;
-    p.family = m_fonts.familyFor(textStyle ? textStyle->fontFile : QString());
+    p.family = familyOf(textStyle);
+    p.codePage = m_db.header.codePage;
     p.height = mtext.height > 0 ? mtext.height : (textStyle && textStyle->height > 0 ? textStyle->height : m_db.header.textSize);
     p.width = mtext.width;
     p.attachment = mtext.attachment;
@@ -735,7 +751,7 @@ void DisplayListBuilder::addMText(const MText& mtext, const QString& contents, c
         DisplayItem item = style.item;
         if (piece.color)
             item.color = *piece.color;
-        m_list.addFilledPath(toWorld.map(piece.outline), item);
+        addTextPaths(toWorld.map(piece.outline), toWorld.map(piece.strokes), item);
     }
 }
 

@@ -26,6 +26,7 @@ class LwPolyline;
 class MText;
 class Polyline;
 class Text;
+class TextStyleRecord;
 class Viewport;
 
 class DisplayListBuilder {
@@ -71,6 +72,9 @@ private:
     void addText(const Text& text, const QString& contents, const Style& style, const Inherited& in);
     void addMText(const MText& mtext, const QString& contents, const Style& style, const Inherited& in);
     void addViewport(const Viewport& viewport, const Style& style, const Inherited& in);
+    // A text style's fonts (its shape font with its big font, or its TrueType face).
+    QString familyOf(const TextStyleRecord* textStyle) const;
+    void addTextPaths(const QPainterPath& outline, const QPainterPath& strokes, const DisplayItem& style);
     void addUnknown(const Entity& entity, const Style& style, const Inherited& in);
 
     // Lines in world coordinates, dashed by the style's linetype.

@@ -1,8 +1,12 @@
 #include "kit/render/FontProvider.h"
 
+#include "kit/fonts/ShxFont.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+
+#include <iconv.h>
 
 namespace kit {
 
@@ -11,11 +15,27 @@ namespace {
 // Outlines are taken at this pixel size and scaled down.
 constexpr int kReferenceSize = 100;
 
+// Families of shape fonts start with this, which no installed family does.
+const QString& ShapePrefix()
+{
+    static const QString prefix = QStringLiteral("\x01shx|");
+    return prefix;
+}
+
 bool IsTrueTypeFile(const QString& name)
 {
     const QString lower = name.toLower();
     return lower.endsWith(QLatin1String(".ttf")) || lower.endsWith(QLatin1String(".ttc"))
         || lower.endsWith(QLatin1String(".otf"));
+}
+
+// A style's shape font may be named without its extension ("txt" is "txt.shx").
+QString ShapeFileName(const QString& name)
+{
+    const QString bare = name.trimmed();
+    if (bare.isEmpty() || QFileInfo(bare).suffix().isEmpty())
+        return bare.isEmpty() ? bare : bare + QLatin1String(".shx");
+    return bare;
 }
 
 // Characters drawn at the height of Chinese characters rather than at cap height.
@@ -33,6 +53,62 @@ QFont ReferenceFont(const QString& family)
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
     return font;
+}
+
+// The double-byte code pages big fonts are numbered in, by the drawing's code page.
+struct BigFontCodePage {
+    const char* drawing;
+    const char* codec;
+};
+constexpr BigFontCodePage kBigFontCodePages[] = {
+    {"ANSI_936", "GBK"}, {"ANSI_932", "CP932"}, {"ANSI_949", "CP949"}, {"ANSI_950", "BIG5"},
+};
+
+QByteArray BigFontCodec(const QString& codePage)
+{
+    for (const BigFontCodePage& page : kBigFontCodePages)
+        if (codePage.compare(QLatin1String(page.drawing), Qt::CaseInsensitive) == 0)
+            return page.codec;
+    return "GBK";
+}
+
+// The character's two-byte code in the code page; 0 when it has none.
+std::uint32_t DoubleByteCode(char32_t c, const QByteArray& codec)
+{
+    iconv_t cd = iconv_open(codec.constData(), "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return 0;
+    char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF), static_cast<char>((c >> 16) & 0xFF),
+                  static_cast<char>((c >> 24) & 0xFF)};
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = sizeof in, outLeft = sizeof out;
+    const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || sizeof out - outLeft != 2)
+        return 0;
+    return (static_cast<std::uint8_t>(out[0]) << 8) | static_cast<std::uint8_t>(out[1]);
+}
+
+// Signs ordinary shape fonts keep below 256 in places of their own ("%%d", "%%p", "%%c").
+struct ShapeAlias {
+    char32_t character;
+    std::uint32_t shape;
+};
+constexpr ShapeAlias kShapeAliases[] = {
+    {0x00B0, 127}, {0x00B1, 128}, {0x00D8, 129}, {0x2205, 129}, {0x2300, 129},
+};
+
+QPainterPath StrokePath(const ShxFont::Glyph& g, double scale)
+{
+    QPainterPath path;
+    for (const auto& stroke : g.strokes) {
+        path.moveTo(stroke.front() * scale);
+        for (std::size_t i = 1; i < stroke.size(); ++i)
+            path.lineTo(stroke[i] * scale);
+    }
+    return path;
 }
 
 } // namespace
@@ -56,10 +132,21 @@ QString FontProvider::locateFontFile(const QString&)
     return {};
 }
 
-QString FontProvider::familyFor(const QString& fontFile)
+QString FontProvider::locateShapeFile(const QString&)
+{
+    return {};
+}
+
+bool FontProvider::isShapeFamily(const QString& family)
+{
+    return family.startsWith(ShapePrefix());
+}
+
+QString FontProvider::familyFor(const QString& fontFile, const QString& bigFontFile, const QString& codePage)
 {
     std::lock_guard lock(m_mutex);
-    const QString key = fontFile.toCaseFolded();
+    const QString key = fontFile.toCaseFolded() + QLatin1Char('|') + bigFontFile.toCaseFolded() + QLatin1Char('|')
+        + codePage.toCaseFolded();
     auto found = m_families.constFind(key);
     if (found != m_families.constEnd())
         return found.value();
@@ -70,12 +157,54 @@ QString FontProvider::familyFor(const QString& fontFile)
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!families.isEmpty())
             family = families.front();
-    } else if (!fontFile.isEmpty() && !fontFile.contains(QLatin1Char('.'))
+    } else if (!fontFile.isEmpty() && !fontFile.contains(QLatin1Char('.')) && bigFontFile.isEmpty()
                && QFontDatabase::families().contains(fontFile, Qt::CaseInsensitive)) {
         // A family name, as multi-line texts give them.
         family = fontFile;
+    } else if (!fontFile.trimmed().isEmpty() || !bigFontFile.trimmed().isEmpty()) {
+        const QString shapes = shapeFamily(fontFile, bigFontFile, codePage);
+        if (!shapes.isEmpty())
+            family = shapes;
     }
     m_families.insert(key, family);
+    return family;
+}
+
+std::shared_ptr<const ShxFont> FontProvider::loadShapeFont(const QString& name)
+{
+    const QString file = ShapeFileName(name);
+    if (file.isEmpty())
+        return nullptr;
+    const QString path = locateShapeFile(file);
+    if (path.isEmpty())
+        return nullptr;
+    auto found = m_shapeFonts.constFind(path);
+    if (found != m_shapeFonts.constEnd())
+        return found.value();
+    std::shared_ptr<const ShxFont> font = ShxFont::fromFile(path);
+    m_shapeFonts.insert(path, font);
+    return font;
+}
+
+QString FontProvider::shapeFamily(const QString& fontFile, const QString& bigFontFile, const QString& codePage)
+{
+    ShapeFamily shapes;
+    if (!IsTrueTypeFile(fontFile))
+        shapes.font = loadShapeFont(fontFile);
+    shapes.bigFont = loadShapeFont(bigFontFile);
+    // A big font named as the style's own font serves as its big font.
+    if (shapes.font && shapes.font->kind() == ShxFont::Kind::BigFont && !shapes.bigFont)
+        std::swap(shapes.font, shapes.bigFont);
+    if (shapes.bigFont && shapes.bigFont->kind() != ShxFont::Kind::BigFont)
+        shapes.bigFont.reset();
+    if (shapes.font && shapes.font->kind() == ShxFont::Kind::BigFont)
+        shapes.font.reset();
+    if (!shapes.font && !shapes.bigFont)
+        return {};
+    shapes.codec = BigFontCodec(codePage);
+    const QString family = ShapePrefix() + fontFile.toCaseFolded() + QLatin1Char('|') + bigFontFile.toCaseFolded()
+        + QLatin1Char('|') + QString::fromLatin1(shapes.codec);
+    m_shapeFamilies.insert(family, shapes);
     return family;
 }
 
@@ -84,9 +213,15 @@ const FontProvider::Metrics& FontProvider::metricsFor(const QString& family)
     auto found = m_metrics.constFind(family);
     if (found != m_metrics.constEnd())
         return found.value();
+    Metrics m;
+    const auto shapes = m_shapeFamilies.constFind(family);
+    if (shapes != m_shapeFamilies.constEnd()) {
+        const ShxFont* font = shapes->font ? shapes->font.get() : shapes->bigFont.get();
+        m.descent = font && font->below() > 0 && font->above() > 0 ? double(font->below()) / font->above() : 0.25;
+        return m_metrics.insert(family, m).value();
+    }
     const QFont font = ReferenceFont(family);
     const QFontMetricsF fm(font);
-    Metrics m;
     const double cap = fm.tightBoundingRect(QStringLiteral("H")).height();
     m.latinScale = cap > 0 ? 1.0 / cap : 1.0 / (0.7 * kReferenceSize);
     const double cjk = fm.tightBoundingRect(QString(QChar(0x56FD))).height();   // 国
@@ -108,6 +243,14 @@ FontProvider::Glyph FontProvider::glyph(const QString& family, char32_t characte
     auto found = glyphs.constFind(character);
     if (found != glyphs.constEnd())
         return found.value();
+    const auto shapes = m_shapeFamilies.constFind(family);
+    const Glyph g = shapes != m_shapeFamilies.constEnd() ? shapeGlyph(shapes.value(), character)
+                                                         : outlineGlyph(family, character);
+    return glyphs.insert(character, g).value();
+}
+
+FontProvider::Glyph FontProvider::outlineGlyph(const QString& family, char32_t character)
+{
     const Metrics& m = metricsFor(family);
     const double scale = IsWideCharacter(character) ? m.cjkScale : m.latinScale;
     const QFont font = ReferenceFont(family);
@@ -118,7 +261,37 @@ FontProvider::Glyph FontProvider::glyph(const QString& family, char32_t characte
     // Glyphs come with y down; the drawing's y points up.
     g.outline = QTransform(scale, 0, 0, -scale, 0, 0).map(path);
     g.advance = QFontMetricsF(font).horizontalAdvance(text) * scale;
-    return glyphs.insert(character, g).value();
+    return g;
+}
+
+FontProvider::Glyph FontProvider::shapeGlyph(const ShapeFamily& family, char32_t character)
+{
+    auto fromShape = [](const ShxFont& font, std::uint32_t number, Glyph& out) {
+        if (!font.hasShape(number))
+            return false;
+        const double scale = 1.0 / font.height();
+        const ShxFont::Glyph g = font.shape(number);
+        out.strokes = StrokePath(g, scale);
+        out.advance = g.advance.x() * scale;
+        return true;
+    };
+    Glyph g;
+    if (family.bigFont && character >= 0x80) {
+        const std::uint32_t code = DoubleByteCode(character, family.codec);
+        if (code != 0 && family.bigFont->isLeadByte(static_cast<std::uint8_t>(code >> 8))
+            && fromShape(*family.bigFont, code, g))
+            return g;
+    }
+    if (family.font) {
+        const bool unicode = family.font->kind() == ShxFont::Kind::Unifont;
+        if ((unicode || character < 256) && fromShape(*family.font, character, g))
+            return g;
+        for (const ShapeAlias& alias : kShapeAliases)
+            if (alias.character == character && fromShape(*family.font, alias.shape, g))
+                return g;
+    }
+    // Neither font has it: the fallback family's outline.
+    return outlineGlyph(fallbackFamily(), character);
 }
 
 } // namespace kit

@@ -1,11 +1,17 @@
 #pragma once
-// Where the display gets the outlines of text from. A text style names a font file: a TrueType
-// file that the provider can find is loaded and used; any other font (a shape font, or a
-// TrueType font that cannot be found) is drawn with the fallback TrueType family, which has the
-// Chinese characters too. A provider for shape fonts derives from this class.
+// Where the display gets the shapes of text from. A text style names a font file and, for the
+// characters of Chinese, Japanese or Korean code pages, a big font:
+// - a TrueType file that the provider can find is loaded and used;
+// - a shape font (".shx", or a name without extension) and its big font, when the provider can
+//   find them, draw their characters as strokes; characters neither font has come from the
+//   fallback family;
+// - anything else (a font that cannot be found) is drawn with the fallback TrueType family,
+//   which has the Chinese characters too.
+// Finding files is left to derived providers (the drawing module looks in its support folders);
+// the base finds none.
 //
-// Glyph outlines are cached per font and character. One provider may serve several drawings;
-// its calls are serialised by an internal lock.
+// Glyphs are cached per font and character, fonts per file. One provider may serve several
+// drawings; its calls are serialised by an internal lock.
 #include <QFont>
 #include <QHash>
 #include <QPainterPath>
@@ -16,14 +22,17 @@
 
 namespace kit {
 
+class ShxFont;
 class TextStyleRecord;
 
 class FontProvider {
 public:
-    // One character's outline, at a height of 1 (its cap height, or the height of a Chinese
-    // character, is 1), base line at y = 0 and y pointing up; advance in the same unit.
+    // One character at a height of 1 (its cap height, or the height of a Chinese character, is
+    // 1), base line at y = 0 and y pointing up, advance in the same unit: a filled outline
+    // (TrueType) or strokes drawn with the pen (shape fonts), one of them empty.
     struct Glyph {
         QPainterPath outline;
+        QPainterPath strokes;
         double advance = 0.0;
     };
 
@@ -32,13 +41,16 @@ public:
     FontProvider(const FontProvider&) = delete;
     FontProvider& operator=(const FontProvider&) = delete;
 
-    // The family for a style's font file (or for a family named by a multi-line text's
-    // formatting code); never empty.
-    QString familyFor(const QString& fontFile);
-    // The outline of one character in that family.
+    // The family for a style's font file and big font (or for a family named by a multi-line
+    // text's formatting code); never empty. codePage: the drawing's ("ANSI_936" ...), which says
+    // how the characters of a big font are numbered; Chinese (GBK) for any other.
+    QString familyFor(const QString& fontFile, const QString& bigFontFile = QString(), const QString& codePage = QString());
+    // One character in that family.
     Glyph glyph(const QString& family, char32_t character);
     // How far below the base line the family's descenders reach, at height 1.
     double descent(const QString& family);
+    // Whether the family draws with shape fonts.
+    static bool isShapeFamily(const QString& family);
 
     // The family used when no other is found.
     static QString fallbackFamily();
@@ -49,6 +61,9 @@ protected:
     // The full path of a TrueType font file the drawing names; empty when there is none. The
     // base looks nowhere; the drawing module looks in its support folders.
     virtual QString locateFontFile(const QString& fontFile);
+    // The full path of a shape font or big font (the name has its ".shx"); empty when there is
+    // none. The base looks nowhere.
+    virtual QString locateShapeFile(const QString& fontFile);
 
 private:
     struct Metrics {
@@ -56,12 +71,23 @@ private:
         double cjkScale = 1.0;     // reference size to Chinese character height 1
         double descent = 0.25;
     };
+    struct ShapeFamily {
+        std::shared_ptr<const ShxFont> font;
+        std::shared_ptr<const ShxFont> bigFont;
+        QByteArray codec;          // how big-font characters are numbered (an iconv name)
+    };
     const Metrics& metricsFor(const QString& family);
+    std::shared_ptr<const ShxFont> loadShapeFont(const QString& name);
+    QString shapeFamily(const QString& fontFile, const QString& bigFontFile, const QString& codePage);
+    Glyph outlineGlyph(const QString& family, char32_t character);
+    Glyph shapeGlyph(const ShapeFamily& family, char32_t character);
 
     std::mutex m_mutex;
     QHash<QString, QString> m_families;          // font file (folded) -> family
     QHash<QString, Metrics> m_metrics;
     QHash<QString, QHash<char32_t, Glyph>> m_glyphs;
+    QHash<QString, ShapeFamily> m_shapeFamilies;
+    QHash<QString, std::shared_ptr<const ShxFont>> m_shapeFonts;   // by path; null: unreadable
 };
 
 } // namespace kit

@@ -18,6 +18,7 @@ constexpr double kStackScale = 0.7;
 
 struct Format {
     QString family;
+    QString codePage;         // of the drawing, for big fonts
     double height = 1.0;
     double widthFactor = 1.0;
     double oblique = 0.0;
@@ -105,8 +106,12 @@ std::vector<Run> Parse(const QString& s, const Format& base, FontProvider& fonts
         case '~': current.text += QChar(0x00A0); --i; break;
         case '\\': case '{': case '}': current.text += code; --i; break;
         case 'f': case 'F': {
+            // "\Ffamily|b0|i0;" names a family or font file; "\Ftxt.shx,big.shx;" a shape
+            // font with its big font.
             const QString arg = ReadArgument(s, i);
-            next.family = fonts.familyFor(arg.section(QLatin1Char('|'), 0, 0));
+            const QString font = arg.section(QLatin1Char('|'), 0, 0);
+            next.family = fonts.familyFor(font.section(QLatin1Char(','), 0, 0).trimmed(),
+                                          font.section(QLatin1Char(','), 1, 1).trimmed(), base.codePage);
             setFormat(next);
             --i;
             break;
@@ -174,6 +179,7 @@ std::vector<Run> Parse(const QString& s, const Format& base, FontProvider& fonts
 struct Placed {
     std::optional<DisplayColor> color;
     QPainterPath outline;
+    QPainterPath strokes;
     double x = 0, width = 0;
 };
 
@@ -249,6 +255,7 @@ private:
         Placed piece;
         piece.color = f.color;
         piece.outline = formatTransform(f).map(shape.outline);
+        piece.strokes = formatTransform(f).map(shape.strokes);
         piece.width = shape.advance * f.height * f.widthFactor;
         decorate(piece.outline, f, piece.width);
         Line& line = m_lines.back();
@@ -270,14 +277,19 @@ private:
         piece.color = run.format.color;
         piece.width = w + run.format.height * 0.2;
         const double h = run.format.height;
+        auto add = [&](const TextShaper::Shape& part, double x, double y) {
+            const QTransform at = formatTransform(small) * QTransform::fromTranslate(x, y);
+            piece.outline.addPath(at.map(part.outline));
+            piece.strokes.addPath(at.map(part.strokes));
+        };
         if (run.stackKind == QLatin1Char('^')) {
             // Superscript over subscript, without a bar.
-            piece.outline.addPath(QTransform::fromTranslate(0, h * 0.6).map(formatTransform(small).map(upper.outline)));
-            piece.outline.addPath(QTransform::fromTranslate(0, -h * 0.3).map(formatTransform(small).map(lower.outline)));
+            add(upper, 0, h * 0.6);
+            add(lower, 0, -h * 0.3);
         } else {
             const double ux = (w - upper.advance * scale) / 2, lx = (w - lower.advance * scale) / 2;
-            piece.outline.addPath(QTransform::fromTranslate(ux, h * 0.6).map(formatTransform(small).map(upper.outline)));
-            piece.outline.addPath(QTransform::fromTranslate(lx, -h * 0.4).map(formatTransform(small).map(lower.outline)));
+            add(upper, ux, h * 0.6);
+            add(lower, lx, -h * 0.4);
             piece.outline.addRect(QRectF(0, h * 0.45, w, h * 0.05));
         }
         Line& line = m_lines.back();
@@ -297,6 +309,7 @@ std::vector<MTextLayout::Piece> MTextLayout::layout(const Parameters& p) const
 {
     Format base;
     base.family = p.family;
+    base.codePage = p.codePage;
     base.height = p.height > 0 ? p.height : 1.0;
     base.widthFactor = p.widthFactor > 0 ? p.widthFactor : 1.0;
     base.oblique = p.oblique;
@@ -334,13 +347,13 @@ std::vector<MTextLayout::Piece> MTextLayout::layout(const Parameters& p) const
         const Line& line = lines[i];
         const double lineX = shiftX + (column == 0 ? 0.0 : (column == 1 ? (blockWidth - line.width) / 2 : blockWidth - line.width));
         for (const Placed& placed : line.pieces) {
-            if (placed.outline.isEmpty())
+            if (placed.outline.isEmpty() && placed.strokes.isEmpty())
                 continue;
-            const QPainterPath moved = QTransform::fromTranslate(lineX + placed.x, baselines[i] + shiftY).map(placed.outline);
-            if (!pieces.empty() && pieces.back().color == placed.color)
-                pieces.back().outline.addPath(moved);
-            else
-                pieces.push_back(Piece{placed.color, moved});
+            const QTransform at = QTransform::fromTranslate(lineX + placed.x, baselines[i] + shiftY);
+            if (pieces.empty() || pieces.back().color != placed.color)
+                pieces.push_back(Piece{placed.color, {}, {}});
+            pieces.back().outline.addPath(at.map(placed.outline));
+            pieces.back().strokes.addPath(at.map(placed.strokes));
         }
     }
     return pieces;

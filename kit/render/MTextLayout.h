@@ -23,6 +23,7 @@ public:
     struct Parameters {
         QString contents;
         QString family;           // of the text's style
+        QString codePage;         // the drawing's, for big fonts named by formatting codes
         double height = 1.0;      // character height
         double width = 0.0;       // reference width; 0: no wrapping
         int attachment = 1;       // 1 top left ... 9 bottom right
@@ -30,10 +31,12 @@ public:
         double widthFactor = 1.0; // of the text's style
         double oblique = 0.0;     // of the text's style, radians
     };
-    // Outlines that share one colour; no colour: the text's own.
+    // Outlines (filled) and strokes (drawn with the pen) that share one colour; no colour: the
+    // text's own.
     struct Piece {
         std::optional<DisplayColor> color;
         QPainterPath outline;
+        QPainterPath strokes;
     };
 
     explicit MTextLayout(FontProvider& fonts) : m_fonts(fonts) {}

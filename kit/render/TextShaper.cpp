@@ -64,8 +64,11 @@ TextShaper::Shape TextShaper::shape(const QString& text, const QString& family, 
     const QList<uint> characters = text.toUcs4();
     for (uint c : characters) {
         const FontProvider::Glyph g = m_fonts.glyph(family, static_cast<char32_t>(c));
+        const QTransform at = QTransform::fromTranslate(x, 0);
         if (!g.outline.isEmpty())
-            result.outline.addPath(QTransform::fromTranslate(x, 0).map(g.outline));
+            result.outline.addPath(at.map(g.outline));
+        if (!g.strokes.isEmpty())
+            result.strokes.addPath(at.map(g.strokes));
         x += g.advance * tracking;
     }
     result.advance = x;

@@ -14,9 +14,12 @@ class TextShaper {
 public:
     explicit TextShaper(FontProvider& fonts) : m_fonts(fonts) {}
 
+    // Filled outlines of TrueType glyphs and strokes of shape-font glyphs.
     struct Shape {
         QPainterPath outline;
+        QPainterPath strokes;
         double advance = 0.0;   // width of the line
+        bool isEmpty() const { return outline.isEmpty() && strokes.isEmpty(); }
     };
     // tracking: factor on the spacing of characters (1 as the font has it).
     Shape shape(const QString& text, const QString& family, double tracking = 1.0) const;
