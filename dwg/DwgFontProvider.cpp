@@ -12,3 +12,8 @@ QString DwgFontProvider::locateFontFile(const QString& fontFile)
 {
     return g_cModuleServices.findFile(fontFile, nullptr, MyServices::kTrueTypeFontFile);
 }
+
+QString DwgFontProvider::locateShapeFile(const QString& fontFile)
+{
+    return g_cModuleServices.findFile(fontFile, nullptr, MyServices::kCompiledShapeFile);
+}

@@ -141,9 +141,31 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
     setLimit(1);
     // DWG or DXF, told by the content.
     std::unique_ptr<kit::Database> database = kit::DrawingFile::read(path, error);
+    if (database)
+        FindFontsOf(*database);
     meterProgress();
     stop();
     return database;
+}
+
+void MyServices::FindFontsOf(kit::Database& database)
+{
+    // The fonts are looked for as the drawing is read, so that missing ones are reported (and
+    // substituted) for the read in progress; the display draws with what was found.
+    auto find = [&](const QString& name, int hint) {
+        const QString key = name.trimmed().toCaseFolded();
+        if (key.isEmpty() || database.foundFiles.contains(key))
+            return;
+        const QString found = findFile(name.trimmed(), &database, hint);
+        if (!found.isEmpty())
+            database.foundFiles.insert(key, found);
+    };
+    for (const auto& style : database.textStyles.records()) {
+        const QString extension = Upper4(style->fontFile.trimmed());
+        const bool trueType = IsOneOf(extension, {".TTF", ".TTC"});
+        find(style->fontFile, style->isShapeFile() ? kCompiledShapeFile : (trueType ? kTrueTypeFontFile : kFontFile));
+        find(style->bigFontFile, kFontFile);
+    }
 }
 
 QString MyServices::findFile(const QString& fileName, const kit::Database* database, int hint)

@@ -46,7 +46,8 @@ public:
     // in progress.
     QString findFile(const QString& fileName, const kit::Database* database = nullptr, int hint = kDefault);
 
-    // Reads a drawing file. Null and the error when it cannot be read.
+    // Reads a drawing file and looks for the fonts of its text styles (their records go to the
+    // context of the read). Null and the error when it cannot be read.
     std::unique_ptr<kit::Database> readFile(const QString& path, kit::Error* error);
 
     // The context of the read in progress on the calling thread (null clears it). While it is
@@ -75,6 +76,8 @@ protected:
     virtual QString baseFindFile(const QString& fileName, const kit::Database* database, int hint);
 
 private:
+    // Looks for every font the drawing's text styles name, noting what was found in the drawing.
+    void FindFontsOf(kit::Database& database);
     QString FindFont(const QString& bareName, int hint, const QString& extension);
     QString FindSupportFile(const QString& fileName) const;
     QString SubstituteFont(const QString& requested);

@@ -134,7 +134,7 @@ TEST_F(DWGDrawingDocTest, LayoutsInDictionaryOrderThenModelPageSetups)
     EXPECT_NE(doc.GetPrintContext(), nullptr);
     EXPECT_NE(doc.GetScreenContext(), nullptr);
     EXPECT_EQ(doc.GetScreenContext()->paletteBackground, 0xFFFFFFu);
-    EXPECT_EQ(contex.GetReport()->nRecords(), 0u);
+    EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(*contex.GetReport()), 0u);
 
     // Reading again replaces the entries instead of adding to them.
     ASSERT_EQ(doc.LoadDoc(&contex), 1);
@@ -193,7 +193,7 @@ TEST_F(DWGDrawingDocTest, XmlRoundTripRelinksViewportsAndDoesNotGrow)
     const QByteArray first = XmlOf(*doc);
 
     auto reread = DocFromXml(first, &contex);
-    EXPECT_EQ(contex.GetReport()->nRecords(), 0u);
+    EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(*contex.GetReport()), 0u);
     ASSERT_TRUE(reread->GetDatabase());
     EXPECT_EQ(Entries(*reread), kTwoSheetEntries);
     EXPECT_EQ(reread->GetPlotStyleName(), "monochrome.ctb");
@@ -239,8 +239,9 @@ TEST_F(DWGDrawingDocTest, GoneDrawingKeepsTheStoredEntriesAndHandles)
     ASSERT_TRUE(QFile::remove(path));
 
     auto reread = DocFromXml(saved, &contex);
-    ASSERT_EQ(contex.GetReport()->nRecords(), 1u);
-    EXPECT_EQ(contex.GetReport()->recordUserMessage2(0), QStringLiteral("文件加载失败"));
+    const CReport& report = *contex.GetReport();
+    ASSERT_EQ(dwgtest::RecordsBesideMissingFonts(report), 1u);
+    EXPECT_EQ(report.recordUserMessage2(report.nRecords() - 1), QStringLiteral("文件加载失败"));
     EXPECT_FALSE(reread->GetDatabase());
     EXPECT_EQ(Entries(*reread), kTwoSheetEntries);
     for (const auto& entry : reread->GetLayoutDevices()) {

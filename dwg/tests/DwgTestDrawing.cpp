@@ -1,8 +1,20 @@
 #include "dwg/tests/DwgTestDrawing.h"
 
+#include "core/model/CReport.h"
+#include "core/model/CSharedGlobals.h"
+
 #include "kit/dxf/DxfWriter.h"
 
 namespace dwgtest {
+
+unsigned RecordsBesideMissingFonts(const CReport& report)
+{
+    unsigned count = 0;
+    for (const ReportRecord& record : report.records())
+        if (record.code != WARNCODE_FONT_MISSING)
+            ++count;
+    return count;
+}
 
 std::unique_ptr<kit::Database> TwoSheetDrawing()
 {

@@ -1,4 +1,5 @@
 #include "core/model/CReport.h"
+#include "dwg/tests/DwgTestDrawing.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/CDWGViewPort.h"
@@ -189,7 +190,7 @@ TEST_F(FileAcceptHelperTest, PageSetupModes)
         ASSERT_TRUE(doc) << c.what;
         EXPECT_EQ(doc->GetFileName(), *c.file);
         EXPECT_EQ(ViewPorts(*doc), c.expected) << c.what;
-        EXPECT_EQ(Report().nRecords(), 0u) << c.what;
+        EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(Report()), 0u) << c.what;
     }
 }
 
@@ -241,7 +242,7 @@ TEST_F(FileAcceptHelperTest, CancellationBeforeAndAfterTheRead)
         cancelling.SetReport(std::make_unique<CReport>());
         EXPECT_FALSE(helper.AcceptFile(path, &cancelling)) << after;
         EXPECT_EQ(cancelling.GetStatus(), DELV_CANCELLED) << after;
-        EXPECT_EQ(cancelling.GetReport()->nRecords(), 0u) << after;
+        EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(*cancelling.GetReport()), 0u) << after;
         EXPECT_FALSE(helper.Services().GetContex());
     }
 }
@@ -325,5 +326,5 @@ TEST_F(FileAcceptHelperTest, SampleDrawingsDeliverFrameLinesAndTexts)
         for (const char16_t* expected : c.texts)
             EXPECT_TRUE(texts.contains(QString::fromUtf16(expected))) << c.file << " " << QString::fromUtf16(expected).toStdString();
     }
-    EXPECT_EQ(Report().nRecords(), 0u);
+    EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(Report()), 0u);
 }

@@ -4,6 +4,7 @@
 #include "core/extraction/CQuorelTable.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
+#include "dwg/tests/DwgTestDrawing.h"
 #include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/tests/SheetTestDrawing.h"
@@ -106,7 +107,7 @@ TEST(RoadSamples, SampleDrawingsGiveTheirSheetsAndTables)
         std::unique_ptr<CDrawingDoc> doc = helper.AcceptFile(path, &contex);
         ASSERT_TRUE(doc) << drawing.file;
         ASSERT_EQ(doc->DelvInformation(1, &config, &contex), 0) << drawing.file;
-        EXPECT_EQ(contex.GetReport()->nRecords(), 0u) << drawing.file;
+        EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(*contex.GetReport()), 0u) << drawing.file;
         ASSERT_EQ(doc->GetViewPorts()->size(), drawing.sheets.size()) << drawing.file;
         std::size_t i = 0;
         for (const std::unique_ptr<CViewPort>& viewport : *doc->GetViewPorts()) {
@@ -134,7 +135,7 @@ TEST(RoadSamples, ExampleDrawingsOfEveryVersionGiveTheSameSheets)
         std::unique_ptr<CDrawingDoc> doc = helper.AcceptFile(folder + QString::fromLatin1(name), &contex);
         ASSERT_TRUE(doc) << name;
         EXPECT_EQ(doc->DelvInformation(1, &config, &contex), 0) << name;
-        EXPECT_EQ(contex.GetReport()->nRecords(), 0u) << name;
+        EXPECT_EQ(dwgtest::RecordsBesideMissingFonts(*contex.GetReport()), 0u) << name;
         std::vector<ZPPoint> corners;
         for (const std::unique_ptr<CViewPort>& viewport : *doc->GetViewPorts()) {
             corners.push_back(viewport->GetLowerLeft());

@@ -53,6 +53,13 @@ public:
     // header, as stored; empty when the file has none.
     QByteArray thumbnail;
 
+    // Support files the host found for the drawing while it was read, by the name the drawing
+    // gives them (case-folded): the fonts of its text styles, a substitute standing in for one
+    // that is missing. The display draws with these.
+    QHash<QString, QString> foundFiles;
+    // The full path found for a name, or the name itself.
+    QString foundFile(const QString& name) const { return foundFiles.value(name.toCaseFolded(), name); }
+
     // Look-up by handle: every registered object (records, entities, attributes, dictionaries,
     // layouts, other objects); null when none has that handle.
     Object* objectByHandle(Handle handle) const;

@@ -716,7 +716,8 @@ QString DisplayListBuilder::familyOf(const TextStyleRecord* textStyle) const
 {
     if (!textStyle)
         return m_fonts.familyFor(QString());
-    return m_fonts.familyFor(textStyle->fontFile, textStyle->bigFontFile, m_db.header.codePage);
+    return m_fonts.familyFor(m_db.foundFile(textStyle->fontFile), m_db.foundFile(textStyle->bigFontFile),
+                             m_db.header.codePage);
 }
 
 void DisplayListBuilder::addTextPaths(const QPainterPath& outline, const QPainterPath& strokes, const DisplayItem& style)

@@ -29,6 +29,13 @@ bool IsTrueTypeFile(const QString& name)
         || lower.endsWith(QLatin1String(".otf"));
 }
 
+// A full path the host found already.
+bool IsReadableFile(const QString& name)
+{
+    const QFileInfo info(name);
+    return info.isAbsolute() && info.isFile() && info.isReadable();
+}
+
 // A style's shape font may be named without its extension ("txt" is "txt.shx").
 QString ShapeFileName(const QString& name)
 {
@@ -152,7 +159,7 @@ QString FontProvider::familyFor(const QString& fontFile, const QString& bigFontF
         return found.value();
     QString family = fallbackFamily();
     if (IsTrueTypeFile(fontFile)) {
-        const QString path = locateFontFile(fontFile);
+        const QString path = IsReadableFile(fontFile) ? fontFile : locateFontFile(fontFile);
         const int id = path.isEmpty() ? -1 : QFontDatabase::addApplicationFont(path);
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!families.isEmpty())
@@ -175,7 +182,7 @@ std::shared_ptr<const ShxFont> FontProvider::loadShapeFont(const QString& name)
     const QString file = ShapeFileName(name);
     if (file.isEmpty())
         return nullptr;
-    const QString path = locateShapeFile(file);
+    const QString path = IsReadableFile(file) ? file : locateShapeFile(file);
     if (path.isEmpty())
         return nullptr;
     auto found = m_shapeFonts.constFind(path);

@@ -7,8 +7,8 @@
 //   fallback family;
 // - anything else (a font that cannot be found) is drawn with the fallback TrueType family,
 //   which has the Chinese characters too.
-// Finding files is left to derived providers (the drawing module looks in its support folders);
-// the base finds none.
+// A name that is the full path of a readable file is that file; finding other names is left to
+// derived providers (the drawing module looks in its support folders); the base finds none.
 //
 // Glyphs are cached per font and character, fonts per file. One provider may serve several
 // drawings; its calls are serialised by an internal lock.
