@@ -16,6 +16,43 @@ namespace {
 // to read costs most of a repaint and shows nothing.
 constexpr double kSmallestFill = 1.0;
 
+// Line ends, joins and fill patterns of plot styles; -1 (the object's) draws round ends and
+// joins and solid fills. Qt has no diamond ends or joins: round and bevel stand in.
+Qt::PenCapStyle CapOf(int endStyle)
+{
+    switch (endStyle) {
+    case 0: return Qt::FlatCap;
+    case 1: return Qt::SquareCap;
+    default: return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle JoinOf(int joinStyle)
+{
+    switch (joinStyle) {
+    case 0: return Qt::MiterJoin;
+    case 1:
+    case 3: return Qt::BevelJoin;
+    default: return Qt::RoundJoin;
+    }
+}
+
+Qt::BrushStyle BrushOf(int fillStyle)
+{
+    static constexpr Qt::BrushStyle kPatterns[] = {
+        Qt::SolidPattern,      // 64 solid
+        Qt::Dense4Pattern,     // 65 checkerboard
+        Qt::CrossPattern,      // 66 crosshatch
+        Qt::DiagCrossPattern,  // 67 diamonds
+        Qt::HorPattern,        // 68 horizontal bars
+        Qt::BDiagPattern,      // 69 slant left
+        Qt::FDiagPattern,      // 70 slant right
+        Qt::Dense6Pattern,     // 71 square dots
+        Qt::VerPattern,        // 72 vertical bars
+    };
+    return fillStyle >= 64 && fillStyle <= 72 ? kPatterns[fillStyle - 64] : Qt::SolidPattern;
+}
+
 } // namespace
 
 DisplayDevice::DisplayDevice() = default;
@@ -79,28 +116,46 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
     const double lineweightScale = plotting ? m_view->lineweightToDcScale() : 0.0;
 
     painter.setWorldTransform(toDevice);
-    // Pens are made once per colour and lineweight in a row of items that share them.
+    // Pens are made once per colour, lineweight and plot style in a row of items that share them.
     DisplayColor lastColor{0xFFFFFFFFu};
     int lastWeight = -1;
+    int lastStyle = -1;
     QColor color;
-    QPen pen;
+    QPen pen;        // lines, dashed by the plot style's line pattern
+    QPen textPen;    // strokes of characters, never dashed
+    QBrush fill;     // filled areas other than text, patterned by the plot style
     auto choose = [&](const DisplayItem& item) {
-        if (item.color == lastColor && item.lineweight == lastWeight)
+        if (item.color == lastColor && item.lineweight == lastWeight && item.plotStyle == lastStyle)
             return;
         lastColor = item.color;
         lastWeight = item.lineweight;
+        lastStyle = item.plotStyle;
         PlotStyleTable::Pen p;
         p.colorIndex = item.color.colorIndex();
         p.color = item.color.isTrueColor() ? (0xFF000000u | item.color.rgb()) : m_palette[static_cast<std::size_t>(p.colorIndex & 0xFF)];
         p.lineweight = item.lineweight;
+        if (item.plotStyle < list.plotStyleNames.size())
+            p.plotStyle = list.plotStyleNames[item.plotStyle];
         if (plotStyle)
             plotStyle->apply(p);
         if (m_nColorMode == kGrey)
             p.color = IndexPalette::toGrey(p.color);
         color = QColor::fromRgb(p.color);
         const double width = p.lineweight * lineweightScale;
-        pen = QPen(color, width >= 1.0 ? width : 0.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setCosmetic(true);
+        textPen = QPen(color, width >= 1.0 ? width : 0.0, Qt::SolidLine, CapOf(p.endStyle), JoinOf(p.joinStyle));
+        textPen.setCosmetic(true);
+        pen = textPen;
+        // Patterns are millimetres of paper; dash lengths of a pen count in pen widths.
+        const std::vector<double> pattern = PlotStyleTable::linePattern(p.linetype, p.linePatternSize);
+        if (!pattern.empty() && lineweightScale > 0) {
+            const double pixelsPerMillimetre = lineweightScale * 100;
+            const double penWidth = std::max(width, 1.0);
+            QList<qreal> dashes;
+            for (double length : pattern)
+                dashes.append(std::max(length * pixelsPerMillimetre / penWidth, 0.5));
+            pen.setDashPattern(dashes);
+        }
+        fill = QBrush(color, BrushOf(p.fillStyle));
     };
     for (const DisplayItem& item : list.items) {
         if (!visible.meets(item.box) || (plotting && !item.plottable))
@@ -129,8 +184,8 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
             break;
         case DisplayItem::kFilledPolygon:
             choose(item);
-            painter.setPen(QPen(color, 0));
-            painter.setBrush(color);
+            painter.setPen(fill.style() == Qt::SolidPattern ? QPen(color, 0) : QPen(Qt::NoPen));
+            painter.setBrush(fill);
             painter.drawPolygon(pts, n);
             break;
         case DisplayItem::kMask:
@@ -143,7 +198,7 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
             if (w < kSmallestFill && h < kSmallestFill)
                 break;
             choose(item);
-            painter.fillPath(list.paths[item.first], color);
+            painter.fillPath(list.paths[item.first], (item.flags & DisplayItem::kText) ? QBrush(color) : fill);
             break;
         }
         case DisplayItem::kStrokedPath: {
@@ -151,7 +206,7 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
             if (w < kSmallestFill && h < kSmallestFill)
                 break;
             choose(item);
-            painter.strokePath(list.paths[item.first], pen);
+            painter.strokePath(list.paths[item.first], textPen);
             break;
         }
         case DisplayItem::kImage: {

@@ -127,6 +127,12 @@ std::vector<QPointF> PictureOutline(const QPointF& origin, const QPointF& u, con
 DisplayListBuilder::DisplayListBuilder(const Database& database, FontProvider& fonts)
     : m_db(database), m_fonts(fonts), m_sampler(Tolerance(database.header.extentsMin, database.header.extentsMax))
 {
+    // Named plot styles: layers refer to the entries of the drawing's plot-style name dictionary.
+    const Dictionary* named = database.namedObjects();
+    const Handle names = named ? named->find(QStringLiteral("ACAD_PLOTSTYLENAME")) : Handle();
+    if (const auto* styles = database.objectAs<Dictionary>(names))
+        for (const Dictionary::Entry& e : styles->entries())
+            m_plotStyleNames.insert(e.object.value(), e.name);
 }
 
 DisplayList DisplayListBuilder::build(const BlockRecord& block)
@@ -155,7 +161,7 @@ std::vector<QPointF> DisplayListBuilder::mapAll(const QTransform& t, const std::
     return out;
 }
 
-bool DisplayListBuilder::resolve(const Entity& e, const Inherited& in, Style& style) const
+bool DisplayListBuilder::resolve(const Entity& e, const Inherited& in, Style& style)
 {
     if (e.invisible || e.erased)
         return false;
@@ -192,6 +198,9 @@ bool DisplayListBuilder::resolve(const Entity& e, const Inherited& in, Style& st
         lineweight = kDefaultLineweight;
     item.lineweight = static_cast<std::int16_t>(lineweight);
     item.plottable = !layer || (layer->plottable && layer->name.compare(QLatin1String("Defpoints"), Qt::CaseInsensitive) != 0);
+    item.plotStyle = 0;
+    if (layer && !layer->plotStyle.isNull() && !m_plotStyleNames.isEmpty())
+        item.plotStyle = m_list.plotStyleIndex(m_plotStyleNames.value(layer->plotStyle.value()));
 
     QString linetype = e.linetype;
     if (e.isLinetypeByLayer())

@@ -8,6 +8,7 @@
 #include "kit/render/CurveSampler.h"
 #include "kit/render/DisplayList.h"
 
+#include <QHash>
 #include <QString>
 #include <QTransform>
 
@@ -58,7 +59,7 @@ private:
         const LayerRecord* layer = nullptr;
     };
 
-    bool resolve(const Entity& entity, const Inherited& in, Style& style) const;
+    bool resolve(const Entity& entity, const Inherited& in, Style& style);
     Inherited passOn(const Entity& reference, const Style& style, const Inherited& in, const QTransform& blockToWorld) const;
 
     void addBlock(const BlockRecord& block, const Inherited& in);
@@ -92,6 +93,7 @@ private:
     std::size_t m_entities = 0;
     std::vector<const BlockRecord*> m_open;   // blocks being expanded, against cycles
     const BlockRecord* m_root = nullptr;
+    QHash<std::uint64_t, QString> m_plotStyleNames;   // by the handle layers refer to them with
 };
 
 } // namespace kit
