@@ -1,16 +1,17 @@
 #include "kit/render/FontProvider.h"
 
 #include "kit/fonts/ShxFont.h"
+#include "kit/text/TextCodec.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
-#include <iconv.h>
 
 namespace kit {
 
 namespace {
+
 
 // Outlines are taken at this pixel size and scaled down.
 constexpr int kReferenceSize = 100;
@@ -62,40 +63,28 @@ QFont ReferenceFont(const QString& family)
     return font;
 }
 
-// The double-byte code pages big fonts are numbered in, by the drawing's code page.
-struct BigFontCodePage {
-    const char* drawing;
-    const char* codec;
-};
-constexpr BigFontCodePage kBigFontCodePages[] = {
-    {"ANSI_936", "GBK"}, {"ANSI_932", "CP932"}, {"ANSI_949", "CP949"}, {"ANSI_950", "BIG5"},
-};
-
-QByteArray BigFontCodec(const QString& codePage)
+// Big fonts number their characters in the drawing's double-byte code page; drawings in another
+// code page (or none) take Simplified Chinese, the big fonts of this program's users.
+CodePage BigFontCodePage(const QString& drawingCodePage)
 {
-    for (const BigFontCodePage& page : kBigFontCodePages)
-        if (codePage.compare(QLatin1String(page.drawing), Qt::CaseInsensitive) == 0)
-            return page.codec;
-    return "GBK";
+    constexpr int kSimplifiedChinese = 39;   // ANSI_936
+    CodePage page;
+    if (!CodePage::ofName(drawingCodePage, page))
+        return CodePage::ofNumber(kSimplifiedChinese);
+    const QByteArrayView converter(page.iconvName());
+    for (const char* doubleByte : {"CP932", "CP936", "CP949", "CP950", "JOHAB"})
+        if (converter == QByteArrayView(doubleByte))
+            return page;
+    return CodePage::ofNumber(kSimplifiedChinese);
 }
 
-// The character's two-byte code in the code page; 0 when it has none.
-std::uint32_t DoubleByteCode(char32_t c, const QByteArray& codec)
+// The character's two-byte code in the codec's code page; 0 when it has none.
+std::uint32_t DoubleByteCode(char32_t c, TextCodec& codec)
 {
-    iconv_t cd = iconv_open(codec.constData(), "UTF-32LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    const QByteArray bytes = codec.encode(QString::fromUcs4(&c, 1));
+    if (bytes.size() != 2)
         return 0;
-    char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF), static_cast<char>((c >> 16) & 0xFF),
-                  static_cast<char>((c >> 24) & 0xFF)};
-    char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = out;
-    std::size_t inLeft = sizeof in, outLeft = sizeof out;
-    const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1) || sizeof out - outLeft != 2)
-        return 0;
-    return (static_cast<std::uint8_t>(out[0]) << 8) | static_cast<std::uint8_t>(out[1]);
+    return (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[0])) << 8) | static_cast<std::uint8_t>(bytes[1]);
 }
 
 // Signs ordinary shape fonts keep below 256 in places of their own ("%%d", "%%p", "%%c").
@@ -208,9 +197,9 @@ QString FontProvider::shapeFamily(const QString& fontFile, const QString& bigFon
         shapes.font.reset();
     if (!shapes.font && !shapes.bigFont)
         return {};
-    shapes.codec = BigFontCodec(codePage);
+    shapes.codec = std::make_shared<TextCodec>(BigFontCodePage(codePage));
     const QString family = ShapePrefix() + fontFile.toCaseFolded() + QLatin1Char('|') + bigFontFile.toCaseFolded()
-        + QLatin1Char('|') + QString::fromLatin1(shapes.codec);
+        + QLatin1Char('|') + shapes.codec->codePage().name();
     m_shapeFamilies.insert(family, shapes);
     return family;
 }
@@ -284,7 +273,7 @@ FontProvider::Glyph FontProvider::shapeGlyph(const ShapeFamily& family, char32_t
     };
     Glyph g;
     if (family.bigFont && character >= 0x80) {
-        const std::uint32_t code = DoubleByteCode(character, family.codec);
+        const std::uint32_t code = DoubleByteCode(character, *family.codec);
         if (code != 0 && family.bigFont->isLeadByte(static_cast<std::uint8_t>(code >> 8))
             && fromShape(*family.bigFont, code, g))
             return g;

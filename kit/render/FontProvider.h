@@ -23,6 +23,7 @@
 namespace kit {
 
 class ShxFont;
+class TextCodec;
 class TextStyleRecord;
 
 class FontProvider {
@@ -74,7 +75,7 @@ private:
     struct ShapeFamily {
         std::shared_ptr<const ShxFont> font;
         std::shared_ptr<const ShxFont> bigFont;
-        QByteArray codec;          // how big-font characters are numbered (an iconv name)
+        std::shared_ptr<TextCodec> codec;   // how big-font characters are numbered
     };
     const Metrics& metricsFor(const QString& family);
     std::shared_ptr<const ShxFont> loadShapeFont(const QString& name);

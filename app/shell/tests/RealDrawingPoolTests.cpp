@@ -13,6 +13,8 @@
 #include "dwg/DWGUserPreference.h"
 #include "platform/testing/TestSupport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -122,7 +124,11 @@ TEST(RealDrawingPool, TheSampleDrawingsGiveTheirSheetsAndTables)
         if (event.kind != Event::TaskFinished)
             continue;
         EXPECT_EQ(event.status, DELV_SUCCESS) << event.path.toStdString();
-        EXPECT_EQ(event.codes, (std::vector<int>{-1, -1})) << event.path.toStdString() << " "
+        // The tests have no font folder, so the fonts the drawings name are reported missing.
+        std::vector<int> codes;
+        std::copy_if(event.codes.begin(), event.codes.end(), std::back_inserter(codes),
+                     [](int code) { return code != WARNCODE_FONT_MISSING; });
+        EXPECT_EQ(codes, (std::vector<int>{-1, -1})) << event.path.toStdString() << " "
                                                             << event.texts.join(QLatin1Char('|')).toStdString();
     }
     for (const auto& [file, sheets] : expected) {
