@@ -53,6 +53,8 @@ public:
 
     bool hasShape(std::uint32_t number) const { return number != 0 && m_shapes.contains(number); }
     int shapeCount() const { return static_cast<int>(m_shapes.size()); }
+    // The numbers of the font's shapes, in no order.
+    std::vector<std::uint32_t> shapeNumbers() const { return {m_shapes.keyBegin(), m_shapes.keyEnd()}; }
     // Big fonts: the byte ranges that lead a two-byte code.
     bool isLeadByte(std::uint8_t byte) const;
 

@@ -223,6 +223,13 @@ std::unique_ptr<PlotStyleFile> PlotStyleFile::fromBytes(QByteArrayView bytes)
     const QByteArray text = textOf(bytes, &named);
     if (text.isEmpty())
         return nullptr;
+    return fromText(text, named);
+}
+
+std::unique_ptr<PlotStyleFile> PlotStyleFile::fromText(const QByteArray& text, bool named)
+{
+    if (text.size() > kMaxText)
+        return nullptr;
     auto table = std::make_unique<PlotStyleFile>();
     table->m_named = named;
     return table->parse(text) ? std::move(table) : nullptr;

@@ -54,6 +54,8 @@ public:
     static std::unique_ptr<PlotStyleFile> read(QIODevice& file);
     // The text of a table file, decompressed; empty when the bytes are no table.
     static QByteArray textOf(QByteArrayView bytes, bool* named = nullptr);
+    // The table of a text; null when it holds no plot styles.
+    static std::unique_ptr<PlotStyleFile> fromText(const QByteArray& text, bool named);
 
     bool isNamed() const { return m_named; }
     const QString& description() const { return m_description; }
