@@ -5,6 +5,7 @@
 #include "core/model/CResourceString.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DwgFontProvider.h"
+#include "dwg/DwgPictureProvider.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
 #include "dwg/SheetWalks.h"
@@ -24,6 +25,7 @@ std::unique_ptr<kit::DrawingContext> NewContext(const std::shared_ptr<kit::Datab
         return nullptr;
     auto context = std::make_unique<kit::DrawingContext>(database);
     context->setFontProvider(DwgFontProvider::instance());
+    context->setPictureProvider(DwgPictureProvider::instance());
     return context;
 }
 

@@ -1,6 +1,7 @@
 #include "kit/db/Database.h"
 
 #include "kit/db/BlockReference.h"
+#include "kit/db/RasterVariables.h"
 #include "kit/db/Viewport.h"
 
 namespace kit {
@@ -57,6 +58,24 @@ Dictionary* Database::imageDictionary(bool createWhenMissing)
     images->hardOwner = true;
     root->set(QStringLiteral("ACAD_IMAGE_DICT"), images->handle);
     return images;
+}
+
+RasterVariables* Database::rasterVariables(bool createWhenMissing)
+{
+    Dictionary* root = namedObjects();
+    if (root)
+        if (auto* variables = objectAs<RasterVariables>(root->find(QStringLiteral("ACAD_IMAGE_VARS"))))
+            return variables;
+    if (!createWhenMissing)
+        return nullptr;
+    if (!root) {
+        root = static_cast<Dictionary*>(addObject(std::make_unique<Dictionary>()));
+        namedObjectsHandle = root->handle;
+    }
+    auto* variables = static_cast<RasterVariables*>(addObject(std::make_unique<RasterVariables>()));
+    variables->ownerHandle = root->handle;
+    root->set(QStringLiteral("ACAD_IMAGE_VARS"), variables->handle);
+    return variables;
 }
 
 std::vector<ReadWarning> Database::removeLayoutEntriesWithoutLayout()

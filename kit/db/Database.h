@@ -22,6 +22,7 @@
 namespace kit {
 
 class Attribute;
+class RasterVariables;
 class BlockReference;
 class Viewport;
 
@@ -82,6 +83,9 @@ public:
     // ACAD_IMAGE_DICT: the image definitions by name. With createWhenMissing an empty one is
     // made (and a named-object dictionary too, when there is none).
     Dictionary* imageDictionary(bool createWhenMissing = false);
+    // ACAD_IMAGE_VARS: how pictures are shown. With createWhenMissing one with its defaults is
+    // made (and a named-object dictionary too, when there is none).
+    RasterVariables* rasterVariables(bool createWhenMissing = false);
 
     // Layouts in the layout dictionary's order (sorted by name); page setups likewise.
     std::vector<Layout*> layouts() const;

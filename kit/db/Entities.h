@@ -20,6 +20,7 @@
 #include "kit/db/ProxyEntity.h"
 #include "kit/db/RasterImage.h"
 #include "kit/db/RasterImageDef.h"
+#include "kit/db/RasterVariables.h"
 #include "kit/db/Solid.h"
 #include "kit/db/Spline.h"
 #include "kit/db/Table.h"

@@ -2,6 +2,7 @@
 
 #include "kit/db/Entities.h"
 #include "kit/db/RasterImageDef.h"
+#include "kit/db/RasterVariables.h"
 #include "kit/db/UnknownObject.h"
 #include "kit/dwg/DwgFieldDef.h"
 
@@ -1224,6 +1225,13 @@ void DwgDatabaseBuilder::readObjects()
             def->loaded = f.integer("loaded") != 0;
             def->resolutionUnits = static_cast<int>(f.integer("resolutionunits"));
             made = std::move(def);
+        } else if (type == QLatin1String("RASTERVARIABLES") && o.fieldsDecoded) {
+            auto variables = std::make_unique<RasterVariables>();
+            variables->classVersion = static_cast<int>(f.integer("classversion"));
+            variables->imageFrame = static_cast<int>(f.integer("displayframe"));
+            variables->imageQuality = static_cast<int>(f.integer("displayquality"));
+            variables->units = static_cast<int>(f.integer("units"));
+            made = std::move(variables);
         } else {
             made = std::make_unique<UnknownObject>(type);
         }

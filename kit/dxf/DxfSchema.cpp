@@ -1085,6 +1085,13 @@ const DxfField kImageDefFields[] = {
     FIELD("AcDbRasterImageDef", 281, Int, RasterImageDef, resolutionUnits),
 };
 
+const DxfField kRasterVariablesFields[] = {
+    FIELD("AcDbRasterVariables", 90, Int, RasterVariables, classVersion),
+    FIELD("AcDbRasterVariables", 70, Int, RasterVariables, imageFrame),
+    FIELD("AcDbRasterVariables", 71, Int, RasterVariables, imageQuality),
+    FIELD("AcDbRasterVariables", 72, Int, RasterVariables, units),
+};
+
 const DxfField kBlockBeginFields[] = {
     FIELD("AcDbBlockBegin", 2, String, DxfBlockBegin, name),
     FIELD("AcDbBlockBegin", 70, Int, DxfBlockBegin, flags),
@@ -1165,6 +1172,7 @@ const DxfType kObjectTypes[] = {
     {"PLOTSETTINGS", make<PlotSettings>, {kObjectFields, kPlotSettingsFields, {}}},
     {"LAYOUT", make<Layout>, {kObjectFields, kPlotSettingsFields, kLayoutFields}},
     {"IMAGEDEF", make<RasterImageDef>, {kObjectFields, kImageDefFields, {}}},
+    {"RASTERVARIABLES", make<RasterVariables>, {kObjectFields, kRasterVariablesFields, {}}},
 };
 
 const DxfType kGenericObject = DxfType{"", makeGenericObject, {kObjectFields, {}, {}}};

@@ -6,6 +6,7 @@
 #include "kit/render/HatchPattern.h"
 #include "kit/render/LinetypeDasher.h"
 #include "kit/render/MTextLayout.h"
+#include "kit/render/PictureProvider.h"
 #include "kit/render/TextShaper.h"
 
 #include <algorithm>
@@ -122,13 +123,40 @@ std::vector<QPointF> PictureOutline(const QPointF& origin, const QPointF& u, con
     return out;
 }
 
+// Brightness and contrast (50 each leave the picture as it is) and fade (0 none, 100 the
+// background), applied to a copy.
+QImage Adjusted(const QImage& picture, int brightness, int contrast, int fade)
+{
+    if (brightness == 50 && contrast == 50 && fade == 0)
+        return picture;
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const double gain = std::clamp(contrast, 0, 100) / 50.0;
+    const double shift = (std::clamp(brightness, 0, 100) - 50) * 2.55;
+    const double keep = 1.0 - std::clamp(fade, 0, 100) / 100.0;
+    auto channel = [&](int c) {
+        const double adjusted = std::clamp((c - 127.5) * gain + 127.5 + shift, 0.0, 255.0);
+        return static_cast<int>(std::lround(255 - (255 - adjusted) * keep));
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = qRgba(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])), qAlpha(line[x]));
+    }
+    return out;
+}
+
 } // namespace
 
-DisplayListBuilder::DisplayListBuilder(const Database& database, FontProvider& fonts)
-    : m_db(database), m_fonts(fonts), m_sampler(Tolerance(database.header.extentsMin, database.header.extentsMax))
+DisplayListBuilder::DisplayListBuilder(const Database& database, FontProvider& fonts, PictureProvider* pictures)
+    : m_db(database),
+      m_fonts(fonts),
+      m_pictures(pictures),
+      m_sampler(Tolerance(database.header.extentsMin, database.header.extentsMax))
 {
-    // Named plot styles: layers refer to the entries of the drawing's plot-style name dictionary.
     const Dictionary* named = database.namedObjects();
+    if (const auto* variables = named ? database.objectAs<RasterVariables>(named->find(QStringLiteral("ACAD_IMAGE_VARS"))) : nullptr)
+        m_imageFrame = variables->imageFrame;
+    // Named plot styles: layers refer to the entries of the drawing's plot-style name dictionary.
     const Handle names = named ? named->find(QStringLiteral("ACAD_PLOTSTYLENAME")) : Handle();
     if (const auto* styles = database.objectAs<Dictionary>(names))
         for (const Dictionary::Entry& e : styles->entries())
@@ -365,19 +393,52 @@ void DisplayListBuilder::addEntity(const Entity& e, const Inherited& in)
             }
         }
     } else if (auto* image = dynamic_cast<const RasterImage*>(&e)) {
-        std::vector<QPointF> boundary;
-        if (image->clipping)
-            for (const Point3& p : image->clipBoundary)
-                boundary.push_back(XY(p));
-        addCurve(mapAll(world, PictureOutline(XY(image->origin), XY(image->uVector), XY(image->vVector),
-                                              image->widthPixels, image->heightPixels, boundary)),
-                 true, style);
+        addRasterImage(*image, style, world);
     } else if (auto* ole = dynamic_cast<const Ole2Frame*>(&e)) {
         const QPointF a = XY(ole->upperLeft), b = XY(ole->lowerRight);
         addCurve(mapAll(world, {a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}), true, style);
     } else {
         addUnknown(e, style, in);
     }
+}
+
+void DisplayListBuilder::addRasterImage(const RasterImage& image, const Style& style, const QTransform& toWorld)
+{
+    std::vector<QPointF> boundary;
+    if (image.clipping)
+        for (const Point3& p : image.clipBoundary)
+            boundary.push_back(XY(p));
+    const QPointF origin = XY(image.origin), u = XY(image.uVector), v = XY(image.vVector);
+    const std::vector<QPointF> outline =
+        mapAll(toWorld, PictureOutline(origin, u, v, image.widthPixels, image.heightPixels, boundary));
+    const auto* definition = m_db.objectAs<RasterImageDef>(image.imageDef);
+    QImage picture;
+    if (m_pictures && definition && definition->loaded && (image.displayFlags & RasterImage::kShow))
+        picture = m_pictures->picture(definition->fileName);
+    if (!picture.isNull() && outline.size() >= 3) {
+        // The picture covers the pixels the image states, whatever size its file has now; pixel
+        // (0, 0) of the file is the upper-left corner.
+        const double w = image.widthPixels > 0 ? image.widthPixels : picture.width();
+        const double h = image.heightPixels > 0 ? image.heightPixels : picture.height();
+        const double sx = w / picture.width(), sy = h / picture.height();
+        const QTransform pixelToPlane(u.x() * sx, u.y() * sx, -v.x() * sy, -v.y() * sy, origin.x() + v.x() * h,
+                                      origin.y() + v.y() * h);
+        DisplayImage shown;
+        shown.picture = Adjusted(picture, image.brightness, image.contrast, image.fade);
+        shown.pixelToWorld = pixelToPlane * toWorld;
+        shown.clip = QPolygonF(QList<QPointF>(outline.begin(), outline.end()));
+        m_list.addImage(shown, style.item);
+        // The drawing's raster variables say whether frames go with pictures.
+        if (m_imageFrame == 0)
+            return;
+        Style frame = style;
+        if (m_imageFrame == 2)
+            frame.item.plottable = false;
+        addCurve(outline, true, frame);
+        return;
+    }
+    // Without its picture an image shows its frame.
+    addCurve(outline, true, style);
 }
 
 void DisplayListBuilder::addUnknown(const Entity& e, const Style& style, const Inherited& in)

@@ -25,7 +25,9 @@ class Hatch;
 class LayerRecord;
 class LwPolyline;
 class MText;
+class PictureProvider;
 class Polyline;
+class RasterImage;
 class Text;
 class TextStyleRecord;
 class Viewport;
@@ -37,7 +39,8 @@ public:
     // Past this many entities (block references expanded) the rest of the block is left out.
     static constexpr std::size_t kMaxEntities = 1000000;
 
-    DisplayListBuilder(const Database& database, FontProvider& fonts);
+    // pictures: where raster images get their pictures; without one they show their frames.
+    DisplayListBuilder(const Database& database, FontProvider& fonts, PictureProvider* pictures = nullptr);
     DisplayList build(const BlockRecord& block);
 
 private:
@@ -77,6 +80,7 @@ private:
     QString familyOf(const TextStyleRecord* textStyle) const;
     void addTextPaths(const QPainterPath& outline, const QPainterPath& strokes, const DisplayItem& style);
     void addUnknown(const Entity& entity, const Style& style, const Inherited& in);
+    void addRasterImage(const RasterImage& image, const Style& style, const QTransform& toWorld);
 
     // Lines in world coordinates, dashed by the style's linetype.
     void addCurve(const std::vector<QPointF>& world, bool closed, const Style& style);
@@ -88,6 +92,8 @@ private:
 
     const Database& m_db;
     FontProvider& m_fonts;
+    PictureProvider* m_pictures = nullptr;
+    int m_imageFrame = 1;   // the drawing's raster variables: 0 no frames, 2 frames not plotted
     CurveSampler m_sampler;
     DisplayList m_list;
     std::size_t m_entities = 0;

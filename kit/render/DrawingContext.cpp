@@ -5,7 +5,9 @@
 namespace kit {
 
 DrawingContext::DrawingContext(std::shared_ptr<Database> database)
-    : m_pDatabase(std::move(database)), m_pFonts(FontProvider::defaultProvider())
+    : m_pDatabase(std::move(database)),
+      m_pFonts(FontProvider::defaultProvider()),
+      m_pPictures(PictureProvider::defaultProvider())
 {
 }
 
@@ -15,6 +17,12 @@ void DrawingContext::setPlotStyleTable(std::shared_ptr<const PlotStyleTable> tab
 {
     m_pPlotStyle = std::move(table);
     m_strPlotStyleName = name;
+}
+
+void DrawingContext::setPictureProvider(std::shared_ptr<PictureProvider> provider)
+{
+    m_pPictures = provider ? std::move(provider) : PictureProvider::defaultProvider();
+    invalidate();
 }
 
 void DrawingContext::setFontProvider(std::shared_ptr<FontProvider> provider)
@@ -34,7 +42,7 @@ std::shared_ptr<const DisplayList> DrawingContext::displayList(const BlockRecord
     }
     if (!m_pDatabase)
         return nullptr;
-    DisplayListBuilder builder(*m_pDatabase, *m_pFonts);
+    DisplayListBuilder builder(*m_pDatabase, *m_pFonts, m_pPictures.get());
     auto list = std::make_shared<const DisplayList>(builder.build(block));
     ++m_builds;
     if (gsModelEnabled)

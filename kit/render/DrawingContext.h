@@ -1,14 +1,16 @@
 #pragma once
 // What a database is drawn through: the database itself (held for as long as the context lives),
-// the drawing options of one kind of output (screen or plotted), the fonts, the plot-style table,
-// and the display lists made of the database's blocks. A display list is made the first time a
-// block is drawn and then reused by every device drawing through the context, until the context
-// is told that the drawing changed; a new plot-style table goes with a new context.
+// the drawing options of one kind of output (screen or plotted), the fonts and pictures, the
+// plot-style table, and the display lists made of the database's blocks. A display list is made
+// the first time a block is drawn and then reused by every device drawing through the context,
+// until the context is told that the drawing changed; a new plot-style table goes with a new
+// context.
 //
 // Devices of one context may be updated from several threads; the cache is locked inside.
 #include "kit/db/Database.h"
 #include "kit/render/DisplayList.h"
 #include "kit/render/FontProvider.h"
+#include "kit/render/PictureProvider.h"
 #include "kit/render/PlotStyleTable.h"
 
 #include <QHash>
@@ -45,6 +47,8 @@ public:
 
     void setFontProvider(std::shared_ptr<FontProvider> provider);
     FontProvider& fontProvider() const { return *m_pFonts; }
+    void setPictureProvider(std::shared_ptr<PictureProvider> provider);
+    PictureProvider& pictureProvider() const { return *m_pPictures; }
 
     // The display list of a block (model space, a paper space); made on first use. Null for a
     // block the database does not have.
@@ -59,6 +63,7 @@ private:
     std::shared_ptr<const PlotStyleTable> m_pPlotStyle;
     QString m_strPlotStyleName;
     std::shared_ptr<FontProvider> m_pFonts;
+    std::shared_ptr<PictureProvider> m_pPictures;
     std::mutex m_mutex;
     QHash<std::uint64_t, std::shared_ptr<const DisplayList>> m_lists;
     std::atomic<int> m_builds{0};
