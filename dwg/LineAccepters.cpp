@@ -124,12 +124,6 @@ void Accept3dPolyline(const kit::Polyline& polyline, AccepterContext* context)
     AcceptPolyShape(polyline, shape, context);
 }
 
-// What the kit can make of a proxy entity's graphics: nothing yet, as it keeps them undecoded.
-std::vector<std::unique_ptr<kit::Entity>> ExplodeProxy(const kit::ProxyEntity&)
-{
-    return {};
-}
-
 } // namespace
 
 C3Point Transformed(const kit::Point3& point, const AccepterContext* context)
@@ -256,14 +250,14 @@ void AcceptProxyEntity(kit::Entity& entity, kit::BlockRecord& owner, AccepterCon
         return;
 
     SingleThreadGuard guard(g_cModuleLock);
-    std::vector<std::unique_ptr<kit::Entity>> parts = ExplodeProxy(*proxy);
+    std::vector<std::unique_ptr<kit::Entity>> parts = proxy->explode(context->m_pDatabase);
     if (parts.empty())
         return;
     bool changed = false;
     for (const auto& part : parts)
         if (auto* mtext = dynamic_cast<kit::MText*>(part.get()))
             changed = ShortenTtfFontSwitches(mtext->contents) || changed;
-    if (changed) {
+    if (changed && context->m_pDatabase) {
         // The parts become entities of the drawing; later walks meet them instead of the proxy.
         for (auto& part : parts)
             context->m_pDatabase->appendEntity(owner, std::move(part));

@@ -8,6 +8,8 @@
 
 namespace kit {
 
+class Database;
+
 // ACAD_PROXY_ENTITY: an entity of an application the kit does not know, kept as its opaque data.
 class ProxyEntity : public Entity {
 public:
@@ -17,9 +19,10 @@ public:
     QByteArray graphicsData;   // 310 chunks
     QByteArray entityData;     // 310 chunks after group 93
 
-    // The entities the proxy stands for. The kit keeps proxy graphics opaque for now, so a proxy
-    // explodes into nothing and callers go on as for a failed explosion.
-    std::vector<std::unique_ptr<Entity>> explode() const { return {}; }
+    // The entities its graphics draw (lines, polylines, circles, arcs, texts), starting with the
+    // proxy's own layer, colour and linetype; the database gives the tables the graphics refer
+    // to by index. Nothing when the proxy carries no graphics the kit can decode.
+    std::vector<std::unique_ptr<Entity>> explode(const Database* database = nullptr) const;
 };
 
 } // namespace kit

@@ -394,6 +394,10 @@ void DisplayListBuilder::addEntity(const Entity& e, const Inherited& in)
         }
     } else if (auto* image = dynamic_cast<const RasterImage*>(&e)) {
         addRasterImage(*image, style, world);
+    } else if (auto* proxy = dynamic_cast<const ProxyEntity*>(&e)) {
+        // What the application that made it drew, each part with its own traits.
+        for (const auto& part : proxy->explode(&m_db))
+            addEntity(*part, in);
     } else if (auto* ole = dynamic_cast<const Ole2Frame*>(&e)) {
         const QPointF a = XY(ole->upperLeft), b = XY(ole->lowerRight);
         addCurve(mapAll(world, {a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}), true, style);
