@@ -1,6 +1,9 @@
 #include "dwg/CDWGViewPort.h"
 
 #include "core/config/ConfigValues.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CQuorelFilter.h"
+#include "core/extraction/CQuorelTable.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CReport.h"
@@ -8,6 +11,7 @@
 #include "core/model/CViewContex.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGQuorelDelvan.h"
+#include "dwg/CDWGQuorelUpdateHelper.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
@@ -162,6 +166,86 @@ int CDWGViewPort::DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvan
                               GetDrawingDoc() ? GetDrawingDoc()->GetFileName() : QString());
         return -1;
     }
+}
+
+// ---- signing ---------------------------------------------------------------------------------
+
+namespace {
+
+// The table of values of a signing text: "[key;value]" pairs in text order, the first key
+// starting each record. A pair without ";" or with an empty key is skipped; an opening bracket
+// without a closing one ends the text.
+CQuorelTable SigningValues(const QString& name, const QString& text)
+{
+    CQuorelTable values;
+    values.Name = name;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), at);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            break;
+        const QString pair = text.mid(open + 1, close - open - 1);
+        const qsizetype split = pair.indexOf(QLatin1Char(';'));
+        if (split > 0)
+            values.Add(pair.left(split), pair.mid(split + 1));
+        at = close + 1;
+    }
+    return values;
+}
+
+} // namespace
+
+int CDWGViewPort::Sign(int, CQuorelTableConfig* table, const QString& value, CDelvanContex* contex)
+{
+    auto* doc = platform::RuntimeCast<CDWGDrawingDoc>(GetDrawingDoc());
+    if (!table)
+        return 0;
+    // The configured table laid over the sheet: one table filter per copy of it.
+    CQuorelDelvanConfig config;
+    config.TableConfigs().push_back(*table);
+    CQuorelFilter filter;
+    filter.InitUsingConfig(GetInnerLowerLeft(), GetInnerUpperRight(), GetProportion().GetScale(), &config,
+                           FILTER_MODE_EXTRACT, contex);
+    CQuorelTable values = SigningValues(table->Name, value);
+
+    std::unique_ptr<SingleThreadGuard> drawing;
+    if (doc)
+        drawing = std::make_unique<SingleThreadGuard>(doc->GetDrawLock());
+    CDWGQuorelUpdateHelper helper;
+    int result = 0;
+    const int rows = table->FixItemNum;
+    const int copies = filter.GetQuorelTableFilterArraySize();
+    if (rows <= 0) {
+        if (copies > 0)
+            result = helper.WriteTable(this, filter.GetQuorelTableFilterAt(0), &values, contex);
+    } else {
+        const auto records = static_cast<qsizetype>(values.Records.size());
+        for (int e = 0; static_cast<qsizetype>(e) * rows < records && e < copies; ++e) {
+            CQuorelTable part;
+            part.Name = values.Name;
+            part.Prototype = values.Prototype;
+            const qsizetype first = static_cast<qsizetype>(e) * rows;
+            const qsizetype last = std::min<qsizetype>(first + rows, records);
+            part.Records.assign(values.Records.begin() + first, values.Records.begin() + last);
+            result = helper.WriteTable(this, filter.GetQuorelTableFilterAt(e), &part, contex);
+            if (result != 0)
+                break;
+        }
+    }
+    if (result < 0)
+        helper.Undo();
+    else if (helper.WroteSomething())
+        SetFlage(GetFlage() | VIEWPORT_SIGNED);
+    // What the sheets show changed: their display lists are made again.
+    if (doc) {
+        for (kit::DrawingContext* context : {doc->GetScreenContext(), doc->GetPrintContext()})
+            if (context)
+                context->invalidate();
+    }
+    return result;
 }
 
 // ---- drawing ---------------------------------------------------------------------------------

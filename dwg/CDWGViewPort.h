@@ -65,6 +65,14 @@ public:
     // Extracts the sheet's information tables into its table array with a CDWGQuorelDelvan.
     int DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex) override;
 
+    // Writes the signing text ("[field;value]" pairs, a value "text%%Fpicture path") into the
+    // cells of the table laid over the sheet, spreading the records over the table's copies by
+    // its fixed number of rows. The result of the last table write: 0, or -1 when a cell could
+    // not be written. The sheet counts as signed only when something was written and nothing
+    // failed; a signing that fails takes what it wrote out of the drawing again. Signing waits
+    // for a drawing of the document in progress.
+    int Sign(int flag, CQuorelTableConfig* table, const QString& value, CDelvanContex* contex) override;
+
     int SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level) override;
     // With the document's drawing open, the layout and plot settings are found again by their
     // handles; a handle that finds nothing of the kind leaves the reference empty and is kept.

@@ -12,6 +12,7 @@
 SingleThreadSection g_cModuleLock;
 MyServices g_cModuleServices;
 std::shared_ptr<kit::DisplayModule> g_pGsModule = std::make_shared<kit::DisplayModule>();
+std::shared_ptr<kit::RasterServices> g_pRasterServices;
 
 namespace {
 
@@ -25,7 +26,22 @@ PreferenceKey& ModuleKey()
     return key;
 }
 
+std::mutex g_rasterMutex;
+
 } // namespace
+
+std::shared_ptr<kit::RasterServices> LoadRasterServices()
+{
+    const std::lock_guard lock(g_rasterMutex);
+    if (!g_pRasterServices) {
+        try {
+            g_pRasterServices = std::make_shared<kit::RasterServices>();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    return g_pRasterServices;
+}
 
 int DWGFileDelvanInitialize()
 {
@@ -58,5 +74,9 @@ void DWGFileDelvanUninitialize()
     if (!g_started)
         return;
     ModuleKey().Close();
+    {
+        const std::lock_guard rasterLock(g_rasterMutex);
+        g_pRasterServices.reset();
+    }
     g_started = false;
 }

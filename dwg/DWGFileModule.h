@@ -3,6 +3,7 @@
 // module's process-wide objects.
 #include "core/model/SingleThreadSection.h"
 #include "dwg/MyServices.h"
+#include "kit/raster/RasterServices.h"
 #include "kit/render/DisplayModule.h"
 
 #include <memory>
@@ -15,6 +16,11 @@ extern MyServices g_cModuleServices;
 // The display module that makes the devices viewports are drawn through; empty when there is
 // none, and then nothing is drawn. Set at start-up, read without a lock.
 extern std::shared_ptr<kit::DisplayModule> g_pGsModule;
+// The raster services that read signature pictures; empty until the first one is written, then
+// kept until shut-down.
+extern std::shared_ptr<kit::RasterServices> g_pRasterServices;
+// Loads the raster services once; null when they cannot be had.
+std::shared_ptr<kit::RasterServices> LoadRasterServices();
 
 // Registers the module's stored classes and opens its registry key. Safe to call more than once;
 // 1 on success, 0 when the module cannot start (nothing is thrown).
