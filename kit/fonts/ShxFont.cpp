@@ -500,6 +500,9 @@ bool ShxFont::readBigFont(QByteArrayView d, qsizetype at)
 
 bool ShxFont::isLeadByte(std::uint8_t byte) const
 {
+    // A big font that declares no ranges takes every byte with the high bit set.
+    if (m_leadRanges.empty())
+        return byte >= 0x80;
     return std::any_of(m_leadRanges.begin(), m_leadRanges.end(),
                        [byte](const LeadRange& r) { return byte >= r.first && byte <= r.last; });
 }

@@ -55,7 +55,8 @@ public:
     int shapeCount() const { return static_cast<int>(m_shapes.size()); }
     // The numbers of the font's shapes, in no order.
     std::vector<std::uint32_t> shapeNumbers() const { return {m_shapes.keyBegin(), m_shapes.keyEnd()}; }
-    // Big fonts: the byte ranges that lead a two-byte code.
+    // Big fonts: whether the byte leads a two-byte code (by the font's ranges; without ranges,
+    // any byte of 0x80 and above).
     bool isLeadByte(std::uint8_t byte) const;
 
     // Runs one shape. vertical: the font's vertical variant (commands marked for vertical text

@@ -1,9 +1,11 @@
 // libFuzzer target: the readers of the files that come with drawings, on arbitrary bytes: shape
-// fonts (every shape run), plot-style tables (compressed files and their text, applied to pens)
-// and previews (DWG picture directories and DXF thumbnails, their pictures decoded and metafiles
-// played). Any input must end in a result or nothing; crashes, hangs and leaks are faults.
+// fonts (every shape run), plot-style tables (compressed files and their text, applied to pens),
+// previews (DWG picture directories and DXF thumbnails, their pictures decoded and metafiles
+// played) and the graphics of proxy entities. Any input must end in a result or nothing; crashes,
+// hangs and leaks are faults.
 #include "kit/fonts/ShxFont.h"
 #include "kit/plotstyle/PlotStyleFile.h"
+#include "kit/proxy/ProxyGraphics.h"
 #include "kit/thumbnail/MetafilePlayer.h"
 #include "kit/thumbnail/Thumbnail.h"
 #include "kit/thumbnail/ThumbnailPicture.h"
@@ -69,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fonts(bytes);
     PlotStyles(bytes);
     Previews(bytes);
+    kit::ProxyGraphics::decode(bytes);
     return 0;
 }
