@@ -786,12 +786,17 @@ void DisplayListBuilder::addText(const Text& text, const QString& contents, cons
     addTextPaths(toWorld.map(shape.outline), toWorld.map(shape.strokes), style.item);
 }
 
-QString DisplayListBuilder::familyOf(const TextStyleRecord* textStyle) const
+QString DisplayListBuilder::familyOf(const TextStyleRecord* textStyle)
 {
-    if (!textStyle)
-        return m_fonts.familyFor(QString());
-    return m_fonts.familyFor(m_db.foundFile(textStyle->fontFile), m_db.foundFile(textStyle->bigFontFile),
-                             m_db.header.codePage);
+    // Asked once per style and list: texts of one style are many.
+    const auto known = m_styleFamilies.constFind(textStyle);
+    if (known != m_styleFamilies.constEnd())
+        return known.value();
+    const QString family = textStyle ? m_fonts.familyFor(m_db.foundFile(textStyle->fontFile),
+                                                         m_db.foundFile(textStyle->bigFontFile), m_db.header.codePage)
+                                     : m_fonts.familyFor(QString());
+    m_styleFamilies.insert(textStyle, family);
+    return family;
 }
 
 void DisplayListBuilder::addTextPaths(const QPainterPath& outline, const QPainterPath& strokes, const DisplayItem& style)

@@ -77,7 +77,7 @@ private:
     void addMText(const MText& mtext, const QString& contents, const Style& style, const Inherited& in);
     void addViewport(const Viewport& viewport, const Style& style, const Inherited& in);
     // A text style's fonts (its shape font with its big font, or its TrueType face).
-    QString familyOf(const TextStyleRecord* textStyle) const;
+    QString familyOf(const TextStyleRecord* textStyle);
     void addTextPaths(const QPainterPath& outline, const QPainterPath& strokes, const DisplayItem& style);
     void addUnknown(const Entity& entity, const Style& style, const Inherited& in);
     void addRasterImage(const RasterImage& image, const Style& style, const QTransform& toWorld);
@@ -100,6 +100,7 @@ private:
     std::vector<const BlockRecord*> m_open;   // blocks being expanded, against cycles
     const BlockRecord* m_root = nullptr;
     QHash<std::uint64_t, QString> m_plotStyleNames;   // by the handle layers refer to them with
+    QHash<const TextStyleRecord*, QString> m_styleFamilies;
 };
 
 } // namespace kit
