@@ -1,12 +1,12 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/DurableFile.h"
 #include "platform/Xml.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 #include <algorithm>
@@ -293,12 +293,7 @@ bool WriteStore(const QString& path, const pugi::xml_document& doc, QString& err
         error = QStringLiteral("the store would grow beyond the %1 bytes it may hold").arg(RegistryStore::kMaxFileBytes);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.bytes) != out.bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileDurably(path, out.bytes, &error);
 }
 
 QStringList SplitKey(const QString& key)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "platform/DurableFile.h"
+
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <minizip/unzip.h>
@@ -235,8 +237,13 @@ bool ZipReader::WriteEntry(int index, const QString& target)
         file.cancelWriting();
         return Fail(QStringLiteral("The entry \"%1\" is damaged").arg(name));
     }
-    if (!written || !file.commit())
-        return Fail(QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, file.errorString()));
+    QString reason;
+    if (!written) {
+        reason = file.errorString();
+        file.cancelWriting();
+    }
+    if (!written || !CommitDurably(file, &reason))
+        return Fail(QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, reason));
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include "platform/DurableFile.h"
+
 #include <QSaveFile>
 #include <minizip/zip.h>
 
@@ -159,8 +161,8 @@ bool ZipWriter::Commit()
         Discard();
         return false;
     }
-    if (!m_file->commit()) {
-        Fail(QStringLiteral("The archive \"%1\" cannot be written: %2").arg(m_file->fileName(), m_file->errorString()));
+    if (QString reason; !CommitDurably(*m_file, &reason)) {
+        Fail(QStringLiteral("The archive \"%1\" cannot be written: %2").arg(m_file->fileName(), reason));
         m_file.reset();
         return false;
     }

@@ -30,6 +30,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "platform/DurableFile.h"
 
 #include <QDialog>
 #include <QDir>
@@ -37,9 +38,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -75,23 +73,6 @@ int Coverage(const CDrawingDoc* doc, const std::vector<CDrawingWindow*>& windows
     if (shown == 0)
         return 0;
     return shown == doc->GetViewPorts()->size() ? 1 : -1;
-}
-
-// Everything written reaches the disk before the file may take the old one's place: a short
-// write (a full disk) is no error to QSaveFile's commit, and a file system may report a full disk
-// only when the data is synced.
-bool FlushToDisk(QSaveFile& file, QString& reason)
-{
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return false;
-    }
-    const int fd = file.handle();
-    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
 }
 
 void ShowFileError(int stringId, const QString& builtIn, const QString& path, const QString& reason)
@@ -458,10 +439,10 @@ bool CQuorelDelvanDoc::WriteProjectFile(const QString& path, QString* error)
     bool written = file.open(QIODevice::WriteOnly);
     if (!written)
         reason = file.errorString();
-    else if (!(written = WriteProjectFile(file, &reason) && FlushToDisk(file, reason)))
+    else if (!(written = WriteProjectFile(file, &reason)))
         file.cancelWriting();
-    else if (!(written = file.commit()))
-        reason = file.errorString();
+    else
+        written = platform::CommitDurably(file, &reason);
     if (!written && error)
         *error = reason;
     return written;

@@ -3,11 +3,11 @@
 #include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CQuorelObject.h"
+#include "platform/DurableFile.h"
 #include "platform/Xml.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -119,14 +119,8 @@ int SaveConfigObject(CQuorelObject& object, const QString& industry, const Confi
     platform::xml::AppendIndent(root, 0);
     doc.append_child(pugi::node_pcdata).set_value("\n");
 
-    // The old file stays in place until the new one is written completely.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    const QByteArray bytes = platform::xml::SaveToBytes(doc);
-    if (file.write(bytes) != bytes.size())
-        return 0;
-    return file.commit() ? 1 : 0;
+    // The old file stays in place until the new one has reached the disk completely.
+    return platform::SaveFileDurably(path, platform::xml::SaveToBytes(doc)) ? 1 : 0;
 }
 
 int CheckConfigFile(const QString& industry, const QString& fileName, QString* problem)

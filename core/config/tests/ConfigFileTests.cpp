@@ -7,7 +7,11 @@
 
 #include <QLocale>
 #include <QStandardPaths>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using configtest::ReadFile;
 using configtest::WriteSetFile;
@@ -128,6 +132,33 @@ TEST(ConfigFile, FailedSaveReportsFailureAndKeepsTheOldFile)
     settings.HGap = 40;
     ASSERT_EQ(settings.Save("Replaced"), 1);
     EXPECT_EQ(QDir(GetConfigSetFolder("Replaced")).entryList(QDir::Files), QStringList{"PrintSettingConfig.xml"});
+}
+
+TEST(ConfigFile, SaveOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    CPrintSettingConfig settings;
+    ASSERT_EQ(settings.Save("Full"), 1);
+    const QString path = GetConfigFilePath("Full", "PrintSettingConfig.xml");
+    const QByteArray old = ReadFile(path);
+    ASSERT_GT(old.size(), 1000);
+    settings.SubDirectoryName = QString(old.size(), u'x');
+    // A child process whose files may not grow beyond the old file's size: a full disk.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(old.size());
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(settings.Save("Full"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(QDir(GetConfigSetFolder("Full")).entryList(QDir::Files), QStringList{"PrintSettingConfig.xml"});
 }
 
 TEST(ConfigFile, NumbersIgnoreTheUserLocale)
