@@ -52,6 +52,17 @@ public:
     // archive, stays): true when anything was deleted.
     bool RemoveUnusedViewPorts();
 
+    // Copies a configuration into the project's own object of its kind: the object keeps its
+    // handle, and what it holds anew (BOM definitions) gets handles of this project.
+    template <class T>
+    void CopyConfigKeepingHandle(T& own, const T& source)
+    {
+        const CInfoHandle handle = own.RetHandle();
+        own = source;
+        static_cast<CQuorelObject&>(own) = CQuorelObject(handle);
+        own.AssignHandle(this, 0);
+    }
+
     std::list<std::unique_ptr<CDrawingDoc>> m_cDrawingDocs;
     std::list<std::unique_ptr<CDrawingWindow>> m_cDrawingWindows;
     std::unique_ptr<CProductStructure> m_pProductStructure;

@@ -41,17 +41,6 @@
 
 namespace {
 
-// Copies a configuration into the project's copy, which keeps its handle and its place in the
-// project's handle table.
-template <class T>
-void CopyKeepingHandle(T& target, const T& source, CQuorelProject& project)
-{
-    const CInfoHandle handle = target.RetHandle();
-    target = source;
-    static_cast<CQuorelObject&>(target) = CQuorelObject(handle);
-    target.AssignHandle(&project, 0);
-}
-
 QWidget* DialogOwner()
 {
     const MainFrameInterface* frame = MainFrameInterface::Current();
@@ -262,10 +251,10 @@ void CQuorelDelvanDoc::ApplyExtractionConfig(CQuorelObject& object, CDelvanConte
         ExtractAgain(given, contex);
     } else if (differences & CONFIG_DIFF_NAMES) {
         RenameTables(given);
-        CopyKeepingHandle(own, given, m_cProject);
+        m_cProject.CopyConfigKeepingHandle(own, given);
         Announce(contex, 127, QStringLiteral("信息提取配置被更新"));
     } else {
-        CopyKeepingHandle(own, given, m_cProject);
+        m_cProject.CopyConfigKeepingHandle(own, given);
         Announce(contex, 127, QStringLiteral("信息提取配置被更新"));
     }
     SetModifiedFlag(true);
@@ -282,7 +271,7 @@ void CQuorelDelvanDoc::ExtractAgain(const CQuorelDelvanConfig& given, CDelvanCon
     for (const auto& doc : m_cProject.m_cDrawingDocs)
         doc->ClearQuorelTables(&contex);
     CQuorelDelvanConfig& own = *m_cProject.m_pQuorelDelvanConfig;
-    CopyKeepingHandle(own, given, m_cProject);
+    m_cProject.CopyConfigKeepingHandle(own, given);
     structure.InitUsingConfig(&own);
 
     CReport& report = *contex.GetReport();
@@ -340,7 +329,7 @@ bool CQuorelDelvanDoc::TakeChanged(T& own, const CQuorelObject& object, CDelvanC
     if (own.Compare(given) == 0)
         return false;
     Announce(contex, stringId, text);
-    CopyKeepingHandle(own, given, m_cProject);
+    m_cProject.CopyConfigKeepingHandle(own, given);
     SetModifiedFlag(true);
     return true;
 }

@@ -12,13 +12,6 @@
 
 namespace {
 
-// A set name names one folder directly below the configuration root.
-bool IsPlainFolderName(const QString& name)
-{
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-        && !name.contains(QChar(0));
-}
-
 // The entry of the folder whose name equals `name` without regard to case: `name` itself when it
 // exists as spelled, else the first entry that differs only in case, else `name`.
 QString FindEntry(const QDir& folder, const QString& name, QDir::Filters filters)
@@ -53,11 +46,35 @@ QString GetConfigRootFolder()
     return data + QStringLiteral("/Kestrin/Information Delvan/1.0/Config");
 }
 
+bool IsPlainSetName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.contains(QChar(0));
+}
+
+QStringList ListConfigSets()
+{
+    const QString root = GetConfigRootFolder();
+    if (root.isEmpty())
+        return {};
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QString FindConfigSet(const QString& name)
+{
+    const QString root = GetConfigRootFolder();
+    if (root.isEmpty() || !IsPlainSetName(name))
+        return QString();
+    const QDir rootDir(root);
+    const QString entry = FindEntry(rootDir, name, QDir::Dirs);
+    return QFileInfo(rootDir.filePath(entry)).isDir() ? entry : QString();
+}
+
 QString GetConfigSetFolder(const QString& industry)
 {
     const QString root = GetConfigRootFolder();
     const QString name = industry.isEmpty() ? static_cast<QString>(MainUserPreference::m_strCurrentIndustry) : industry;
-    if (root.isEmpty() || !IsPlainFolderName(name))
+    if (root.isEmpty() || !IsPlainSetName(name))
         return QString();
     const QDir rootDir(root);
     return rootDir.filePath(FindEntry(rootDir, name, QDir::Dirs));

@@ -3,11 +3,24 @@
 // configuration object uses:
 // <user data folder>/Kestrin/Information Delvan/1.0/Config/<set>/<file>.
 #include <QString>
+#include <QStringList>
 
 class CQuorelObject;
 
 // The root of all configuration sets (…/Config); empty when the user's data folder is unknown.
 QString GetConfigRootFolder();
+
+// Whether the name can name a configuration set: one plain folder name directly below the root
+// (not empty, not "." or "..", no '/', '\' or NUL character). Names from users, archives and
+// project files are checked with it before a folder is made, read or written.
+bool IsPlainSetName(const QString& name);
+
+// The configuration sets that exist: the folders directly below the root, sorted by name.
+QStringList ListConfigSets();
+
+// The existing set whose name equals `name` without regard to case, spelled as its folder is
+// (`name` itself when that folder exists); empty when there is none or the name is no set name.
+QString FindConfigSet(const QString& name);
 
 // The folder of a configuration set. An empty name means the current industry of the user
 // preferences. Set names compare without regard to case: an existing folder whose name differs
