@@ -139,12 +139,15 @@ bool CBomAllSettingDlg::Commit()
     // Then all files are written, or, when one cannot be, the set is put back as it was.
     const ConfigSetSnapshot before(m_strSetName);
     QString failed;
+    bool written = true;
     for (SettingsPage* page : saved)
-        if (!page->SaveInto(m_strSetName, &failed))
+        if (!(written = page->SaveInto(m_strSetName, &failed)))
             break;
-    if (failed.isEmpty() && !m_cForms.Save(m_strSetName))
+    if (written && !m_cForms.Save(m_strSetName)) {
+        written = false;
         failed = QDir::toNativeSeparators(GetConfigFilePath(m_strSetName, QStringLiteral("PredefineDrawingFormList.xml")));
-    if (!failed.isEmpty()) {
+    }
+    if (!written) {
         before.Restore();
         ShowMessage(CResourceString(40633, QStringLiteral("文件保存错误")).Text() + u'\n' + failed, QMessageBox::Ok,
                     QMessageBox::Warning, QMessageBox::NoButton, this);

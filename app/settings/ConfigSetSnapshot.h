@@ -5,17 +5,21 @@
 #include <QString>
 
 #include <map>
+#include <set>
 
 class ConfigSetSnapshot {
 public:
     // Reads every file below the set's folder (nothing when it has none).
     explicit ConfigSetSnapshot(const QString& set);
 
-    // Puts the files back as they were: files made since are removed, changed ones rewritten.
+    // Puts the files back as they were: files and folders made since are removed, changed files
+    // rewritten.
     // False when a file could not be put back.
     bool Restore() const;
 
 private:
     QString m_strFolder;
+    bool m_bFolderExisted = false;
     std::map<QString, QByteArray> m_files; // relative path -> contents
+    std::set<QString> m_folders;           // relative paths
 };

@@ -1,0 +1,71 @@
+#include "app/settings/tests/SettingsTestSupport.h"
+
+#include <zlib.h>
+
+namespace settingstest {
+
+namespace {
+
+void Put16(QByteArray& out, unsigned value)
+{
+    out.append(static_cast<char>(value & 0xff));
+    out.append(static_cast<char>((value >> 8) & 0xff));
+}
+
+void Put32(QByteArray& out, quint32 value)
+{
+    Put16(out, value & 0xffff);
+    Put16(out, value >> 16);
+}
+
+} // namespace
+
+void WriteRawZip(const QString& path, const std::vector<RawEntry>& entries)
+{
+    QByteArray local;
+    QByteArray central;
+    for (const RawEntry& entry : entries) {
+        const quint32 crc = static_cast<quint32>(
+            crc32(0L, reinterpret_cast<const Bytef*>(entry.contents.constData()), static_cast<uInt>(entry.contents.size())));
+        const quint32 offset = static_cast<quint32>(local.size());
+        const auto common = [&](QByteArray& out) {
+            Put16(out, 20);        // version needed
+            Put16(out, 0x0800);    // UTF-8 names
+            Put16(out, 0);         // stored
+            Put16(out, 0);         // time
+            Put16(out, 0x21);      // date: 1 January 1980
+            Put32(out, crc);
+            Put32(out, static_cast<quint32>(entry.contents.size()));
+            Put32(out, static_cast<quint32>(entry.contents.size()));
+            Put16(out, static_cast<unsigned>(entry.name.size()));
+            Put16(out, 0);         // extra field
+        };
+        Put32(local, 0x04034b50);
+        common(local);
+        local += entry.name;
+        local += entry.contents;
+
+        Put32(central, 0x02014b50);
+        Put16(central, (3u << 8) | 20u); // made on Unix
+        common(central);
+        Put16(central, 0);  // comment
+        Put16(central, 0);  // disk
+        Put16(central, 0);  // internal attributes
+        const bool folder = entry.name.endsWith('/');
+        Put32(central, static_cast<quint32>(entry.symLink ? 0120777 : folder ? 040755 : 0100644) << 16);
+        Put32(central, offset);
+        central += entry.name;
+    }
+    QByteArray archive = local + central;
+    Put32(archive, 0x06054b50);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, static_cast<unsigned>(entries.size()));
+    Put16(archive, static_cast<unsigned>(entries.size()));
+    Put32(archive, static_cast<quint32>(central.size()));
+    Put32(archive, static_cast<quint32>(local.size()));
+    Put16(archive, 0);
+    ASSERT_TRUE(WriteAll(path, archive));
+}
+
+} // namespace settingstest
