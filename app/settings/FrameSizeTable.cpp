@@ -109,7 +109,7 @@ bool FrameSizeTable::OpenEditor(int row, int column)
 QWidget* FrameSizeTable::OpenEditorWidget() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? indexWidget(current) : nullptr;
+    return state() == QAbstractItemView::EditingState && current.isValid() ? indexWidget(current) : nullptr;
 }
 
 void FrameSizeTable::CommitOpenEditor()
