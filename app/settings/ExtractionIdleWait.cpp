@@ -22,7 +22,7 @@ bool ExtractionIdleWait::Run(const std::function<bool()>& idle, const std::funct
         if (idle()) {
             becameIdle = true;
             loop.quit();
-        } else if (m_nTicks >= kMaxTicks) {
+        } else if (m_nTicks >= m_nMaxTicks) {
             loop.quit();
         }
     });

@@ -14,9 +14,11 @@ public:
     // Long enough for every worker to finish the drawing it reads when the batch is cancelled.
     static constexpr int kMaxTicks = 500;
 
+    explicit ExtractionIdleWait(int maxTicks = kMaxTicks) : m_nMaxTicks(maxTicks) {}
+
     // True as soon as idle() answers true: at once, or at a tick (deliver() runs at every tick
     // first, to hand the workers' waiting notifications to the user-interface thread). False
-    // after kMaxTicks ticks without it.
+    // after the tick limit without it.
     bool Run(const std::function<bool()>& idle, const std::function<void()>& deliver = {});
 
     // Ticks counted by the last Run.
@@ -25,6 +27,7 @@ public:
     bool TimerActive() const { return m_bTimerActive; }
 
 private:
+    int m_nMaxTicks;
     int m_nTicks = 0;
     bool m_bTimerActive = false;
 };

@@ -495,8 +495,11 @@ void CQuorelDelvanDoc::TakeIndustryName(const QString& name, CReport* report, co
             m_cProject.m_strIndustryName = MainUserPreference::m_strCurrentIndustry;
         return;
     }
-    m_cProject.m_strIndustryName = name;
-    MainUserPreference::m_strCurrentIndustry = name;
+    // A set that exists under another spelling is that set, named as its folder is.
+    const QString existing = FindConfigSet(name);
+    const QString taken = existing.isEmpty() ? name : existing;
+    m_cProject.m_strIndustryName = taken;
+    MainUserPreference::m_strCurrentIndustry = taken;
     QDir().mkpath(folder);
 }
 

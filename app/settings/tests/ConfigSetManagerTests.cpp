@@ -383,4 +383,31 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
     EXPECT_EQ(TreeOf(Root()), before);
 }
 
+TEST_F(SetManager, ASetNameFromAProjectFileIsCheckedAndSpelledAsItsFolder)
+{
+    MakeSets({"Mechanical"});
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("p.bom");
+    const struct {
+        const char* stored;
+        const char* taken;
+    } cases[] = {{"mechanical", "Mechanical"}, {"..", "Other"}, {"../Outside", "Other"}, {"Mechanical", "Mechanical"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            CQuorelDelvanDoc doc;
+            doc.GetProject().m_strIndustryName = QString::fromUtf8(c.stored);
+            doc.GetProject().EnsureUsable();
+            ASSERT_TRUE(doc.WriteProjectFile(path));
+        }
+        MainUserPreference::m_strCurrentIndustry = "Other";
+        CQuorelDelvanDoc loaded;
+        ASSERT_TRUE(loaded.OnOpenDocument(path));
+        EXPECT_EQ(loaded.GetProject().m_strIndustryName, QString::fromUtf8(c.taken));
+        EXPECT_EQ(ListConfigSets(), QStringList{"Mechanical"});
+        CBomSettingDlg dialog({&loaded, {&loaded}});
+        EXPECT_EQ(dialog.Entries().count(QString::fromUtf8(c.taken)), 1);
+    }
+}
+
 } // namespace
