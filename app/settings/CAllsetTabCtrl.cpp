@@ -8,6 +8,8 @@ CAllsetTabCtrl::CAllsetTabCtrl(QWidget* parent) : QTabWidget(parent)
     setTabPosition(QTabWidget::North);
     setTabsClosable(false);
     setDocumentMode(false);
+    // Every tab stays in sight: the dialog is as wide as its tab strip.
+    setUsesScrollButtons(false);
     connect(this, &QTabWidget::currentChanged, this, [this] {
         if (SettingsPage* page = ActivePage())
             emit pageActivated(page);

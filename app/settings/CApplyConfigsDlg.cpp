@@ -33,6 +33,7 @@ CApplyConfigsDlg::CApplyConfigsDlg(std::map<QString, QString> projects, const QS
         auto* titleItem = new QTableWidgetItem(title);
         titleItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         titleItem->setCheckState(Qt::Unchecked);
+        titleItem->setTextAlignment(Qt::AlignCenter);
         auto* setItem = new QTableWidgetItem(set);
         setItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         setItem->setTextAlignment(Qt::AlignCenter);

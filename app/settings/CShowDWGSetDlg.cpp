@@ -102,7 +102,7 @@ void CShowDWGSetDlg::BuildControls()
     units->addButton(m_pMetric);
     units->addButton(m_pInch);
     m_pFrameSizes = Named(new FrameSizeTable(recognition), IDC_FRAME_SIZES);
-    m_pFrameSizes->setMinimumHeight(150);
+    m_pFrameSizes->setMinimumSize(420, 150);
     m_pMinSizeLabel = Named(new QLabel(QStringLiteral("图框的最小宽度(&F):"), recognition), IDC_MIN_SIZE_LABEL);
     m_pMinSize = Named(new QComboBox(recognition), IDC_MIN_SIZE);
     m_pMinSize->setEditable(true);

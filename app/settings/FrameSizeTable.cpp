@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 // The in-place editor of the margin cells.
 class MarginDelegate : public QStyledItemDelegate {
 public:
@@ -55,6 +57,7 @@ FrameSizeTable::FrameSizeTable(QWidget* parent) : QTableWidget(0, 4, parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
     setItemDelegate(new MarginDelegate(this));
     verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setHighlightSections(false);
@@ -86,6 +89,7 @@ std::pair<int, int> FrameSizeTable::AddPair(const QString& name, const QString& 
     setItem(row, column, nameItem);
     setItem(row, column + 1, marginItem);
     ++m_nPairs;
+    SetColumnWidths();
     return {row, column + 1};
 }
 
@@ -138,9 +142,15 @@ void FrameSizeTable::resizeEvent(QResizeEvent* event)
 
 void FrameSizeTable::SetColumnWidths()
 {
-    // Names take two parts of the width, margins four, of thirteen.
+    // Names take two parts of the width, of thirteen, and never less than their longest name;
+    // the margins share the rest.
     const int width = viewport()->width();
-    const int parts[] = {2, 4, 2, 4};
+    int nameWidth = width * 2 / 13;
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column : {0, 2})
+            if (const QTableWidgetItem* name = item(row, column))
+                nameWidth = std::max(nameWidth, fontMetrics().horizontalAdvance(name->text()) + 16);
+    const int marginWidth = std::max(0, (width - 2 * nameWidth) / 2 - 1);
     for (int column = 0; column < 4; ++column)
-        setColumnWidth(column, width * parts[column] / 13);
+        setColumnWidth(column, column % 2 == 0 ? nameWidth : marginWidth);
 }

@@ -1,0 +1,90 @@
+// Every settings dialog renders with its controls laid out: each is grabbed into a picture (kept in
+// the folder named by QD_GRAB_DIR when it is set, for a look by eye).
+#include "app/settings/CAllsetTabCtrl.h"
+#include "app/settings/CApplyConfigsDlg.h"
+#include "app/settings/CBomAllSettingDlg.h"
+#include "app/settings/CBomSettingDlg.h"
+#include "app/settings/CDWGSearchPathDlg.h"
+#include "app/settings/CDWGSetDlg.h"
+#include "app/settings/CModifyCurConfig.h"
+#include "app/settings/CRenameDlg.h"
+#include "app/settings/CShowDWGSetDlg.h"
+#include "app/settings/tests/SettingsTestSupport.h"
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QApplication>
+
+#include <QImage>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+
+using namespace settingstest;
+
+namespace {
+
+class DialogPictures : public SettingsTest {
+protected:
+    ScriptedPrompts prompts;
+
+    // Shows the dialog, grabs it and checks that it shows more than a blank face.
+    void Grab(QWidget& widget, const QString& name, QSize size = QSize())
+    {
+        widget.show();
+        widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(widget.minimumSizeHint()));
+        QApplication::processEvents();
+        const QImage picture = widget.grab().toImage();
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 3) << name.toStdString();
+        const QByteArray folder = qgetenv("QD_GRAB_DIR");
+        const QString target = folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
+        EXPECT_TRUE(picture.save(QDir(target).filePath(name + ".png"))) << name.toStdString();
+    }
+};
+
+TEST_F(DialogPictures, EverySettingsDialogRenders)
+{
+    MakeSets({"Mechanical", "Electric", "配置1"});
+    CQuorelDelvanDoc doc;
+    doc.SetTitle("装配图.bom");
+    doc.GetProject().m_strIndustryName = "Mechanical";
+    doc.GetProject().EnsureUsable();
+
+    CBomSettingDlg manager({&doc, {&doc}});
+    Grab(manager, "set-manager");
+    CRenameDlg rename(QStringLiteral("输入新的配置名"), QStringLiteral("配置2"), QStringLiteral("新建配置"));
+    Grab(rename, "rename");
+
+    CBomAllSettingDlg settings("Mechanical");
+    for (int tab = 0; tab < settings.TabCtrl()->count(); ++tab) {
+        settings.TabCtrl()->setCurrentIndex(tab);
+        Grab(settings, QStringLiteral("all-settings-%1").arg(tab));
+    }
+    settings.TabCtrl()->setCurrentIndex(0);
+    Control<QRadioButton>(*settings.DwgPage(), CShowDWGSetDlg::IDC_INCH)->click();
+    Grab(settings, "all-settings-inch");
+
+    CDwgSettingConfig folders;
+    folders.SupportFilePath1 = "/srv/cad/fonts";
+    folders.SupportFilePath2 = "/srv/cad/plot styles";
+    CDWGSearchPathDlg search(&folders);
+    Grab(search, "support-folders");
+
+    MainUserPreference::m_cPredefineDrawingFormList.Initial();
+    CDWGSetDlg module(DWGUserPreference::m_cDwgSettingConfig);
+    Grab(module, "dwg-module-settings");
+
+    CApplyConfigsDlg apply({{"装配图.bom", "Mechanical"}, {"零件图.bom", "Electric"}}, "装配图.bom");
+    Grab(apply, "apply-configs");
+
+    CModifyCurConfig modify({&doc, {&doc}});
+    Grab(modify, "project-config");
+}
+
+} // namespace
