@@ -21,7 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CBomAllSettingDlg::CBomAllSettingDlg(const QString& set, QWidget* parent) : QDialog(parent), m_strSetName(set)
+CBomAllSettingDlg::CBomAllSettingDlg(const QString& set, QWidget* parent)
+    : QDialog(parent), m_strSetName(set.isEmpty() ? static_cast<QString>(MainUserPreference::m_strCurrentIndustry) : set)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("图纸信息提取及汇总表设置"));
@@ -38,6 +39,9 @@ CBomAllSettingDlg::CBomAllSettingDlg(const QString& set, QWidget* parent) : QDia
     layout->addWidget(m_pTabCtrl, 1);
     layout->addWidget(buttons);
     OnInitDialog();
+    // Without a set name the dialog edits the current set, and does not name it.
+    if (set.isEmpty())
+        m_pSetName->clear();
 }
 
 CBomAllSettingDlg::~CBomAllSettingDlg() = default;

@@ -33,6 +33,7 @@ public:
     // Which page holds the latest edits of the shared forms list.
     enum FormsOwner : int { kNoOwner = 0, kSheetSizePage = 1, kDwgPage = 2 };
 
+    // Edits the set; an empty name means the current set.
     explicit CBomAllSettingDlg(const QString& set, QWidget* parent = nullptr);
     ~CBomAllSettingDlg() override;
 
