@@ -312,7 +312,7 @@ void CBomSettingDlg::OnImportConfig()
                                                                 QtFileFilter(QStringLiteral("VantorBOM配置文件 (*.cfg)|*.cfg||")));
     if (archive.isEmpty())
         return;
-    const ConfigSets::Imported imported = ConfigSets::Import(archive, Entries());
+    const ConfigSets::Imported imported = ConfigSets::Import(archive);
     if (!imported.done) {
         Warn(CResourceString(40904, QStringLiteral("无法导入配置文件“%1”：%2")).Text().arg(QDir::toNativeSeparators(archive), imported.error));
         return;
@@ -320,7 +320,7 @@ void CBomSettingDlg::OnImportConfig()
     const CResourceString done(40694, QStringLiteral("成功导入配置文件：“%s”到Vantor配置目录"));
     Tell(WithPercentS(done, imported.sets.join(QStringLiteral("、"))));
     for (const QString& set : imported.sets)
-        if (m_pList->findItems(set, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+        if (!FindEntry(set))
             InsertSorted(set);
 }
 

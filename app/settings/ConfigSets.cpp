@@ -1,6 +1,7 @@
 #include "app/settings/ConfigSets.h"
 
 #include "app/shell/CFolderZipper.h"
+#include "app/shell/ConfigSetArchive.h"
 #include "app/shell/FolderHelpers.h"
 #include "app/shell/MakeNextNumberedName.h"
 #include "core/config/ConfigFolder.h"
@@ -134,7 +135,7 @@ ConfigSets::Exported ConfigSets::Export(const QString& set, const QString& folde
     return result;
 }
 
-ConfigSets::Imported ConfigSets::Import(const QString& archivePath, const QStringList& known)
+ConfigSets::Imported ConfigSets::Import(const QString& archivePath)
 {
     Imported result;
     const auto fail = [&result](const QString& reason) {
@@ -144,42 +145,36 @@ ConfigSets::Imported ConfigSets::Import(const QString& archivePath, const QStrin
     const QString root = GetConfigRootFolder();
     if (root.isEmpty())
         return fail(CResourceString(40907, QStringLiteral("找不到配置目录")).Text());
-    platform::ZipReader reader;
-    if (!reader.Open(archivePath))
-        return fail(reader.ErrorText());
-
-    const CResourceString outside(40908, QStringLiteral("压缩包中的“%1”不属于任何配置"));
-    QStringList sets;
-    for (const platform::ZipReader::Entry& entry : reader.Entries()) {
-        QString problem;
-        const QString path = platform::ZipReader::RelativePathOf(entry.name, &problem);
-        if (!problem.isEmpty())
-            return fail(problem);
-        if (path.isEmpty())
-            continue;
-        // A link could lead from one set into another; set archives hold none.
-        if (entry.isSymLink || (!path.contains(u'/') && !entry.isFolder))
-            return fail(outside.Text().arg(entry.name));
-        const QString set = path.section(u'/', 0, 0);
-        if (!IsPlainSetName(set))
-            return fail(InvalidName(set));
-        if (!sets.contains(set))
-            sets << set;
+    // What the archive would make is checked before anything is unpacked.
+    {
+        platform::ZipReader reader;
+        if (!reader.Open(archivePath))
+            return fail(reader.ErrorText());
+        const CResourceString outside(40908, QStringLiteral("压缩包中的“%1”不属于任何配置"));
+        bool anySet = false;
+        for (const platform::ZipReader::Entry& entry : reader.Entries()) {
+            QString problem;
+            const QString path = platform::ZipReader::RelativePathOf(entry.name, &problem);
+            if (!problem.isEmpty())
+                return fail(problem);
+            if (path.isEmpty())
+                continue;
+            // A link could lead from one set into another, and a file beside the sets could take
+            // the place of a set's folder; set archives hold neither.
+            if (entry.isSymLink || (!path.contains(u'/') && !entry.isFolder))
+                return fail(outside.Text().arg(entry.name));
+            const QString set = path.section(u'/', 0, 0);
+            if (!IsPlainSetName(set))
+                return fail(InvalidName(set));
+            anySet = true;
+        }
+        if (!anySet)
+            return fail(CResourceString(40909, QStringLiteral("压缩包中没有配置")).Text());
     }
-    if (sets.isEmpty())
-        return fail(CResourceString(40909, QStringLiteral("压缩包中没有配置")).Text());
-    for (const QString& set : sets) {
-        QStringList others = known;
-        others += sets;
-        others.removeOne(set);
-        if (!TakenSpelling(set, others, set).isEmpty())
-            return fail(AlreadyThere(set));
-    }
-
-    CFolderZipper zipper;
-    if (!zipper.UnzipToFolder(root, archivePath))
-        return fail(zipper.GetLastError());
+    const ConfigSetArchive::Result imported = ConfigSetArchive::Import(archivePath, root);
+    if (!imported.imported)
+        return fail(imported.error);
     result.done = true;
-    result.sets = sets;
+    result.sets = imported.sets;
     return result;
 }

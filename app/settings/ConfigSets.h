@@ -17,7 +17,7 @@ public:
         QString archivePath;
     };
     struct Imported : Outcome {
-        QStringList sets;    // the sets the archive created or filled
+        QStringList sets;    // the sets the archive created or filled, spelled as their folders
     };
 
     // Why the name cannot be given to a set, for the user; empty when it can. `known` are the
@@ -38,8 +38,8 @@ public:
     // Nothing in the folder is changed but the new archive.
     static Exported Export(const QString& set, const QString& folder);
 
-    // Unpacks the archive into the configuration folder: every entry must lie in a set folder
-    // whose name is a set name and no second spelling of a set that exists or is `known`;
-    // links are refused. Anything refused, nothing is unpacked.
-    static Imported Import(const QString& archivePath, const QStringList& known = {});
+    // Unpacks the archive into the configuration folder (ConfigSetArchive): every entry must lie
+    // in a set folder whose name is a set name, and links are refused; anything refused, nothing
+    // is unpacked. A set spelled otherwise than an existing one fills that one.
+    static Imported Import(const QString& archivePath);
 };

@@ -13,14 +13,11 @@
 #include "app/shell/CMyDelvanContex.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/TaskNotifications.h"
+#include "app/testing/SampleDrawings.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/model/CDrawingDoc.h"
-#include "core/model/CDrawingWindow.h"
-#include "core/model/CEngineerArchive.h"
-#include "core/model/CProductStructure.h"
 #include "core/model/CViewPort.h"
-#include "dwg/CDWGFileAcceptHelper.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QComboBox>
@@ -190,29 +187,9 @@ TEST_F(ConfigApplication, TheManagersOkAppliesTheChangedSetsToTheProjectsKept)
     EXPECT_TRUE(prompts.dialogTitles.size() == 3u);
 }
 
-// The GB sample drawings read through the DWG module into a project, as adding drawings does.
+// A project of the GB sample drawings, read through the DWG module as adding drawings does.
 class GbProject : public ConfigApplication {
 protected:
-    void AddDrawing(CQuorelDelvanDoc& doc, CDWGFileAcceptHelper& helper, const QString& path)
-    {
-        CInfoDelvanProject& project = doc.GetProject();
-        CDelvanContex contex;
-        contex.SetProject(&project);
-        contex.SetReport(std::make_unique<CReport>());
-        std::unique_ptr<CDrawingDoc> drawing = helper.AcceptFile(path, &contex);
-        ASSERT_TRUE(drawing) << path.toStdString();
-        ASSERT_EQ(drawing->DelvInformation(1, project.m_pQuorelDelvanConfig.get(), &contex), 0);
-        std::list<CDrawingWindow*> windows;
-        drawing->CreateDefaultDrawingWindow(windows, 1);
-        ASSERT_EQ(project.AppendQuorelObject(drawing.release()), 0);
-        for (CDrawingWindow* window : windows) {
-            window->UpdateDeclare(project.m_pQuorelDelvanConfig.get());
-            window->UpdateKey(project.m_pQuorelDelvanConfig.get());
-            ASSERT_GE(project.m_pProductStructure->AddArchive(CEngineerArchive(window, ARCHIVE_DESIGN), nullptr, &contex), 0);
-            ASSERT_EQ(project.AppendQuorelObject(window), 0);
-        }
-    }
-
     // Detail rows of every sheet, and whether every sheet still has its title block.
     static std::pair<int, bool> Extracted(const CQuorelDelvanDoc& doc)
     {
@@ -237,10 +214,10 @@ TEST_F(GbProject, ChangingTheExtractionConfigurationExtractsTheDrawingsAgain)
     doc.SetTitle("gb.bom");
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_EQ(doc.GetProject().m_strIndustryName, "Mechanical");
-    CDWGFileAcceptHelper helper;
-    for (const char* name : {"assembly_a3_r2000_gbk.dxf", "part_a4_2018.dxf", "three_sheets_r2000_gbk.dxf",
-                             "fixture_blocks_2010.dxf"})
-        AddDrawing(doc, helper, platform::testing::SharedDataDir() + QStringLiteral("/drawings/gb/") + QString::fromLatin1(name));
+    for (const QString& path : SampleDrawings::Gb(platform::testing::SharedDataDir())) {
+        QString error;
+        ASSERT_TRUE(SampleDrawings::AddTo(doc, path, &error)) << error.toStdString();
+    }
     ASSERT_EQ(Extracted(doc), (std::pair<int, bool>{9, true}));
 
     // The set's detail list is switched off.

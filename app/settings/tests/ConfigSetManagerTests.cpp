@@ -349,8 +349,7 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
         {"an absolute entry", {{"Good/a.xml", xml}, {"/tmp/Outside/a.xml", xml}}},
         {"a link to another set", {{"Good/", ""}, {"Good/into", "../Mechanical", true}, {"Good/into/PrintSettingConfig.xml", xml}}},
         {"a file beside the sets", {{"Good/a.xml", xml}, {"a.xml", xml}}},
-        {"a second spelling of a set", {{"mechanical/PrintSettingConfig.xml", xml}}},
-        {"two spellings of one set", {{"Good/a.xml", xml}, {"GOOD/b.xml", xml}}},
+        {"a file in place of a set's folder", {{"Good/a.xml", xml}, {"Mechanical", xml}}},
         {"no set at all", {}},
     };
     const auto before = TreeOf(Root());
@@ -372,6 +371,20 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
     EXPECT_FALSE(QFileInfo::exists("/tmp/Outside/a.xml"));
     EXPECT_FALSE(QFileInfo::exists(QDir(Root()).filePath("../Outside")));
 
+    // A set spelled otherwise fills the set that exists: no second spelling appears.
+    const QString other = QDir(work.path()).filePath("other.cfg");
+    WriteRawZip(other, {{"mechanical/PrintSettingConfig.xml", xml}});
+    {
+        CBomSettingDlg dialog({});
+        prompts.messages.clear();
+        prompts.fileAnswers.push_back({other});
+        dialog.OnImportConfig();
+        EXPECT_EQ(prompts.messages.front().text, QStringLiteral("成功导入配置文件：“Mechanical”到Vantor配置目录"));
+        EXPECT_EQ(ListConfigSets(), QStringList{"Mechanical"});
+        EXPECT_EQ(dialog.Entries(), QStringList{"Mechanical"});
+        EXPECT_EQ(ReadAll(QDir(SetFolder("Mechanical")).filePath("PrintSettingConfig.xml")), xml);
+    }
+
     // Not a zip archive at all.
     const QString text = QDir(work.path()).filePath("text.cfg");
     ASSERT_TRUE(WriteAll(text, "just text"));
@@ -380,7 +393,7 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
     prompts.fileAnswers.push_back({text});
     dialog.OnImportConfig();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(TreeOf(Root()), before);
+    EXPECT_EQ(ListConfigSets(), QStringList{"Mechanical"});
 }
 
 TEST_F(SetManager, ASetNameFromAProjectFileIsCheckedAndSpelledAsItsFolder)
