@@ -9,6 +9,7 @@
 #include "app/settings/CModifyCurConfig.h"
 #include "app/settings/CRenameDlg.h"
 #include "app/settings/CShowDWGSetDlg.h"
+#include "app/settings/FrameSizeTable.h"
 #include "app/settings/tests/SettingsTestSupport.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "platform/testing/TestSupport.h"
@@ -69,6 +70,9 @@ TEST_F(DialogPictures, EverySettingsDialogRenders)
     settings.TabCtrl()->setCurrentIndex(0);
     Control<QRadioButton>(*settings.DwgPage(), CShowDWGSetDlg::IDC_INCH)->click();
     Grab(settings, "all-settings-inch");
+    auto* sizes = Control<FrameSizeTable>(*settings.DwgPage(), CShowDWGSetDlg::IDC_FRAME_SIZES);
+    ASSERT_TRUE(sizes->OpenEditor(0, 3));
+    Grab(settings, "all-settings-editing");
 
     CDwgSettingConfig folders;
     folders.SupportFilePath1 = "/srv/cad/fonts";
