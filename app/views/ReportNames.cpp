@@ -1,6 +1,6 @@
 #include "app/views/ReportNames.h"
 
-#include "app/views/MakeNextNumberedName.h"
+#include "app/shell/MakeNextNumberedName.h"
 
 #include <QDir>
 #include <QSet>

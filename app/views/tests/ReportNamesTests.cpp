@@ -1,4 +1,3 @@
-#include "app/views/MakeNextNumberedName.h"
 #include "app/views/ReportNames.h"
 #include "platform/testing/TestSupport.h"
 
@@ -9,29 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(MakeNextNumberedName, IncreasesTheTrailingNumberOrAppendsOne)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"Rep", "Rep1"},
-        {"Rep1", "Rep2"},
-        {"A9", "A10"},
-        {"A10", "A11"},
-        {"007", "8"},
-        {"", "1"},
-        {"9", "10"},
-        {"x099", "x100"},
-        {"Rep 1.", "Rep 1.1"},           // the number must end the name
-        {"v2a", "v2a1"},
-        {"报表3", "报表4"},
-        {"a٣", "a٣1"},                   // only the digits '0' to '9' count
-        // A run longer than any integer still counts up, digit by digit.
-        {"n99999999999999999999", "n100000000000000000000"},
-        {"n00000000000000000000000009", "n10"},
-    };
-    for (const auto& [name, next] : cases)
-        EXPECT_EQ(MakeNextNumberedName(QString::fromUtf8(name)), QString::fromUtf8(next)) << name;
-}
 
 class UniqueWorkbookName : public ::testing::Test {
 protected:
