@@ -150,16 +150,30 @@ GeoStatus CPathList::Orient()
 
 GeoStatus CPathList::Classify(CPathList& other)
 {
-    GeoStatus status = GEO_OK;
+    // The other list's area lies inside the box of its curves: a path clear of that box is
+    // outside without a ray.
+    CExtents reach;
+    for (int i = 0; i < other.Count(); ++i)
+        for (int k = 0; k < other.Path(i)->CurveCount(); ++k)
+            reach.Update(other.Path(i)->Curve(k)->Extents());
     for (int i = 0; i < m_nSize; ++i) {
         CBooleanPath* path = Path(i);
         if (path->Status() != PATH_UNCLASSIFIED)
             continue;
-        status = GEO_NOT_AVAILABLE;
+        CExtents box;
+        for (int k = 0; k < path->CurveCount(); ++k)
+            box.Update(path->Curve(k)->Extents());
+        if (path->CurveCount() == 0 || !box.Overlap(reach, 1)) {
+            path->SetStatus(PATH_OUTSIDE);
+            continue;
+        }
+        GeoStatus status = GEO_NOT_AVAILABLE;
         for (int attempt = 0; attempt < kMaxRayTries && status != GEO_OK; ++attempt)
             status = path->Classify(other);
+        if (status != GEO_OK)
+            return status;
     }
-    return status;
+    return GEO_OK;
 }
 
 GeoStatus CPathList::UpdateInOrOut(const CRay& ray, int& status, int& crossings)

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "geometry/CBoolean.h"
+#include "geometry/CBooleanCurve.h"
+#include "geometry/CCombine.h"
+#include "geometry/CDrawRegion.h"
+#include "geometry/CEllipArc.h"
+#include "geometry/CFragment.h"
+#include "geometry/CJoin.h"
+#include "geometry/CJunction.h"
+#include "geometry/CLine.h"
+#include "geometry/CRegion.h"
+#include "geometry/CStorage.h"
+#include "geometry/CSubtract.h"
+#include "geometry/CTrim.h"
+#include "geometry/CUnboundedLine.h"
+
+static_assert(!std::is_copy_constructible_v<CSubtract> && !std::is_copy_assignable_v<CSubtract>);
+static_assert(!std::is_copy_constructible_v<CCombine> && !std::is_copy_assignable_v<CCombine>);
+static_assert(!std::is_copy_constructible_v<CTrim> && !std::is_copy_assignable_v<CTrim>);
+static_assert(!std::is_copy_constructible_v<CJoin> && !std::is_copy_assignable_v<CJoin>);
+static_assert(!std::is_copy_constructible_v<CDrawRegion> && !std::is_copy_assignable_v<CDrawRegion>);
+static_assert(!std::is_copy_constructible_v<CBooleanPath> && !std::is_copy_assignable_v<CBooleanPath>);
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// Turns what an engine writes into regions, one per shape, so that results can be measured and
+// probed like any region.
+class RegionRecorder : public CStorage {
+public:
+    GeoStatus NewShape() override
+    {
+        shapes.push_back(std::make_unique<CRegion>());
+        return GEO_OK;
+    }
+    GeoStatus NewPath(int flag) override
+    {
+        if (failAfterCurves >= 0 && curves >= failAfterCurves)
+            return GEO_NOT_AVAILABLE;
+        path = std::make_unique<CPath>();
+        flags.push_back(flag);
+        return GEO_OK;
+    }
+    GeoStatus AcceptCurve(CCurve* curve, std::int64_t id) override
+    {
+        if (failAfterCurves >= 0 && curves >= failAfterCurves)
+            return GEO_NOT_AVAILABLE;
+        ++curves;
+        ids.push_back(id);
+        received.push_back(curve);
+        return path->Add(curve, 1);
+    }
+    GeoStatus WrapUpPath() override
+    {
+        path->WrapUp();
+        return shapes.back()->Add(path.release());
+    }
+    GeoStatus WrapUpShape(std::int64_t id, int a, int b) override
+    {
+        shapeArgs.push_back({id, a, b});
+        return GEO_OK;
+    }
+
+    int PathCount() const
+    {
+        int n = 0;
+        for (const auto& shape : shapes)
+            n += shape->Size();
+        return n;
+    }
+    // The area the written loops bound: counter-clockwise outlines add, clockwise holes subtract.
+    double Area() const
+    {
+        double sum = 0.0;
+        for (const auto& shape : shapes)
+            for (int p = 0; p < shape->Size(); ++p)
+                for (int c = 0; c < shape->Path(p)->Size(); ++c)
+                    EXPECT_EQ(shape->Path(p)->Curve(c)->UpdateAreaIntegral(sum, nullptr), 0);
+        return sum / 2.0;
+    }
+    // Inside any written shape, by rays.
+    bool Inside(const C3Point& point) const
+    {
+        for (const auto& shape : shapes) {
+            int inside = 0;
+            EXPECT_EQ(shape->TestIfContained(point, 9, inside), 0);
+            if (inside)
+                return true;
+        }
+        return false;
+    }
+    bool AllClosed() const
+    {
+        for (const auto& shape : shapes)
+            for (int p = 0; p < shape->Size(); ++p)
+                if (!shape->Path(p)->Closed())
+                    return false;
+        return true;
+    }
+
+    struct ShapeArgs {
+        std::int64_t id;
+        int a, b;
+    };
+    std::vector<std::unique_ptr<CRegion>> shapes;
+    std::unique_ptr<CPath> path;
+    std::vector<int> flags;
+    std::vector<std::int64_t> ids;
+    std::vector<const CCurve*> received;
+    std::vector<ShapeArgs> shapeArgs;
+    int curves = 0;
+    int failAfterCurves = -1;
+};
+
+// One closed outline: a polygon through its corners, or a circle.
+struct Outline {
+    std::vector<C3Point> corners;
+    C3Point center;
+    double radius = 0.0;
+};
+
+Outline Box(double x0, double y0, double x1, double y1)
+{
+    return Outline{{{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}}, {}, 0.0};
+}
+
+Outline Circle(double x, double y, double r)
+{
+    return Outline{{}, {x, y, 0}, r};
+}
+
+// The curves of an outline, counter-clockwise or turned round.
+std::vector<CCurve*> CurvesOf(const Outline& outline, bool clockwise)
+{
+    std::vector<CCurve*> curves;
+    if (outline.radius > 0.0) {
+        GeoStatus status = -1;
+        auto* circle = new CEllipArc(outline.center, outline.radius, status);
+        EXPECT_EQ(status, 0);
+        if (clockwise)
+            circle->Reverse();
+        curves.push_back(circle);
+        return curves;
+    }
+    std::vector<C3Point> c = outline.corners;
+    if (clockwise)
+        c.assign(outline.corners.rbegin(), outline.corners.rend());
+    for (size_t i = 0; i < c.size(); ++i)
+        curves.push_back(new CLine(c[i], c[(i + 1) % c.size()]));
+    return curves;
+}
+
+// Feeds one operand (outlines with their holes) and completes it with Operate.
+void FeedOperand(CBoolean& engine, const std::vector<Outline>& operand, bool clockwise, std::int64_t id,
+                 int closed = 1, int fillable = 1)
+{
+    for (const Outline& outline : operand) {
+        ASSERT_EQ(engine.NewPathIn(closed, fillable, id), 0);
+        for (CCurve* curve : CurvesOf(outline, clockwise))
+            ASSERT_EQ(engine.AcceptCurve(curve, id), 0);
+        ASSERT_EQ(engine.EndPathIn(), 0);
+    }
+    ASSERT_EQ(engine.Operate(id), 0);
+}
+
+enum Operation { UNION, INTERSECTION, DIFFERENCE };
+
+// Runs one operation on two operands and records what it writes.
+void RunOperation(Operation op, const std::vector<Outline>& a, const std::vector<Outline>& b, bool aClockwise, bool bClockwise,
+         RegionRecorder& out)
+{
+    std::unique_ptr<CBoolean> engine;
+    if (op == DIFFERENCE)
+        engine = std::make_unique<CSubtract>(1e-6, &out);
+    else
+        engine = std::make_unique<CBoolean>(op == UNION ? BOOLEAN_UNION : BOOLEAN_INTERSECTION, 1e-6, &out);
+    FeedOperand(*engine, a, aClockwise, 1);
+    FeedOperand(*engine, b, bClockwise, 2);
+    ASSERT_EQ(engine->WrapUp(), 0);
+}
+
+struct Probe {
+    C3Point point;
+    bool inUnion, inIntersection, inDifference;
+};
+
+struct OperationCase {
+    std::string what;
+    std::vector<Outline> a, b;
+    double unionArea, intersectionArea, differenceArea;
+    std::vector<Probe> probes;
+};
+
+std::vector<OperationCase> OperationCases()
+{
+    const double lens = 2.0 * std::acos(0.5) - 0.5 * std::sqrt(3.0); // two unit circles 1 apart
+    return {
+        {"overlapping squares", {Box(0, 0, 2, 2)}, {Box(1, 1, 3, 3)}, 7.0, 1.0, 3.0,
+         {{{0.5, 0.5, 0}, true, false, true},
+          {{1.5, 1.5, 0}, true, true, false},
+          {{2.5, 2.5, 0}, true, false, false},
+          {{2.5, 0.5, 0}, false, false, false},
+          {{1.5, 0.5, 0}, true, false, true}}},
+        {"crossing bars", {Box(0, 1, 3, 2)}, {Box(1, 0, 2, 3)}, 5.0, 1.0, 2.0,
+         {{{0.5, 1.5, 0}, true, false, true},
+          {{1.5, 1.5, 0}, true, true, false},
+          {{1.5, 2.5, 0}, true, false, false},
+          {{0.5, 0.5, 0}, false, false, false}}},
+        {"square and circle", {Box(0, 0, 2, 2)}, {Circle(2, 1, 1)}, 4.0 + kPi / 2.0, kPi / 2.0, 4.0 - kPi / 2.0,
+         {{{0.5, 1, 0}, true, false, true},
+          {{1.5, 1, 0}, true, true, false},
+          {{2.5, 1, 0}, true, false, false},
+          {{2.5, 1.9, 0}, false, false, false},
+          {{1.5, 1.9, 0}, true, false, true}}},
+        {"square and circle over a corner", {Box(0, 0, 2, 2)}, {Circle(2, 2, 1)}, 4.0 + 0.75 * kPi, kPi / 4.0,
+         4.0 - kPi / 4.0, {{{1.7, 1.7, 0}, true, true, false}, {{2.3, 2.3, 0}, true, false, false}}},
+        {"overlapping circles", {Circle(0, 0, 1)}, {Circle(1, 0, 1)}, 2.0 * kPi - lens, lens, kPi - lens,
+         {{{0.5, 0, 0}, true, true, false},
+          {{-0.5, 0, 0}, true, false, true},
+          {{1.5, 0, 0}, true, false, false},
+          {{0.5, 1.2, 0}, false, false, false}}},
+        {"nested squares", {Box(0, 0, 4, 4)}, {Box(1, 1, 2, 2)}, 16.0, 1.0, 15.0,
+         {{{1.5, 1.5, 0}, true, true, false}, {{3, 3, 0}, true, false, true}, {{5, 1, 0}, false, false, false}}},
+        {"circle inside a square", {Box(0, 0, 4, 4)}, {Circle(2, 2, 1)}, 16.0, kPi, 16.0 - kPi,
+         {{{2, 2, 0}, true, true, false}, {{0.5, 0.5, 0}, true, false, true}}},
+        {"square inside a circle", {Box(-0.5, -0.5, 0.5, 0.5)}, {Circle(0, 0, 2)}, 4.0 * kPi, 1.0, 0.0,
+         {{{0, 0, 0}, true, true, false}, {{1.5, 0, 0}, true, false, false}}},
+        {"sides touching", {Box(0, 0, 1, 1)}, {Box(1, 0, 2, 1)}, 2.0, 0.0, 1.0,
+         {{{0.5, 0.5, 0}, true, false, true}, {{1.5, 0.5, 0}, true, false, false}}},
+        {"a side touching part of a side", {Box(0, 0, 1, 1)}, {Box(1, 0.5, 2, 1.5)}, 2.0, 0.0, 1.0,
+         {{{0.5, 0.5, 0}, true, false, true}, {{1.5, 1.2, 0}, true, false, false}}},
+        {"corners touching", {Box(0, 0, 1, 1)}, {Box(1, 1, 2, 2)}, 2.0, 0.0, 1.0,
+         {{{0.5, 0.5, 0}, true, false, true}, {{1.5, 1.5, 0}, true, false, false}, {{1.5, 0.5, 0}, false, false, false}}},
+        {"circle touching a side", {Box(0, 0, 2, 2)}, {Circle(1, 3, 1)}, 4.0 + kPi, 0.0, 4.0,
+         {{{1, 1, 0}, true, false, true}, {{1, 3, 0}, true, false, false}}},
+        {"equal squares", {Box(0, 0, 2, 2)}, {Box(0, 0, 2, 2)}, 4.0, 4.0, 0.0,
+         {{{1, 1, 0}, true, true, false}, {{3, 1, 0}, false, false, false}}},
+        {"shape with a hole and a bar across it", {Box(0, 0, 4, 4), Box(1, 1, 3, 3)}, {Box(2, 1.5, 5, 2.5)}, 14.0, 1.0,
+         11.0,
+         {{{2.5, 2, 0}, true, false, false},
+          {{0.5, 0.5, 0}, true, false, true},
+          {{3.5, 2, 0}, true, true, false},
+          {{2, 3.5, 0}, true, false, true},
+          {{1.5, 1.2, 0}, false, false, false},
+          {{4.5, 2, 0}, true, false, false}}},
+        {"square filling a hole", {Box(0, 0, 4, 4), Box(1, 1, 3, 3)}, {Box(1, 1, 3, 3)}, 16.0, 0.0, 12.0,
+         {{{2, 2, 0}, true, false, false}, {{0.5, 2, 0}, true, false, true}}},
+        {"disjoint squares", {Box(0, 0, 1, 1)}, {Box(3, 0, 4, 1)}, 2.0, 0.0, 1.0,
+         {{{0.5, 0.5, 0}, true, false, true}, {{3.5, 0.5, 0}, true, false, false}, {{2, 0.5, 0}, false, false, false}}},
+    };
+}
+} // namespace
+
+TEST(BooleanOperations, UnionIntersectionAndDifferenceInEveryOrientation)
+{
+    const struct {
+        Operation op;
+        const char* name;
+    } operations[] = {{UNION, "union"}, {INTERSECTION, "intersection"}, {DIFFERENCE, "difference"}};
+    for (const OperationCase& c : OperationCases()) {
+        for (const auto& operation : operations) {
+            const double expected = operation.op == UNION          ? c.unionArea
+                                    : operation.op == INTERSECTION ? c.intersectionArea
+                                                                   : c.differenceArea;
+            for (int orientation = 0; orientation < 4; ++orientation) {
+                const bool aClockwise = orientation & 1;
+                const bool bClockwise = orientation & 2;
+                const std::string label = c.what + ", " + operation.name + (aClockwise ? ", a clockwise" : "") +
+                                          (bClockwise ? ", b clockwise" : "");
+                RegionRecorder out;
+                RunOperation(operation.op, c.a, c.b, aClockwise, bClockwise, out);
+                EXPECT_NEAR(out.Area(), expected, 1e-6) << label;
+                EXPECT_TRUE(out.AllClosed()) << label;
+                EXPECT_EQ(out.shapes.size(), expected > 0.0 ? 1u : 0u) << label;
+                for (const Probe& probe : c.probes) {
+                    const bool inside = operation.op == UNION          ? probe.inUnion
+                                        : operation.op == INTERSECTION ? probe.inIntersection
+                                                                       : probe.inDifference;
+                    EXPECT_EQ(out.Inside(probe.point), inside)
+                        << label << " at " << probe.point.x << ", " << probe.point.y;
+                }
+            }
+        }
+    }
+}
+
+TEST(BooleanOperations, LoopsOfTheResultAreMinimal)
+{
+    // Squares meeting at a corner stay two loops; the hole of a difference is a loop of its own,
+    // clockwise inside the counter-clockwise outline.
+    RegionRecorder corners;
+    RunOperation(UNION, {Box(0, 0, 1, 1)}, {Box(1, 1, 2, 2)}, false, true, corners);
+    EXPECT_EQ(corners.PathCount(), 2);
+
+    RegionRecorder framed;
+    RunOperation(DIFFERENCE, {Box(0, 0, 4, 4)}, {Box(1, 1, 2, 2)}, true, false, framed);
+    ASSERT_EQ(framed.PathCount(), 2);
+    std::vector<double> areas;
+    for (int p = 0; p < 2; ++p) {
+        double area = 0.0;
+        for (int c = 0; c < framed.shapes[0]->Path(p)->Size(); ++c)
+            framed.shapes[0]->Path(p)->Curve(c)->UpdateAreaIntegral(area, nullptr);
+        areas.push_back(area / 2.0);
+    }
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], -1.0, 1e-9);
+    EXPECT_NEAR(areas[1], 16.0, 1e-9);
+
+    // The union of overlapping squares is one outline of eight sides.
+    RegionRecorder squares;
+    RunOperation(UNION, {Box(0, 0, 2, 2)}, {Box(1, 1, 3, 3)}, false, false, squares);
+    ASSERT_EQ(squares.PathCount(), 1);
+    EXPECT_EQ(squares.shapes[0]->Path(0)->Size(), 8);
+}
+
+TEST(BooleanOperations, UnionAccumulatesFurtherOperands)
+{
+    // Each further operand is cut against what the earlier ones left and merged in.
+    RegionRecorder out;
+    CBoolean engine(BOOLEAN_UNION, 1e-6, &out);
+    FeedOperand(engine, {Box(0, 0, 2, 2)}, false, 1);
+    FeedOperand(engine, {Box(1, 1, 3, 3)}, true, 2);
+    FeedOperand(engine, {Circle(3.5, 1, 1)}, false, 3);
+    FeedOperand(engine, {Box(10, 10, 11, 11)}, false, 4);
+    ASSERT_EQ(engine.WrapUp(), 0);
+    // The disc meets the second square where x <= 3 and y >= 1: half the segment cut off by the
+    // chord half a radius from its centre.
+    const double shared = (kPi / 3.0 - std::sqrt(3.0) / 4.0) / 2.0;
+    EXPECT_NEAR(out.Area(), 7.0 + kPi - shared + 1.0, 1e-6);
+    EXPECT_TRUE(out.Inside(C3Point(4, 0.5, 0)));
+    EXPECT_TRUE(out.Inside(C3Point(10.5, 10.5, 0)));
+    EXPECT_FALSE(out.Inside(C3Point(5, 5, 0)));
+    EXPECT_FALSE(out.Inside(C3Point(2.6, 0.2, 0)));
+}
