@@ -422,8 +422,12 @@ GeoStatus CBoolean::WrapUp()
 
 double CBoolean::RealisticTolerance() const
 {
+    // An unbounded line's box reaches 1e30: it says nothing about the precision of the input.
     const CExtents& box = m_cInputExtents;
-    const double magnitude = std::max({1.0, box.MaxX(), box.MaxY(), -box.MinX(), -box.MinY()});
+    double magnitude = 1.0;
+    for (double bound : {box.MaxX(), box.MaxY(), -box.MinX(), -box.MinY()})
+        if (bound < 1e-3 * GEO_INFINITE)
+            magnitude = std::max(magnitude, bound);
     return std::max(m_dTolerance, 1e-9 * magnitude);
 }
 

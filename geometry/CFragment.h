@@ -51,7 +51,8 @@ public:
     // second list.
     GeoStatus PreSort();
     // Picks the face under the point (first pick list) and the loops inside its box that do not
-    // surround the point (second pick list); the number of picked loops, or a failure status.
+    // surround the point (second pick list); the number of picked loops, or a failure status. The
+    // pieces Operate gathered are first assembled into loops when that has not been done.
     int GetPickedPathNum(const C3Point& point);
     GeoStatus WrapUpWithPick();
     GeoStatus CotinueWrapUpWithPick(const C3Point& point);
@@ -95,6 +96,11 @@ public:
 private:
     GeoStatus IdentifyIn(CPathList* list, CDelvanContex* contex, double ratio);
     GeoStatus MakeShape(CBooleanPath* head);
+    // Graph, twins and loops of the first list.
+    GeoStatus AssembleFaces();
+    // Deletes the paths that lie on no cycle of the graph (loose ends, and lines that only join
+    // one part of the drawing to another): they bound no face.
+    GeoStatus DropBridges();
     // Whether the loop surrounds the point, by rays (retried when a ray is ambiguous).
     GeoStatus Surrounds(const CBooleanPath& loop, const C3Point& point, int& inside);
     // A point of the loop, for telling where it lies.

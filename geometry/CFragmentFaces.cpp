@@ -2,8 +2,12 @@
 // drivers. Frame identification, the fragment's other use, is in CFragment.cpp.
 #include "geometry/CFragment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "geometry/CBooleanCurve.h"
 #include "geometry/CJunction.h"
@@ -76,16 +80,102 @@ GeoStatus CFragment::Operate(std::int64_t id)
     return status;
 }
 
-GeoStatus CFragment::WrapUp()
+GeoStatus CFragment::DropBridges()
 {
-    if (m_cFirstList.Count() == 0)
-        return GEO_OK;
+    try {
+        // Bridges of the undirected graph (Tarjan's low links, without recursion). Twins do not
+        // exist yet: every path is one edge.
+        std::unordered_map<const CJunction*, int> index;
+        const int count = JunctionCount();
+        for (int j = 0; j < count; ++j)
+            index.emplace(Junction(j), j);
+        struct Edge {
+            int to;
+            int id;
+        };
+        std::vector<std::vector<Edge>> edges(static_cast<std::size_t>(count));
+        std::vector<std::pair<CJunction*, CBooleanPath*>> paths;
+        for (int j = 0; j < count; ++j) {
+            CJunction* junction = Junction(j);
+            for (int i = 0; i < junction->Count(); ++i) {
+                CBooleanPath* path = junction->Path(i);
+                const auto end = index.find(path->EndJunction());
+                if (end == index.end())
+                    continue;
+                const int id = static_cast<int>(paths.size());
+                paths.emplace_back(junction, path);
+                edges[j].push_back({end->second, id});
+                edges[end->second].push_back({j, id});
+            }
+        }
+        std::vector<int> order(static_cast<std::size_t>(count), -1), low(static_cast<std::size_t>(count), 0);
+        std::vector<char> bridge(paths.size(), 0);
+        struct Visit {
+            int junction;
+            int edge; // the edge it was reached by
+            std::size_t next;
+        };
+        std::vector<Visit> stack;
+        int time = 0;
+        for (int root = 0; root < count; ++root) {
+            if (order[root] >= 0)
+                continue;
+            order[root] = low[root] = time++;
+            stack.push_back({root, -1, 0});
+            while (!stack.empty()) {
+                Visit& visit = stack.back();
+                const int v = visit.junction;
+                if (visit.next < edges[v].size()) {
+                    const Edge edge = edges[v][visit.next++];
+                    if (edge.id == visit.edge)
+                        continue;
+                    if (order[edge.to] < 0) {
+                        order[edge.to] = low[edge.to] = time++;
+                        stack.push_back({edge.to, edge.id, 0});
+                    } else {
+                        low[v] = std::min(low[v], order[edge.to]);
+                    }
+                    continue;
+                }
+                const int reachedBy = visit.edge;
+                stack.pop_back();
+                if (stack.empty())
+                    break;
+                const int u = stack.back().junction;
+                low[u] = std::min(low[u], low[v]);
+                if (low[v] > order[u])
+                    bridge[reachedBy] = 1;
+            }
+        }
+        for (std::size_t id = 0; id < paths.size(); ++id)
+            if (bridge[id]) {
+                paths[id].first->Remove(paths[id].second);
+                delete paths[id].second;
+            }
+    } catch (const std::bad_alloc&) {
+        return GEO_NO_MEMORY;
+    }
+    return GEO_OK;
+}
+
+GeoStatus CFragment::AssembleFaces()
+{
     m_pCurrentList = &m_cFirstList;
     GeoStatus status = ConstructGraph(nullptr);
+    if (status == GEO_OK)
+        status = DropBridges();
     if (status == GEO_OK)
         status = CreateTwins(nullptr);
     if (status == GEO_OK)
         status = Assemble(nullptr);
+    return status;
+}
+
+GeoStatus CFragment::WrapUp()
+{
+    if (m_cFirstList.Count() == 0)
+        return GEO_OK;
+    GeoStatus status = AssembleFaces();
     if (status == GEO_OK)
         status = SortOut();
     if (status == GEO_OK)
@@ -211,6 +301,14 @@ int CFragment::GetPickedPathNum(const C3Point& point)
 {
     m_cPickList1.RemoveAll();
     m_cPickList2.RemoveAll();
+    // Pieces that never entered the graph have no junction yet: the faces are made first.
+    for (int i = 0; i < m_cFirstList.Count(); ++i)
+        if (!m_cFirstList.Path(i)->StartJunction()) {
+            const GeoStatus status = AssembleFaces();
+            if (status != GEO_OK)
+                return status;
+            break;
+        }
     // The face under the point: the innermost counter-clockwise loop around it.
     CBooleanPath* face = nullptr;
     double smallest = GEO_INFINITE;

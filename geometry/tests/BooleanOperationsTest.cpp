@@ -340,3 +340,367 @@ TEST(BooleanOperations, UnionAccumulatesFurtherOperands)
     EXPECT_FALSE(out.Inside(C3Point(5, 5, 0)));
     EXPECT_FALSE(out.Inside(C3Point(2.6, 0.2, 0)));
 }
+
+namespace {
+struct Segment {
+    C3Point a, b;
+};
+
+// One operand of single-segment paths, fed as drawings give lines (no flags).
+void FeedSegments(CBoolean& engine, const std::vector<Segment>& segments, std::int64_t id)
+{
+    for (const Segment& s : segments) {
+        ASSERT_EQ(engine.NewPathIn(0, 0, id), 0);
+        ASSERT_EQ(engine.AcceptCurve(new CLine(s.a, s.b), id), 0);
+        ASSERT_EQ(engine.EndPathIn(), 0);
+    }
+    ASSERT_EQ(engine.Operate(id), 0);
+}
+
+// The area each written shape bounds, smallest first.
+std::vector<double> ShapeAreas(const RegionRecorder& out)
+{
+    std::vector<double> areas;
+    for (const auto& shape : out.shapes) {
+        double sum = 0.0;
+        for (int p = 0; p < shape->Size(); ++p)
+            for (int c = 0; c < shape->Path(p)->Size(); ++c)
+                shape->Path(p)->Curve(c)->UpdateAreaIntegral(sum, nullptr);
+        areas.push_back(sum / 2.0);
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+void ExpectAreas(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << what << " #" << i;
+}
+
+// Operands for the fragment: outlines (closed paths) and loose segments.
+struct FragmentInput {
+    std::vector<std::vector<Outline>> outlines;
+    std::vector<std::vector<Segment>> segments;
+};
+
+void FeedFragment(CBoolean& engine, const FragmentInput& input)
+{
+    std::int64_t id = 1;
+    for (const auto& operand : input.outlines) {
+        FeedOperand(engine, operand, id % 2 == 0, id);
+        ++id;
+    }
+    for (const auto& operand : input.segments)
+        FeedSegments(engine, operand, id++);
+}
+} // namespace
+
+TEST(Fragment, WritesEveryFaceWithItsHoles)
+{
+    const std::vector<Segment> grid = {{{1, 0, 0}, {1, 3, 0}}, {{2, 0, 0}, {2, 3, 0}}, {{0, 1, 0}, {3, 1, 0}},
+                                       {{0, 2, 0}, {3, 2, 0}}};
+    const std::vector<Segment> diagonal = {{{0, 0, 0}, {2, 2, 0}}};
+    const std::vector<Segment> bridge = {{{0, 5, 0}, {4, 5, 0}}};
+    const std::vector<Segment> through = {{{-2, 0, 0}, {2, 0, 0}}};
+    const struct {
+        const char* what;
+        FragmentInput input;
+        std::vector<double> areas;
+        int paths;
+    } cases[] = {
+        {"overlapping squares", {{{Box(0, 0, 2, 2)}, {Box(1, 1, 3, 3)}}, {}}, {1.0, 3.0, 3.0}, 3},
+        {"square inside a square", {{{Box(0, 0, 4, 4)}, {Box(1, 1, 2, 2)}}, {}}, {1.0, 15.0}, 3},
+        {"lines crossing like a grid, their ends loose", {{}, {grid}}, {1.0}, 1},
+        {"square cut by its diagonal", {{{Box(0, 0, 2, 2)}}, {diagonal}}, {2.0, 2.0}, 2},
+        {"circle cut by a line through it", {{{Circle(0, 0, 1)}}, {through}}, {kPi / 2.0, kPi / 2.0}, 2},
+        {"island joined to its frame by a line", {{{Box(0, 0, 10, 10)}, {Box(4, 4, 6, 6)}}, {bridge}}, {4.0, 96.0}, 3},
+        {"loose lines only", {{}, {diagonal}}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        RegionRecorder out;
+        CFragment fragment(1e-6, &out);
+        fragment.SetID(31);
+        FeedFragment(fragment, c.input);
+        const GeoStatus status = fragment.WrapUp();
+        // Nothing to make faces of: SortOut reports an empty list.
+        EXPECT_EQ(status, c.areas.empty() ? GEO_NOT_AVAILABLE : GEO_OK) << c.what;
+        ExpectAreas(ShapeAreas(out), c.areas, c.what);
+        if (c.paths >= 0) {
+            EXPECT_EQ(out.PathCount(), c.paths) << c.what;
+        }
+        EXPECT_TRUE(out.AllClosed()) << c.what;
+        for (const auto& args : out.shapeArgs) {
+            EXPECT_EQ(args.id, 31) << c.what;
+            EXPECT_EQ(args.a, 1) << c.what;
+        }
+    }
+}
+
+TEST(Fragment, DrawRegionWritesTheFaceUnderThePoint)
+{
+    const struct {
+        const char* what;
+        bool pick;
+        C3Point point;
+        std::vector<double> areas;
+    } cases[] = {
+        {"in one square only", true, {0.5, 0.5, 0}, {3.0}},
+        {"in both", true, {1.5, 1.5, 0}, {1.0}},
+        {"in a square inside another", true, {5.5, 5.5, 0}, {1.0}},
+        {"in the frame around it", true, {4.5, 7.5, 0}, {15.0}},
+        {"outside", true, {9, 0, 0}, {}},
+        {"no pick point", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        RegionRecorder out;
+        C3Point point = c.point;
+        CDrawRegion region(1e-6, &out, c.pick ? &point : nullptr);
+        FeedOperand(region, {Box(0, 0, 2, 2)}, false, 1);
+        FeedOperand(region, {Box(1, 1, 3, 3)}, true, 2);
+        FeedOperand(region, {Box(4, 4, 8, 8), Box(5, 5, 6, 6)}, false, 3);
+        ASSERT_EQ(region.WrapUp(), 0) << c.what;
+        ExpectAreas(ShapeAreas(out), c.areas, c.what);
+    }
+    CDrawRegion empty;
+    EXPECT_EQ(empty.ProduceResults(), 0);
+}
+
+TEST(Fragment, PickingWritesTheFaceUnderThePointAndWhatLiesInIt)
+{
+    const struct {
+        const char* what;
+        C3Point point;
+        int picked;
+        std::vector<double> areas;
+    } cases[] = {
+        // The frame with its two holes, and the faces inside the holes.
+        {"in the frame", {5, 5, 0}, 5, {1.0, 1.0, 98.0}},
+        {"in a small square", {2.5, 2.5, 0}, 1, {1.0}},
+        {"outside everything", {20, 5, 0}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        RegionRecorder out;
+        CFragment fragment(1e-6, &out);
+        FeedOperand(fragment, {Box(0, 0, 10, 10)}, false, 1);
+        FeedOperand(fragment, {Box(2, 2, 3, 3), Box(6, 6, 7, 7)}, true, 2);
+        EXPECT_EQ(fragment.GetPickedPathNum(c.point), c.picked) << c.what;
+        ASSERT_EQ(fragment.WrapUpWithPick(), 0) << c.what;
+        ExpectAreas(ShapeAreas(out), c.areas, c.what);
+    }
+    // Nothing picked: nothing written.
+    RegionRecorder out;
+    CFragment fragment(1e-6, &out);
+    FeedOperand(fragment, {Box(0, 0, 10, 10)}, false, 1);
+    EXPECT_EQ(fragment.WrapUpWithPick(), 0);
+    EXPECT_EQ(fragment.CotinueWrapUpWithPick(C3Point(5, 5, 0)), 0);
+    EXPECT_TRUE(out.shapes.empty());
+}
+
+TEST(BooleanOperations, SubtractionTurnsTheInnerOutlineRound)
+{
+    // After the second Operate: the outer square and the inner one reversed, all unclassified.
+    for (bool clockwise : {false, true}) {
+        CSubtract engine(1e-6, nullptr);
+        FeedOperand(engine, {Box(0, 0, 10, 10)}, clockwise, 1);
+        FeedOperand(engine, {Box(4, 4, 6, 6)}, !clockwise, 2);
+        ASSERT_EQ(engine.FirstList().Count(), 2);
+        std::vector<double> areas;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(engine.FirstList().Path(i)->Status(), 0);
+            double area = 0.0;
+            ASSERT_EQ(engine.FirstList().Path(i)->SignedArea(area), 0);
+            areas.push_back(area);
+        }
+        std::sort(areas.begin(), areas.end());
+        EXPECT_NEAR(areas[0], -4.0, 1e-9);
+        EXPECT_NEAR(areas[1], 100.0, 1e-9);
+        EXPECT_EQ(engine.SecondOperandList().Count(), 0);
+    }
+    // Nothing to subtract from: the second operand changes nothing.
+    RegionRecorder out;
+    CSubtract nothing(1e-6, &out);
+    EXPECT_EQ(nothing.Operate(1), 0);
+    FeedOperand(nothing, {Box(0, 0, 1, 1)}, false, 2);
+    EXPECT_EQ(nothing.WrapUp(), 0);
+    EXPECT_TRUE(out.shapes.empty());
+}
+
+TEST(BooleanOperations, CombineWritesItsInputUnchanged)
+{
+    RegionRecorder out;
+    CCombine combine(&out);
+    combine.SetID(5);
+    std::vector<const CCurve*> fed;
+    auto feed = [&](int fillable, std::vector<CCurve*> curves, std::int64_t id) {
+        ASSERT_EQ(combine.NewPathIn(0, fillable, id), 0);
+        for (CCurve* curve : curves) {
+            fed.push_back(curve);
+            ASSERT_EQ(combine.AcceptCurve(curve, id), 0);
+        }
+        ASSERT_EQ(combine.EndPathIn(), 0);
+    };
+    feed(1, CurvesOf(Box(0, 0, 1, 1), false), 7);
+    feed(0, {new CLine(C3Point(5, 5, 0), C3Point(6, 5, 0))}, 8);
+    feed(1, CurvesOf(Circle(0, 0, 3), true), 9);
+    EXPECT_EQ(combine.Operate(1), 0);
+    ASSERT_EQ(combine.WrapUp(), 0);
+    ASSERT_EQ(out.shapes.size(), 1u);
+    EXPECT_EQ(out.flags, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(out.received, fed); // the very curves, neither sliced nor trimmed
+    EXPECT_EQ(out.ids, (std::vector<std::int64_t>{7, 7, 7, 7, 8, 9}));
+    EXPECT_EQ(out.received[0]->Type(), TYPE_LINE);
+    ASSERT_EQ(out.shapeArgs.size(), 1u);
+    EXPECT_EQ(out.shapeArgs[0].id, 5);
+}
+
+TEST(BooleanOperations, TrimWritesTheBoundedPieces)
+{
+    RegionRecorder out;
+    CTrim trim(1e-6, &out);
+    FeedSegments(trim, {{{0, 0, 0}, {10, 10, 0}}}, 1);
+    FeedSegments(trim, {{{0, 10, 0}, {10, 0, 0}}}, 2);
+    ASSERT_EQ(trim.WrapUp(), 0);
+    ASSERT_EQ(out.shapes.size(), 4u);
+    for (const auto& shape : out.shapes) {
+        ASSERT_EQ(shape->Size(), 1);
+        ASSERT_EQ(shape->Path(0)->Size(), 1);
+        double length = 0.0;
+        shape->Path(0)->Length(length);
+        EXPECT_NEAR(length, std::sqrt(50.0), 1e-9);
+    }
+    EXPECT_EQ(out.flags, (std::vector<int>{0, 0, 0, 0}));
+    // The last list is written first, each shape with its list's id.
+    EXPECT_EQ(out.shapeArgs[0].id, 2);
+    EXPECT_EQ(out.shapeArgs[3].id, 1);
+
+    // An infinite line cuts a segment; only the segment's pieces are written.
+    RegionRecorder bounded;
+    CTrim cutter(1e-6, &bounded);
+    ASSERT_EQ(cutter.NewPathIn(0, 0, 1), 0);
+    ASSERT_EQ(cutter.AcceptCurve(new CUnboundedLine(C3Point(5, 0, 0), C3Point(0, 1, 0)), 1), 0);
+    ASSERT_EQ(cutter.Operate(1), 0);
+    FeedSegments(cutter, {{{0, 1, 0}, {10, 1, 0}}}, 2);
+    ASSERT_EQ(cutter.WrapUp(), 0);
+    EXPECT_EQ(bounded.shapes.size(), 2u);
+
+    // Without a visitor the lists stay for the caller.
+    CTrim kept(1e-6, nullptr);
+    FeedSegments(kept, {{{0, 0, 0}, {1, 0, 0}}}, 3);
+    EXPECT_EQ(kept.WrapUp(), 0);
+    std::unique_ptr<CPathList> list(kept.Pop());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(kept.Pop(), nullptr);
+}
+
+TEST(BooleanOperations, JoinChainsSegmentsIntoPaths)
+{
+    const C3Point p(0, 0, 0), q(10, 0, 0), r(4, 7, 0), s(20, 0, 0);
+    const struct {
+        const char* what;
+        std::vector<Segment> segments;
+        std::vector<int> curves; // per written path
+        std::vector<int> closed;
+    } cases[] = {
+        {"triangle", {{p, q}, {q, r}, {r, p}}, {3}, {1}},
+        {"open chain drawn in pieces", {{q, s}, {p, q}}, {2}, {0}},
+        {"separate segments", {{p, q}, {r, r + C3Point(0, 5, 0)}}, {1, 1}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        RegionRecorder out;
+        CJoin join(1e-6, &out);
+        FeedSegments(join, c.segments, 4);
+        ASSERT_EQ(join.WrapUp(), 0) << c.what;
+        ASSERT_EQ(out.shapes.size(), 1u) << c.what;
+        std::vector<int> curves;
+        for (int i = 0; i < out.shapes[0]->Size(); ++i)
+            curves.push_back(out.shapes[0]->Path(i)->Size());
+        std::sort(curves.begin(), curves.end());
+        EXPECT_EQ(curves, c.curves) << c.what;
+        EXPECT_EQ(out.flags, c.closed) << c.what;
+        EXPECT_EQ(out.shapeArgs[0].b, 1) << c.what;
+    }
+}
+
+TEST(BooleanOperations, FailingVisitorLeavesNothingBehind)
+{
+    // Each engine's visitor refuses the third curve: the status comes back and every path still
+    // in the engine is released with it (the sanitizer build shows a leak otherwise).
+    const auto run = [](auto& engine) { return engine.WrapUp(); };
+    for (int kind = 0; kind < 6; ++kind) {
+        RegionRecorder out;
+        out.failAfterCurves = 2;
+        GeoStatus status = 0;
+        switch (kind) {
+        case 0: {
+            CBoolean engine(BOOLEAN_UNION, 1e-6, &out);
+            FeedOperand(engine, {Box(0, 0, 2, 2)}, false, 1);
+            FeedOperand(engine, {Box(1, 1, 3, 3), Box(5, 5, 6, 6)}, false, 2);
+            status = run(engine);
+            break;
+        }
+        case 1: {
+            CSubtract engine(1e-6, &out);
+            FeedOperand(engine, {Box(0, 0, 4, 4)}, false, 1);
+            FeedOperand(engine, {Box(1, 1, 2, 2)}, false, 2);
+            status = run(engine);
+            break;
+        }
+        case 2: {
+            CFragment engine(1e-6, &out);
+            FeedOperand(engine, {Box(0, 0, 2, 2)}, false, 1);
+            FeedOperand(engine, {Box(1, 1, 3, 3)}, false, 2);
+            status = run(engine);
+            break;
+        }
+        case 3: {
+            CTrim engine(1e-6, &out);
+            FeedSegments(engine, {{{0, 0, 0}, {10, 10, 0}}}, 1);
+            FeedSegments(engine, {{{0, 10, 0}, {10, 0, 0}}}, 2);
+            status = run(engine);
+            break;
+        }
+        case 4: {
+            CJoin engine(1e-6, &out);
+            FeedSegments(engine, {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 0, 0}}}, 1);
+            status = run(engine);
+            break;
+        }
+        case 5: {
+            C3Point pick(0.5, 0.5, 0);
+            CDrawRegion engine(1e-6, &out, &pick);
+            FeedOperand(engine, {Box(0, 0, 2, 2)}, false, 1);
+            FeedOperand(engine, {Box(1, 1, 3, 3)}, false, 2);
+            status = run(engine);
+            break;
+        }
+        }
+        EXPECT_EQ(status, GEO_NOT_AVAILABLE) << kind;
+        EXPECT_EQ(out.curves, 2) << kind;
+    }
+}
+
+TEST(BooleanGraph, CrossingsFarApartOnALongCurveStayApart)
+{
+    // A long segment and a wide arc cross twice, 9 units apart: both parameters differ by less
+    // than 0.001 of their ranges, yet they are two crossings.
+    CPathList list;
+    auto* line = new CBooleanPath(0, 0, 1);
+    ASSERT_EQ(line->AcceptCurve(new CLine(C3Point(-5000, 0, 0), C3Point(5000, 0, 0)), 1e-6, 1), 0);
+    list.Add(line);
+    auto* arc = new CBooleanPath(0, 0, 2);
+    GeoStatus status = -1;
+    const double radius = 10000.0;
+    const double depth = 1e-3; // how far the arc dips below the line
+    ASSERT_EQ(arc->AcceptCurve(new CEllipArc(radius, C3Point(0, radius - depth, 0), -kPi / 2 - 0.01, 0.02, status),
+                               1e-6, 2),
+              0);
+    ASSERT_EQ(status, 0);
+    list.Add(arc);
+    ASSERT_EQ(list.GetIntersections(list, 1e-6), 0);
+    EXPECT_EQ(line->Curve(0)->Parameters().Size(), 2);
+    ASSERT_EQ(list.SplitAtIntersections(1e-6), 0);
+    EXPECT_EQ(list.Count(), 6); // three pieces of each
+}
