@@ -448,6 +448,9 @@ GeoStatus CBooleanPath::GetIntersections(CBooleanPath& other, double tolerance)
 
 GeoStatus CBooleanPath::Intercept(const CRay& ray, int count, int& crossings, int& grazes) const
 {
+    // The path's box holds every curve's box.
+    if (RayMissesBox(ray, m_cExtents))
+        return GEO_OK;
     CRay probe(ray);
     const C3Point direction = probe.Direction();
     for (int i = 0; i < CurveCount(); ++i) {
@@ -575,6 +578,8 @@ GeoStatus CBooleanPath::CountCrossings(const CRay& ray, int& crossings, double& 
     CRay probe(ray);
     crossings = 0;
     smallest = GEO_INFINITE;
+    if (RayMissesBox(ray, m_cExtents))
+        return GEO_OK;
     for (int i = 0; i < CurveCount(); ++i) {
         if (RayMissesBox(ray, Curve(i)->Extents()))
             continue;

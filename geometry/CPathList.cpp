@@ -154,16 +154,12 @@ GeoStatus CPathList::Classify(CPathList& other)
     // outside without a ray.
     CExtents reach;
     for (int i = 0; i < other.Count(); ++i)
-        for (int k = 0; k < other.Path(i)->CurveCount(); ++k)
-            reach.Update(other.Path(i)->Curve(k)->Extents());
+        reach.Update(other.Path(i)->Extents());
     for (int i = 0; i < m_nSize; ++i) {
         CBooleanPath* path = Path(i);
         if (path->Status() != PATH_UNCLASSIFIED)
             continue;
-        CExtents box;
-        for (int k = 0; k < path->CurveCount(); ++k)
-            box.Update(path->Curve(k)->Extents());
-        if (path->CurveCount() == 0 || !box.Overlap(reach, 1)) {
+        if (path->CurveCount() == 0 || !path->Extents().Overlap(reach, 1)) {
             path->SetStatus(PATH_OUTSIDE);
             continue;
         }

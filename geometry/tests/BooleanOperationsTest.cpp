@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -703,4 +704,57 @@ TEST(BooleanGraph, CrossingsFarApartOnALongCurveStayApart)
     EXPECT_EQ(line->Curve(0)->Parameters().Size(), 2);
     ASSERT_EQ(list.SplitAtIntersections(1e-6), 0);
     EXPECT_EQ(list.Count(), 6); // three pieces of each
+}
+
+TEST(BooleanOperations, UnionOfManyRandomShapesMatchesItsInputs)
+{
+    // Rectangles and circles scattered so that they overlap in chains: every probe away from the
+    // input outlines lies in the union exactly when it lies in some input shape.
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> position(0.0, 40.0);
+    std::uniform_real_distribution<double> size(2.0, 12.0);
+    std::vector<Outline> shapes;
+    for (int i = 0; i < 40; ++i) {
+        const double x = position(random), y = position(random), w = size(random), h = size(random);
+        shapes.push_back(i % 2 ? Circle(x, y, w / 2.0) : Box(x, y, x + w, y + h));
+    }
+    RegionRecorder out;
+    CBoolean engine(BOOLEAN_UNION, 1e-6, &out);
+    for (size_t i = 0; i < shapes.size(); ++i)
+        FeedOperand(engine, {shapes[i]}, i % 3 == 0, static_cast<std::int64_t>(i + 1));
+    ASSERT_EQ(engine.WrapUp(), 0);
+    EXPECT_TRUE(out.AllClosed());
+
+    // Distance of a point to an input outline, and whether it lies inside the input.
+    const auto measure = [](const Outline& s, const C3Point& p, bool& inside) {
+        if (s.radius > 0.0) {
+            const double d = PointDistance(p, s.center);
+            inside = d < s.radius;
+            return std::fabs(d - s.radius);
+        }
+        const double x0 = s.corners[0].x, y0 = s.corners[0].y, x1 = s.corners[2].x, y1 = s.corners[2].y;
+        inside = p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1;
+        const double dx = std::max({x0 - p.x, 0.0, p.x - x1}), dy = std::max({y0 - p.y, 0.0, p.y - y1});
+        return inside ? std::min({p.x - x0, x1 - p.x, p.y - y0, y1 - p.y}) : std::hypot(dx, dy);
+    };
+    int covered = 0, samples = 0;
+    const double step = 0.25;
+    for (double x = -6.0 + step / 2; x < 52.0; x += step)
+        for (double y = -6.0 + step / 2; y < 52.0; y += step) {
+            const C3Point p(x, y, 0);
+            bool inAny = false;
+            double clearance = GEO_INFINITE;
+            for (const Outline& s : shapes) {
+                bool inside = false;
+                clearance = std::min(clearance, measure(s, p, inside));
+                inAny = inAny || inside;
+            }
+            covered += inAny;
+            ++samples;
+            if (clearance > 0.05 && samples % 7 == 0) {
+                ASSERT_EQ(out.Inside(p), inAny) << x << ", " << y;
+            }
+        }
+    // The written area against the sampled one (each sample stands for step x step).
+    EXPECT_NEAR(out.Area(), covered * step * step, 0.01 * covered * step * step);
 }
