@@ -22,6 +22,7 @@
 #include "geometry/CSubtract.h"
 #include "geometry/CTrim.h"
 #include "geometry/CUnboundedLine.h"
+#include "geometry/CUser.h"
 
 static_assert(!std::is_copy_constructible_v<CSubtract> && !std::is_copy_assignable_v<CSubtract>);
 static_assert(!std::is_copy_constructible_v<CCombine> && !std::is_copy_assignable_v<CCombine>);
@@ -757,4 +758,31 @@ TEST(BooleanOperations, UnionOfManyRandomShapesMatchesItsInputs)
         }
     // The written area against the sampled one (each sample stands for step x step).
     EXPECT_NEAR(out.Area(), covered * step * step, 0.01 * covered * step * step);
+}
+
+namespace {
+// Escape is pressed once the recorder has written its first shape.
+const RegionRecorder* g_watched = nullptr;
+int EscapeAfterFirstShape()
+{
+    return g_watched && !g_watched->shapes.empty();
+}
+} // namespace
+
+TEST(Fragment, EscapeWhileWritingStopsAfterTheShapeAtHand)
+{
+    RegionRecorder out;
+    {
+        CFragment fragment(1e-6, &out);
+        FeedOperand(fragment, {Box(0, 0, 2, 2)}, false, 1);
+        FeedOperand(fragment, {Box(1, 1, 3, 3)}, false, 2);
+        g_watched = &out;
+        CUser::SetEscapeCheck(&EscapeAfterFirstShape);
+        EXPECT_EQ(fragment.WrapUp(), GEO_CANCELLED);
+        CUser::SetEscapeCheck(nullptr);
+        g_watched = nullptr;
+        // The shapes not written stay with the fragment, which releases them.
+        EXPECT_EQ(fragment.ShapArraySize(), 2);
+    }
+    EXPECT_EQ(out.shapes.size(), 1u);
 }
