@@ -111,8 +111,16 @@ GeoStatus Departure(const CCurve* curve, bool atEnd, C3Point& tangent, double& c
     if (status != GEO_OK)
         return status;
     const double speed = std::hypot(d[1].x, d[1].y);
-    if (!(speed > 1e-12))
-        return GEO_VANISHING;
+    if (!(speed > 1e-12)) {
+        // A curve that stops at its end leaves along its second derivative.
+        const double bend = std::hypot(d[2].x, d[2].y);
+        if (!(bend > 1e-12))
+            return GEO_VANISHING;
+        const double sense = atEnd ? -1.0 : 1.0;
+        tangent = C3Point(sense * d[2].x / bend, sense * d[2].y / bend, 0.0);
+        curvature = 0.0;
+        return GEO_OK;
+    }
     curvature = (d[1].x * d[2].y - d[1].y * d[2].x) / (speed * speed * speed);
     if (!std::isfinite(curvature))
         curvature = 0.0;

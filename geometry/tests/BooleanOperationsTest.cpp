@@ -705,6 +705,30 @@ TEST(BooleanGraph, CrossingsFarApartOnALongCurveStayApart)
     EXPECT_EQ(line->Curve(0)->Parameters().Size(), 2);
     ASSERT_EQ(list.SplitAtIntersections(1e-6), 0);
     EXPECT_EQ(list.Count(), 6); // three pieces of each
+
+    // A crossing half a millimetre from the start of a ten-metre line is a crossing, though its
+    // parameter lies within 1e-7 of the start.
+    CPathList cut;
+    auto* longLine = new CBooleanPath(0, 0, 1);
+    CCurve* slice = nullptr;
+    int counter = 0;
+    auto* segment = new CLine(C3Point(0, 0, 0), C3Point(10000, 0, 0));
+    ASSERT_EQ(segment->NextSlice(counter, slice), GEO_NO_RESULT);
+    ASSERT_EQ(longLine->AcceptCurve(slice, 1e-6, 1), 0);
+    cut.Add(longLine);
+    auto* across = new CBooleanPath(0, 0, 2);
+    ASSERT_EQ(across->AcceptCurve(new CLine(C3Point(0.0005, -1, 0), C3Point(0.0005, 1, 0)), 1e-6, 2), 0);
+    cut.Add(across);
+    ASSERT_EQ(cut.GetIntersections(cut, 1e-6), 0);
+    ASSERT_EQ(cut.SplitAtIntersections(1e-6), 0);
+    ASSERT_EQ(cut.Count(), 4);
+    double shortest = GEO_INFINITE;
+    for (int i = 0; i < cut.Count(); ++i) {
+        double length = 0.0;
+        ASSERT_EQ(cut.Path(i)->Length(length), 0);
+        shortest = std::min(shortest, length);
+    }
+    EXPECT_NEAR(shortest, 0.0005, 1e-9);
 }
 
 TEST(BooleanOperations, UnionOfManyRandomShapesMatchesItsInputs)
