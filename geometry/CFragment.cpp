@@ -153,6 +153,7 @@ GeoStatus CFragment::IdentifyFrames(CDelvanContex* contex, double ratio)
     EndPathIn();
     if (m_pOpenGroup)
         EndGroupIn();
+    // A frame is a clockwise rectangle: its loops turn right by right angles only.
     m_nLoopWalk = WALK_RIGHT_ANGLE;
     GeoStatus status = IdentifyIn(&m_cFirstList, contex, ratio);
     for (int i = 0; i < m_cGroupArray.Size() && status == GEO_OK; ++i)
