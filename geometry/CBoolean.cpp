@@ -67,6 +67,11 @@ GeoStatus CBoolean::NewPathIn(int closed, int fillable, std::int64_t id)
 {
     if (!closed || !fillable)
         return GEO_NO_RESULT;
+    return OpenPath(closed, fillable, id);
+}
+
+GeoStatus CBoolean::OpenPath(int closed, int fillable, std::int64_t id)
+{
     // A path still open is kept as if EndPathIn had closed it.
     const GeoStatus status = EndPathIn();
     if (status != GEO_OK)
@@ -76,6 +81,17 @@ GeoStatus CBoolean::NewPathIn(int closed, int fillable, std::int64_t id)
         return GEO_NO_MEMORY;
     m_pCurrentPath.reset(path);
     return GEO_OK;
+}
+
+GeoStatus CBoolean::AcceptWholeCurve(CCurve* curve, std::int64_t id)
+{
+    if (!curve)
+        return GEO_BAD_ARGUMENT;
+    if (!m_pCurrentPath) {
+        delete curve;
+        return GEO_BAD_ARGUMENT;
+    }
+    return m_pCurrentPath->AcceptCurve(curve, m_dTolerance, id);
 }
 
 GeoStatus CBoolean::AcceptCurve(CCurve* curve, std::int64_t id)
@@ -294,6 +310,11 @@ GeoStatus CBoolean::Assemble(CDelvanContex* contex)
 {
     if (!m_pCurrentList)
         return GEO_OK;
+    if (m_nLoopWalk == WALK_LEFT_TURN) {
+        const GeoStatus status = LabelComponents();
+        if (status != GEO_OK)
+            return status;
+    }
     MeterPhase meter(contex, L"Assemble...", m_cJunctions.Size());
     for (int j = 0; j < m_cJunctions.Size(); ++j) {
         if (GeoContextCancelled(contex) != GEO_OK)
@@ -305,7 +326,8 @@ GeoStatus CBoolean::Assemble(CDelvanContex* contex)
         // dead first path does not hide the loops of the others.
         for (int step = 0; step < kMaxWalkSteps && junction; ++step) {
             CBooleanPath* next = nullptr;
-            const int closed = junction->Forward(current, next);
+            const int closed = m_nLoopWalk == WALK_RIGHT_ANGLE ? junction->Forward(current, next)
+                                                               : junction->TurnLeft(current, next);
             if (next && closed) {
                 const GeoStatus status = next->AddClosedPath(*m_pCurrentList, current);
                 if (status != GEO_OK)
@@ -325,6 +347,36 @@ GeoStatus CBoolean::Assemble(CDelvanContex* contex)
     }
     for (int i = 0; i < m_pCurrentList->Count(); ++i)
         m_pCurrentList->Path(i)->UpdateExtents(1e-9);
+    return GEO_OK;
+}
+
+GeoStatus CBoolean::LabelComponents()
+{
+    try {
+        const int count = m_cJunctions.Size();
+        std::vector<int> parent(static_cast<std::size_t>(count));
+        for (int j = 0; j < count; ++j) {
+            parent[j] = j;
+            Junction(j)->SetComponent(j);
+        }
+        const auto root = [&](int j) {
+            while (parent[j] != j)
+                j = parent[j] = parent[parent[j]];
+            return j;
+        };
+        for (int j = 0; j < count; ++j) {
+            CJunction* junction = Junction(j);
+            for (int i = 0; i < junction->Count(); ++i) {
+                const CJunction* end = junction->Path(i)->EndJunction();
+                if (end && end->Component() >= 0 && end->Component() < count)
+                    parent[root(end->Component())] = root(j);
+            }
+        }
+        for (int j = 0; j < count; ++j)
+            Junction(j)->SetComponent(root(j));
+    } catch (const std::bad_alloc&) {
+        return GEO_NO_MEMORY;
+    }
     return GEO_OK;
 }
 
@@ -370,8 +422,12 @@ GeoStatus CBoolean::WrapUp()
 
 double CBoolean::RealisticTolerance() const
 {
+    // An unbounded line's box reaches 1e30: it says nothing about the precision of the input.
     const CExtents& box = m_cInputExtents;
-    const double magnitude = std::max({1.0, box.MaxX(), box.MaxY(), -box.MinX(), -box.MinY()});
+    double magnitude = 1.0;
+    for (double bound : {box.MaxX(), box.MaxY(), -box.MinX(), -box.MinY()})
+        if (bound < 1e-3 * GEO_INFINITE)
+            magnitude = std::max(magnitude, bound);
     return std::max(m_dTolerance, 1e-9 * magnitude);
 }
 

@@ -42,6 +42,9 @@ public:
     virtual GeoStatus AddPathToJunction(CBooleanPath* path, CJunction* junction);
     virtual GeoStatus NewPathOut(CBooleanPath* path);
     virtual GeoStatus WrapUp();
+    // Walks the graph and moves every closed loop into the current list. A loop turns as far left
+    // as it can at every junction, so the loops of oriented boundaries keep their area on the left
+    // and loops that only touch stay apart (frame identification walks right-angle right turns).
     virtual GeoStatus Assemble(CDelvanContex* contex);
 
     GeoStatus EndPathIn();
@@ -64,6 +67,19 @@ public:
     const CExtents& InputExtents() const { return m_cInputExtents; }
 
 protected:
+    // How Assemble continues a loop at a junction.
+    enum LOOP_WALK : int {
+        WALK_LEFT_TURN = 0,   // the sharpest left turn: loops of any shape
+        WALK_RIGHT_ANGLE = 1, // only a right turn by a right angle: clockwise rectangles
+    };
+
+    // Opens an input path with whatever flags it is given (a path still open is closed first).
+    GeoStatus OpenPath(int closed, int fillable, std::int64_t id);
+    // Adds the curve to the open path whole, without slicing it.
+    GeoStatus AcceptWholeCurve(CCurve* curve, std::int64_t id);
+    // Numbers the connected parts of the graph on its junctions.
+    GeoStatus LabelComponents();
+
     // A progress phase of the context's meter, stopped when it goes out of scope.
     class MeterPhase {
     public:
@@ -89,6 +105,7 @@ protected:
     std::int64_t m_nShapeID = 0;
     int m_bEmptyIntersection = 0;
     CStorage* m_pStorage = nullptr;
+    int m_nLoopWalk = WALK_LEFT_TURN;
 
 private:
     struct CellKey {

@@ -1,5 +1,6 @@
 #include "geometry/CBooleanCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -93,6 +94,18 @@ GeoStatus CBooleanCurve::Split(int index, int last, double tolerance, int& kind,
     return GEO_NO_RESULT;
 }
 
+bool CBooleanCurve::AtEnd(double t, double end, double tolerance) const
+{
+    if (!(std::fabs(t - end) < 1e-7))
+        return false;
+    // Near in parameter is near in space only on a short curve: a long one may put a real
+    // crossing within 1e-7 of its end.
+    C3Point point, derivative;
+    if (m_pCurve->Evaluate(end, point, derivative) != GEO_OK)
+        return true;
+    return derivative.Norm() * std::fabs(t - end) <= std::max(tolerance, 1e-9);
+}
+
 GeoStatus CBooleanCurve::GetNewCurve(double t, int index, int last, int& kind, CBooleanCurve*& piece, int& pathClosed,
                                      double tolerance)
 {
@@ -105,11 +118,11 @@ GeoStatus CBooleanCurve::GetNewCurve(double t, int index, int last, int& kind, C
         kind = CUT_ROTATED;
         return GEO_OK;
     }
-    if (std::fabs(t - Start()) < 1e-7) {
+    if (AtEnd(t, Start(), tolerance)) {
         kind = index == 0 ? CUT_NONE : CUT_AT_START;
         return GEO_OK;
     }
-    if (std::fabs(t - End()) < 1e-7) {
+    if (AtEnd(t, End(), tolerance)) {
         // The end of the path's last curve is no cut: look at the next parameter.
         kind = index == last ? kTakeNext : CUT_AFTER;
         return GEO_OK;

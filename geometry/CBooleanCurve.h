@@ -54,6 +54,8 @@ public:
     GeoStatus UpdateExtents(double margin);
 
 private:
+    // Whether the crossing at t is the curve's end at parameter end, in parameter and in space.
+    bool AtEnd(double t, double end, double tolerance) const;
     GeoStatus GetNewCurve(double t, int index, int last, int& kind, CBooleanCurve*& piece, int& pathClosed,
                           double tolerance);
 

@@ -16,6 +16,47 @@
 namespace {
 constexpr int kMaxMergedPaths = 50000;
 constexpr int kMaxCrossingsFiltered = 100;
+
+// True when a ray cannot meet the box (in x and y) grown by a margin for rounding. An empty or
+// broken box is never skipped.
+bool RayMissesBox(const CRay& ray, const CExtents& box)
+{
+    if (!(box.MinX() <= box.MaxX() && box.MinY() <= box.MaxY()))
+        return false;
+    const double margin =
+        1e-9 * std::max({1.0, std::fabs(box.MinX()), std::fabs(box.MaxX()), std::fabs(box.MinY()), std::fabs(box.MaxY())});
+    const C3Point origin = ray.Origin();
+    const C3Point direction = ray.Direction();
+    const double o[2] = {origin.x, origin.y};
+    const double d[2] = {direction.x, direction.y};
+    const double low[2] = {box.MinX() - margin, box.MinY() - margin};
+    const double high[2] = {box.MaxX() + margin, box.MaxY() + margin};
+    double from = 0.0;
+    double to = GEO_INFINITE;
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0.0) {
+            if (o[k] < low[k] || o[k] > high[k])
+                return true;
+            continue;
+        }
+        double t0 = (low[k] - o[k]) / d[k];
+        double t1 = (high[k] - o[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+        if (from > to)
+            return true;
+    }
+    return false;
+}
+
+// Whether two parameters of a curve name points within tolerance of each other.
+bool SamePoint(const CCurve* curve, double s, double t, double tolerance)
+{
+    C3Point p, q;
+    return curve->Evaluate(s, p) == GEO_OK && curve->Evaluate(t, q) == GEO_OK && PointDistance(p, q) <= tolerance;
+}
 } // namespace
 
 CBooleanPath::CBooleanPath(int closed, int fillable, std::int64_t id)
@@ -376,9 +417,13 @@ GeoStatus CBooleanPath::GetIntersections(CBooleanPath& other, double tolerance)
                 double u = ta[k];
                 double v = tb[k];
                 bool repeated = false;
+                // A crossing listed twice names one point: near in parameter is not enough on a
+                // long curve, where 0.001 of its parameter may be far apart in space.
                 if (ta.Size() <= kMaxCrossingsFiltered)
                     for (int m = 0; m < k && !repeated; ++m)
-                        repeated = std::fabs(ta[m] - u) <= 0.001 && std::fabs(tb[m] - v) <= 0.001;
+                        repeated = std::fabs(ta[m] - u) <= 0.001 && std::fabs(tb[m] - v) <= 0.001 &&
+                                   SamePoint(a->Curve(), ta[m], u, tolerance) &&
+                                   SamePoint(b->Curve(), tb[m], v, tolerance);
                 if (repeated)
                     continue;
                 if (!a->Curve()->SnapParameter(a->Start(), tolerance, u))
@@ -403,9 +448,14 @@ GeoStatus CBooleanPath::GetIntersections(CBooleanPath& other, double tolerance)
 
 GeoStatus CBooleanPath::Intercept(const CRay& ray, int count, int& crossings, int& grazes) const
 {
+    // The path's box holds every curve's box.
+    if (RayMissesBox(ray, m_cExtents))
+        return GEO_OK;
     CRay probe(ray);
     const C3Point direction = probe.Direction();
     for (int i = 0; i < CurveCount(); ++i) {
+        if (RayMissesBox(ray, Curve(i)->Extents()))
+            continue;
         CCurve* curve = Curve(i)->Curve();
         CRealArray onRay, onCurve;
         GeoStatus status = Intersect(&probe, curve, onRay, onCurve, 1e-9, 0);
@@ -486,15 +536,40 @@ GeoStatus CBooleanPath::Classify(CPathList& other)
     return status;
 }
 
+GeoStatus CBooleanPath::SignedArea(double& area) const
+{
+    area = 0.0;
+    double sum = 0.0;
+    for (int i = 0; i < CurveCount(); ++i) {
+        const GeoStatus status = Curve(i)->Curve()->UpdateAreaIntegral(sum, nullptr);
+        if (status != GEO_OK)
+            return status;
+    }
+    C3Point start, end;
+    if (GetEndPoints(start, end) == GEO_OK)
+        sum += end.x * (start.y - end.y) - end.y * (start.x - end.x);
+    area = sum / 2.0;
+    return GEO_OK;
+}
+
 GeoStatus CBooleanPath::Orientation(int& orientation) const
 {
+    // The turn between the first two sides tells only for convex loops; the signed area tells
+    // for any loop of any curves.
     orientation = 0;
-    if (CurveCount() < 2 || !IsLineType(Curve(0)->Type()) || !IsLineType(Curve(1)->Type()))
+    if (CurveCount() == 0)
         return GEO_NOT_AVAILABLE;
-    const C3Point a = static_cast<const CLine*>(FirstCurve())->Velocity();
-    const C3Point b = static_cast<const CLine*>(Curve(1)->Curve())->Velocity();
-    const double z = (a ^ b).z;
-    orientation = z < 0.0 ? -1 : (z > 0.0 ? 1 : 0);
+    double area = 0.0;
+    const GeoStatus status = SignedArea(area);
+    if (status != GEO_OK)
+        return status;
+    CExtents box;
+    for (int i = 0; i < CurveCount(); ++i)
+        box.Update(Curve(i)->Extents());
+    const double size = std::max(box.MaxX() - box.MinX(), box.MaxY() - box.MinY());
+    if (!(std::fabs(area) > 1e-12 * size * size))
+        return GEO_OK;
+    orientation = area > 0.0 ? 1 : -1;
     return GEO_OK;
 }
 
@@ -503,7 +578,11 @@ GeoStatus CBooleanPath::CountCrossings(const CRay& ray, int& crossings, double& 
     CRay probe(ray);
     crossings = 0;
     smallest = GEO_INFINITE;
+    if (RayMissesBox(ray, m_cExtents))
+        return GEO_OK;
     for (int i = 0; i < CurveCount(); ++i) {
+        if (RayMissesBox(ray, Curve(i)->Extents()))
+            continue;
         CCurve* curve = Curve(i)->Curve();
         CRealArray onRay, onCurve;
         GeoStatus status = Intersect(&probe, curve, onRay, onCurve, 1e-9, 0);

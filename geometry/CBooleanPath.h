@@ -99,8 +99,11 @@ public:
     GeoStatus Intercept(const CRay& ray, int count, int& crossings, int& grazes) const;
     GeoStatus Orient(CPathList& list);
     GeoStatus Classify(CPathList& other);
-    // Sign of the turn from the first to the second curve; needs two straight curves.
+    // The loop's sense of rotation by its signed area: 1 counter-clockwise, -1 clockwise, 0 when
+    // it encloses no area. An open path counts as closed by the chord from its end to its start.
     GeoStatus Orientation(int& orientation) const;
+    // The area the path encloses, positive counter-clockwise (closed by the chord as above).
+    GeoStatus SignedArea(double& area) const;
     GeoStatus Locate(const CRay& ray, double& nearest, int& inside) const;
     GeoStatus Locate(const CRay& ray, double& nearest, int& result, int& inside) const;
     int PathHead();

@@ -48,14 +48,7 @@ CFragment::~CFragment()
 
 GeoStatus CFragment::NewPathIn(int closed, int fillable, std::int64_t id)
 {
-    const GeoStatus status = EndPathIn();
-    if (status != GEO_OK)
-        return status;
-    CBooleanPath* path = new (std::nothrow) CBooleanPath(closed, fillable, id);
-    if (!path)
-        return GEO_NO_MEMORY;
-    m_pCurrentPath.reset(path);
-    return GEO_OK;
+    return OpenPath(closed, fillable, id);
 }
 
 GeoStatus CFragment::AddPathToJunction(CBooleanPath* path, CJunction* junction)
@@ -160,6 +153,8 @@ GeoStatus CFragment::IdentifyFrames(CDelvanContex* contex, double ratio)
     EndPathIn();
     if (m_pOpenGroup)
         EndGroupIn();
+    // A frame is a clockwise rectangle: its loops turn right by right angles only.
+    m_nLoopWalk = WALK_RIGHT_ANGLE;
     GeoStatus status = IdentifyIn(&m_cFirstList, contex, ratio);
     for (int i = 0; i < m_cGroupArray.Size() && status == GEO_OK; ++i)
         status = IdentifyIn(Group(i), contex, ratio);
@@ -439,3 +434,4 @@ void CFragment::SetIsDoingReactorUpdate(bool updating)
 {
     CUser::Default().SetIsDoingReactorUpdate(updating);
 }
+

@@ -3,6 +3,11 @@
 // grouped by the block reference they come from; IdentifyFrames keeps every rectangle whose four
 // sides are single lines meeting corner to corner and that is not too thin, and arranges them into
 // shapes: an outermost rectangle followed by the rectangles nested inside it.
+//
+// Its general use cuts everything fed to it at every crossing (Operate after each operand) and
+// writes the faces of the drawing through the visitor (WrapUp): each face is a shape of its outer
+// boundary, counter-clockwise, and the boundaries of what lies inside it, clockwise. The picking
+// drivers write only the face under a point and what lies inside it.
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +28,34 @@ public:
     GeoStatus NewPathIn(int closed, int fillable, std::int64_t id) override;
     // Drops a single-curve path that duplicates one already joining the same two junctions.
     GeoStatus AddPathToJunction(CBooleanPath* path, CJunction* junction) override;
+
+    // Cuts the current list at its own crossings (13 when Escape is pressed around the cut).
+    GeoStatus Organize(std::int64_t id) override;
+    // Cuts the operand just fed, then it and everything fed before at their mutual crossings, and
+    // gathers all of it in the first list.
+    GeoStatus Operate(std::int64_t id) override;
+    // Graph, twins, loops, SortOut and ProduceResults.
+    GeoStatus WrapUp() override;
+    // Writes every shape through the visitor (trim 1) and deletes it; without a visitor the shapes
+    // stay for the caller.
+    virtual GeoStatus ProduceResults();
+    // Makes a shape of every counter-clockwise loop and puts each clockwise loop, as a hole, into
+    // the innermost shape around it; loops no shape takes go back to the first list. It works on
+    // the picked loops (second list) when there are any, else on the first list; -1 when that
+    // list is empty.
+    GeoStatus SortOut();
+    // Puts a clockwise loop into the innermost shape of another connected part around it, or
+    // into the located list.
+    GeoStatus Locate(CBooleanPath* path);
+    // Keeps the picked loops that lie inside the face under the point and moves them all into the
+    // second list.
+    GeoStatus PreSort();
+    // Picks the face under the point (first pick list) and the loops inside its box that do not
+    // surround the point (second pick list); the number of picked loops, or a failure status. The
+    // pieces Operate gathered are first assembled into loops when that has not been done.
+    int GetPickedPathNum(const C3Point& point);
+    GeoStatus WrapUpWithPick();
+    GeoStatus CotinueWrapUpWithPick(const C3Point& point);
 
     // Opens a group; a group still open is closed first.
     GeoStatus NewGroupIn(std::int64_t id);
@@ -63,6 +96,15 @@ public:
 private:
     GeoStatus IdentifyIn(CPathList* list, CDelvanContex* contex, double ratio);
     GeoStatus MakeShape(CBooleanPath* head);
+    // Graph, twins and loops of the first list.
+    GeoStatus AssembleFaces();
+    // Deletes the paths that lie on no cycle of the graph (loose ends, and lines that only join
+    // one part of the drawing to another): they bound no face.
+    GeoStatus DropBridges();
+    // Whether the loop surrounds the point, by rays (retried when a ray is ambiguous).
+    GeoStatus Surrounds(const CBooleanPath& loop, const C3Point& point, int& inside);
+    // A point of the loop, for telling where it lies.
+    GeoStatus PointOn(CBooleanPath& loop, int attempt, C3Point& point);
 
     std::unique_ptr<CPathList> m_pOpenGroup;
 };

@@ -150,16 +150,26 @@ GeoStatus CPathList::Orient()
 
 GeoStatus CPathList::Classify(CPathList& other)
 {
-    GeoStatus status = GEO_OK;
+    // The other list's area lies inside the box of its curves: a path clear of that box is
+    // outside without a ray.
+    CExtents reach;
+    for (int i = 0; i < other.Count(); ++i)
+        reach.Update(other.Path(i)->Extents());
     for (int i = 0; i < m_nSize; ++i) {
         CBooleanPath* path = Path(i);
         if (path->Status() != PATH_UNCLASSIFIED)
             continue;
-        status = GEO_NOT_AVAILABLE;
+        if (path->CurveCount() == 0 || !path->Extents().Overlap(reach, 1)) {
+            path->SetStatus(PATH_OUTSIDE);
+            continue;
+        }
+        GeoStatus status = GEO_NOT_AVAILABLE;
         for (int attempt = 0; attempt < kMaxRayTries && status != GEO_OK; ++attempt)
             status = path->Classify(other);
+        if (status != GEO_OK)
+            return status;
     }
-    return status;
+    return GEO_OK;
 }
 
 GeoStatus CPathList::UpdateInOrOut(const CRay& ray, int& status, int& crossings)

@@ -254,8 +254,7 @@ GeoStatus FeedRegion(CBoolean& engine, const CRegion& region, std::int64_t id)
 }
 
 // Runs the intersection of the two regions: 0 and flags 0x0001 when it is empty, 0 and flags
-// 0x0102 when it holds a shape. What decides is whether any boundary piece survives the
-// intersection's classification (or a shape is written), not how the pieces join into loops.
+// 0x0102 when it holds a shape (the detector stops the engine at the first one with 14).
 GeoStatus OverlapTest(CRegion& a, CRegion& b, double tolerance, int& flags)
 {
     COverlapDetector detector;
@@ -265,9 +264,8 @@ GeoStatus OverlapTest(CRegion& a, CRegion& b, double tolerance, int& flags)
         status = FeedRegion(engine, b, 2);
     if (status != GEO_OK)
         return status;
-    const bool pieces = engine.FirstList().Count() > 0;
     status = engine.WrapUp();
-    if (status == GEO_NO_RESULT || (status == GEO_OK && pieces)) {
+    if (status == GEO_NO_RESULT) {
         flags = PROXIMITY_OVERLAPPING;
         return GEO_OK;
     }

@@ -4,6 +4,7 @@
 
 #include "geometry/CAffine.h"
 #include "geometry/CCompositeCurve.h"
+#include "geometry/CEllipArc.h"
 #include "geometry/CExtents.h"
 #include "geometry/CLine.h"
 #include "geometry/CPolyLine.h"
@@ -27,6 +28,24 @@ std::unique_ptr<CRegion> Square(double x, double y, double size, bool fillable =
 {
     auto region = std::make_unique<CRegion>();
     region->Add(SquarePath(x, y, size, fillable));
+    return region;
+}
+
+std::unique_ptr<CRegion> ClockwiseSquare(double x, double y, double size)
+{
+    auto region = Square(x, y, size);
+    region->Path(0)->Reverse();
+    return region;
+}
+
+std::unique_ptr<CRegion> Disc(double x, double y, double r)
+{
+    auto region = std::make_unique<CRegion>();
+    auto* path = new CPath;
+    GeoStatus status = -1;
+    path->Add(new CEllipArc(C3Point(x, y, 0), r, status), 1);
+    path->WrapUp();
+    region->Add(path);
     return region;
 }
 } // namespace
@@ -165,6 +184,10 @@ TEST(Region, ProximityOfRegions)
     Case cases[] = {
         {"touching", Square(0, 0, 1), Square(1.5, 0, 1), 1.0, 1, 0x0001},
         {"overlapping", Square(0, 0, 1), Square(0.5, 0.5, 1), 0.01, 1, 0x0102},
+        {"overlapping, drawn clockwise", ClockwiseSquare(0, 0, 1), ClockwiseSquare(0.5, 0.5, 1), 0.01, 1, 0x0102},
+        {"square over a disc", Square(0, 0, 1), Disc(1, 0.5, 0.5), 0.01, 1, 0x0102},
+        {"disc touching a square", Disc(0.5, 1.5, 0.5), Square(0, 0, 1), 0.01, 1, 0x0001},
+        {"corners touching", Square(0, 0, 1), Square(1, 1, 1), 0.01, 1, 0x0001},
         {"sharing an edge", Square(0, 0, 1), Square(1, 0, 1), 0.01, 1, 0x0001},
         {"crossing", Square(0, 0, 3), Square(1, -0.5, 1), 0.01, 1, 0x0102},
         {"apart", Square(0, 0, 1), Square(3, 0, 1), 0.5, 0, 0x0000},
