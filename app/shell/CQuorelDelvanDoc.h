@@ -11,6 +11,7 @@
 #include "app/shell/CInfoDelvanProject.h"
 #include "app/shell/Document.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,13 +31,6 @@ class UserBomViewInterface;
 class CQuorelDelvanDoc : public Document {
     Q_OBJECT
 public:
-    // Commands handled by the document.
-    enum : int {
-        ID_ADD_DRAWINGS = 1002,
-        ID_FILE_SAVE = 57603,
-        ID_FILE_SAVE_AS = 57604,
-    };
-
     explicit CQuorelDelvanDoc(QObject* parent = nullptr);
     // Empties the main frame's general-properties pane; the project goes with the document.
     ~CQuorelDelvanDoc() override;
@@ -86,6 +80,41 @@ public:
     bool WriteProjectFile(const QString& path, QString* error = nullptr);
     // Writes the project file's bytes into the device.
     bool WriteProjectFile(QIODevice& device, QString* error = nullptr);
+
+    // ---- Adding drawings
+    // The add-drawings command (1002): the user chooses drawing files in a dialog that previews
+    // them; the folder chosen from becomes the default add folder, and the files join the pool's
+    // batch (a new one, or the running one) as AddDrawingFiles queues them.
+    void OnAddDrawings();
+    // Queues one drawing on the main frame's pool: false for an empty path, a name that does not
+    // end in ".dwg" or ".dxf" (any case), or when the task cannot be made or handed over; true
+    // when it was queued, and also when the file is already in the project or queued in this
+    // batch (the warning 606 goes to the output pane and nothing is queued).
+    bool AddDrawingFile(const QString& path);
+    // AddDrawingFile for each path in order, with the project's files looked up once; with record
+    // every path also joins the added-files array. The number of files queued.
+    int AddDrawingFiles(const QStringList& paths, bool record);
+    // The position of the project's drawing document of that file, or -1. Paths compare as the
+    // file system does: letter case counts, and a path through ".." or a symbolic link names the
+    // file it leads to.
+    int FindDrawingDoc(const QString& path) const;
+    // Makes the drawing windows of a drawing document the project has taken, one per viewport, each
+    // with its declaration and key, entered into the product structure and taken by the project.
+    // When the structure refuses a window, the report says why and that window and the later ones
+    // are deleted (none is left outside both the project and the structure).
+    void AddDrawingWindowFromDrawingDoc(CDrawingDoc* doc);
+    // The finished task of a file queued by this document (its duplicate test forgets it), and the
+    // end of a batch (nothing of this document is queued any more).
+    void ForgetQueuedFile(const QString& path);
+    void ClearQueuedFiles() { m_cQueuedFiles.clear(); }
+    // The last four characters of the name, lower-cased, are ".dwg" or ".dxf".
+    static bool IsDrawingFileName(const QString& path);
+    // What identifies the file a path names: the canonical path (links and ".." resolved) of an
+    // existing file, else the cleaned absolute path.
+    static QString DrawingFileKey(const QString& path);
+
+    bool OnCommand(int id) override;
+    bool UpdateCommandUI(int id, CommandState& state) override;
 
     // The save command (57603): saves a modified document, asking for a file name when it has
     // none. The save-as command (57604): asks for a name and saves there. True when saved (or,
@@ -138,5 +167,13 @@ private:
     QString AskSavePath(const QString& proposal) const;
     bool SaveTo(const QString& path);
 
+    // The keys (DrawingFileKey) of the project's drawing documents.
+    QSet<QString> DrawingFileKeys() const;
+    // Queues a file the duplicate test has let through, with the key it goes by.
+    bool QueueDrawingFile(const QString& path, const QString& key);
+    void WarnAlreadyAdded(const QString& path) const;
+
     CInfoDelvanProject m_cProject;
+    // The keys of the files queued by this document in the running batch.
+    QSet<QString> m_cQueuedFiles;
 };

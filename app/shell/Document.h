@@ -1,14 +1,17 @@
 #pragma once
 // One open document of the program: its path and title, the modified flag that puts a "*" behind
 // the title, the views that show it, and the steps of its life that a document manager drives
-// (new, open, ask to save, save, close). Derived documents fill the steps in.
+// (new, open, ask to save, save, close). Derived documents fill the steps in. A document is a
+// command target: commands the active view does not handle reach its document next.
+#include "app/shell/CommandTarget.h"
+
 #include <QObject>
 #include <QString>
 #include <vector>
 
 class DocumentView;
 
-class Document : public QObject {
+class Document : public QObject, public CommandTarget {
     Q_OBJECT
 public:
     explicit Document(QObject* parent = nullptr);

@@ -1,13 +1,16 @@
 #pragma once
 // A view of a document: a window that shows the document and is told when it changes. The
 // document keeps a list of its views without owning them; a view that goes away leaves the list,
-// and a document that goes away first leaves its views without a document.
+// and a document that goes away first leaves its views without a document. A view is the first
+// command target of the route when it is the active view.
+#include "app/shell/CommandTarget.h"
+
 class Document;
 
-class DocumentView {
+class DocumentView : public CommandTarget {
 public:
     DocumentView() = default;
-    virtual ~DocumentView();
+    ~DocumentView() override;
     DocumentView(const DocumentView&) = delete;
     DocumentView& operator=(const DocumentView&) = delete;
 

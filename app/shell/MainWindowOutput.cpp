@@ -1,5 +1,7 @@
 #include "app/shell/MainWindowOutput.h"
 
+#include "core/model/CReport.h"
+
 #include <atomic>
 
 namespace {
@@ -16,4 +18,11 @@ MainWindowOutput* MainWindowOutput::Current()
 void MainWindowOutput::Install(MainWindowOutput* output)
 {
     g_pMainWindowOutput.store(output);
+}
+
+void MainWindowOutput::OutputMessage(int code, const QString& text)
+{
+    CReport report;
+    report.addRecord(code, text);
+    OutputReport(report);
 }

@@ -19,6 +19,10 @@ public:
 
     // Writes every record of the report into the output pane.
     virtual void OutputReport(const CReport& report) = 0;
+    // Writes one line: the code's prefix ("E<code>:" for errors 0 to 600, "W<code>:" for warnings
+    // above 600, none for negative codes), then the text. The same line as a report record of
+    // that code and text without user messages.
+    virtual void OutputMessage(int code, const QString& text);
     // The status bar shows the phase text and a progress bar.
     virtual void OnProgressStart(const QString& text) = 0;
     // The status bar's progress bar goes; it reads "就绪".

@@ -1,6 +1,10 @@
 #pragma once
-// What the project document needs of its product-structure view.
+// What the project document and the main frame need of the product-structure view.
 #include "app/shell/DocumentView.h"
+
+#include <vector>
+
+class CDrawingWindow;
 
 class ProductStructureViewInterface : public DocumentView {
 public:
@@ -9,4 +13,7 @@ public:
     virtual void ResetTree() = 0;
     // Shows the project's product structure again.
     virtual void UpdateStructure() = 0;
+    // The design drawing windows of the rows whose check cell is checked, in row order (what the
+    // print mode puts on the sheet list).
+    virtual std::vector<CDrawingWindow*> CheckedDesignWindows() const { return {}; }
 };

@@ -1,5 +1,7 @@
 #pragma once
-// What the project document needs of its sheet view, the first view of every project document.
+// What the project document and the main frame need of the sheet view, the first view of every
+// project document: a tab view whose first page is the product-structure view, with an output
+// mode in which it shows the sheets laid out for output (the print mode).
 #include "app/shell/DocumentView.h"
 
 #include <QString>
@@ -15,4 +17,17 @@ public:
     virtual void ExitPrintMode() = 0;
     // Adds a summary-BOM view of the table, under the definition, as a tab named name.
     virtual void AddUserBomView(const QString& name, CBomDefine* definition, CBOMTable* table) = 0;
+
+    // The main frame's batch commands set the output mode: 1 PDF output, 2 printer or PLT output
+    // (0 is the normal mode, set again by the close command).
+    virtual void SetOutputMode(int mode) { static_cast<void>(mode); }
+    // True from the start of an output until it ends: the main frame then refuses to switch
+    // windows.
+    virtual bool IsOutputRunning() const { return false; }
+    // The view that has the user's attention: the page shown in the view's tab control in the
+    // normal mode (the product-structure view, a summary-BOM view), the sheet view itself in the
+    // print mode.
+    virtual DocumentView* GetActiveView() { return this; }
+    // Opens (or refreshes) a summary-BOM tab for the definition.
+    virtual void NewBomView(CBomDefine* definition) { static_cast<void>(definition); }
 };

@@ -1,28 +1,21 @@
-#include "core/model/CSharedGlobals.h"
-#include "platform/StringTable.h"
+#include "app/shell/CQuorelDelvanApp.h"
+#include "app/shell/ProgramIcon.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorel Delvan"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrin"));
+    QApplication::setApplicationName(QStringLiteral("Quorel Delvan 1.0 Talvex"));
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("QuorelDelvan"));
+    QApplication::setDesktopFileName(QStringLiteral("quoreldelvan"));
+    QApplication::setWindowIcon(ProgramIcon());
 
-    // User texts come from the "Language" folder beside the program; a missing one keeps its
-    // built-in wording.
-    const auto strings = platform::StringTable::LoadLanguage(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Language")),
-        platform::StringTable::UserLanguage());
-    CSharedGlobals::SetResourceInstance(strings.get());
-    CSharedGlobals::RegisterErrorWarningCodes();
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorel Delvan"));
-    window.resize(1024, 720);
-    window.show();
+    CQuorelDelvanApp app;
+    if (!app.InitInstance(QApplication::arguments()))
+        return 1;
     const int result = QApplication::exec();
-    CSharedGlobals::SetResourceInstance(nullptr);
+    app.ExitInstance();
     return result;
 }

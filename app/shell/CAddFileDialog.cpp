@@ -1,0 +1,141 @@
+#include "app/shell/CAddFileDialog.h"
+
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "core/model/CResourceString.h"
+#include "host/CAbstractPreview.h"
+
+// The DWG module's thumbnail reader, once the program has it.
+#if __has_include("dwg/CDWGFilePreview.h")
+#include "dwg/CDWGFilePreview.h"
+#define QD_HAS_DWG_FILE_PREVIEW 1
+#endif
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+std::unique_ptr<CAbstractPreview> MakeDrawingPreview()
+{
+#ifdef QD_HAS_DWG_FILE_PREVIEW
+    return std::make_unique<CDWGFilePreview>();
+#else
+    return nullptr;
+#endif
+}
+
+// A pattern that matches its letters in either case: "*.dwg" gives "*.[dD][wW][gG]".
+QString AnyCasePattern(const QString& pattern)
+{
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
+        else
+            result += c;
+    }
+    return result;
+}
+
+// The sunken frame where the current drawing's thumbnail is drawn.
+class PreviewFrame : public QFrame {
+public:
+    using Source = std::function<CAbstractPreview*()>;
+
+    PreviewFrame(Source source, QWidget* parent) : QFrame(parent), m_source(std::move(source))
+    {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setMinimumSize(180, 150);
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        CAbstractPreview* preview = m_source();
+        if (!preview)
+            return;
+        const QRect area = contentsRect().adjusted(1, 1, -1, -1);
+        QPainter painter(this);
+        painter.setClipRect(area);
+        preview->DrawPreview(&painter, area.x(), area.y(), area.width(), area.height());
+    }
+
+private:
+    Source m_source;
+};
+
+} // namespace
+
+CAddFileDialog::CAddFileDialog(QWidget* parent, const QString& filter)
+    : QFileDialog(parent), m_pPreview(MakeDrawingPreview())
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::HideNameFilterDetails);
+    setFileMode(QFileDialog::ExistingFiles);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setDefaultSuffix(QStringLiteral("dwg"));
+    setNameFilters(NameFilters(filter));
+    setSizeGripEnabled(true);
+
+    const CResourceString title(40881, QStringLiteral("预览"));
+    m_pPreviewBox = new QGroupBox(title.Text(), this);
+    auto* boxLayout = new QVBoxLayout(m_pPreviewBox);
+    m_pPreviewArea = new PreviewFrame([this] { return m_pCurrentPreviewer; }, m_pPreviewBox);
+    boxLayout->addWidget(m_pPreviewArea);
+    // Qt's dialog lays its widgets out in a grid: the preview takes a column of its own.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(m_pPreviewBox, 0, grid->columnCount(), grid->rowCount(), 1);
+    connect(this, &QFileDialog::currentChanged, this, &CAddFileDialog::OnFileNameChange);
+}
+
+CAddFileDialog::~CAddFileDialog() = default;
+
+QStringList CAddFileDialog::NameFilters(const QString& filter)
+{
+    QStringList filters;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : AnyCasePattern(pattern));
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return filters;
+}
+
+void CAddFileDialog::SetStartPath(const QString& path)
+{
+    const QFileInfo start(path);
+    if (start.isDir()) {
+        setDirectory(path);
+    } else {
+        setDirectory(start.absolutePath());
+        if (start.exists())
+            selectFile(start.fileName());
+    }
+}
+
+void CAddFileDialog::OnFileNameChange(const QString& path)
+{
+    m_pCurrentPreviewer = nullptr;
+    m_strPreviewFile.clear();
+    if (CQuorelDelvanDoc::IsDrawingFileName(path) && QFileInfo(path).isFile()) {
+        m_strPreviewFile = path;
+        if (m_pPreview) {
+            m_pCurrentPreviewer = m_pPreview.get();
+            m_pPreview->SetPreviewFile(path);
+        }
+    }
+    m_pPreviewArea->update();
+}

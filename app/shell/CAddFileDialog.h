@@ -1,0 +1,42 @@
+#pragma once
+// The add-drawings file dialog: several files may be chosen, and the file under the cursor is
+// previewed beside the list (the thumbnail that DWG and DXF files carry) in the group "预览".
+// Qt's own dialog (not the desktop's), so that the preview can be placed in it.
+#include <QFileDialog>
+
+#include <memory>
+
+class CAbstractPreview;
+class QGroupBox;
+
+class CAddFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    // The filter in the program's form: "label|patterns|label|patterns||", patterns separated by
+    // ';' (matched without regard to case).
+    CAddFileDialog(QWidget* parent, const QString& filter);
+    ~CAddFileDialog() override;
+
+    // The folder to start in; a file's path starts in its folder with the file selected.
+    void SetStartPath(const QString& path);
+
+    // The drawing file under the cursor, whose thumbnail the preview shows; empty when the current
+    // file is no drawing or does not exist.
+    const QString& PreviewFile() const { return m_strPreviewFile; }
+    QWidget* PreviewArea() const { return m_pPreviewArea; }
+
+    // Qt's name filters of a filter in the program's form.
+    static QStringList NameFilters(const QString& filter);
+
+private:
+    // The current file changed: the preview follows it.
+    void OnFileNameChange(const QString& path);
+
+    // The thumbnail reader; null while the program has none.
+    std::unique_ptr<CAbstractPreview> m_pPreview;
+    // The reader while the current file is a drawing, else null.
+    CAbstractPreview* m_pCurrentPreviewer = nullptr;
+    QString m_strPreviewFile;
+    QGroupBox* m_pPreviewBox = nullptr;
+    QWidget* m_pPreviewArea = nullptr;
+};

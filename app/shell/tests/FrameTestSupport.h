@@ -1,0 +1,118 @@
+#pragma once
+// A fixture that starts the real program (application object, main frame, extraction pool, a new
+// project) on the offscreen platform, with scripted answers to its message boxes and dialogs, the
+// desktop recorded instead of opened, an empty configuration folder and no recent files.
+#include "app/shell/CMainFrame.h"
+#include "app/shell/COutputList.h"
+#include "app/shell/COutputWnd.h"
+#include "app/shell/CQuorelDelvanApp.h"
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/DocumentManager.h"
+#include "app/testing/RecordedDesktop.h"
+#include "app/testing/ScriptedPrompts.h"
+#include "core/config/ConfigFolder.h"
+#include "core/config/MainUserPreference.h"
+#include "core/model/DelvanRoot.h"
+#include "dwg/DWGFileModule.h"
+#include "dwg/DWGUserPreference.h"
+#include "platform/RegistryStore.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace frametest {
+
+// The string tables of the source tree.
+inline QString LanguageFolder()
+{
+    return QStringLiteral(QD_SOURCE_DIR "/app/res/Language");
+}
+
+// Runs the event loop until the condition holds or the time is up: whether it holds.
+inline bool RunUntil(const std::function<bool()>& condition, int milliseconds = 30000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DelvanRootInitialize();
+        ASSERT_EQ(DWGFileDelvanInitialize(), 1);
+        m_savedIndustry = MainUserPreference::m_strCurrentIndustry;
+        m_savedAddPath = MainUserPreference::m_strDefaultAddFilePath;
+        MainUserPreference::m_strCurrentIndustry = QStringLiteral("Mechanical");
+        MainUserPreference::m_strDefaultAddFilePath = QString();
+        QDir(GetConfigRootFolder()).removeRecursively();
+        platform::RegistryStore::User().DeleteKey(DocumentManager::RecentFileKey());
+    }
+    void TearDown() override
+    {
+        // The frame goes first (its pool with it), then whatever projects are open, unasked.
+        m_app.reset();
+        MainUserPreference::m_strCurrentIndustry = m_savedIndustry;
+        MainUserPreference::m_strDefaultAddFilePath = m_savedAddPath;
+        QDir(GetConfigRootFolder()).removeRecursively();
+    }
+
+    // Starts the program; without a reader the workers read through the DWG module.
+    void Start(CDelvanThreadPool::AcceptHelperFactory helpers = nullptr, int processors = 2,
+               QStringList arguments = {QStringLiteral("QuorelDelvan")})
+    {
+        CQuorelDelvanApp::Options options;
+        options.languageFolder = LanguageFolder();
+        options.processors = processors;
+        options.acceptHelpers = std::move(helpers);
+        m_app = std::make_unique<CQuorelDelvanApp>(options);
+        ASSERT_TRUE(m_app->InitInstance(arguments));
+        Frame().resize(1280, 860);
+    }
+
+    CMainFrame& Frame() const { return *m_app->MainFrame(); }
+    CQuorelDelvanDoc* Doc() const { return Frame().GetActiveDocument(); }
+    QAction* Action(int id) const { return Frame().Action(id); }
+
+    // Runs the event loop until the pool is idle (every notification of the batch handled).
+    bool WaitForBatch(int milliseconds = 60000) const
+    {
+        return RunUntil([this] { return Frame().GetPool()->IsIdle(); }, milliseconds);
+    }
+
+    // The output pane's lines and their colours.
+    QStringList OutputLines() const
+    {
+        QStringList lines;
+        const COutputList* list = Frame().OutputPane()->BuildList();
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    QColor OutputColour(int row) const
+    {
+        return Frame().OutputPane()->BuildList()->item(row)->foreground().color();
+    }
+
+    ScriptedPrompts prompts;
+    RecordedDesktop desktop;
+    std::unique_ptr<CQuorelDelvanApp> m_app;
+
+private:
+    QString m_savedIndustry;
+    QString m_savedAddPath;
+};
+
+} // namespace frametest
