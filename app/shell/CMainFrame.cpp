@@ -627,6 +627,16 @@ void CMainFrame::OnDocumentRemoved(Document* document)
     m_savedAlignModes.erase(static_cast<const CQuorelDelvanDoc*>(document));
     if (CChildFrame* child = ChildOf(document))
         child->Release();
+    // The project last active before becomes the active one.
+    if (!ActiveChild()) {
+        const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            if (const auto* child = qobject_cast<CChildFrame*>(*it); child && child->Document()) {
+                m_pMdiArea->setActiveSubWindow(*it);
+                break;
+            }
+        }
+    }
     UpdateTitles();
     UpdateCommandStates();
 }
