@@ -863,6 +863,7 @@ void CMainFrame::OnTasksAllFinished(CQuorelDelvanDoc* document)
     if (CQuorelDelvanDoc* open = OpenDocument(document))
         open->UpdateAllViews(nullptr, 0);
     UpdateCommandStates();
+    emit tasksAllFinished();
 }
 
 void CMainFrame::OnTasksCancelled(CQuorelDelvanDoc*)

@@ -177,6 +177,11 @@ public:
     // The help page shown by the help command.
     static QString HelpFilePath();
 
+signals:
+    // A batch of the pool has ended (its last task finished, or its cancellation ended) and its
+    // notifications have been handled.
+    void tasksAllFinished();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

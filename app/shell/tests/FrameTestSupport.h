@@ -80,16 +80,22 @@ protected:
         m_app = std::make_unique<CQuorelDelvanApp>(options);
         ASSERT_TRUE(m_app->InitInstance(arguments));
         Frame().resize(1280, 860);
+        m_nBatchEnds = 0;
+        m_nBatchEndsSeen = 0;
+        QObject::connect(&Frame(), &CMainFrame::tasksAllFinished, [this] { ++m_nBatchEnds; });
     }
 
     CMainFrame& Frame() const { return *m_app->MainFrame(); }
     CQuorelDelvanDoc* Doc() const { return Frame().GetActiveDocument(); }
     QAction* Action(int id) const { return Frame().Action(id); }
 
-    // Runs the event loop until the pool is idle (every notification of the batch handled).
-    bool WaitForBatch(int milliseconds = 60000) const
+    // Runs the event loop until the next batch has ended (its last notification handled).
+    bool WaitForBatch(int milliseconds = 60000)
     {
-        return RunUntil([this] { return Frame().GetPool()->IsIdle(); }, milliseconds);
+        if (!RunUntil([this] { return m_nBatchEnds > m_nBatchEndsSeen; }, milliseconds))
+            return false;
+        ++m_nBatchEndsSeen;
+        return true;
     }
 
     // The output pane's lines and their colours.
@@ -111,6 +117,8 @@ protected:
     std::unique_ptr<CQuorelDelvanApp> m_app;
 
 private:
+    int m_nBatchEnds = 0;
+    int m_nBatchEndsSeen = 0;
     QString m_savedIndustry;
     QString m_savedAddPath;
 };

@@ -163,7 +163,8 @@ std::unique_ptr<CDrawingDoc> FakeDrawings::Read(const QString& path, CDelvanCont
         WaitForRelease(path, contex, false);
         return Document(path, 1);
     case Outcome::Brief:
-        for (int i = 0; i < 3; ++i) {
+    case Outcome::Paced:
+        for (int i = 0; i < (OutcomeOf(path) == Outcome::Paced ? 40 : 3); ++i) {
             if (Cancelled(contex))
                 return nullptr;
             std::this_thread::sleep_for(100us);

@@ -40,6 +40,7 @@ enum class Outcome {
     Hold,               // waits until released or cancelled, then as Sheet (or as a cancelled read)
     Stubborn,           // waits until released, even when cancelled, then as Sheet
     Brief,              // as Sheet after a short pause that polls for a cancellation
+    Paced,              // as Brief with the pause of reading a small drawing (a few milliseconds)
 };
 
 // The files of a test by name, and what happens while they are read. Shared by every helper the
