@@ -533,7 +533,7 @@ CChildFrame* CMainFrame::CreateChildFrame(CQuorelDelvanDoc& document)
     m_pMdiArea->addSubWindow(child);
     connect(&document, &Document::titleChanged, this, &CMainFrame::UpdateTitles);
     connect(&document, &Document::pathNameChanged, this, &CMainFrame::UpdateTitles);
-    child->show();
+    child->showMaximized();
     m_pMdiArea->setActiveSubWindow(child);
     UpdateTitles();
     return child;
@@ -606,6 +606,9 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     }
     if (window) {
         m_pLastActiveWindow = window;
+        // A tab shows its project's window whole, also after another window was closed.
+        if (!window->isMaximized())
+            window->showMaximized();
         OnChangeActiveTab();
     }
     UpdateTitles();

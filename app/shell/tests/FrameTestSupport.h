@@ -47,6 +47,13 @@ inline bool RunUntil(const std::function<bool()>& condition, int milliseconds = 
     return true;
 }
 
+// Saves a picture of the window beside the test program (the build folder), to be looked at.
+inline void SaveScreenshot(QWidget& window, const QString& name)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+}
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override

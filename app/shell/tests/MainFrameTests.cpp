@@ -54,12 +54,6 @@ QStringList ItemTexts(const QMenu* menu)
     return texts;
 }
 
-void SaveScreenshot(QWidget& window, const QString& name)
-{
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
-}
-
 // A sheet view that records its BOM tabs and can say that its output is running.
 class RecordingSheetView : public BasicSheetView {
 public:

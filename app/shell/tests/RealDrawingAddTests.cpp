@@ -12,6 +12,8 @@
 #include "platform/testing/TestSupport.h"
 
 #include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -167,6 +169,7 @@ TEST_F(FrameTest, ANewProjectWithDroppedDrawingsIsSavedClosedAndReopenedFromTheR
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("文件打开错误")));
     EXPECT_TRUE(prompts.messages[0].text.contains(QDir::toNativeSeparators(notes)));
     ASSERT_TRUE(WaitForBatch());
+    EXPECT_TRUE(frame.MdiArea()->currentSubWindow()->isMaximized()) << "the project's tab is shown whole again";
     CQuorelDelvanDoc* doc = Doc();
     ASSERT_EQ(doc->GetProject().m_cDrawingDocs.size(), 2u);
     EXPECT_TRUE(doc->m_cAddedFiles.isEmpty()) << "dropped files are not recorded as chosen";
@@ -177,6 +180,7 @@ TEST_F(FrameTest, ANewProjectWithDroppedDrawingsIsSavedClosedAndReopenedFromTheR
         EXPECT_TRUE(lines.contains(drawing + QStringLiteral(":   图纸信息提取成功")));
     }
     EXPECT_TRUE(frame.windowTitle().endsWith(u'*'));
+    SaveScreenshot(frame, QStringLiteral("main-frame-drawings-added.png"));
 
     const QString path = folder.filePath(QStringLiteral("gearbox.bom"));
     prompts.fileAnswers.push_back({path});
