@@ -10,6 +10,8 @@
 #include "core/config/RegistryPaths.h"
 #include "core/model/CSharedGlobals.h"
 
+#include <QMdiArea>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 using namespace frametest;
@@ -65,6 +67,10 @@ TEST_F(FrameTest, ProjectsNamedOnTheCommandLineOpenAndOneThatCannotIsReported)
     EXPECT_EQ(Doc()->GetPathName(), QDir::cleanPath(saved));
     // The objects the project took on opening marked it modified.
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("saved.bom*"));
+    // The project's tab tells its file.
+    const auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabToolTip(0), QDir::toNativeSeparators(QDir::cleanPath(saved)));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("文件打开错误")));
 }
