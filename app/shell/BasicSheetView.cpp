@@ -60,6 +60,19 @@ DocumentView* BasicSheetView::GetActiveView()
     return page ? page : this;
 }
 
+QStringList BasicSheetView::TabLabels() const
+{
+    QStringList labels;
+    for (int i = 0; i < m_pTabs->count(); ++i)
+        labels << m_pTabs->tabText(i);
+    return labels;
+}
+
+QString BasicSheetView::ActiveTabLabel() const
+{
+    return m_pTabs->tabText(m_pTabs->currentIndex());
+}
+
 void BasicSheetView::ShowFace()
 {
     m_pFaces->setCurrentWidget(IsInPrintMode() ? m_pPrintFace : static_cast<QWidget*>(m_pTabs));

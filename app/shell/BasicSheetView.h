@@ -24,6 +24,8 @@ public:
     void AddUserBomView(const QString& name, CBomDefine* definition, CBOMTable* table) override;
     void SetOutputMode(int mode) override;
     DocumentView* GetActiveView() override;
+    QStringList TabLabels() const override;
+    QString ActiveTabLabel() const override;
 
     bool OnCommand(int id) override;
     bool UpdateCommandUI(int id, CommandState& state) override;

@@ -2,13 +2,7 @@
 
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "core/model/CResourceString.h"
-#include "host/CAbstractPreview.h"
-
-// The DWG module's thumbnail reader, once the program has it.
-#if __has_include("dwg/CDWGFilePreview.h")
 #include "dwg/CDWGFilePreview.h"
-#define QD_HAS_DWG_FILE_PREVIEW 1
-#endif
 
 #include <QFileInfo>
 #include <QFrame>
@@ -18,15 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-std::unique_ptr<CAbstractPreview> MakeDrawingPreview()
-{
-#ifdef QD_HAS_DWG_FILE_PREVIEW
-    return std::make_unique<CDWGFilePreview>();
-#else
-    return nullptr;
-#endif
-}
 
 // A pattern that matches its letters in either case: "*.dwg" gives "*.[dD][wW][gG]".
 QString AnyCasePattern(const QString& pattern)
@@ -76,7 +61,7 @@ private:
 } // namespace
 
 CAddFileDialog::CAddFileDialog(QWidget* parent, const QString& filter)
-    : QFileDialog(parent), m_pPreview(MakeDrawingPreview())
+    : QFileDialog(parent), m_pPreview(std::make_unique<CDWGFilePreview>())
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::HideNameFilterDetails);

@@ -32,7 +32,7 @@ private:
     // The current file changed: the preview follows it.
     void OnFileNameChange(const QString& path);
 
-    // The thumbnail reader; null while the program has none.
+    // The thumbnail reader (the DWG module's).
     std::unique_ptr<CAbstractPreview> m_pPreview;
     // The reader while the current file is a drawing, else null.
     CAbstractPreview* m_pCurrentPreviewer = nullptr;

@@ -18,8 +18,10 @@
 #include "app/shell/GeneralPropertiesPane.h"
 #include "app/shell/MainFrameMenus.h"
 #include "app/shell/ProductStructureViewInterface.h"
+#include "app/shell/ProjectPackagingCommand.h"
 #include "app/shell/SheetViewInterface.h"
 #include "app/shell/UserPrompts.h"
+#include "app/views/ReportOutputCommand.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/MainUserPreference.h"
 #include "core/config/RegistryPaths.h"
@@ -335,11 +337,11 @@ void CMainFrame::AddFrameCommands()
     m_cCommands.AddRange(
         ID_BOM_DEFINITION_FIRST + 1, ID_BOM_DEFINITION_LAST, [this](int id) { OnOpenBomView(id); },
         [this](int, CommandState& state) { state.enabled = GetActivePrintView() != nullptr; });
-    // The configuration-set dialog, the report output and the project packaging come from other
-    // parts of the program (CommandModules.cpp); until they register, the commands do nothing.
+    m_cCommands.Add(ID_REPORT_OUTPUT, [this] { OnReportOutput(); });
+    m_cCommands.Add(ID_PROJECT_PACKAGING, [this] { OnProjectPackaging(); });
+    // The configuration-set dialog comes from the settings part (CommandModules.cpp); until it
+    // registers, the command does nothing.
     m_cCommands.Add(ID_SETTINGS, nullptr);
-    m_cCommands.Add(ID_REPORT_OUTPUT, nullptr);
-    m_cCommands.Add(ID_PROJECT_PACKAGING, nullptr);
     for (const int id : kCommandsWithoutBehaviour)
         m_cCommands.Add(id, nullptr);
 }
@@ -756,6 +758,27 @@ void CMainFrame::ExitPrintMode(CQuorelDelvanDoc* document)
     document->m_cSheetList.clear();
     if (QWidget* view = AsWidget(document->GetSheetView()))
         view->update();
+}
+
+void CMainFrame::OnReportOutput()
+{
+    SheetViewInterface* sheet = GetActivePrintView();
+    CQuorelDelvanDoc* document = GetActiveDocument();
+    if (!sheet || !document)
+        return;
+    ReportSource source = ReportSourceOf(*document);
+    const CResourceString productLabel(kProductStructureTabStringId, QStringLiteral("产品结构树"));
+    source.tables = ReportTablesFromTabs(sheet->TabLabels(), sheet->TabGrid(productLabel.Text()),
+                                         [sheet](const QString& label) { return sheet->TabGrid(label); });
+    source.activeTable = sheet->ActiveTabLabel();
+    RunReportOutput(this, ReportOrigin::MainFrame, source);
+}
+
+void CMainFrame::OnProjectPackaging()
+{
+    if (!GetActivePrintView() || !GetActiveDocument())
+        return;
+    RunProjectPackaging(this, *GetActiveDocument());
 }
 
 void CMainFrame::OnOpenBomView(int id)

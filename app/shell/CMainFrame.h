@@ -168,6 +168,10 @@ public:
     // ---- Command handlers
     void OnBatchPdf();
     void OnBatchPlt();
+    // The report dialog over every table of the active project's sheet view.
+    void OnReportOutput();
+    // Asks where to write the active project's package, then runs the packaging dialog.
+    void OnProjectPackaging();
     void OnHelp();
     void OnOpenBomView(int id);
     void OnCancelTasks();

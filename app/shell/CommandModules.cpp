@@ -5,8 +5,8 @@
 // A part adds its commands with one line, for example
 //     RegisterSettingsCommands(frame.Commands());
 // where the function adds the part's handlers (CommandMap::Add) for the command ids of
-// CommandIds.h: ID_SETTINGS (1015), ID_REPORT_OUTPUT (1012), ID_PROJECT_PACKAGING (1005), ...
-// A handler added there replaces the frame's empty one.
+// CommandIds.h, for example ID_SETTINGS (1015), whose frame handler does nothing until then.
+// A handler added there replaces the frame's own.
 void RegisterCommandModules(CMainFrame& frame)
 {
     static_cast<void>(frame);

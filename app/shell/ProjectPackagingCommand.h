@@ -3,11 +3,11 @@
 // asks where to write the archive, then runs the packaging dialog with that path as its location.
 // The packing's lines go to the output window and its progress to the status bar through the
 // installed main window (MainWindowOutput).
+#include "app/shell/CommandIds.h"
+
 class CQuorelDelvanDoc;
 class QString;
 class QWidget;
-
-inline constexpr int ID_PROJECT_PACKAGING = 1005;
 
 // The archive name proposed in the save dialog: the document's title without "*" and ".bom",
 // with ".zip", in the folder of the project file when it has one.

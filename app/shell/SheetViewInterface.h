@@ -5,9 +5,11 @@
 #include "app/shell/DocumentView.h"
 
 #include <QString>
+#include <QStringList>
 
 class CBOMTable;
 class CBomDefine;
+class CTreeGridCtrl;
 
 class SheetViewInterface : public DocumentView {
 public:
@@ -30,4 +32,13 @@ public:
     virtual DocumentView* GetActiveView() { return this; }
     // Opens (or refreshes) a summary-BOM tab for the definition.
     virtual void NewBomView(CBomDefine* definition) { static_cast<void>(definition); }
+    // The labels of the view's tabs in tab order, the active tab's label, and the tree grid of the
+    // tab of that label (null when the tab shows none): what the report output writes.
+    virtual QStringList TabLabels() const { return {}; }
+    virtual QString ActiveTabLabel() const { return {}; }
+    virtual const CTreeGridCtrl* TabGrid(const QString& label) const
+    {
+        static_cast<void>(label);
+        return nullptr;
+    }
 };

@@ -5,6 +5,7 @@
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "platform/testing/SharedDataLocator.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -25,7 +26,7 @@ QStringList CopySamples(const QTemporaryDir& folder)
     for (int i = 0; i < kDrawings; ++i) {
         const QString sample = QString::fromLatin1(samples[i % 4]);
         const QString copy = folder.filePath(QStringLiteral("%1_%2").arg(i, 3, 10, QLatin1Char('0')).arg(sample));
-        if (!QFile::copy(QStringLiteral(QD_SHARED_DATA_DIR "/drawings/gb/") + sample, copy))
+        if (!QFile::copy(platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/gb/") + sample, copy))
             return {};
         paths << copy;
     }
@@ -42,9 +43,8 @@ void BM_AddFiveHundredDrawings(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        CQuorelDelvanApp::Options options;
-        options.languageFolder = QStringLiteral(QD_SOURCE_DIR "/app/res/Language");
-        CQuorelDelvanApp app(options);
+        // The string tables of the "Language" folder beside the program, as the program reads them.
+        CQuorelDelvanApp app;
         if (!app.InitInstance({QStringLiteral("QuorelDelvan")})) {
             state.SkipWithError("the program did not start");
             return;

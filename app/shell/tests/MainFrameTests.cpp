@@ -8,6 +8,7 @@
 #include "app/shell/DockPane.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "app/shell/tests/PoolTestSupport.h"
+#include "app/views/CTableOutputDlg.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/extraction/CBomDefine.h"
 
@@ -468,4 +469,30 @@ TEST_F(FrameTest, TheStatusBarShowsTheProgressOfWorkOnThisThread)
     frame.OnProgressStop();
     EXPECT_EQ(frame.StatusText()->text(), QStringLiteral("就绪"));
     EXPECT_FALSE(frame.StatusProgress()->isVisibleTo(&frame));
+}
+
+TEST_F(FrameTest, ReportAndPackagingCommandsWorkOnTheActiveProject)
+{
+    Start();
+    QStringList checked;
+    prompts.dialogAnswers.push_back([&checked](QDialog& dialog) {
+        checked = dynamic_cast<CTableOutputDlg&>(dialog).CheckedTables();
+        return int(QDialog::Rejected);
+    });
+    Action(ID_REPORT_OUTPUT)->trigger();
+    ASSERT_EQ(prompts.dialogTitles.size(), 1u);
+    EXPECT_EQ(prompts.dialogTitles[0], QStringLiteral("报表输出"));
+    EXPECT_EQ(checked, QStringList{"产品结构树"}) << "from the main frame every table of the sheet view";
+
+    // Packaging asks where to write the archive first; no answer, no dialog.
+    Action(ID_PROJECT_PACKAGING)->trigger();
+    ASSERT_EQ(prompts.fileDialogCaptions.size(), 1u);
+    EXPECT_EQ(prompts.fileDialogCaptions[0], QStringLiteral("项目打包"));
+    EXPECT_EQ(prompts.dialogTitles.size(), 1u);
+
+    m_app->Documents()->CloseAllDocuments();
+    for (const int id : {ID_REPORT_OUTPUT, ID_PROJECT_PACKAGING})
+        Action(id)->trigger();
+    EXPECT_EQ(prompts.dialogTitles.size(), 1u) << "nothing without a project";
+    EXPECT_EQ(prompts.fileDialogCaptions.size(), 1u);
 }
