@@ -2,12 +2,14 @@
 // archives and product structure; an unreadable file and a drawing without frames leave nothing
 // in the project but their lines in the output pane; the road of a project from a new one with
 // dropped drawings to its file and back through the recent-file list.
+#include "app/shell/CAddFileDialog.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
+#include "core/model/CResourceString.h"
 #include "core/model/CViewPort.h"
 #include "platform/testing/TestSupport.h"
 
@@ -200,4 +202,33 @@ TEST_F(FrameTest, ANewProjectWithDroppedDrawingsIsSavedClosedAndReopenedFromTheR
     EXPECT_EQ(Doc()->GetProject().m_cDrawingDocs.size(), 2u);
     EXPECT_EQ(Doc()->GetProject().m_cDrawingWindows.size(), 2u);
     EXPECT_TRUE(Doc()->GetProject().m_pProductStructure->FindNode(nullptr, QStringLiteral("QD-100-03"), 1, 1));
+}
+
+TEST_F(FrameTest, TheAddDialogPreviewsTheDrawingUnderTheCursor)
+{
+    QD_REQUIRE_SHARED_DATA();
+    Start();
+    const CResourceString filter(195, QString());
+    CAddFileDialog dialog(&Frame(), filter.Text());
+    const QString drawings = platform::testing::SharedDataDir() + QStringLiteral("/drawings");
+    dialog.setDirectory(drawings);
+    dialog.resize(900, 520);
+    dialog.show();
+    const auto previewPixels = [&dialog] {
+        const QImage picture = dialog.PreviewArea()->grab().toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += picture.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        return drawn;
+    };
+    const int empty = previewPixels();
+    emit dialog.currentChanged(drawings + QStringLiteral("/example_2000.dwg"));
+    EXPECT_EQ(dialog.PreviewFile(), drawings + QStringLiteral("/example_2000.dwg"));
+    EXPECT_GT(previewPixels(), empty + 100) << "the drawing's thumbnail is drawn";
+    SaveScreenshot(dialog, QStringLiteral("add-drawings-dialog.png"));
+
+    emit dialog.currentChanged(drawings + QStringLiteral("/README.md"));
+    EXPECT_TRUE(dialog.PreviewFile().isEmpty());
+    EXPECT_EQ(previewPixels(), empty);
 }
