@@ -170,8 +170,9 @@ TEST_F(FrameTest, BatchPdfEntersThePrintModeAndItsCloseCommandLeavesIt)
         zoom << frame.ZoomCombo()->itemText(i);
     EXPECT_EQ(zoom, (QStringList{"10%", "20%", "30%", "50%", "100%"}));
     for (const PaneExpectation& pane : kPanes) {
-        if (pane.id != CMainFrame::PANE_OUTPUT)
-            EXPECT_EQ(frame.Pane(pane.id)->isVisibleTo(&frame), !pane.normalMode) << pane.title;
+        if (pane.id == CMainFrame::PANE_OUTPUT)
+            continue;
+        EXPECT_EQ(frame.Pane(pane.id)->isVisibleTo(&frame), !pane.normalMode) << pane.title;
     }
     // The sheet view's commands: only its close is built so far.
     EXPECT_TRUE(Action(ID_CLOSE_PRINT_MODE)->isEnabled());
