@@ -497,3 +497,11 @@ TEST_F(FrameTest, ReportAndPackagingCommandsWorkOnTheActiveProject)
     EXPECT_EQ(prompts.dialogTitles.size(), 1u) << "nothing without a project";
     EXPECT_EQ(prompts.fileDialogCaptions.size(), 1u);
 }
+
+TEST_F(FrameTest, TheSettingsCommandRunsTheSetManager)
+{
+    Start();
+    Action(ID_SETTINGS)->trigger();
+    ASSERT_EQ(prompts.dialogTitles.size(), 1u);
+    EXPECT_EQ(prompts.dialogTitles[0], QStringLiteral("信息提取及汇总表配置管理器"));
+}
