@@ -13,11 +13,13 @@
 #include "geometry/CCurvesXYDistance.h"
 #include "geometry/CExtents.h"
 #include "geometry/CKnots.h"
+#include "geometry/CMappedCurve.h"
 #include "geometry/CNURBS.h"
 #include "geometry/COffsetCurve.h"
 #include "geometry/CPlane.h"
 #include "geometry/CPointArray.h"
 #include "geometry/CPullBack.h"
+#include "geometry/CRationalFunction.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CSpeed.h"
 #include "geometry/CStorage.h"
@@ -272,12 +274,50 @@ GeoStatus CCurve::Pack(unsigned char*& cursor) const
 
 // ---- operations completed by the NURBS curves and the rational functions ---------------------
 
-// The generic arc-length copy maps through a rational interpolant of the arc lengths, which is a
-// NURBS function: until those exist only the line classes (whose map is linear) make copies.
-GeoStatus CCurve::ArcLengthCopy(double, double, CCurve*& copy)
+GeoStatus CCurve::ArcLengthCopy(double from, double to, CCurve*& copy)
 {
     copy = nullptr;
-    return GEO_NOT_AVAILABLE;
+    // 33 nodes: parameters, the arc lengths up to them and the inverse speeds there.
+    constexpr int kSteps = 32;
+    const double step = (to - from) / kSteps;
+    CSpeed speed(this);
+    CRealArray parameters;
+    CRealArray lengths;
+    CRealArray inverses;
+    double u = from;
+    double length = 0.0;
+    for (int i = 0; i <= kSteps; ++i) {
+        if (i > 0) {
+            const double next = i == kSteps ? to : from + i * step;
+            double piece = 0.0;
+            const GeoStatus status = Integrate(speed, u, next, piece);
+            if (status != GEO_OK)
+                return status;
+            length += piece;
+            u = next;
+        }
+        double inverse = 0.0;
+        GeoStatus status = speed.EvaluateInverse(u, inverse);
+        if (status == GEO_OK && (status = parameters.Add(u)) == GEO_OK && (status = lengths.Add(length)) == GEO_OK)
+            status = inverses.Add(inverse);
+        if (status != GEO_OK)
+            return status;
+    }
+    GeoStatus status = GEO_OK;
+    std::unique_ptr<CRationalFunction> map(new (std::nothrow) CRationalFunction(lengths, parameters, inverses, status));
+    if (!map)
+        return GEO_NO_MEMORY;
+    if (status != GEO_OK)
+        return status;
+    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(this, map.get()));
+    if (!mapped)
+        return GEO_NO_MEMORY;
+    map.release();
+    // The copy keeps its own curve, so it stays valid after this one is gone.
+    if (mapped->OwnBase() != GEO_OK)
+        return GEO_NO_MEMORY;
+    copy = mapped.release();
+    return GEO_OK;
 }
 
 GeoStatus CCurve::GetApproximation(double tolerance, CCurve*& nurbs)

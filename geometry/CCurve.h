@@ -40,8 +40,9 @@ enum CURVETYPE : std::int32_t {
     TYPE_UNKNOWN = 12,
 };
 
-// The curve end that SnapEnd moves; any value but SIDE_START means the end.
-enum SIDE : std::int32_t { SIDE_START = -1, SIDE_END = 1 };
+// The curve end that SnapEnd moves; any value but SIDE_START means the end. A spline's Split
+// takes SIDE_BOTH for both pieces.
+enum SIDE : std::int32_t { SIDE_START = -1, SIDE_END = 1, SIDE_BOTH = 2 };
 
 // Stored for the caller only; the library never reads it.
 enum VISIBILITY : std::int32_t { VISIBILITY_SHOWN = 0, VISIBILITY_HIDDEN = 1 };

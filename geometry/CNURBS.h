@@ -13,7 +13,13 @@
 //
 // The sources: CNURBS.cpp holds the data, validation, weights and the packed form;
 // CNURBSFitting.cpp the constructors from data points and curves with their linear systems;
-// CNURBSEvaluation.cpp the evaluation.
+// CNURBSEvaluation.cpp evaluation, linearisation, lengths and integrals; CNURBSEditing.cpp domains,
+// splitting, joining, knot insertion and removal, degree elevation and the rigid changes;
+// CNURBSQueries.cpp cusps, slices, offsets, closest points and self-intersection;
+// CNURBSIntercepts.cpp intercepts with lines, hit tests and extents.
+//
+// Editing works on open (clamped) curves; a periodic curve is first opened at its start, so its
+// pieces, subsets and joins are open curves.
 #include <memory>
 
 #include "geometry/CCurve.h"
@@ -91,6 +97,119 @@ public:
     GeoStatus GetApproximation(double tolerance, CCurve*& nurbs) override;
     GeoStatus InitiatePath(CStorage* storage) const override;
     GeoStatus Persist(CStorage* storage) const override;
+
+    // ---- linearisation and measures (CNURBSEvaluation.cpp) ----------------------------------
+    // Points over [from, to] to cache: span by span, each span in as many equal steps as its
+    // control polygon needs for the tolerance (RenderingNumber, at most 32767 / (4n)), every
+    // parameter once, the point at to last. The cache's Started is not consulted. 2104 where a
+    // weight vanishes; a nonzero cache status (14 stops) is returned.
+    GeoStatus LinearizePart(double from, double to, double tolerance, CAffine* transform,
+                            CCache& cache) const override;
+    // The base quadrature on each knot span inside [a, b], summed. 2100 for an open curve when a or
+    // b lies outside the knots, for a periodic one when b is more than a period after a.
+    GeoStatus Integrate(CRealFunction& f, double a, double b, double& result) const override;
+    // p seeds inside each knot span of [from, to] (the domain ends when not given); an open curve
+    // adds seeds before its first and after its last knot when the interval reaches there.
+    GeoStatus Seeds(CRealArray& seeds, double* from, double* to) const override;
+    // The knot vector's breaks over the domain.
+    GeoStatus Breaks(int continuity, CRealArray*& breaks) const override;
+
+    // ---- domain and editing (CNURBSEditing.cpp) ---------------------------------------------
+    // -1 unless start < end - 1e-6; the knots stay as they are.
+    GeoStatus SetDomain(double start, double end) override;
+    // Subset; on success this curve deletes itself (it must have been made with new) and result is
+    // the subset; on failure nothing changes.
+    GeoStatus ReplaceWithRestriction(double a, double b, CCurve*& result) override;
+    // The knots, the control points and the weights in reverse order; the domain follows.
+    GeoStatus Reverse() override;
+    // Every geometric control point transformed. Returns 0.
+    GeoStatus Transform(CTransform& transform) override;
+    GeoStatus Move(const C3Point& offset) override;
+    // The first (SIDE_START) or the last control point becomes point (times its weight).
+    GeoStatus SnapEnd(SIDE side, const C3Point& point) override;
+    // A new curve (caller owns) with the geometric control points projected onto plane; none when
+    // memory runs out or a point cannot be projected.
+    CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;
+    // A mapped curve over [0, length of [a, b]] of a private copy of this curve, through a
+    // rational function of arc length that meets the curve's parameters p times per knot span.
+    GeoStatus ArcLengthCopy(double a, double b, CCurve*& copy) override;
+
+    // ---- features and queries (CNURBSQueries.cpp) ------------------------------------------
+    // The next knot after t where the curve has a corner; 14 (next = the last knot looked at)
+    // when there is none before the end.
+    GeoStatus NextCusp(double t, double& next) override;
+    // Cuts the curve at its next corner: slice is a copy ending there and this curve starts there;
+    // without a corner slice is this curve itself and 14 is returned.
+    GeoStatus NextSlice(int& index, CCurve*& slice) override;
+    // 2105 when an offset by distance (to the left about +Z) would pass a centre of curvature.
+    GeoStatus AdmitOffset(double distance, double limit, C3Point* normal) override;
+    // The foot of the perpendicular from point (in the XY plane), by Newton's method from the curve
+    // point nearest to near; a periodic curve keeps t in its domain. -1 when it fails.
+    GeoStatus PerpendicularThru(const C3Point& point, const C3Point& near, C3Point& foot,
+                                double& t) const override;
+    using CCurve::PullBack;
+    // The closest point of the whole curve: the base search for fewer than 20 control points, else
+    // the nearest sample of a linearisation refined from there.
+    GeoStatus PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
+                       double avoid) const override;
+    // The sorted parameters where the curve meets itself within tolerance. An end of an open curve
+    // counts only where it touches the curve elsewhere, and the joint of a closed curve not at all.
+    GeoStatus SelfIntersect(CRealArray& params, double tolerance) override;
+
+    // ---- intercepts, hit tests and extents (CNURBSIntercepts.cpp) ---------------------------
+    // The extremes of the parameters where line meets the curve's domain.
+    GeoStatus UpdateIntercepts(CUnboundedLine* line, int keepZero, double* minPositive, double* maxPositive,
+                               double* maxNegative, double* minNegative) override;
+    // Adds the crossings of the ray with the curve's domain. 14 (try another ray) when the ray
+    // passes through an end of a curve that is not closed, or touches the curve.
+    GeoStatus UpdateIntercepts(CRay* ray, int& count) override;
+    using CCurve::HitTest;
+    // 1 when the curve passes within tolerance of point.
+    int HitTest(const C3Point& point, double tolerance) override;
+    // tight: the box of a linearisation with its x and y extremes refined; otherwise (or when that
+    // fails) the box of the control points. The second argument is not used. Returns 0.
+    GeoStatus UpdateExtents(int tight, int skipStart, CExtents& box, CAffine* transform) override;
+    // Grows box by the curve's extreme points along direction (seen after transform), its corners
+    // and its ends.
+    GeoStatus UpdateDirectionExtents(const C3Point& direction, CExtents& box, CAffine* transform);
+
+    // ---- measures of the NURBS ----------------------------------------------------------------
+    // The steps that keep the chord error of the control triple i, i + 1, i + 2 below tolerance.
+    int RenderingNumber(int i, double tolerance) const;
+    using CCurve::GetLength;
+    // The arc length over [a, b] (negative for b < a): exact for degree 1, otherwise Simpson's rule
+    // with 12 intervals on each knot span. 0 when the curve cannot be evaluated.
+    double GetLength(double a, double b) const;
+    double GetLength() const { return GetLength(m_dStart, m_dEnd); }
+
+    // ---- editing of the NURBS (CNURBSEditing.cpp) ---------------------------------------------
+    // The curve over [a, b] (a copy when that is the whole knot domain). -1 (result none) unless
+    // [a, b] lies in the domain.
+    GeoStatus Subset(double a, double b, CCurve*& result) const;
+    // The pieces before (SIDE_START) or after (SIDE_END) t, or both (SIDE_BOTH); each keeps the
+    // part of this curve's domain on its side. At the start of the knot domain there is no left
+    // piece and the right one is a copy, at the end the other way round. On failure both are none.
+    GeoStatus Split(double t, int side, CCurve*& left, CCurve*& right) const;
+    // Inserts t until the curve has only the given continuity there, without changing the curve;
+    // index is the stored position of the first new knot and count how many were inserted. On
+    // failure the curve is unchanged.
+    GeoStatus InsertKnot(double& t, int continuity, int& index, int& count);
+    GeoStatus InsertKnot(double& t, int continuity);
+    // Removes up to times copies of the inner knot t of an open curve, each only while the curve
+    // moves by at most tolerance; removed counts them. 2100 when t is not an inner knot, -1 for a
+    // periodic curve. On failure the curve is unchanged.
+    GeoStatus RemoveKnot(double t, int times, double tolerance, int& removed);
+    // Raises the degree by 1 without changing the curve (a rational curve in homogeneous space).
+    // -1 at the highest degree, 2101 over the knot limit.
+    GeoStatus Elevate();
+    // Appends other to the end of this curve (trimmed to their domains, the lower degree raised,
+    // both made rational when one is) and deletes it (other becomes none). Ends within 1e-6 of
+    // each other become one control point. 2104 when either curve has no length: then nothing
+    // changes, other included. 2100 for no other.
+    GeoStatus JoinWith(CNURBS*& other);
+    // An open curve whose last geometric control point lies within tolerance of its first gets
+    // the first one as its last. Returns 0.
+    GeoStatus SnapClosed(double tolerance);
 
     // Exchanges start, end, period, planar, knots and control points with other, and the weights
     // too when this curve is rational.
@@ -191,6 +310,26 @@ private:
     int ControlPointsPlanar() const;
     // The basis values (and derivatives) at t and the span they belong to.
     GeoStatus Basis(double t, int& span, double* values, double* first, double* second) const;
+    // The end of the knot span `span` as the walks over [.., to] see it: min(Knot(span + 1), to),
+    // and to itself for the last span of an open curve (which extends past the end knot).
+    double SpanEnd(int span, double to) const;
+    // The steps of span `span` for the tolerance (at least 1, at most cap).
+    int SpanSteps(int span, double tolerance, int cap) const;
+    // The geometric point of a homogeneous sample; 2104 for a weight below 1e-9.
+    GeoStatus Dehomogenize(const double* sample, C3Point& point) const;
+    // The arc length over [a, b], a <= b, span by span.
+    GeoStatus MeasureLength(double a, double b, double& length) const;
+    // An open copy of the curve: a clone of an open curve; a periodic curve cut open at its
+    // start (a clamped curve over one period, trimmed to the domain).
+    GeoStatus OpenCopy(std::unique_ptr<CNURBS>& copy) const;
+    // Split of an open curve.
+    GeoStatus SplitOpen(double t, int side, std::unique_ptr<CNURBS>& left, std::unique_ptr<CNURBS>& right) const;
+    // The curve after one knot removal at the stored index of the last copy of t, or none.
+    GeoStatus WithoutKnot(int index, std::unique_ptr<CNURBS>& result) const;
+    // Self-intersections between spans at most p apart, found from crossings of a linearisation.
+    GeoStatus NearSpanIntersections(CRealArray& params, double tolerance);
+    // Whether an end of the curve touches the curve elsewhere; adds both parameters when it does.
+    GeoStatus EndTouches(bool atStart, CRealArray& params, double tolerance);
 
     double m_dStart = 0.0;
     double m_dEnd = 0.0;

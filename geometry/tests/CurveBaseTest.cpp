@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geometry/CAffine.h"
@@ -294,12 +295,46 @@ TEST(CurveBase, CopiesStartWithoutCachedBox)
     EXPECT_EQ(copy.Complexity(), 10000000);
 }
 
-TEST(CurveBase, ArcLengthCopyNotYetAvailableLeavesNoObject)
+TEST(CurveBase, ArcLengthCopyRunsAtUnitSpeed)
 {
-    // It waits for the rational functions.
-    TestCircle circle(C3Point(), 1.0);
-    CCurve* out = &circle;
-    EXPECT_EQ(circle.ArcLengthCopy(0.0, 1.0, out), GEO_NOT_AVAILABLE);
+    // The squared segment moves at speed 10 t: its arc length from 0.2 is 5 (t^2 - 0.04).
+    TestSquaredSegment segment(C3Point(), C3Point(3, 4, 0));
+    CCurve* out = nullptr;
+    ASSERT_EQ(segment.ArcLengthCopy(0.2, 1.0, out), GEO_OK);
+    std::unique_ptr<CCurve> copy(out);
+    EXPECT_DOUBLE_EQ(copy->Start(), 0.0);
+    EXPECT_NEAR(copy->End(), 4.8, 1e-12);
+    const C3Point direction(0.6, 0.8, 0.0);
+    for (double s : {0.0, 0.37, 1.0, 2.5, 4.1, 4.8}) {
+        C3Point p;
+        ASSERT_EQ(copy->Evaluate(s, p), GEO_OK);
+        const C3Point expected = direction * (0.2 + s);
+        EXPECT_NEAR(p.x, expected.x, 1e-4) << s;
+        EXPECT_NEAR(p.y, expected.y, 1e-4) << s;
+    }
+    // A circle's copy is the circle at angle s / r.
+    TestCircle circle(C3Point(1, 1, 0), 2.0);
+    ASSERT_EQ(circle.ArcLengthCopy(0.0, 3.0, out), GEO_OK);
+    std::unique_ptr<CCurve> arc(out);
+    EXPECT_NEAR(arc->End(), 6.0, 1e-12);
+    for (double s : {0.0, 1.3, 6.0}) {
+        C3Point p, q;
+        ASSERT_EQ(arc->Evaluate(s, p), GEO_OK);
+        circle.Evaluate(s / 2.0, q);
+        EXPECT_LT((p - q).Norm(), 1e-12) << s;
+    }
+    // The copy keeps its own curve: it outlives the original.
+    {
+        auto shortLived = std::make_unique<TestCircle>(C3Point(), 1.0);
+        ASSERT_EQ(shortLived->ArcLengthCopy(0.0, 1.0, out), GEO_OK);
+    }
+    std::unique_ptr<CCurve> orphan(out);
+    C3Point p;
+    EXPECT_EQ(orphan->Evaluate(0.5, p), GEO_OK);
+    EXPECT_NEAR(p.x, std::cos(0.5), 1e-12);
+    // Where the curve stands still the inverse speed is undefined: no copy.
+    out = &circle;
+    EXPECT_EQ(segment.ArcLengthCopy(0.0, 1.0, out), GEO_NOT_AVAILABLE);
     EXPECT_EQ(out, nullptr);
 }
 

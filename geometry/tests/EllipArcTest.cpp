@@ -9,6 +9,7 @@
 
 #include "geometry/CAffine.h"
 #include "geometry/CEllipArc.h"
+#include "geometry/CMappedCurve.h"
 #include "geometry/CEllipse.h"
 #include "geometry/CExtents.h"
 #include "geometry/CKnots.h"
@@ -921,10 +922,23 @@ TEST(EllipArcOperations, ArcLengthCopiesAndApproximations)
     EXPECT_DOUBLE_EQ(copy->End(), 3.0);
     for (double s : {0.0, 1.0, 2.5, 3.0})
         EXPECT_LT(Gap(PointAt(*copy, s), PointAt(circle, 0.5 + s / 2.0)), 1e-12) << s;
+    // An ellipse has no closed-form arc length: its copy maps arc length to angle through a
+    // rational function that meets the arc lengths at 33 angles.
     CEllipArc ellipse(C3Point(), C3Point(2, 0, 0), C3Point(0, 1, 0), 0.0, 1.0);
-    raw = reinterpret_cast<CCurve*>(1);
-    EXPECT_EQ(ellipse.ArcLengthCopy(0.0, 1.0, raw), GEO_NOT_AVAILABLE);
-    EXPECT_EQ(raw, nullptr);
+    ASSERT_EQ(ellipse.ArcLengthCopy(0.0, 1.0, raw), GEO_OK);
+    std::unique_ptr<CCurve> byLength(raw);
+    double length = 0.0;
+    ASSERT_EQ(ellipse.Length(length), GEO_OK);
+    EXPECT_NEAR(byLength->End(), length, 1e-9);
+    auto* map = static_cast<CMappedCurve*>(byLength.get())->GetMap();
+    for (double share : {0.0, 0.1, 0.45, 0.8, 1.0}) {
+        double angle = 0.0;
+        ASSERT_EQ(map->Evaluate(share * length, angle), GEO_OK);
+        double arc = 0.0;
+        ASSERT_EQ(ellipse.GetLength(0.0, angle, arc), GEO_OK);
+        EXPECT_NEAR(arc, share * length, 1e-5 * length) << share;
+        EXPECT_LT(Gap(PointAt(*byLength, share * length), PointAt(ellipse, angle)), 1e-12);
+    }
     ASSERT_EQ(ellipse.GetApproximation(1e-3, raw), GEO_OK);
     std::unique_ptr<CCurve> same(raw);
     EXPECT_LT(Gap(PointAt(*same, 0.7), PointAt(ellipse, 0.7)), 1e-15);
