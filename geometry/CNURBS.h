@@ -132,6 +132,7 @@ public:
     CCurve* ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const override;
     // A mapped curve over [0, length of [a, b]] of a private copy of this curve, through a
     // rational function of arc length that meets the curve's parameters p times per knot span.
+    // The map is exact at those nodes; at a corner, where the speed jumps, it bends between them.
     GeoStatus ArcLengthCopy(double a, double b, CCurve*& copy) override;
 
     // ---- features and queries (CNURBSQueries.cpp) ------------------------------------------
