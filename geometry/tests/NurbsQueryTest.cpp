@@ -197,11 +197,23 @@ TEST(NurbsQueries, ClosestPointsOfLongCurves)
         double t = 0.0;
         double distance = 0.0;
         ASSERT_EQ(wave->PullBack(target, nearest, t, distance, 1e-9, GEO_INFINITE), GEO_OK);
-        // Against a dense scan.
-        double best = GEO_INFINITE;
-        for (int i = 0; i <= 200000; ++i)
-            best = std::min(best, Distance(At(*wave, 27.0 * i / 200000), target));
-        EXPECT_NEAR(distance, best, 1e-7);
+        // Against a scan refined by ternary search around its best sample.
+        const int n = 5000;
+        int bestSample = 0;
+        for (int i = 1; i <= n; ++i)
+            if (Distance(At(*wave, 27.0 * i / n), target) < Distance(At(*wave, 27.0 * bestSample / n), target))
+                bestSample = i;
+        double lo = 27.0 * std::max(bestSample - 1, 0) / n;
+        double hi = 27.0 * std::min(bestSample + 1, n) / n;
+        for (int k = 0; k < 100; ++k) {
+            const double a = lo + (hi - lo) / 3;
+            const double b = hi - (hi - lo) / 3;
+            if (Distance(At(*wave, a), target) < Distance(At(*wave, b), target))
+                hi = b;
+            else
+                lo = a;
+        }
+        EXPECT_NEAR(distance, Distance(At(*wave, lo), target), 1e-9);
         EXPECT_LT(Distance(At(*wave, t), nearest), 1e-12);
         EXPECT_NEAR(Distance(nearest, target), distance, 1e-12);
     }
