@@ -18,8 +18,8 @@
 // CNURBSQueries.cpp cusps, slices, offsets, closest points and self-intersection;
 // CNURBSIntercepts.cpp intercepts with lines, hit tests and extents.
 //
-// Editing works on open (clamped) curves; a periodic curve is first opened at its start, so its
-// pieces, subsets and joins are open curves.
+// Splitting, subsets and joins open a periodic curve at its start first: their results are open
+// (clamped) curves. Knot insertion and degree elevation keep a periodic curve periodic.
 #include <memory>
 
 #include "geometry/CCurve.h"
@@ -311,6 +311,9 @@ private:
     int ControlPointsPlanar() const;
     // The basis values (and derivatives) at t and the span they belong to.
     GeoStatus Basis(double t, int& span, double* values, double* first, double* second) const;
+    // Walks of a periodic curve over more than 8 periods are refused: the span search reaches no
+    // farther, and a walk over a huge interval would not end in reasonable time.
+    bool TooManyPeriods(double from, double to) const;
     // The end of the knot span `span` as the walks over [.., to] see it: min(Knot(span + 1), to),
     // and to itself for the last span of an open curve (which extends past the end knot).
     double SpanEnd(int span, double to) const;

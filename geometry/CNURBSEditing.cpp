@@ -763,6 +763,8 @@ GeoStatus CNURBS::ArcLengthCopy(double a, double b, CCurve*& copy)
     copy = nullptr;
     if (!m_pKnots || !m_pPoints)
         return GEO_BAD_NURBS;
+    if (TooManyPeriods(a, b))
+        return GEO_BAD_ARGUMENT;
     CSpeed speed(this);
     CRealArray parameters;
     CRealArray lengths;

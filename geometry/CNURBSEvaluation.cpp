@@ -28,14 +28,6 @@ SpanSum Combine(const CNURBS& curve, int span, const double* coefficients)
     }
     return sum;
 }
-
-// Walks of a periodic curve over more than 8 periods are refused: the span search reaches no
-// farther, and a walk over a huge interval would not end in reasonable time.
-bool TooManyPeriods(const CKnots& knots, double from, double to)
-{
-    const double period = knots.Period();
-    return period != 0.0 && to - from > 8.0 * period;
-}
 } // namespace
 
 GeoStatus CNURBS::Basis(double t, int& span, double* values, double* first, double* second) const
@@ -147,6 +139,12 @@ int CNURBS::RenderingNumber(int i, double tolerance) const
     return static_cast<int>(steps) + Degree();
 }
 
+bool CNURBS::TooManyPeriods(double from, double to) const
+{
+    const double period = m_pKnots ? m_pKnots->Period() : 0.0;
+    return period != 0.0 && !(to - from <= 8.0 * std::fabs(period));
+}
+
 double CNURBS::SpanEnd(int span, double to) const
 {
     if (m_pKnots->Period() == 0.0 && span >= PointCount() - 1)
@@ -177,7 +175,7 @@ GeoStatus CNURBS::LinearizePart(double from, double to, double tolerance, CAffin
 {
     if (!m_pKnots || PointCount() <= 0)
         return GEO_BAD_NURBS;
-    if (!(from <= to) || TooManyPeriods(*m_pKnots, from, to))
+    if (!(from <= to) || TooManyPeriods(from, to))
         return GEO_BAD_ARGUMENT;
     const int p = Degree();
     const int cap = 32767 / (4 * PointCount());
@@ -245,7 +243,7 @@ GeoStatus CNURBS::MeasureLength(double a, double b, double& length) const
     length = 0.0;
     if (!m_pKnots || PointCount() <= 0)
         return GEO_BAD_NURBS;
-    if (TooManyPeriods(*m_pKnots, a, b))
+    if (TooManyPeriods(a, b))
         return GEO_BAD_ARGUMENT;
     int span = 0;
     GeoStatus status = m_pKnots->FindSpan(a, span);

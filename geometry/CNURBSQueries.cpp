@@ -212,6 +212,8 @@ GeoStatus CNURBS::SelfIntersect(CRealArray& params, double tolerance)
     const int p = Degree();
     const int n = PointCount();
     const double period = m_pKnots->Period();
+    if (TooManyPeriods(m_dStart, m_dEnd))
+        return GEO_BAD_ARGUMENT;
     const bool closed = EndsMeet(*this);
     // A pair of parameters names one point, not a crossing, when they coincide (or lie a period
     // apart, or at the two ends of a closed curve).

@@ -1,6 +1,7 @@
 #include "geometry/CProber.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/CNURBS.h"
 #include "geometry/ForwardDifferences.h"
@@ -21,6 +22,9 @@ GeoStatus CProber::Probe()
         const GeoStatus status = m_pCurve->EvaluateHomogeneous(t, point, w);
         return status != GEO_OK ? status : Sample(point.x, point.y, point.z, w, t);
     };
+    // A periodic curve is probed over at most 8 periods (as far as the span search reaches).
+    if (knots->Period() != 0.0 && !(end - start <= 8.0 * std::fabs(knots->Period())))
+        return GEO_BAD_ARGUMENT;
     int span = 0;
     GeoStatus status = knots->FindSpan(start, span);
     if (status != GEO_OK)
