@@ -30,7 +30,8 @@ GeoStatus CNURBSInterceptsCounter::Record(double s, double t)
     // The sine of the angle between the ray and the curve: near 0 the ray touches.
     const C3Point v = m_pLine->Velocity();
     const double cross = derivative.x * v.y - derivative.y * v.x;
-    const double lengths = std::sqrt((derivative.x * derivative.x + derivative.y * derivative.y) * (v.x * v.x + v.y * v.y));
+    const double lengths =
+        std::sqrt((derivative.x * derivative.x + derivative.y * derivative.y) * (v.x * v.x + v.y * v.y));
     if (!(std::fabs(cross) > 1e-6 * lengths))
         return GEO_NO_RESULT;
     status = Insert(s, index + 1);

@@ -361,7 +361,8 @@ GeoStatus CNURBS::NearSpanIntersections(CRealArray& params, double tolerance)
                     continue;
             }
             int index = 0;
-            if ((status = params.AddSort(u, 1e-6, index)) != GEO_OK || (status = params.AddSort(v, 1e-6, index)) != GEO_OK)
+            if ((status = params.AddSort(u, 1e-6, index)) != GEO_OK ||
+                (status = params.AddSort(v, 1e-6, index)) != GEO_OK)
                 return status;
         }
     }
