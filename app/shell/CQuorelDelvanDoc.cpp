@@ -14,9 +14,11 @@
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/ProjectFileReader.h"
 #include "app/shell/ProjectFileWriter.h"
+#include "app/shell/SheetArrangement.h"
 #include "app/shell/SheetViewInterface.h"
 #include "app/shell/UserBomViewInterface.h"
 #include "app/shell/UserPrompts.h"
+#include "app/views/CPrintSheet.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPredefineDrawingFormList.h"
@@ -46,6 +48,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -114,6 +117,7 @@ CQuorelDelvanDoc::~CQuorelDelvanDoc()
         frame->ClearGeneralProperties();
     m_cSelection.clear();
     m_cSheetList.clear();
+    m_cSheets.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,9 +218,50 @@ int CQuorelDelvanDoc::GetDocSheetCoverage(const CDrawingDoc* doc) const
     return Coverage(doc, m_cSheetList, [](const CDrawingWindow& w) { return w.EnablePrint() != 0; });
 }
 
-void CQuorelDelvanDoc::ArrangeDrawings(CReport*)
+void CQuorelDelvanDoc::ArrangeDrawings(CReport* report)
 {
-    // The sheets are computed by the sheet arrangement, which is not part of the program yet.
+    const SheetViewInterface* sheet = GetSheetView();
+    if (sheet && sheet->IsInPrintMode())
+        SheetArrangement(*this).Arrange(report);
+}
+
+void CQuorelDelvanDoc::BuildSheets(int paperIndex, std::list<CDrawingWindow*>& windows)
+{
+    SheetArrangement(*this).BuildSheets(paperIndex, windows);
+}
+
+void CQuorelDelvanDoc::SortWindowsByTop(const std::list<CDrawingWindow*>& windows, std::list<CDrawingWindow*>& sorted)
+{
+    SheetArrangement::SortWindowsByTop(windows, sorted);
+}
+
+void CQuorelDelvanDoc::ArrangeForPdf()
+{
+    SheetArrangement(*this).ArrangeForPdf();
+}
+
+void CQuorelDelvanDoc::DeleteDrawingWindows(const std::vector<CDrawingWindow*>& windows)
+{
+    const std::unordered_set<const CQuorelObject*> doomed(windows.begin(), windows.end());
+    if (doomed.empty())
+        return;
+    emit drawingWindowsDeleting(windows);
+    const auto isDoomed = [&doomed](const CQuorelObject* object) { return doomed.count(object) != 0; };
+    std::erase_if(m_cSelection, isDoomed);
+    std::erase_if(m_cSheetList, isDoomed);
+    for (const auto& sheet : m_cSheets)
+        for (const auto& row : sheet->m_cRows)
+            std::erase_if(row->m_cWindows, isDoomed);
+    if (CProductStructure* structure = m_cProject.m_pProductStructure.get())
+        for (const auto& unit : structure->m_cUnits)
+            std::erase_if(unit->m_cArchives,
+                          [&isDoomed](const CEngineerArchive& archive) { return isDoomed(archive.m_pObject); });
+    const std::size_t before = m_cProject.m_cDrawingWindows.size();
+    m_cProject.m_cDrawingWindows.remove_if([&isDoomed](const auto& window) { return isDoomed(window.get()); });
+    if (ProductStructureViewInterface* view = GetProductStructureView())
+        view->UpdateStructure();
+    if (m_cProject.m_cDrawingWindows.size() != before)
+        SetModifiedFlag(true);
 }
 
 // ---------------------------------------------------------------------------------------------

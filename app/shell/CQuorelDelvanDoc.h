@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -21,12 +22,16 @@
 class CDelvanContex;
 class CDrawingDoc;
 class CDrawingWindow;
+class CPrintSheet;
 class CQuorelObject;
 class CReport;
 class ProductStructureViewInterface;
 class QIODevice;
 class SheetViewInterface;
 class UserBomViewInterface;
+
+// Signals carry drawing windows by pointer only.
+Q_DECLARE_OPAQUE_POINTER(CDrawingWindow*)
 
 class CQuorelDelvanDoc : public Document {
     Q_OBJECT
@@ -72,8 +77,19 @@ public:
     // loaded again. Every change writes one line to the output and marks the document modified.
     // A running extraction batch is cancelled first; nothing is applied while it cannot be.
     void ApplyConfigs(std::span<CQuorelObject* const> configs);
-    // Lays the sheet list out on sheets (the sheet arrangement); report may be null.
+    // Lays the sheet list out on sheets (SheetArrangement) while the sheet view is in print mode;
+    // report (may be null) gets a warning 703 for every window that found no paper.
     virtual void ArrangeDrawings(CReport* report);
+    // The steps of the arrangement (SheetArrangement): the windows placed on the paper of
+    // paperIndex (-1: the print settings' own) cut into sheets appended to the document's; the
+    // windows by their y position; one sheet per window of the sheet list for PDF output.
+    void BuildSheets(int paperIndex, std::list<CDrawingWindow*>& windows);
+    static void SortWindowsByTop(const std::list<CDrawingWindow*>& windows, std::list<CDrawingWindow*>& sorted);
+    void ArrangeForPdf();
+    // Takes the windows out of the selection, the sheet list, the sheets and the product
+    // structure's archives, tells the views and panes (drawingWindowsDeleting) and deletes them
+    // with the project. The product-structure view shows the structure again.
+    void DeleteDrawingWindows(const std::vector<CDrawingWindow*>& windows);
 
     // Writes the whole project file. The file is replaced only once the new one is complete: on
     // any failure the old file stays as it was, false is returned and the reason goes to error.
@@ -131,6 +147,12 @@ public:
     QStringList m_cWrittenWorkbooks;
     // Every file chosen in the add-drawings dialog, in order.
     QStringList m_cAddedFiles;
+    // The output sheets laid out from the sheet list, owned; rebuilt by ArrangeDrawings.
+    std::vector<std::unique_ptr<CPrintSheet>> m_cSheets;
+
+signals:
+    // The windows are about to be deleted: whoever shows or remembers them lets go of them now.
+    void drawingWindowsDeleting(const std::vector<CDrawingWindow*>& windows);
 
 private:
     using ApplyFunction = void (CQuorelDelvanDoc::*)(CQuorelObject& config, CDelvanContex& contex);

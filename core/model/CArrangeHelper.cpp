@@ -431,11 +431,16 @@ double CArrangeHelper::ArrangeSolution1(Packing& packing, double x, double y, do
         m_dBandStart = y;
 
     double result = chosen.area;
+    bool packBelow = height - first.height - vg > kEpsilon;
     if (handed.width > kEpsilon && packing.unplaced == 1) {
-        // The last window gets one more chance in the free place beside the row.
+        // The last window gets one more chance in the free place beside the row. Where it does not
+        // fit there it goes below the row, as any other window: left out, it would keep the place
+        // it had and lie over the windows placed since.
         result += ArrangeSolution1(packing, handed.x, handed.y, handed.width, handed.height + height - first.height, 0, 0,
                               0, 0, placed);
-    } else if (height - first.height - vg > kEpsilon) {
+        packBelow = packBelow && packing.unplaced == 1;
+    }
+    if (packBelow) {
         result += ArrangeSolution1(packing, x, y + first.height + vg, width, height - first.height - vg, handed.x,
                               handed.y, handed.width, handed.height, placed);
     }

@@ -13,6 +13,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewContex.h"
 #include "core/model/CViewPort.h"
+#include "core/model/DeviceGeometry.h"
 #include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
@@ -399,43 +400,18 @@ int CDrawingWindow::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void
 
 namespace {
 
+using device::ClipBox;
+using device::FromLTRB;
+using device::Trunc;
+
 constexpr const char* kPrintPageKey = "QuorelPrintPage";
 constexpr double kNoMargin = 0.0001;
 constexpr int kMaxTiles = 100;
-
-// Device coordinates are kept well inside int, so that sums and differences of a few of them (a
-// rectangle's width, a widened clip) cannot overflow either.
-constexpr double kMaxDeviceCoordinate = 1 << 28;
-
-// Toward zero, as the window system truncates. Sizes and scales come from files: a value beyond
-// the device range, or not a number, is held at the range's edge (0 for not a number) instead of
-// making the conversion undefined.
-int Trunc(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::clamp(value, -kMaxDeviceCoordinate, kMaxDeviceCoordinate));
-}
-
-QRect FromLTRB(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, right - left, bottom - top);
-}
 
 QColor FromColorRef(unsigned value)
 {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
-}
-
-// The painter's current clip box in its logical coordinates: the clip, or the whole device.
-QRect ClipBox(const QPainter* dc)
-{
-    if (dc->hasClipping())
-        return dc->clipBoundingRect().toAlignedRect();
-    const QPaintDevice* device = dc->device();
-    const QRect whole(0, 0, device->width(), device->height());
-    return dc->combinedTransform().inverted().mapRect(whole);
 }
 
 // A font whose cell (ascent plus descent) is cellHeight painter units high.

@@ -270,6 +270,30 @@ TEST(ArrangeHelper, PackedWindowsNeverOverlap)
     }
 }
 
+// A last window that finds no room beside its row goes below the row instead of keeping its old
+// place on top of the others.
+TEST(ArrangeHelper, EveryWindowThatFitsThePaperIsPlaced)
+{
+    for (auto mode : {CArrangeHelper::ARRANGE_FILL_POCKETS, CArrangeHelper::ARRANGE_GUILLOTINE}) {
+        SCOPED_TRACE(mode);
+        Windows windows({{150, 100, 0}, {150, 100, 0}});
+        CArrangeHelper helper = Helper(297, 65535);
+        helper.Arrange(&windows.list, mode, 1);
+        ExpectAt(windows[0], 0, 0);
+        ExpectAt(windows[1], 0, 102);
+        EXPECT_EQ(windows[1].IsArranged(), 1);
+    }
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        for (auto mode : {CArrangeHelper::ARRANGE_FILL_POCKETS, CArrangeHelper::ARRANGE_GUILLOTINE}) {
+            Windows windows(MixedSheets(30, seed));
+            CArrangeHelper helper = Helper(1200, 65535);
+            helper.Arrange(&windows.list, mode, 1);
+            for (std::size_t i = 0; i < windows.size(); ++i)
+                EXPECT_EQ(windows[i].IsArranged(), 1) << "seed " << seed << " mode " << mode << " window " << i;
+        }
+    }
+}
+
 TEST(ArrangeHelper, RunningOutOfMemoryIsReportedNotShown)
 {
     for (int after : {0, 3, 8}) {
