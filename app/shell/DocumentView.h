@@ -16,6 +16,9 @@ public:
 
     // The document the view shows, or null.
     Document* GetDocument() const { return m_pDocument; }
+    // Once, when the view is first shown with its document: it makes what its updates use. The
+    // base does nothing.
+    virtual void OnInitialUpdate() {}
 
 private:
     friend class Document;

@@ -1,0 +1,201 @@
+#pragma once
+// The one view of a project window. In the normal mode it shows tabs: the product-structure view
+// first, then the summary-BOM views. In the output mode (PDF output 1, printer or PLT output 2,
+// set by the main frame's batch commands) it hides the tabs and shows the document's output sheets
+// one below the other on a grey background, with scroll bars and a zoom, where the user selects,
+// inspects and removes the drawing windows before output.
+//
+// Coordinates: layout millimetres on the sheets; on the screen "logical" pixels of the whole
+// scrolled extent (s = the screen's dots per inch / 25.4 x zoom pixels per millimetre). The view
+// owns none of the document's windows and sheets; the selection lives in the document.
+#include "app/shell/SheetViewInterface.h"
+#include "app/views/DrawingPropValues.h"
+#include "app/views/SheetViewPages.h"
+
+#include <QComboBox>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class CBOMTable;
+class CBomDefine;
+class CDrawingDoc;
+class CDrawingWindow;
+class CQuorelDelvanDoc;
+class QMenu;
+class QPainter;
+class QStackedWidget;
+class QTabWidget;
+class SheetCanvas;
+
+class CQuorelDelvanView : public QWidget, public SheetViewInterface {
+    Q_OBJECT
+public:
+    // The view's commands.
+    enum Command : int {
+        ID_DELETE_TAB = 344,
+        ID_SHOW_ALL_PROPERTIES = 346,
+        ID_REMOVE_DRAWING = 349,
+        ID_SHOW_DRAWING_LIST = 352,
+        ID_ZOOM = 353,
+        ID_ALIGN_CENTER = 355,
+        ID_ALIGN_TOP_LEFT = 356,
+        ID_ALIGN_BOTTOM_LEFT = 357,
+        ID_ALIGN_TOP_RIGHT = 358,
+        ID_ALIGN_BOTTOM_RIGHT = 359,
+        ID_CLOSE_PRINT_MODE = 360,
+    };
+    enum OutputMode : int { OUTPUT_NONE = 0, OUTPUT_PDF = 1, OUTPUT_PRINTER = 2 };
+
+    // Joins the document as its first view, with the product-structure page after it.
+    explicit CQuorelDelvanView(CQuorelDelvanDoc& document, SheetViewPages pages = SheetViewPages::Placeholders(),
+                               QWidget* parent = nullptr);
+    ~CQuorelDelvanView() override;
+
+    CQuorelDelvanDoc* Document() const;
+
+    // ---- SheetViewInterface
+    bool IsInPrintMode() const override { return m_nOutputMode > 0; }
+    void ExitPrintMode() override { OnClosePrintMode(); }
+    void AddUserBomView(const QString& name, CBomDefine* definition, CBOMTable* table) override;
+
+    // ---- Modes, zoom, extents
+    int GetOutputMode() const { return m_nOutputMode; }
+    void SetOutputMode(int mode);
+    bool IsOutputRunning() const { return m_bOutputRunning; }
+    void SetOutputRunning(bool running) { m_bOutputRunning = running; }
+    double GetZoom() const { return m_dZoom; }
+    // Keeps the middle of what is shown where it was (scroll positions scaled), then lays out.
+    void SetZoom(double zoom);
+    // The zoom of the paper: 0.2 from 841 mm up, 0.3 from 420 mm, 0.5 from 29.7 mm, else 1; then
+    // the pages' own initial updates, with or without print settings.
+    void OnInitialUpdate() override;
+    // The scroll extent and the windows' screen rectangles for the document as it is.
+    void RecalcExtents();
+    // Screen pixels per millimetre at the current zoom.
+    double PixelsPerMillimetre() const;
+    // Scrolls so that the logical point is at the top left where the extent allows.
+    void ScrollToPoint(const QPoint& point);
+    // The combo box of the print toolbar that command 353 reads and activation fills (not owned).
+    void SetZoomCombo(QComboBox* combo);
+    QComboBox* ZoomCombo() const { return m_pZoomCombo; }
+    // The view becomes active (or stops being active, with another view or none taking over).
+    void OnActivateView(bool activate, bool otherViewActivated);
+    // The zoom combo's text as a zoom: "75%" is 0.75, no text 5 %.
+    static double ZoomFromText(const QString& text);
+
+    // ---- Tabs
+    QTabWidget* Tabs() const { return m_pTabs; }
+    SheetCanvas* Canvas() const { return m_pCanvas; }
+    QWidget* StructurePage() const { return m_pStructurePage; }
+    // Opens a summary-BOM tab for the definition with a new BOM table of the project, labelled by
+    // the definition's name made unique among the tabs, and lets it sum.
+    void NewBomView(CBomDefine* definition);
+    // The label for a new tab of the name: the name, else the name with the next free number.
+    QString UniqueTabLabel(const QString& name) const;
+    // The context menu of the tab bar at a point of the bar: tabs after the first offer 344.
+    void OnTabContextMenu(const QPoint& point);
+    QMenu* TabMenu() const { return m_pTabMenu; }
+    int ContextTab() const { return m_nContextTab; }
+
+    // ---- Commands
+    // Runs the command when the view handles it: true.
+    bool OnCommand(int id);
+    // Whether the view handles the command; enabled and checked state for its items.
+    bool CommandState(int id, bool& enabled, bool& checked) const;
+    void OnClosePrintMode();
+    void OnDeleteTab();
+    void OnShowAllProperties();
+    void OnShowDrawingList();
+    void OnZoomCombo();
+    void OnAlign(int alignMode);
+    int ShowsAllProperties() const { return m_bShowProperties; }
+
+    // ---- Painting (logical coordinates)
+    // The sheets (or the empty paper) as the output mode shows them, and the selection's grips.
+    void OnDraw(QPainter& dc);
+    // What the mouse shows over the sheets: the highlighted window and the band being drawn.
+    void DrawOverlays(QPainter& dc);
+
+    // ---- Selection and editing
+    CDrawingWindow* HitTestWindow(const QPoint& point) const;
+    void SelectWindow(CDrawingWindow* window, bool clearOthers);
+    void DeselectWindow(CDrawingWindow* window);
+    void SelectAll();
+    void ClearSelection();
+    // Adds the windows the band catches to the selection, or takes them out of it (add false).
+    bool SelectInBand(const QPoint& anchor, const QPoint& end, bool add);
+    // The drawing tree checked or unchecked a drawing: its windows join or leave the selection.
+    void SelectWindowsOfDrawing(CDrawingDoc* drawing, bool select);
+    void RefreshSelectionProperties();
+    // The selection's common properties as the pane shows them.
+    DrawingPropValues SelectionProperties() const;
+    void ApplyEditedProperties(const DrawingPropValues& values);
+    void OnRemoveDrawing();
+    // -1 nothing selected, 0 the user declined, 1 removed.
+    int RemoveSelectedWindows(bool confirm);
+    // Set by the drawing tree while it drives the selection: no property refresh meanwhile.
+    void SetTreeDriven(bool driven) { m_bTreeDriven = driven; }
+    CDrawingWindow* HoveredWindow() const { return m_pHovered; }
+
+    // ---- Mouse and keys (logical points), from the canvas
+    void OnLButtonDown(const QPoint& point);
+    void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons);
+    void OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The wheel scrolled the sheets: the window under the mouse is another one now.
+    void OnWheelScrolled();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnDocumentUpdated();
+    void OnWindowsDeleting(const std::vector<CDrawingWindow*>& windows);
+    void ShowFace();
+    void AddPage(QWidget* page, const QString& label);
+    // Repaints the sheets, or only the grips of the window when show-properties is off.
+    void Repaint();
+    void RepaintAfterSelection();
+    // The grips of the window are drawn again (or away) at the next paint.
+    void InvalidateGrips(const CDrawingWindow* window);
+    void SetHovered(CDrawingWindow* window);
+    bool IsSelected(const CDrawingWindow* window) const;
+    // Each selected window whose size or output scale differs gets the new one: true when any did.
+    bool SetOutputSheet(double a, double b);
+    bool SetOutputScale(double scale);
+    bool SetDrawingScale(double numerator, double denominator);
+    // The paper shown when there are no sheets: width and length in millimetres; false without one.
+    bool EmptyPaper(double& width, double& length) const;
+    // Walks the sheets as painting does: visit(sheet, x, y) with the paper's corner.
+    template <class Visit>
+    void ForEachSheetPosition(double s, Visit visit) const;
+    // The drawing list pane shows the document again.
+    void FillDrawingList();
+
+    QStackedWidget* m_pFaces = nullptr;
+    QTabWidget* m_pTabs = nullptr;
+    SheetCanvas* m_pCanvas = nullptr;
+    QWidget* m_pStructurePage = nullptr;
+    QMenu* m_pTabMenu = nullptr;
+    QPointer<QComboBox> m_pZoomCombo;
+    SheetViewPages m_cPages;
+
+    int m_nOutputMode = OUTPUT_NONE;
+    double m_dZoom = 1.0;
+    int m_bShowProperties = 0;
+    bool m_bInitialised = false;
+    bool m_bOutputRunning = false;
+    int m_nContextTab = 0;
+    CDrawingWindow* m_pHovered = nullptr;
+    // Rubber band: where the left button went down, the moving corner, and whether it is shown.
+    bool m_bTracking = false;
+    QPoint m_ptAnchor;
+    QPoint m_ptCorner;
+    bool m_bBandDrawn = false;
+    // Set before a selection change the user made here: the drawing list pane follows it.
+    bool m_bTreeSync = false;
+    bool m_bTreeDriven = false;
+};
