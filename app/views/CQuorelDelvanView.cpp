@@ -114,9 +114,9 @@ CQuorelDelvanView::CQuorelDelvanView(CQuorelDelvanDoc& document, SheetViewPages 
 
     m_pTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pTabs->tabBar(), &QWidget::customContextMenuRequested, this, &CQuorelDelvanView::OnTabContextMenu);
-    m_pTabMenu = new QMenu(CResourceString(343, QStringLiteral("视图控制")).Text(), this);
-    m_pTabMenu->addAction(CResourceString(ID_DELETE_TAB, QStringLiteral("删除(&D)")).Text(), this,
-                          &CQuorelDelvanView::OnDeleteTab);
+    // Menu 343 of the tabs.
+    m_pTabMenu = new QMenu(QStringLiteral("视图控制"), this);
+    m_pTabMenu->addAction(QStringLiteral("删除(&D)"), this, &CQuorelDelvanView::OnDeleteTab);
 
     m_pStructurePage = m_cPages.structure ? m_cPages.structure(document) : nullptr;
     if (!m_pStructurePage)
