@@ -9,6 +9,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/DocumentManager.h"
 #include "app/shell/UserPrompts.h"
+#include "app/views/SheetViewModule.h"
 
 namespace {
 
@@ -34,4 +35,5 @@ void RegisterSettingsCommands(CMainFrame& frame)
 void RegisterCommandModules(CMainFrame& frame)
 {
     RegisterSettingsCommands(frame);
+    sheet_view_module::Register(frame);
 }

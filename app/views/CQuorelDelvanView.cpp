@@ -1,11 +1,14 @@
 #include "app/views/CQuorelDelvanView.h"
 
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/CommandIds.h"
+#include "app/shell/MainFrameInterface.h"
 #include "app/shell/MainWindowOutput.h"
 #include "app/shell/UserBomViewInterface.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/CPrintSheet.h"
 #include "app/views/CRemoveFileDlg.h"
+#include "app/views/CTreeGridCtrl.h"
 #include "app/views/SheetCanvas.h"
 #include "app/views/SheetViewPanes.h"
 #include "core/config/CCandidatePaperList.h"
@@ -25,6 +28,8 @@
 #include "platform/LeadingNumber.h"
 
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPaintEngine>
 #include <QPainter>
@@ -52,9 +57,8 @@ struct AlignCommand {
     int mode;
 };
 constexpr AlignCommand kAlignCommands[] = {
-    {CQuorelDelvanView::ID_ALIGN_CENTER, 4},      {CQuorelDelvanView::ID_ALIGN_TOP_LEFT, 0},
-    {CQuorelDelvanView::ID_ALIGN_BOTTOM_LEFT, 2}, {CQuorelDelvanView::ID_ALIGN_TOP_RIGHT, 1},
-    {CQuorelDelvanView::ID_ALIGN_BOTTOM_RIGHT, 3},
+    {ID_ALIGN_CENTER, 4}, {ID_ALIGN_TOP_LEFT, 0}, {ID_ALIGN_BOTTOM_LEFT, 2}, {ID_ALIGN_TOP_RIGHT, 1},
+    {ID_ALIGN_BOTTOM_RIGHT, 3},
 };
 
 struct ViewCommand {
@@ -62,12 +66,12 @@ struct ViewCommand {
     void (CQuorelDelvanView::*run)();
 };
 constexpr ViewCommand kViewCommands[] = {
-    {CQuorelDelvanView::ID_CLOSE_PRINT_MODE, &CQuorelDelvanView::OnClosePrintMode},
+    {ID_CLOSE_PRINT_MODE, &CQuorelDelvanView::OnClosePrintMode},
     {CQuorelDelvanView::ID_DELETE_TAB, &CQuorelDelvanView::OnDeleteTab},
-    {CQuorelDelvanView::ID_SHOW_ALL_PROPERTIES, &CQuorelDelvanView::OnShowAllProperties},
-    {CQuorelDelvanView::ID_SHOW_DRAWING_LIST, &CQuorelDelvanView::OnShowDrawingList},
-    {CQuorelDelvanView::ID_ZOOM, &CQuorelDelvanView::OnZoomCombo},
-    {CQuorelDelvanView::ID_REMOVE_DRAWING, &CQuorelDelvanView::OnRemoveDrawing},
+    {ID_SHOW_ALL_PROPERTIES, &CQuorelDelvanView::OnShowAllProperties},
+    {ID_SHOW_DRAWING_LIST, &CQuorelDelvanView::OnShowDrawingList},
+    {ID_ZOOM, &CQuorelDelvanView::OnZoomCombo},
+    {ID_REMOVE_DRAWING, &CQuorelDelvanView::OnRemoveDrawing},
 };
 
 // Right and bottom outside the rectangle, as the screen rectangles are kept.
@@ -147,6 +151,25 @@ void CQuorelDelvanView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_bInitialised)
         OnInitialUpdate();
+    if (!m_pProjectWindow) {
+        for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+            if (auto* window = qobject_cast<QMdiSubWindow*>(above)) {
+                m_pProjectWindow = window;
+                connect(window, &QMdiSubWindow::windowStateChanged, this, &CQuorelDelvanView::OnWindowStateChanged);
+                break;
+            }
+        }
+    }
+}
+
+void CQuorelDelvanView::OnWindowStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    const bool wasActive = before.testFlag(Qt::WindowActive);
+    const bool isActive = now.testFlag(Qt::WindowActive);
+    if (isActive == wasActive)
+        return;
+    const QMdiArea* area = m_pProjectWindow ? m_pProjectWindow->mdiArea() : nullptr;
+    OnActivateView(isActive, !isActive && area && area->activeSubWindow() && area->activeSubWindow() != m_pProjectWindow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,6 +379,35 @@ void CQuorelDelvanView::AddUserBomView(const QString& name, CBomDefine* definiti
     }
 }
 
+DocumentView* CQuorelDelvanView::GetActiveView()
+{
+    if (IsInPrintMode())
+        return this;
+    auto* page = dynamic_cast<DocumentView*>(m_pTabs->currentWidget());
+    return page ? page : this;
+}
+
+QStringList CQuorelDelvanView::TabLabels() const
+{
+    QStringList labels;
+    for (int i = 0; i < m_pTabs->count(); ++i)
+        labels << m_pTabs->tabText(i);
+    return labels;
+}
+
+QString CQuorelDelvanView::ActiveTabLabel() const
+{
+    return m_pTabs->tabText(m_pTabs->currentIndex());
+}
+
+const CTreeGridCtrl* CQuorelDelvanView::TabGrid(const QString& label) const
+{
+    for (int i = 0; i < m_pTabs->count(); ++i)
+        if (m_pTabs->tabText(i) == label)
+            return m_pTabs->widget(i)->findChild<const CTreeGridCtrl*>();
+    return nullptr;
+}
+
 QString CQuorelDelvanView::UniqueTabLabel(const QString& name) const
 {
     QStringList labels;
@@ -469,7 +521,7 @@ bool CQuorelDelvanView::OnCommand(int id)
     return false;
 }
 
-bool CQuorelDelvanView::CommandState(int id, bool& enabled, bool& checked) const
+bool CQuorelDelvanView::UpdateCommandUI(int id, CommandState& state)
 {
     const bool handled = std::any_of(std::begin(kViewCommands), std::end(kViewCommands),
                                      [id](const ViewCommand& c) { return c.id == id; })
@@ -477,21 +529,22 @@ bool CQuorelDelvanView::CommandState(int id, bool& enabled, bool& checked) const
                                         [id](const AlignCommand& c) { return c.id == id; });
     if (!handled)
         return false;
-    enabled = true;
-    checked = false;
     if (id == ID_CLOSE_PRINT_MODE)
-        enabled = IsInPrintMode();
+        state.enabled = IsInPrintMode();
     else if (id == ID_SHOW_ALL_PROPERTIES)
-        checked = m_bShowProperties != 0;
+        state.checked = m_bShowProperties != 0;
     else if (id == ID_SHOW_DRAWING_LIST)
-        checked = SheetViewPanes::Current() && SheetViewPanes::Current()->IsDrawingListVisible();
+        state.checked = SheetViewPanes::Current() && SheetViewPanes::Current()->IsDrawingListVisible();
     return true;
 }
 
 void CQuorelDelvanView::OnClosePrintMode()
 {
-    if (m_nOutputMode > 0)
-        SetOutputMode(OUTPUT_NONE);
+    if (m_nOutputMode <= 0)
+        return;
+    SetOutputMode(OUTPUT_NONE);
+    if (MainFrameInterface* frame = MainFrameInterface::Current())
+        frame->ExitPrintMode(Document());
 }
 
 void CQuorelDelvanView::OnShowAllProperties()

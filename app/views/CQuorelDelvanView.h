@@ -24,6 +24,7 @@ class CBomDefine;
 class CDrawingDoc;
 class CDrawingWindow;
 class CQuorelDelvanDoc;
+class QMdiSubWindow;
 class QMenu;
 class QPainter;
 class QStackedWidget;
@@ -33,20 +34,8 @@ class SheetCanvas;
 class CQuorelDelvanView : public QWidget, public SheetViewInterface {
     Q_OBJECT
 public:
-    // The view's commands.
-    enum Command : int {
-        ID_DELETE_TAB = 344,
-        ID_SHOW_ALL_PROPERTIES = 346,
-        ID_REMOVE_DRAWING = 349,
-        ID_SHOW_DRAWING_LIST = 352,
-        ID_ZOOM = 353,
-        ID_ALIGN_CENTER = 355,
-        ID_ALIGN_TOP_LEFT = 356,
-        ID_ALIGN_BOTTOM_LEFT = 357,
-        ID_ALIGN_TOP_RIGHT = 358,
-        ID_ALIGN_BOTTOM_RIGHT = 359,
-        ID_CLOSE_PRINT_MODE = 360,
-    };
+    // Command 344 of the tabs' menu: closes the tab the menu was opened on.
+    static constexpr int ID_DELETE_TAB = 344;
     enum OutputMode : int { OUTPUT_NONE = 0, OUTPUT_PDF = 1, OUTPUT_PRINTER = 2 };
 
     // Joins the document as its first view, with the product-structure page after it.
@@ -60,11 +49,18 @@ public:
     bool IsInPrintMode() const override { return m_nOutputMode > 0; }
     void ExitPrintMode() override { OnClosePrintMode(); }
     void AddUserBomView(const QString& name, CBomDefine* definition, CBOMTable* table) override;
+    void SetOutputMode(int mode) override;
+    bool IsOutputRunning() const override { return m_bOutputRunning; }
+    // The sheet view itself in the print mode, else the page shown.
+    DocumentView* GetActiveView() override;
+    void NewBomView(CBomDefine* definition) override;
+    QStringList TabLabels() const override;
+    QString ActiveTabLabel() const override;
+    // The tree grid on the tab of that label; null when there is no such tab or it has none.
+    const CTreeGridCtrl* TabGrid(const QString& label) const override;
 
     // ---- Modes, zoom, extents
     int GetOutputMode() const { return m_nOutputMode; }
-    void SetOutputMode(int mode);
-    bool IsOutputRunning() const { return m_bOutputRunning; }
     void SetOutputRunning(bool running) { m_bOutputRunning = running; }
     double GetZoom() const { return m_dZoom; }
     // Keeps the middle of what is shown where it was (scroll positions scaled), then lays out.
@@ -90,9 +86,6 @@ public:
     QTabWidget* Tabs() const { return m_pTabs; }
     SheetCanvas* Canvas() const { return m_pCanvas; }
     QWidget* StructurePage() const { return m_pStructurePage; }
-    // Opens a summary-BOM tab for the definition with a new BOM table of the project, labelled by
-    // the definition's name made unique among the tabs, and lets it sum.
-    void NewBomView(CBomDefine* definition);
     // The label for a new tab of the name: the name, else the name with the next free number.
     QString UniqueTabLabel(const QString& name) const;
     // The context menu of the tab bar at a point of the bar: tabs after the first offer 344.
@@ -100,11 +93,10 @@ public:
     QMenu* TabMenu() const { return m_pTabMenu; }
     int ContextTab() const { return m_nContextTab; }
 
-    // ---- Commands
-    // Runs the command when the view handles it: true.
-    bool OnCommand(int id);
-    // Whether the view handles the command; enabled and checked state for its items.
-    bool CommandState(int id, bool& enabled, bool& checked) const;
+    // ---- Commands (CommandIds.h)
+    bool OnCommand(int id) override;
+    bool UpdateCommandUI(int id, CommandState& state) override;
+    // Output mode 0, then the main frame leaves the print mode; nothing outside the print mode.
     void OnClosePrintMode();
     void OnDeleteTab();
     void OnShowAllProperties();
@@ -150,6 +142,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The project window the view is in tells it when it becomes active and when it stops being.
+    void OnWindowStateChanged(Qt::WindowStates before, Qt::WindowStates now);
 
 private:
     void OnDocumentUpdated();
@@ -181,6 +175,7 @@ private:
     QWidget* m_pStructurePage = nullptr;
     QMenu* m_pTabMenu = nullptr;
     QPointer<QComboBox> m_pZoomCombo;
+    QPointer<QMdiSubWindow> m_pProjectWindow;
     SheetViewPages m_cPages;
 
     int m_nOutputMode = OUTPUT_NONE;

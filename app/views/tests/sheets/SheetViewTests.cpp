@@ -4,6 +4,7 @@
 #include "app/views/tests/sheets/SheetViewTestSupport.h"
 
 #include "app/shell/ProductStructureViewInterface.h"
+#include "app/shell/CommandIds.h"
 #include "app/shell/UserBomViewInterface.h"
 #include "app/views/CPrintSheet.h"
 #include "app/views/SheetCanvas.h"
@@ -143,7 +144,7 @@ TEST_F(SheetViewBasics, ZoomComboTexts)
                     QStringLiteral("100%")});
     view->SetZoomCombo(&combo);
     combo.setCurrentIndex(3);
-    view->OnCommand(CQuorelDelvanView::ID_ZOOM);
+    view->OnCommand(ID_ZOOM);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 0.5);
     const QSize half = view->Canvas()->TotalSize();
     combo.setCurrentIndex(4);
@@ -306,7 +307,7 @@ TEST_F(SheetViewBasics, AlignmentAndDisplayCommands)
     Open(2);
     EnterPrintMode();
     const int savedAlign = MainUserPreference::m_cPrintSettingConfig.AlignMode;
-    EXPECT_TRUE(view->OnCommand(CQuorelDelvanView::ID_ALIGN_BOTTOM_RIGHT));
+    EXPECT_TRUE(view->OnCommand(ID_ALIGN_BOTTOM_RIGHT));
     EXPECT_EQ(Print().AlignMode, 3);
     EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.AlignMode, 3);
     // The last band ends at the far end of the printable length, each band at the far side.
@@ -314,16 +315,17 @@ TEST_F(SheetViewBasics, AlignmentAndDisplayCommands)
     const CWindowRow& last = *sheet.m_cRows.back();
     EXPECT_NEAR(last.m_ptOffset.y + last.Height() * last.m_dScale, sheet.GetPrintableLength(), 1e-9);
     EXPECT_NEAR(last.m_ptOffset.x + last.Width() * last.m_dScale, sheet.GetPrintableWidth(), 1e-9);
-    view->OnCommand(CQuorelDelvanView::ID_ALIGN_CENTER);
+    view->OnCommand(ID_ALIGN_CENTER);
     EXPECT_EQ(Print().AlignMode, 4);
     MainUserPreference::m_cPrintSettingConfig.AlignMode = savedAlign;
 
-    bool enabled = false, checked = true;
-    ASSERT_TRUE(view->CommandState(CQuorelDelvanView::ID_SHOW_ALL_PROPERTIES, enabled, checked));
-    EXPECT_FALSE(checked);
-    view->OnCommand(CQuorelDelvanView::ID_SHOW_ALL_PROPERTIES);
-    view->CommandState(CQuorelDelvanView::ID_SHOW_ALL_PROPERTIES, enabled, checked);
-    EXPECT_TRUE(checked);
+    CommandState state;
+    ASSERT_TRUE(view->UpdateCommandUI(ID_SHOW_ALL_PROPERTIES, state));
+    EXPECT_FALSE(state.checked);
+    view->OnCommand(ID_SHOW_ALL_PROPERTIES);
+    state = CommandState();
+    view->UpdateCommandUI(ID_SHOW_ALL_PROPERTIES, state);
+    EXPECT_TRUE(state.checked);
     EXPECT_EQ(view->ShowsAllProperties(), 1);
     // The windows' information lines are written over them: blue text inside the first window.
     const QRect window = OnScreen(Window(0));
@@ -335,19 +337,22 @@ TEST_F(SheetViewBasics, AlignmentAndDisplayCommands)
                 ++blue;
     EXPECT_GT(blue, 30);
 
-    view->OnCommand(CQuorelDelvanView::ID_SHOW_DRAWING_LIST);
+    view->OnCommand(ID_SHOW_DRAWING_LIST);
     EXPECT_FALSE(panes.listVisible);
-    view->CommandState(CQuorelDelvanView::ID_SHOW_DRAWING_LIST, enabled, checked);
-    EXPECT_FALSE(checked);
-    EXPECT_FALSE(view->OnCommand(1002));
+    state = CommandState();
+    view->UpdateCommandUI(ID_SHOW_DRAWING_LIST, state);
+    EXPECT_FALSE(state.checked);
+    EXPECT_FALSE(view->OnCommand(ID_ADD_DRAWINGS));
 
     Click(CentreOf(Window(0)));
-    view->OnCommand(CQuorelDelvanView::ID_CLOSE_PRINT_MODE);
+    view->OnCommand(ID_CLOSE_PRINT_MODE);
     EXPECT_EQ(view->GetOutputMode(), 0);
     EXPECT_FALSE(view->IsInPrintMode());
     EXPECT_TRUE(Selection().empty());
-    view->CommandState(CQuorelDelvanView::ID_CLOSE_PRINT_MODE, enabled, checked);
-    EXPECT_FALSE(enabled);
+    state = CommandState();
+    EXPECT_TRUE(view->UpdateCommandUI(ID_CLOSE_PRINT_MODE, state));
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(view->UpdateCommandUI(ID_ADD_DRAWINGS, state));
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// The sheet view in the program's main frame: every project window gets it, the batch command
+// shows the sheets in it, the print toolbar's zoom, alignment and close commands reach it, and the
+// BOM-definition items open its summary-BOM tabs.
+#include "app/shell/CommandIds.h"
+#include "app/shell/tests/FrameTestSupport.h"
+#include "app/testing/SyntheticProject.h"
+#include "app/views/CPrintSheet.h"
+#include "app/views/CQuorelDelvanView.h"
+#include "app/views/SheetCanvas.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/extraction/CBOMConfig.h"
+#include "core/model/CDrawingWindow.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace frametest;
+
+TEST_F(FrameTest, TheSheetViewShowsTheSheetsOfTheBatchAndTakesTheirCommands)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CQuorelDelvanDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CQuorelDelvanView*>(frame.GetActivePrintView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Tabs()->tabText(0), QStringLiteral("产品结构树"));
+
+    SyntheticProject project;
+    project.drawings = 5;
+    project.FillInto(doc->GetProject());
+    CPrintSettingConfig& print = *doc->GetProject().m_pPrintSettingConfig;
+    print.PrinterName.clear();
+    print.PrinterOption = 0;
+    print.MediaType = 1;
+    print.PaperWidth = 5940;
+    print.PaperLength = 8410;
+    for (const auto& window : doc->GetProject().m_cDrawingWindows)
+        doc->m_cSheetList.push_back(window.get());
+
+    Action(ID_BATCH_PLT)->trigger();
+    ASSERT_TRUE(frame.IsPrintModeShown());
+    EXPECT_TRUE(view->IsInPrintMode());
+    ASSERT_FALSE(doc->m_cSheets.empty());
+    EXPECT_EQ(frame.GetActiveView(), view);
+
+    frame.ZoomCombo()->setCurrentIndex(frame.ZoomCombo()->findText(QStringLiteral("30%")));
+    EXPECT_TRUE(frame.RouteCommand(ID_ZOOM));
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 0.3);
+    EXPECT_TRUE(frame.RouteCommand(ID_ALIGN_CENTER));
+    EXPECT_EQ(print.AlignMode, 4);
+    EXPECT_TRUE(Action(ID_SHOW_ALL_PROPERTIES)->isEnabled());
+
+    CDrawingWindow* first = doc->m_cSheets.front()->Windows().front();
+    QCoreApplication::processEvents();
+    const QPoint at = view->Canvas()->ToDevice(first->GetLogRectOnScreen()).center();
+    QTest::mouseClick(view->Canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(doc->m_cSelection, std::vector<CDrawingWindow*>{first});
+    SaveScreenshot(frame, QStringLiteral("sheet-view-print-mode.png"));
+
+    Action(ID_CLOSE_PRINT_MODE)->trigger();
+    EXPECT_FALSE(frame.IsPrintModeShown());
+    EXPECT_FALSE(view->IsInPrintMode());
+    EXPECT_TRUE(doc->m_cSheetList.empty());
+    EXPECT_TRUE(doc->m_cSelection.empty());
+
+    // The first BOM definition's item opens a summary-BOM tab named after it.
+    ASSERT_GT(doc->GetProject().m_cBomConfig.GetBomDefineCount(), 0);
+    EXPECT_TRUE(frame.RouteCommand(ID_BOM_DEFINITION_FIRST + 1));
+    ASSERT_EQ(view->Tabs()->count(), 2);
+    EXPECT_EQ(view->Tabs()->tabText(1), doc->GetProject().m_cBomConfig.GetBomDefineAt(0)->Name);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The sheet view's part of the main frame: every new project window gets a CQuorelDelvanView (its
+// zoom read from the print toolbar's combo), and the print-mode panes are reachable by the views.
+class CMainFrame;
+
+namespace sheet_view_module {
+
+void Register(CMainFrame& frame);
+
+} // namespace sheet_view_module
