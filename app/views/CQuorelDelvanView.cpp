@@ -355,6 +355,11 @@ void CQuorelDelvanView::OnDocumentUpdated()
 {
     RecalcExtents();
     m_pCanvas->Invalidate();
+    // The sheets were laid out again (entering the print mode too): the drawing list shows them,
+    // when it shows this project.
+    const QMdiArea* area = m_pProjectWindow ? m_pProjectWindow->mdiArea() : nullptr;
+    if (IsInPrintMode() && (!area || area->activeSubWindow() == m_pProjectWindow))
+        FillDrawingList();
 }
 
 void CQuorelDelvanView::OnWindowsDeleting(const std::vector<CDrawingWindow*>& windows)
