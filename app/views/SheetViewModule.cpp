@@ -2,6 +2,8 @@
 
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/DockPane.h"
+#include "app/shell/DrawingPreviewPane.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/FrameSheetViewPanes.h"
 
@@ -13,6 +15,13 @@ void Register(CMainFrame& frame)
     frame.SetSheetViewFactory([&frame](CQuorelDelvanDoc& document) -> QWidget* {
         auto* view = new CQuorelDelvanView(document);
         view->SetZoomCombo(frame.ZoomCombo());
+        // The browser pane lets go of windows the project deletes, as the views and panes do.
+        QObject::connect(&document, &CQuorelDelvanDoc::drawingWindowsDeleting, &frame,
+                         [&frame](const std::vector<CDrawingWindow*>& windows) {
+                             const DockPane* pane = frame.Pane(CMainFrame::PANE_BROWSER);
+                             if (auto* browser = pane ? dynamic_cast<DrawingPreviewPane*>(pane->Control()) : nullptr)
+                                 browser->ForgetDrawingWindows(windows);
+                         });
         return view;
     });
 }

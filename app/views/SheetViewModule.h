@@ -1,6 +1,7 @@
 #pragma once
 // The sheet view's part of the main frame: every new project window gets a CQuorelDelvanView (its
-// zoom read from the print toolbar's combo), and the print-mode panes are reachable by the views.
+// zoom read from the print toolbar's combo), the browser pane is told of windows its project
+// deletes, and the print-mode panes are reachable by the views.
 class CMainFrame;
 
 namespace sheet_view_module {

@@ -2,6 +2,8 @@
 // shows the sheets in it, the print toolbar's zoom, alignment and close commands reach it, and the
 // BOM-definition items open its summary-BOM tabs.
 #include "app/shell/CommandIds.h"
+#include "app/shell/DockPane.h"
+#include "app/shell/DrawingPreviewPane.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "app/testing/SyntheticProject.h"
 #include "app/views/CPrintSheet.h"
@@ -16,6 +18,27 @@
 #include <QTest>
 
 using namespace frametest;
+
+namespace {
+
+// A browser pane's control that shows one drawing window.
+class ShowingBrowser : public QWidget, public DrawingPreviewPane {
+public:
+    bool PreviewDrawingWindow(CDrawingWindow* window) override
+    {
+        shown = window;
+        return true;
+    }
+    void StopPreview() override {}
+    void ForgetDrawingWindows(const std::vector<CDrawingWindow*>& windows) override
+    {
+        if (std::find(windows.begin(), windows.end(), shown) != windows.end())
+            shown = nullptr;
+    }
+    CDrawingWindow* shown = nullptr;
+};
+
+} // namespace
 
 TEST_F(FrameTest, TheSheetViewShowsTheSheetsOfTheBatchAndTakesTheirCommands)
 {
@@ -60,6 +83,20 @@ TEST_F(FrameTest, TheSheetViewShowsTheSheetsOfTheBatchAndTakesTheirCommands)
     QTest::mouseClick(view->Canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(doc->m_cSelection, std::vector<CDrawingWindow*>{first});
     SaveScreenshot(frame, QStringLiteral("sheet-view-print-mode.png"));
+
+    // The browser shows the window; removing it from the toolbar makes the browser let go.
+    auto* browser = new ShowingBrowser;
+    frame.Pane(CMainFrame::PANE_BROWSER)->SetContent(browser);
+    // (The frame shows previews only while the pane is visible, outside the print mode.)
+    browser->PreviewDrawingWindow(first);
+    prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        dialog.done(1);
+        return 1;
+    });
+    Action(ID_REMOVE_DRAWING)->trigger();
+    EXPECT_EQ(browser->shown, nullptr);
+    EXPECT_EQ(doc->GetProject().m_cDrawingWindows.size(), 4u);
+    EXPECT_EQ(doc->m_cSheetList.size(), 4u);
 
     Action(ID_CLOSE_PRINT_MODE)->trigger();
     EXPECT_FALSE(frame.IsPrintModeShown());
