@@ -185,6 +185,17 @@ void dumpEntities(const kit::Database& db)
         }
 }
 
+// What the reader left out or could not decode in a drawing that still read.
+void dumpWarnings(const std::vector<kit::ReadWarning>& warnings)
+{
+    for (const kit::ReadWarning& warning : warnings) {
+        JsonLine j;
+        j.add("kind", "warning").add("handle", warning.handle.isNull() ? QString() : warning.handle.toString());
+        j.add("message", warning.message);
+        print(j);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,7 +206,9 @@ int main(int argc, char** argv)
         return 2;
     }
     kit::Error error;
-    const std::unique_ptr<kit::Database> db = kit::DrawingFile::read(QString::fromLocal8Bit(argv[1]), &error);
+    std::vector<kit::ReadWarning> warnings;
+    const std::unique_ptr<kit::Database> db =
+        kit::DrawingFile::read(QString::fromLocal8Bit(argv[1]), &error, &warnings);
     if (!db) {
         JsonLine j;
         j.add("kind", "error").add("code", error.number()).add("description", error.description);
@@ -205,5 +218,6 @@ int main(int argc, char** argv)
     dumpHeader(*db);
     dumpLayouts(*db);
     dumpEntities(*db);
+    dumpWarnings(warnings);
     return 0;
 }
