@@ -80,6 +80,11 @@ constexpr DwgFieldDef kHatchSegment[] = {
     Field("numctrlpts", K::BL).when(DwgCondition::Equal, "type", 4),
     Field("knots", K::BD).times("numknots").when(DwgCondition::Equal, "type", 4),
     Group("ctrlpts", "numctrlpts", kSplineControlPoint).when(DwgCondition::Equal, "type", 4),
+    // From 2010 a spline edge may keep the fit points it was drawn through, with its tangents.
+    Field("numfitpts", K::BL).in(kDwgR2010).when(DwgCondition::Equal, "type", 4),
+    Field("fitpts", K::RD2).times("numfitpts").in(kDwgR2010).when(DwgCondition::Equal, "type", 4),
+    Field("starttangent", K::RD2).in(kDwgR2010).when(DwgCondition::NotEqual, "numfitpts", 0),
+    Field("endtangent", K::RD2).in(kDwgR2010).when(DwgCondition::NotEqual, "numfitpts", 0),
 };
 
 constexpr DwgFieldDef kHatchVertex[] = {

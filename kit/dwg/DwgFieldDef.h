@@ -45,6 +45,7 @@ enum class DwgFieldKind : std::uint8_t {
     HatchPaths,    // HATCH boundary paths (lines, arcs, ellipses, splines, polylines)
     LtypeStrings,  // 2007+ LTYPE text area: 512 bytes, present when a dash has a text
     SplineScenario, // 2013+ SPLINE scenario, spline flags and knot parameter; fit data when flag 1
+    Unsupported,   // data the reader does not decode: reading it fails the record
 };
 
 enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };

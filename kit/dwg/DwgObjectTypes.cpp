@@ -125,7 +125,12 @@ constexpr DwgFieldDef kImageBody[] = {
 
 constexpr DwgFieldDef kText[] = {{}};
 
+// From 2010 the attribute part starts with its class version; from 2018 a kind follows (1 one
+// line; 2 and 4 a multi-line text embedded in the record, not read).
 constexpr DwgFieldDef kAttrib[] = {
+    Field("version", K::RC).in(kDwgR2010),
+    Field("mtextkind", K::RC).in(kDwgR2018),
+    Field("embeddedmtext", K::Unsupported).in(kDwgR2018).ifFlag("mtextkind", 6),
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
@@ -133,11 +138,14 @@ constexpr DwgFieldDef kAttrib[] = {
 };
 
 constexpr DwgFieldDef kAttdef[] = {
+    Field("version", K::RC).in(kDwgR2010),
+    Field("mtextkind", K::RC).in(kDwgR2018),
+    Field("embeddedmtext", K::Unsupported).in(kDwgR2018).ifFlag("mtextkind", 6),
     Field("tag", K::TV),
     Field("fieldlength", K::BS),
     Field("attflags", K::RC),
     Field("lockposition", K::B).in(kDwgR2007),
-    Field("version", K::RC).in(kDwgR2010),
+    Field("definitionversion", K::RC).in(kDwgR2010),
     Field("prompt", K::TV),
 };
 
@@ -524,8 +532,9 @@ constexpr DwgFieldDef kLeader[] = {
     Field("offsettoblockins", K::BD3),
     Field("unknownpt", K::BD3).in(kDwgR14 | kDwgR2000),
     Field("dimgap", K::BD).in(kDwgR13R14),
-    Field("boxheight", K::BD),
-    Field("boxwidth", K::BD),
+    // From 2010 the annotation's box is no longer kept.
+    Field("boxheight", K::BD).before(kDwgR2010),
+    Field("boxwidth", K::BD).before(kDwgR2010),
     Field("hooklineonxdir", K::B),
     Field("arrowheadon", K::B),
     Field("arrowheadtype", K::BS).in(kDwgR13R14),
@@ -593,9 +602,12 @@ constexpr DwgFieldDef kLwPolylineFull[] = {
     Field("extrusion", K::BD3).ifFlag("flag", 1),
     Field("numpoints", K::BL),
     Field("numbulges", K::BL).ifFlag("flag", 16),
+    // From 2010 vertices may carry ids (dynamic blocks): a count, and one id per vertex.
+    Field("numvertexids", K::BL).in(kDwgR2010).ifFlag("flag", 1024),
     Field("numwidths", K::BL).ifFlag("flag", 32),
     Field("points", K::LwPoints).from("numpoints"),
     Field("bulges", K::BD).times("numbulges"),
+    Field("vertexids", K::BL).times("numvertexids").in(kDwgR2010),
     Group("widths", "numwidths", kLwWidth),
 };
 
