@@ -129,6 +129,19 @@ QString Hex(std::uint64_t value)
     return QString::number(value, 16).toUpper();
 }
 
+// The template section: the template's description (its length in characters, then the
+// characters: bytes up to 2004, UTF-16 from 2007), then $MEASUREMENT (0 imperial, 1 metric).
+// -1 when the section is too short to hold it.
+int MeasurementOfTemplate(const std::uint8_t* data, std::size_t size, bool unicode)
+{
+    if (size < 2)
+        return -1;
+    const std::size_t description = static_cast<std::size_t>(ReadLE16(data)) * (unicode ? 2 : 1);
+    if (description > size - 2 || size - 2 - description < 2)
+        return -1;
+    return ReadLE16(data + 2 + description) ? 1 : 0;
+}
+
 } // namespace
 
 QString DwgFile::magicOf(const std::vector<std::uint8_t>& bytes)
@@ -177,10 +190,10 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
     if (!(structure && readHeaderVariables() && readClasses() && readObjectMap()))
         return false;
     readThumbnail();
-    // The template section: two bytes, then $MEASUREMENT.
-    for (const auto& section : m_sections)
-        if (section.number == 4 && section.size >= 4)
-            m_measurement = ReadLE16(m_bytes.data() + section.offset + 2) ? 1 : 0;
+    if (!m_paged)
+        for (const auto& section : m_sections)
+            if (section.number == 4 && section.offset <= m_bytes.size() && section.size <= m_bytes.size() - section.offset)
+                m_measurement = MeasurementOfTemplate(m_bytes.data() + section.offset, section.size, false);
     return true;
 }
 
@@ -220,6 +233,8 @@ bool DwgFile::readPagedFile()
     // of its section.
     if (const DwgPagedSection* preview = paged.section("AcDb:Preview"))
         readThumbnail(preview->data, 0);
+    if (const DwgPagedSection* templ = paged.section("AcDb:Template"))
+        m_measurement = MeasurementOfTemplate(templ->data.data(), templ->data.size(), since(kDwgR2007));
     // Locators as the older files have them, into the section buffers.
     m_sections = {{0, 0, static_cast<std::uint32_t>(m_headerData.size())},
                   {1, 0, static_cast<std::uint32_t>(m_classesData.size())},
