@@ -570,6 +570,48 @@ std::unique_ptr<Entity> MakeProxy(const DwgObject& o, const Context&)
     return p;
 }
 
+// The text a table cell value shows: its value string (2007 on), else its text data.
+QString TextOfTableValue(const DwgRecord& cell)
+{
+    const auto& value = cell.list("value");
+    if (value.empty())
+        return {};
+    const QString shown = value.front().text("valuestring");
+    return shown.isEmpty() ? value.front().text("text") : shown;
+}
+
+// Up to 2007 the cells follow the grid row by row; a text cell keeps its text (before 2007) or
+// its value.
+std::vector<QString> TextsOfGridCells(const DwgRecord& f)
+{
+    std::vector<QString> texts;
+    for (const DwgRecord& cell : f.list("cells")) {
+        const QString text = cell.text("text");
+        texts.push_back(text.isEmpty() ? TextOfTableValue(cell) : text);
+    }
+    return texts;
+}
+
+// From 2010 each cell has contents: the text is that of its first value.
+std::vector<QString> TextsOfTableContent(const DwgRecord& f, int columns)
+{
+    std::vector<QString> texts;
+    for (const DwgRecord& row : f.list("rows")) {
+        const auto& cells = row.list("cells");
+        for (int i = 0; i < columns; ++i) {
+            QString text;
+            if (static_cast<std::size_t>(i) < cells.size())
+                for (const DwgRecord& content : cells[static_cast<std::size_t>(i)].list("contents"))
+                    if (content.integer("contenttype") == 1) {
+                        text = TextOfTableValue(content);
+                        break;
+                    }
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
 std::unique_ptr<Entity> MakeTable(const DwgObject& o, const Context& c)
 {
     const DwgRecord& f = o.fields;
@@ -579,6 +621,7 @@ std::unique_ptr<Entity> MakeTable(const DwgObject& o, const Context& c)
     t->direction = P(f.point("direction"));
     t->rows = static_cast<int>(f.integer("numrows"));
     t->columns = static_cast<int>(f.integer("numcols"));
+    t->cellTexts = f.find("cells") ? TextsOfGridCells(f) : TextsOfTableContent(f, t->columns);
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kit {
@@ -145,13 +146,16 @@ bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
     if (def.condition == DwgCondition::Always)
         return true;
     const DwgValue* value = lookup(def.condField);
+    if (def.condition == DwgCondition::NullHandle)
+        return !value || value->handle == 0;
     const std::int64_t v = value ? value->integer : 0;
     switch (def.condition) {
     case DwgCondition::MaskClear: return (v & def.condValue) == 0;
     case DwgCondition::MaskSet: return (v & def.condValue) != 0;
     case DwgCondition::Equal: return v == def.condValue;
     case DwgCondition::NotEqual: return v != def.condValue;
-    case DwgCondition::Always: break;
+    case DwgCondition::Always:
+    case DwgCondition::NullHandle: break;
     }
     return true;
 }
@@ -159,7 +163,11 @@ bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
 std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
 {
     const DwgValue* value = def.ref ? lookup(def.ref) : nullptr;
-    const std::int64_t n = def.ref ? (value ? value->integer : 0) : def.fixedCount;
+    std::int64_t n = def.ref ? (value ? value->integer : 0) : def.fixedCount;
+    if (def.counting == DwgCount::Presence)
+        n = n != 0 ? 1 : 0;
+    else if (def.counting == DwgCount::SetBits)
+        n = std::popcount(static_cast<std::uint64_t>(n));
     // Every repeated element takes at least one bit of one of the streams.
     const std::uint64_t room = m_data.bitsLeft() + (&m_handles == &m_data ? 0 : m_handles.bitsLeft());
     if (n < 0 || static_cast<std::uint64_t>(n) > room) {
@@ -236,6 +244,8 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
     case K::HatchPaths:
     case K::LtypeStrings:
     case K::SplineScenario:
+    case K::TableValue:
+    case K::TableCellCount:
         readEncoded(def, out);
         return;
     default:
@@ -424,6 +434,22 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
     case K::HatchPaths:
         readHatchPaths(def, out);
         return;
+    case K::TableValue:
+        readTableValue(def, out);
+        return;
+    case K::TableCellCount: {
+        const DwgValue* rows = lookup("numrows");
+        const DwgValue* columns = lookup("numcols");
+        const std::int64_t r = rows ? rows->integer : 0;
+        const std::int64_t c = columns ? columns->integer : 0;
+        // Every cell takes bits of the data: a grid larger than the data left is impossible.
+        if (r < 0 || c < 0 || (r > 0 && c > static_cast<std::int64_t>(m_data.bitsLeft()) / r)) {
+            fail();
+            return;
+        }
+        out.add(def.name, IntValue(r * c));
+        return;
+    }
     case K::SplineScenario: {
         std::int64_t scenario = m_data.BL();
         const std::int64_t flags = m_data.BL();
@@ -457,6 +483,101 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
         out.add(def.name, std::move(value));
         return;
     }
+    default:
+        fail();
+    }
+}
+
+void DwgFieldDecoder::readTableValue(const DwgFieldDef& def, DwgRecord& out)
+{
+    // From 2007 flags come first; flag 1 says the value has no data.
+    const bool r2007 = (m_version & kDwgR2007) != 0;
+    DwgValue value;
+    value.kind = DwgValue::Kind::List;
+    DwgRecord& fields = value.items().emplace_back();
+    const std::int64_t flags = r2007 ? m_data.BL() : 0;
+    const std::int64_t type = m_data.BL();
+    fields.add("valuetype", IntValue(type));
+    if (!(flags & 1))
+        readTableValueData(type, fields);
+    if (r2007) {
+        fields.add("unittype", IntValue(m_data.BL()));
+        DwgValue format;
+        format.kind = DwgValue::Kind::Text;
+        format.text() = readText();
+        fields.add("format", std::move(format));
+        DwgValue shown;
+        shown.kind = DwgValue::Kind::Text;
+        shown.text() = readText();
+        fields.add("valuestring", std::move(shown));
+    }
+    out.add(def.name, std::move(value));
+}
+
+void DwgFieldDecoder::readTableValueData(std::int64_t type, DwgRecord& fields)
+{
+    const bool r2007 = (m_version & kDwgR2007) != 0;
+    // Data types: 0 unknown, 1 long, 2 double, 4 string, 8 date, 16 2D point, 32 3D point,
+    // 64 object (a handle), 512 general; the sized ones give their size in bytes first.
+    auto sizedBytes = [&]() {
+        const std::int64_t size = m_data.BL();
+        DwgValue bytes;
+        bytes.kind = DwgValue::Kind::Bytes;
+        if (size < 0 || static_cast<std::uint64_t>(size) > m_data.bitsLeft() / 8) {
+            fail();
+            return bytes;
+        }
+        bytes.bytes().resize(static_cast<std::size_t>(size));
+        m_data.RBytes(bytes.bytes().data(), bytes.bytes().size());
+        return bytes;
+    };
+    switch (type) {
+    case 0:
+    case 1:
+        fields.add("data", IntValue(m_data.BL()));
+        return;
+    case 2:
+        fields.add("data", RealValue(m_data.BD()));
+        return;
+    case 4:
+        if (r2007) {
+            // UTF-16 with its terminating zero.
+            const DwgValue bytes = sizedBytes();
+            const auto& b = bytes.bytes();
+            QString text;
+            for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
+                const char16_t unit = static_cast<char16_t>(b[i] | (b[i + 1] << 8));
+                if (unit == 0)
+                    break;
+                text.append(QChar(unit));
+            }
+            DwgValue string;
+            string.kind = DwgValue::Kind::Text;
+            string.text() = text;
+            fields.add("text", std::move(string));
+        } else {
+            DwgValue string;
+            string.kind = DwgValue::Kind::Text;
+            string.text() = readText();
+            fields.add("text", std::move(string));
+        }
+        return;
+    case 8:
+    case 512:
+        fields.add("data", sizedBytes());
+        return;
+    case 16:
+    case 32:
+        if (m_data.BL() > 0) {
+            DwgPoint p = m_data.RD2();
+            if (type == 32)
+                p.z = m_data.RD();
+            fields.add("data", PointValue(p));
+        }
+        return;
+    case 64:
+        fields.add("data", readHandle());
+        return;
     default:
         fail();
     }

@@ -48,6 +48,8 @@ private:
     DwgValue readScalar(const DwgFieldDef& def);
     void readEncoded(const DwgFieldDef& def, DwgRecord& out);
     void readHatchPaths(const DwgFieldDef& def, DwgRecord& out);
+    void readTableValue(const DwgFieldDef& def, DwgRecord& out);
+    void readTableValueData(std::int64_t type, DwgRecord& fields);
 
     DwgBitReader& m_data;
     DwgBitReader& m_handles;

@@ -45,10 +45,17 @@ enum class DwgFieldKind : std::uint8_t {
     HatchPaths,    // HATCH boundary paths (lines, arcs, ellipses, splines, polylines)
     LtypeStrings,  // 2007+ LTYPE text area: 512 bytes, present when a dash has a text
     SplineScenario, // 2013+ SPLINE scenario, spline flags and knot parameter; fit data when flag 1
+    TableValue,    // a table cell's value: its data by data type, from 2007 its unit, format and text
+    TableCellCount, // reads nothing: the cell count of a table grid, "numrows" x "numcols"
     Unsupported,   // data the reader does not decode: reading it fails the record
 };
 
-enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual };
+// NullHandle: the handle named by `condField` is null (or absent).
+enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual, NullHandle };
+
+// How the field named by `ref` counts a List, Bytes or repeated field: by its value, once when it
+// is not zero, or once per bit set in it.
+enum class DwgCount : std::uint8_t { Value, Presence, SetBits };
 
 struct DwgFieldDef {
     const char* name = nullptr;
@@ -68,6 +75,7 @@ struct DwgFieldDef {
     bool repeated = false;
     // Count of Bytes that have a fixed size (used when `ref` is not set).
     std::uint16_t fixedCount = 0;
+    DwgCount counting = DwgCount::Value;
 
     constexpr DwgFieldDef sized(std::uint16_t count) const
     {
@@ -99,6 +107,21 @@ struct DwgFieldDef {
         DwgFieldDef copy = *this;
         copy.ref = countField;
         copy.repeated = true;
+        return copy;
+    }
+    // Read a fixed number of times.
+    constexpr DwgFieldDef repeat(std::uint16_t count) const
+    {
+        DwgFieldDef copy = *this;
+        copy.fixedCount = count;
+        copy.repeated = true;
+        return copy;
+    }
+    // Read once for every bit set in the flags named by `flagsField`.
+    constexpr DwgFieldDef perSetBit(const char* flagsField) const
+    {
+        DwgFieldDef copy = times(flagsField);
+        copy.counting = DwgCount::SetBits;
         return copy;
     }
     constexpr DwgFieldDef when(DwgCondition cond, const char* field, std::int64_t value,
@@ -137,6 +160,23 @@ constexpr DwgFieldDef Group(const char* name, const char* countField, std::span<
     def.kind = DwgFieldKind::List;
     def.ref = countField;
     def.items = items;
+    return def;
+}
+
+// A group of fields read once, in a record of its own (so that its names do not meet those of
+// the fields around it).
+constexpr DwgFieldDef Record(const char* name, std::span<const DwgFieldDef> items)
+{
+    DwgFieldDef def = Group(name, nullptr, items);
+    def.fixedCount = 1;
+    return def;
+}
+
+// A record that is present when the field named by `flagField` is not zero.
+constexpr DwgFieldDef OptionalRecord(const char* name, const char* flagField, std::span<const DwgFieldDef> items)
+{
+    DwgFieldDef def = Group(name, flagField, items);
+    def.counting = DwgCount::Presence;
     return def;
 }
 

@@ -185,8 +185,207 @@ constexpr DwgFieldDef kMInsert[] = {
     Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
 };
 
-// The placement and grid of a table; the cells that follow are left undecoded (the table's
-// anonymous block shows them).
+// ---- tables ---------------------------------------------------------------------------------
+//
+// A table is a block reference (its anonymous block draws it) with a grid. Up to 2007 the grid
+// follows the reference as rows x columns cells; from 2010 the table holds its table content:
+// columns, rows of cells with their contents, cell styles and merged ranges, then the table's
+// direction and how it breaks.
+
+// Overrides of one cell up to 2007: each flag bit says which value follows.
+constexpr DwgFieldDef kTableCellAttdef[] = {
+    Field("attdef", K::H),
+    Field("index", K::BS),
+    Field("text", K::TV),
+};
+
+constexpr DwgFieldDef kTableCell[] = {
+    Field("celltype", K::BS),   // 1 text, 2 block
+    Field("edgeflags", K::RC),
+    Field("mergedvalue", K::B),
+    Field("autofit", K::B),
+    Field("mergedwidth", K::BL),
+    Field("mergedheight", K::BL),
+    Field("rotation", K::BD),
+    Field("valuehandle", K::H),  // text style of a text cell, block of a block cell
+    // Before 2007 a text cell keeps its text here (not when it shows a field).
+    Field("text", K::TV).before(kDwgR2007).when(C::NullHandle, "valuehandle", 0),
+    Field("blockscale", K::BD).when(C::Equal, "celltype", 2),
+    Field("hasattdefs", K::B).when(C::Equal, "celltype", 2),
+    Field("numattdefs", K::BS).when(C::NotEqual, "hasattdefs", 0),
+    Group("attdefs", "numattdefs", kTableCellAttdef),
+    Field("hasoverrides", K::B),
+    Field("overrideflags", K::BL).when(C::NotEqual, "hasoverrides", 0),
+    Field("virtualedges", K::RC).when(C::NotEqual, "hasoverrides", 0),
+    Field("alignment", K::BS).ifFlag("overrideflags", 0x1),
+    Field("backgroundnone", K::B).ifFlag("overrideflags", 0x2),
+    Field("background", K::CMC).ifFlag("overrideflags", 0x4),
+    Field("contentcolor", K::CMC).ifFlag("overrideflags", 0x8),
+    Field("textstyle", K::H).ifFlag("overrideflags", 0x10),
+    Field("textheight", K::BD).ifFlag("overrideflags", 0x20),
+    Field("topcolor", K::CMC).ifFlag("overrideflags", 0x40),
+    Field("toplineweight", K::BS).ifFlag("overrideflags", 0x400),
+    Field("topvisible", K::BS).ifFlag("overrideflags", 0x4000),
+    Field("rightcolor", K::CMC).ifFlag("overrideflags", 0x80),
+    Field("rightlineweight", K::BS).ifFlag("overrideflags", 0x800),
+    Field("rightvisible", K::BS).ifFlag("overrideflags", 0x8000),
+    Field("bottomcolor", K::CMC).ifFlag("overrideflags", 0x100),
+    Field("bottomlineweight", K::BS).ifFlag("overrideflags", 0x1000),
+    Field("bottomvisible", K::BS).ifFlag("overrideflags", 0x10000),
+    Field("leftcolor", K::CMC).ifFlag("overrideflags", 0x200),
+    Field("leftlineweight", K::BS).ifFlag("overrideflags", 0x2000),
+    Field("leftvisible", K::BS).ifFlag("overrideflags", 0x20000),
+    // From 2007 the cell's value (its text among others).
+    Field("unknown", K::BL).in(kDwgR2007),
+    Field("value", K::TableValue).in(kDwgR2007),
+};
+
+// Content format of a cell style or a cell content (2010 on).
+constexpr DwgFieldDef kTableContentFormat[] = {
+    Field("overrideflags", K::BL),
+    Field("propertyflags", K::BL),
+    Field("datatype", K::BL),
+    Field("unittype", K::BL),
+    Field("format", K::TV),
+    Field("rotation", K::BD),
+    Field("blockscale", K::BD),
+    Field("alignment", K::BL),
+    Field("color", K::CMC),
+    Field("textstyle", K::H),
+    Field("textheight", K::BD),
+};
+
+constexpr DwgFieldDef kTableBorder[] = {
+    Field("edges", K::BL),
+    Field("overrides", K::BL).when(C::NotEqual, "edges", 0),
+    Field("bordertype", K::BL).when(C::NotEqual, "edges", 0),
+    Field("color", K::CMC).when(C::NotEqual, "edges", 0),
+    Field("lineweight", K::BL).when(C::NotEqual, "edges", 0),
+    Field("linetype", K::H).when(C::NotEqual, "edges", 0),
+    Field("visible", K::BL).when(C::NotEqual, "edges", 0),
+    Field("spacing", K::BD).when(C::NotEqual, "edges", 0),
+};
+
+// Style overrides of a table, a row, a column or a cell (2010 on).
+constexpr DwgFieldDef kTableCellStyle[] = {
+    Field("styletype", K::BL),
+    Field("hasdata", K::BS),
+    Field("propertyoverrides", K::BL).when(C::NotEqual, "hasdata", 0),
+    Field("mergeflags", K::BL).when(C::NotEqual, "hasdata", 0),
+    Field("background", K::CMC).when(C::NotEqual, "hasdata", 0),
+    Field("layout", K::BL).when(C::NotEqual, "hasdata", 0),
+    OptionalRecord("contentformat", "hasdata", kTableContentFormat),
+    Field("marginflags", K::BS).when(C::NotEqual, "hasdata", 0),
+    Field("margins", K::BD).repeat(6).ifFlag("marginflags", 1),
+    Field("numborders", K::BL).when(C::NotEqual, "hasdata", 0),
+    Group("borders", "numborders", kTableBorder),
+};
+
+constexpr DwgFieldDef kTableCustomItem[] = {
+    Field("name", K::TV),
+    Field("value", K::TableValue),
+};
+
+constexpr DwgFieldDef kTableContentAttribute[] = {
+    Field("attdef", K::H),
+    Field("value", K::TV),
+    Field("index", K::BL),
+};
+
+constexpr DwgFieldDef kTableContent[] = {
+    Field("contenttype", K::BL),   // 1 value, 2 field, 4 block
+    Field("value", K::TableValue).when(C::Equal, "contenttype", 1),
+    Field("object", K::H).ifFlag("contenttype", 6),
+    Field("numattributes", K::BL),
+    Group("attributes", "numattributes", kTableContentAttribute),
+    Field("hasformat", K::BS),
+    OptionalRecord("contentformat", "hasformat", kTableContentFormat),
+};
+
+constexpr DwgFieldDef kTableGeometry[] = {
+    Field("topleft", K::BD3),
+    Field("center", K::BD3),
+    Field("contentwidth", K::BD),
+    Field("contentheight", K::BD),
+    Field("width", K::BD),
+    Field("height", K::BD),
+    Field("unknown", K::BL),
+};
+
+constexpr DwgFieldDef kTableContentCell[] = {
+    Field("stateflags", K::BL),
+    Field("tooltip", K::TV),
+    Field("customdata", K::BL),
+    Field("numitems", K::BL),
+    Group("items", "numitems", kTableCustomItem),
+    Field("haslinkeddata", K::BL),
+    Field("datalink", K::H).when(C::NotEqual, "haslinkeddata", 0),
+    Field("linkedrows", K::BL).when(C::NotEqual, "haslinkeddata", 0),
+    Field("linkedcolumns", K::BL).when(C::NotEqual, "haslinkeddata", 0),
+    Field("linkedunknown", K::BL).when(C::NotEqual, "haslinkeddata", 0),
+    Field("numcontents", K::BL),
+    Group("contents", "numcontents", kTableContent),
+    Record("style", kTableCellStyle),
+    Field("styleid", K::BL),
+    Field("hasgeometry", K::BL),
+    Field("geometryflags", K::BL).when(C::NotEqual, "hasgeometry", 0),
+    Field("widthwithgap", K::BD).when(C::NotEqual, "hasgeometry", 0),
+    Field("heightwithgap", K::BD).when(C::NotEqual, "hasgeometry", 0),
+    Field("numgeometry", K::BL).when(C::NotEqual, "hasgeometry", 0),
+    Field("geometryhandle", K::H).when(C::NotEqual, "hasgeometry", 0),
+    Group("geometry", "numgeometry", kTableGeometry),
+};
+
+constexpr DwgFieldDef kTableContentColumn[] = {
+    Field("name", K::TV),
+    Field("customdata", K::BL),
+    Field("numitems", K::BL),
+    Group("items", "numitems", kTableCustomItem),
+    Record("style", kTableCellStyle),
+    Field("styleid", K::BL),
+    Field("width", K::BD),
+};
+
+constexpr DwgFieldDef kTableContentRow[] = {
+    Field("numcells", K::BL),
+    Group("cells", "numcells", kTableContentCell),
+    Field("customdata", K::BL),
+    Field("numitems", K::BL),
+    Group("items", "numitems", kTableCustomItem),
+    Record("style", kTableCellStyle),
+    Field("styleid", K::BL),
+    Field("height", K::BD),
+};
+
+constexpr DwgFieldDef kTableMergedRange[] = {
+    Field("toprow", K::BL),
+    Field("leftcolumn", K::BL),
+    Field("bottomrow", K::BL),
+    Field("rightcolumn", K::BL),
+};
+
+constexpr DwgFieldDef kTableBreakHeight[] = {
+    Field("position", K::BD3),
+    Field("height", K::BD),
+    Field("flags", K::BL),
+};
+
+constexpr DwgFieldDef kTableBreaks[] = {
+    Field("options", K::BL),
+    Field("flowdirection", K::BL),
+    Field("spacing", K::BD),
+    Field("unknown1", K::BL),
+    Field("unknown2", K::BL),
+    Field("numheights", K::BL),
+    Group("heights", "numheights", kTableBreakHeight),
+};
+
+constexpr DwgFieldDef kTableRowRange[] = {
+    Field("position", K::BD3),
+    Field("startrow", K::BL),
+    Field("endrow", K::BL),
+};
+
 constexpr DwgFieldDef kTable[] = {
     Field("insertion", K::BD3),
     Field("scale", K::BD3).in(kDwgR13R14),
@@ -194,13 +393,80 @@ constexpr DwgFieldDef kTable[] = {
     Field("rotation", K::BD),
     Field("extrusion", K::BD3),
     Field("hasattribs", K::B),
+    Field("numowned", K::BL).in(kDwgR2004).when(C::NotEqual, "hasattribs", 0),
     Field("block", K::H),
-    Field("valueflags", K::BS),
-    Field("direction", K::BD3),
-    Field("numcols", K::BL),
-    Field("numrows", K::BL),
-    Field("colwidths", K::BD).times("numcols"),
-    Field("rowheights", K::BD).times("numrows"),
+    Field("firstattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("lastattrib", K::H).when(C::NotEqual, "hasattribs", 0).before(kDwgR2004),
+    Field("owned", K::H).times("numowned").in(kDwgR2004),
+    Field("seqend", K::H).when(C::NotEqual, "hasattribs", 0),
+    // Up to 2007: the grid and its cells, then overrides of the whole table.
+    Field("valueflags", K::BS).before(kDwgR2010),
+    Field("direction", K::BD3).before(kDwgR2010),
+    Field("numcols", K::BL).before(kDwgR2010),
+    Field("numrows", K::BL).before(kDwgR2010),
+    Field("colwidths", K::BD).times("numcols").before(kDwgR2010),
+    Field("rowheights", K::BD).times("numrows").before(kDwgR2010),
+    Field("tablestyle", K::H).before(kDwgR2010),
+    Field("numcells", K::TableCellCount).before(kDwgR2010),
+    Group("cells", "numcells", kTableCell).before(kDwgR2010),
+    Field("hastableoverrides", K::B).before(kDwgR2010),
+    Field("tableoverrideflags", K::BL).before(kDwgR2010).when(C::NotEqual, "hastableoverrides", 0),
+    Field("titlesuppressed", K::B).before(kDwgR2010).ifFlag("tableoverrideflags", 0x1),
+    Field("flowdirection", K::BS).before(kDwgR2010).ifFlag("tableoverrideflags", 0x4),
+    Field("horizontalmargin", K::BD).before(kDwgR2010).ifFlag("tableoverrideflags", 0x8),
+    Field("verticalmargin", K::BD).before(kDwgR2010).ifFlag("tableoverrideflags", 0x10),
+    Field("titlerowcolor", K::CMC).before(kDwgR2010).ifFlag("tableoverrideflags", 0x20),
+    Field("headerrowcolor", K::CMC).before(kDwgR2010).ifFlag("tableoverrideflags", 0x40),
+    Field("datarowcolor", K::CMC).before(kDwgR2010).ifFlag("tableoverrideflags", 0x80),
+    Field("titlerowfillnone", K::B).before(kDwgR2010).ifFlag("tableoverrideflags", 0x100),
+    Field("headerrowfillnone", K::B).before(kDwgR2010).ifFlag("tableoverrideflags", 0x200),
+    Field("datarowfillnone", K::B).before(kDwgR2010).ifFlag("tableoverrideflags", 0x400),
+    Field("titlerowfillcolor", K::CMC).before(kDwgR2010).ifFlag("tableoverrideflags", 0x800),
+    Field("headerrowfillcolor", K::CMC).before(kDwgR2010).ifFlag("tableoverrideflags", 0x1000),
+    Field("datarowfillcolor", K::CMC).before(kDwgR2010).ifFlag("tableoverrideflags", 0x2000),
+    Field("titlerowalignment", K::BS).before(kDwgR2010).ifFlag("tableoverrideflags", 0x4000),
+    Field("headerrowalignment", K::BS).before(kDwgR2010).ifFlag("tableoverrideflags", 0x8000),
+    Field("datarowalignment", K::BS).before(kDwgR2010).ifFlag("tableoverrideflags", 0x10000),
+    Field("titletextstyle", K::H).before(kDwgR2010).ifFlag("tableoverrideflags", 0x20000),
+    Field("headertextstyle", K::H).before(kDwgR2010).ifFlag("tableoverrideflags", 0x40000),
+    Field("datatextstyle", K::H).before(kDwgR2010).ifFlag("tableoverrideflags", 0x80000),
+    Field("titlerowheight", K::BD).before(kDwgR2010).ifFlag("tableoverrideflags", 0x100000),
+    Field("headerrowheight", K::BD).before(kDwgR2010).ifFlag("tableoverrideflags", 0x200000),
+    Field("datarowheight", K::BD).before(kDwgR2010).ifFlag("tableoverrideflags", 0x400000),
+    // Border colours, lineweights and visibility: one value for each flag bit set.
+    Field("hasbordercolors", K::B).before(kDwgR2010),
+    Field("bordercolorflags", K::BL).before(kDwgR2010).when(C::NotEqual, "hasbordercolors", 0),
+    Field("bordercolors", K::CMC).perSetBit("bordercolorflags").before(kDwgR2010),
+    Field("hasborderlineweights", K::B).before(kDwgR2010),
+    Field("borderlineweightflags", K::BL).before(kDwgR2010).when(C::NotEqual, "hasborderlineweights", 0),
+    Field("borderlineweights", K::BS).perSetBit("borderlineweightflags").before(kDwgR2010),
+    Field("hasbordervisibility", K::B).before(kDwgR2010),
+    Field("bordervisibilityflags", K::BL).before(kDwgR2010).when(C::NotEqual, "hasbordervisibility", 0),
+    Field("bordervisibility", K::BS).perSetBit("bordervisibilityflags").before(kDwgR2010),
+    // From 2010: the table content.
+    Field("unknownrc", K::RC).in(kDwgR2010),
+    Field("unknownhandle", K::H).in(kDwgR2010),
+    Field("unknownbl", K::BL).in(kDwgR2010),
+    Field("unknownbit", K::B).in(kDwgR2010).before(kDwgR2013),
+    Field("unknownbl2", K::BL).in(kDwgR2013),
+    Field("contentname", K::TV).in(kDwgR2010),
+    Field("contentdescription", K::TV).in(kDwgR2010),
+    Field("numcols", K::BL).in(kDwgR2010),
+    Group("columns", "numcols", kTableContentColumn).in(kDwgR2010),
+    Field("numrows", K::BL).in(kDwgR2010),
+    Group("rows", "numrows", kTableContentRow).in(kDwgR2010),
+    Field("numfieldrefs", K::BL).in(kDwgR2010),
+    Field("fieldrefs", K::H).times("numfieldrefs").in(kDwgR2010),
+    Record("tablestyleoverrides", kTableCellStyle).in(kDwgR2010),
+    Field("nummerged", K::BL).in(kDwgR2010),
+    Group("merged", "nummerged", kTableMergedRange).in(kDwgR2010),
+    Field("tablestyle", K::H).in(kDwgR2010),
+    Field("unknownbs", K::BS).in(kDwgR2010),
+    Field("direction", K::BD3).in(kDwgR2010),
+    Field("hasbreaks", K::BL).in(kDwgR2010),
+    OptionalRecord("breaks", "hasbreaks", kTableBreaks).in(kDwgR2010),
+    Field("numrowranges", K::BL).in(kDwgR2010),
+    Group("rowranges", "numrowranges", kTableRowRange).in(kDwgR2010),
 };
 
 constexpr DwgFieldDef kVertex2d[] = {

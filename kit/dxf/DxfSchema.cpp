@@ -853,12 +853,107 @@ const DxfField kOleFields[] = {
     CUSTOM("AcDbOle2Frame", 310, readOleData, writeOleData),
 };
 
+// Table cells, row by row: 171 starts a cell; its text is group 1, after the chunks of a long one
+// in groups 2; from 2007 a cell value without group 1 shows its value string (302).
+void readTableCell(Object& o, const DxfGroup& g, DxfValues& v)
+{
+    auto& t = as<Table>(o);
+    if (g.code == 171) {
+        t.cellTexts.emplace_back();
+        v.pendingName.clear();
+        v.counter = 0;
+        return;
+    }
+    if (t.cellTexts.empty())
+        return;
+    QString& text = t.cellTexts.back();
+    switch (g.code) {
+    case 2: v.pendingName += v.string(g); break;
+    case 1:
+        text = v.pendingName + v.string(g);
+        v.pendingName.clear();
+        v.counter = 1;
+        break;
+    case 302:
+        if (v.counter == 0)
+            text = v.string(g);
+        break;
+    default: break;
+    }
+}
+
+// Rows (91) and columns (92) come before the cells, whose values reuse these codes from 2007.
+void readTableGrid(Object& o, const DxfGroup& g, DxfValues& v)
+{
+    auto& t = as<Table>(o);
+    if (!t.cellTexts.empty())
+        return;
+    (g.code == 91 ? t.rows : t.columns) = v.integer(g);
+}
+
+void writeTableGrid(const Object& o, DxfSink& s)
+{
+    const auto& t = as<Table>(o);
+    s.integer(91, t.rows);
+    s.integer(92, t.columns);
+}
+
+// Cells as plain text cells: up to 2004 the text follows the cell's flags; from 2007 it is the
+// cell's value (flags 7 for an empty one). Texts longer than 250 characters are cut into chunks
+// of group 2 before the last part in group 1.
+void writeTableCellText(DxfSink& s, const QString& text)
+{
+    constexpr qsizetype kChunk = 250;
+    qsizetype at = 0;
+    for (; text.size() - at > kChunk; at += kChunk)
+        s.string(2, text.mid(at, kChunk));
+    s.string(1, text.mid(at));
+}
+
+void writeTableCells(const Object& o, DxfSink& s)
+{
+    const auto& t = as<Table>(o);
+    const bool values = s.release() >= 2007;
+    for (const QString& text : t.cellTexts) {
+        s.integer(171, 1);
+        s.integer(172, 0);
+        s.integer(173, 0);
+        s.integer(174, 0);
+        s.integer(175, 1);
+        s.integer(176, 1);
+        if (!values) {
+            s.integer(177, 0);
+            s.integer(178, 0);
+            s.real(145, 0.0);
+            writeTableCellText(s, text);
+            continue;
+        }
+        s.integer(91, 0);
+        s.integer(178, 0);
+        s.real(145, 0.0);
+        s.integer(92, 0);
+        s.latin(301, "CELL_VALUE");
+        s.integer(93, text.isEmpty() ? 7 : 6);
+        s.integer(90, text.isEmpty() ? 0 : 4);
+        if (!text.isEmpty())
+            writeTableCellText(s, text);
+        s.integer(94, 0);
+        s.string(300, QString());
+        s.string(302, text);
+        s.latin(304, "ACVALUE_END");
+    }
+}
+
 const DxfField kTableFields[] = {
     FIELD_F("AcDbBlockReference", 2, String, Table, blockName, DxfField::kStrict),
     FIELD_F("AcDbBlockReference", 10, Point, Table, position, DxfField::kStrict),
     FIELD_F("AcDbTable", 11, Point, Table, direction, DxfField::kStrict),
-    FIELD_F("AcDbTable", 91, Int, Table, rows, DxfField::kStrict),
-    FIELD_F("AcDbTable", 92, Int, Table, columns, DxfField::kStrict),
+    CUSTOM_F("AcDbTable", 91, readTableGrid, writeTableGrid, DxfField::kStrict),
+    CUSTOM_F("AcDbTable", 92, readTableGrid, nullptr, DxfField::kStrict | DxfField::kReadOnly),
+    CUSTOM_F("AcDbTable", 171, readTableCell, writeTableCells, DxfField::kStrict),
+    CUSTOM_F("AcDbTable", 1, readTableCell, nullptr, DxfField::kReadOnly),
+    CUSTOM_F("AcDbTable", 2, readTableCell, nullptr, DxfField::kReadOnly),
+    CUSTOM_F("AcDbTable", 302, readTableCell, nullptr, DxfField::kReadOnly),
 };
 
 // ---------------------------------------------------------------------------------------------

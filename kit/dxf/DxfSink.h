@@ -29,6 +29,10 @@ public:
 
     QByteArray take() { return std::move(m_out); }
 
+    // The release the file is written for (2000, 2004, 2007, ...): some records differ by it.
+    void setRelease(int release) { m_release = release; }
+    int release() const { return m_release; }
+
 private:
     void code(int code);
     void rawString(int code, const QByteArray& bytes);
@@ -36,6 +40,7 @@ private:
     Format m_format;
     TextCodec& m_codec;
     QByteArray m_out;
+    int m_release = 2000;
 };
 
 } // namespace kit

@@ -48,6 +48,7 @@ public:
     {
         m_version = db.header.release() >= 2000 ? db.header.version : QStringLiteral("AC1015");
         m_codec.setUtf8(db.header.release() >= 2007);
+        m_body.setRelease(std::max(2000, db.header.release()));
         if (!m_codec.isUtf8())
             m_codec.setCodePage(db.header.codePage);
     }

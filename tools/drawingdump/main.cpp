@@ -122,6 +122,19 @@ void dumpDimension(const kit::Entity& e, JsonLine& j)
     j.add("block", d.blockName).add("text", d.text);
 }
 
+void dumpTable(const kit::Entity& e, JsonLine& j)
+{
+    const auto& t = static_cast<const kit::Table&>(e);
+    j.add("block", t.blockName).add("rows", t.rows).add("columns", t.columns);
+    QByteArray cells = "[";
+    for (const QString& text : t.cellTexts) {
+        if (cells.size() > 1)
+            cells += ',';
+        cells += JsonLine::quoted(text);
+    }
+    j.addRaw("cells", cells + "]");
+}
+
 struct EntityDump {
     const char* type;
     void (*dump)(const kit::Entity&, JsonLine&);
@@ -132,6 +145,7 @@ const EntityDump kEntityDumps[] = {
     {"LWPOLYLINE", dumpLwPolyline}, {"POLYLINE", dumpPolyline}, {"TEXT", dumpText},
     {"ATTDEF", dumpAttdef},     {"MTEXT", dumpMText},         {"INSERT", dumpInsert},
     {"VIEWPORT", dumpViewport}, {"DIMENSION", dumpDimension}, {"ARC_DIMENSION", dumpDimension},
+    {"ACAD_TABLE", dumpTable},
 };
 
 void dumpHeader(const kit::Database& db)
