@@ -97,6 +97,47 @@ std::vector<ReadWarning> Database::removeLayoutEntriesWithoutLayout()
     return warnings;
 }
 
+std::vector<ReadWarning> Database::completeLayouts(BlockRecord& model, BlockRecord& paper)
+{
+    Dictionary* root = namedObjects();
+    if (!root) {
+        root = static_cast<Dictionary*>(addObject(std::make_unique<Dictionary>()));
+        namedObjectsHandle = root->handle;
+    }
+    if (!plotSettingsDictionary()) {
+        Object* dict = addObject(std::make_unique<Dictionary>());
+        dict->ownerHandle = root->handle;
+        root->set(QStringLiteral("ACAD_PLOTSETTINGS"), dict->handle);
+    }
+    Dictionary* layoutDict = layoutDictionary();
+    std::vector<ReadWarning> warnings = removeLayoutEntriesWithoutLayout();
+    if (!layoutDict) {
+        layoutDict = static_cast<Dictionary*>(addObject(std::make_unique<Dictionary>()));
+        layoutDict->ownerHandle = root->handle;
+        root->set(QStringLiteral("ACAD_LAYOUT"), layoutDict->handle);
+    }
+    if (layouts().empty()) {
+        int tab = 0;
+        for (BlockRecord* block : {&model, &paper}) {
+            auto layout = std::make_unique<Layout>();
+            layout->layoutName = block == &model ? QStringLiteral("Model") : QStringLiteral("Layout1");
+            layout->tabOrder = tab++;
+            layout->blockRecord = block->handle;
+            layout->ownerHandle = layoutDict->handle;
+            layout->plotFlags = block == &model ? (PlotSettings::kModelType | PlotSettings::kUseStandardScale) : 0;
+            layout->limitsMin = block == &model ? header.limitsMin : header.paperLimitsMin;
+            layout->limitsMax = block == &model ? header.limitsMax : header.paperLimitsMax;
+            Object* added = addObject(std::move(layout));
+            layoutDict->set(static_cast<Layout*>(added)->layoutName, added->handle);
+            block->layout = added->handle;
+        }
+    }
+    for (Layout* layout : layouts())
+        if (BlockRecord* block = blockOfLayout(*layout); block && block->layout.isNull())
+            block->layout = layout->handle;
+    return warnings;
+}
+
 std::vector<Layout*> Database::layouts() const
 {
     std::vector<Layout*> result;

@@ -99,6 +99,11 @@ public:
     // damaged drawing the object is missing or of another kind), one warning each, so that every
     // entry left is a layout.
     std::vector<ReadWarning> removeLayoutEntriesWithoutLayout();
+    // For the readers, once everything is read: the named-object dictionary with ACAD_LAYOUT and
+    // ACAD_PLOTSETTINGS, made when missing; layout entries that name no layout taken out (one
+    // warning each); the layouts "Model" and "Layout1" made for model and paper space when the
+    // drawing has none (files before 2000); every layout block linked to its layout.
+    std::vector<ReadWarning> completeLayouts(BlockRecord& model, BlockRecord& paper);
 
     // Adding. A null handle gets a fresh one; a handle already taken also gets a fresh one (the
     // file's duplicate is kept, under its new handle). All return the added object.

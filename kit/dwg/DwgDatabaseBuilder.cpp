@@ -25,6 +25,12 @@ QString Hex(std::uint64_t value)
     return Handle(value).toString();
 }
 
+// An entity's extrusion direction; files before R13 leave out the usual one (0, 0, 1).
+Point3 Normal(const DwgRecord& f)
+{
+    return f.find("extrusion") ? P(f.point("extrusion")) : Point3{0, 0, 1};
+}
+
 // Lineweights by the index that R2000 files store (hundredths of a millimetre).
 int LineweightOfIndex(int index)
 {
@@ -66,7 +72,7 @@ void FillText(Text& t, const DwgObject& o, const Context& c)
     t.verticalMode = static_cast<int>(f.integer("valign"));
     t.generationFlags = static_cast<int>(f.integer("generation"));
     t.thickness = f.real("thickness");
-    t.normal = P(f.point("extrusion"));
+    t.normal = Normal(f);
 }
 
 std::unique_ptr<Entity> MakeText(const DwgObject& o, const Context& c)
@@ -114,7 +120,7 @@ std::unique_ptr<Entity> MakeMText(const DwgObject& o, const Context& c)
     m->style = c.name(f.handle("style"));
     m->lineSpacingFactor = f.real("linespacingfactor", 1.0);
     m->lineSpacingStyle = static_cast<int>(f.integer("linespacingstyle", 1));
-    m->normal = P(f.point("extrusion"));
+    m->normal = Normal(f);
     return m;
 }
 
@@ -123,9 +129,11 @@ void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
     const DwgRecord& f = o.fields;
     r.blockName = c.name(f.handle("block"));
     r.position = P(f.point("insertion"));
-    r.scale = P(f.point("scale"));
+    // Before R13 each factor of the scale is a value of its own.
+    r.scale = f.find("scale") ? P(f.point("scale"))
+                              : Point3{f.real("scalex", 1.0), f.real("scaley", 1.0), f.real("scalez", 1.0)};
     r.rotation = f.real("rotation");
-    r.normal = P(f.point("extrusion"));
+    r.normal = Normal(f);
     if (f.integer("hasattribs")) {
         for (const DwgObject* a : c.members(f, "firstattrib", "lastattrib"))
             if (a->typeName == QLatin1String("ATTRIB"))
@@ -164,7 +172,7 @@ std::unique_ptr<Entity> MakePolyline(const DwgObject& o, const Context& c)
         p->defaultEndWidth = f.real("endwidth");
         p->thickness = f.real("thickness");
         p->elevation = f.real("elevation");
-        p->normal = P(f.point("extrusion"));
+        p->normal = Normal(f);
     } else if (type == QLatin1String("POLYLINE_3D")) {
         p->flags = Polyline::kIs3d | static_cast<int>(f.integer("closedflags") & 1);
     } else if (type == QLatin1String("POLYLINE_PFACE")) {
@@ -213,7 +221,7 @@ std::unique_ptr<Entity> MakeLwPolyline(const DwgObject& o, const Context&)
     p->constantWidth = f.real("constwidth");
     p->elevation = f.real("elevation");
     p->thickness = f.real("thickness");
-    p->normal = f.find("extrusion") ? P(f.point("extrusion")) : Point3{0, 0, 1};
+    p->normal = Normal(f);
     const DwgValue* points = f.find("points");
     const DwgValue* bulges = f.find("bulges");
     const auto& widths = f.list("widths");
@@ -240,7 +248,7 @@ std::unique_ptr<Entity> MakeLine(const DwgObject& o, const Context&)
     l->start = P(o.fields.point("start"));
     l->end = P(o.fields.point("end"));
     l->thickness = o.fields.real("thickness");
-    l->normal = P(o.fields.point("extrusion"));
+    l->normal = Normal(o.fields);
     return l;
 }
 
@@ -252,7 +260,7 @@ std::unique_ptr<Entity> MakeArc(const DwgObject& o, const Context&)
     a->startAngle = o.fields.real("startangle");
     a->endAngle = o.fields.real("endangle");
     a->thickness = o.fields.real("thickness");
-    a->normal = P(o.fields.point("extrusion"));
+    a->normal = Normal(o.fields);
     return a;
 }
 
@@ -262,7 +270,7 @@ std::unique_ptr<Entity> MakeCircle(const DwgObject& o, const Context&)
     a->center = P(o.fields.point("center"));
     a->radius = o.fields.real("radius");
     a->thickness = o.fields.real("thickness");
-    a->normal = P(o.fields.point("extrusion"));
+    a->normal = Normal(o.fields);
     return a;
 }
 
@@ -272,7 +280,7 @@ std::unique_ptr<Entity> MakePoint(const DwgObject& o, const Context&)
     p->position = Point3{o.fields.real("x"), o.fields.real("y"), o.fields.real("z")};
     p->thickness = o.fields.real("thickness");
     p->xAxisAngle = o.fields.real("xaxisangle");
-    p->normal = P(o.fields.point("extrusion"));
+    p->normal = Normal(o.fields);
     return p;
 }
 
@@ -284,7 +292,7 @@ std::unique_ptr<Entity> MakeEllipse(const DwgObject& o, const Context&)
     e->ratio = o.fields.real("axisratio");
     e->startParam = o.fields.real("startangle");
     e->endParam = o.fields.real("endangle");
-    e->normal = P(o.fields.point("extrusion"));
+    e->normal = Normal(o.fields);
     return e;
 }
 
@@ -330,8 +338,7 @@ std::unique_ptr<Entity> MakeSolid(const DwgObject& o, const Context&)
     }
     s->thickness = o.fields.real("thickness");
     s->invisibleEdges = static_cast<int>(o.fields.integer("invisible"));
-    if (o.fields.find("extrusion"))
-        s->normal = P(o.fields.point("extrusion"));
+    s->normal = Normal(o.fields);
     return s;
 }
 
@@ -347,7 +354,7 @@ std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
     h->patternAngle = f.real("angle");
     h->patternScale = f.real("scale", 1.0);
     h->elevation = f.real("elevation");
-    h->normal = P(f.point("extrusion"));
+    h->normal = Normal(f);
     for (const DwgRecord& path : f.list("paths")) {
         Hatch::Loop loop;
         loop.flags = static_cast<int>(path.integer("flag"));
@@ -424,8 +431,13 @@ std::unique_ptr<Entity> MakeDimension(const DwgObject& o, const Context& c)
         d->dimType |= 128;
     if (o.typeName == QLatin1String("DIMENSION_ORDINATE") && (f.integer("flags2") & 1))
         d->dimType |= 64;
+    // Before R13 the file keeps the flags as DXF group 70 gives them.
+    if (f.find("dxfflags"))
+        d->dimType = static_cast<int>(f.integer("dxfflags"));
     d->blockName = c.name(f.handle("block"));
-    d->dimStyle = c.name(f.handle("dimstyle"));
+    // Files before R11 have no dimension styles: the default one.
+    if (const QString style = c.name(f.handle("dimstyle")); !style.isEmpty())
+        d->dimStyle = style;
     d->text = f.text("usertext");
     const double elevation = f.real("elevation");
     d->definitionPoint = P(f.point("pt10"));
@@ -442,7 +454,7 @@ std::unique_ptr<Entity> MakeDimension(const DwgObject& o, const Context& c)
     d->obliqueAngle = f.real("extlinerotation");
     d->textRotation = f.real("textrotation");
     d->attachment = static_cast<int>(f.integer("attachment", 5));
-    d->normal = P(f.point("extrusion"));
+    d->normal = Normal(f);
     return d;
 }
 
@@ -457,7 +469,7 @@ std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
         for (const auto& p : points->array())
             l->vertices.push_back(P(p.point));
     l->annotation = Handle(f.handle("annotation"));
-    l->normal = P(f.point("extrusion"));
+    l->normal = Normal(f);
     return l;
 }
 
@@ -698,6 +710,13 @@ int ViewMode(const DwgRecord& f)
 // Frozen, locked, plotting and lineweight: one flags value from 2000, single switches before.
 void SetLayerFlags(LayerRecord& layer, const DwgRecord& f)
 {
+    if (f.find("legacyflags")) {
+        // Before R13 the flags are those of DXF group 70.
+        const std::int64_t flags = f.integer("legacyflags");
+        layer.flags |= (flags & 1 ? LayerRecord::kFrozen : 0) | (flags & 2 ? LayerRecord::kFrozenInNewViewports : 0)
+            | (flags & 4 ? LayerRecord::kLocked : 0);
+        return;
+    }
     if (!f.find("flags")) {
         layer.flags |= (f.integer("frozen") ? LayerRecord::kFrozen : 0)
             | (f.integer("frozennew") ? LayerRecord::kFrozenInNewViewports : 0)
@@ -712,6 +731,15 @@ void SetLayerFlags(LayerRecord& layer, const DwgRecord& f)
     layer.plotStyle = Handle(f.handle("plotstyle"));
 }
 
+// A record that depends on an external reference: a bit of its own from R13, DXF group 70
+// before.
+int XrefFlags(const DwgRecord& f)
+{
+    if (f.find("legacyflags"))
+        return static_cast<int>(f.integer("legacyflags") & 0x30);
+    return f.integer("xrefdependent") ? 16 : 0;
+}
+
 template <class Record>
 std::unique_ptr<Record> NewRecord(const DwgObject& o)
 {
@@ -720,7 +748,7 @@ std::unique_ptr<Record> NewRecord(const DwgObject& o)
     record->ownerHandle = Handle(o.owner);
     record->extensionDictionary = Handle(o.xdictionary);
     record->name = o.fields.text("name");
-    record->flags = o.fields.integer("xrefdependent") ? 16 : 0;
+    record->flags = XrefFlags(o.fields);
     return record;
 }
 
@@ -746,13 +774,25 @@ std::unique_ptr<Database> DwgDatabaseBuilder::build()
     readTables();
     readBlocks();
     readObjects();
-    for (ReadWarning& warning : m_db->removeLayoutEntriesWithoutLayout())
+    // Files before 2000 have no layouts: they get the two that every later drawing has, as
+    // when their DXF form is read.
+    BlockRecord* model = m_db->modelSpace();
+    BlockRecord* paper = m_db->paperSpace();
+    for (ReadWarning& warning : model && paper ? m_db->completeLayouts(*model, *paper)
+                                               : m_db->removeLayoutEntriesWithoutLayout())
         m_warnings.push_back(std::move(warning));
     return std::move(m_db);
 }
 
 void DwgDatabaseBuilder::decodeAll()
 {
+    if (m_file.isLegacy()) {
+        // Files before R13 are read whole when they are parsed.
+        for (const DwgObject& object : m_file.legacyObjects())
+            addDecoded(DwgObject(object));
+        indexOwners();
+        return;
+    }
     m_objects.reserve(m_file.objectMap().size());
     for (const DwgObjectLocation& location : m_file.objectMap()) {
         DwgObject object;
@@ -761,24 +801,38 @@ void DwgDatabaseBuilder::decodeAll()
             warn(location.handle, problem);
             continue;
         }
+        // An object whose fields do not fit its record keeps its common data (an entity its
+        // layer, colour and owner) and becomes an unknown entity or object.
         if (!problem.isEmpty())
             warn(object.handle, problem);
-        // An object whose fields do not fit its record is left out; the rest of the drawing
-        // still loads.
-        if (object.damaged)
-            continue;
-        if (m_index.contains(object.handle)) {
-            warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
-            continue;
-        }
-        m_index.insert(object.handle, m_objects.size());
-        m_objects.push_back(std::move(object));
+        addDecoded(std::move(object));
     }
+    indexOwners();
+}
+
+void DwgDatabaseBuilder::addDecoded(DwgObject object)
+{
+    if (m_index.contains(object.handle)) {
+        warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
+        return;
+    }
+    m_index.insert(object.handle, m_objects.size());
+    m_objects.push_back(std::move(object));
+}
+
+void DwgDatabaseBuilder::indexOwners()
+{
     m_chainBudget = 8 * m_objects.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
     for (const DwgObject& o : m_objects)
         if (o.isEntity && !IsSubEntity(o.typeName))
             m_byOwner[ownerOf(o)].push_back(&o);
+}
+
+bool DwgDatabaseBuilder::isOwnedByObject(std::uint64_t owner) const
+{
+    const DwgObject* o = object(owner);
+    return o && !o->isEntity && o->typeName != QLatin1String("BLOCK_HEADER");
 }
 
 std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
@@ -866,14 +920,15 @@ void DwgDatabaseBuilder::readHeader()
         d.insertUnits = static_cast<int>(h.integer("$INSUNITS"));
     if (m_file.measurement() >= 0)
         d.measurement = m_file.measurement();
-    d.linearUnits = static_cast<int>(h.integer("$LUNITS"));
-    d.linearPrecision = static_cast<int>(h.integer("$LUPREC"));
-    d.linetypeScale = h.real("$LTSCALE");
-    d.textSize = h.real("$TEXTSIZE");
-    d.pointMode = static_cast<int>(h.integer("$PDMODE"));
-    d.pointSize = h.real("$PDSIZE");
-    d.fillMode = static_cast<int>(h.integer("$FILLMODE"));
-    d.tileMode = static_cast<int>(h.integer("$TILEMODE"));
+    // Older files have fewer variables: the missing ones keep their defaults.
+    d.linearUnits = static_cast<int>(h.integer("$LUNITS", d.linearUnits));
+    d.linearPrecision = static_cast<int>(h.integer("$LUPREC", d.linearPrecision));
+    d.linetypeScale = h.real("$LTSCALE", d.linetypeScale);
+    d.textSize = h.real("$TEXTSIZE", d.textSize);
+    d.pointMode = static_cast<int>(h.integer("$PDMODE", d.pointMode));
+    d.pointSize = h.real("$PDSIZE", d.pointSize);
+    d.fillMode = static_cast<int>(h.integer("$FILLMODE", d.fillMode));
+    d.tileMode = static_cast<int>(h.integer("$TILEMODE", d.tileMode));
     d.handleSeed = h.handle("$HANDSEED");
     // Names of the current style and layer need the tables: set in readTables.
 }
@@ -902,8 +957,9 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::entriesOf(const char* control)
         warn(0, QStringLiteral("the drawing has no %1 object").arg(QLatin1String(control)));
         return result;
     }
+    // A record whose fields could not be decoded has no name to be kept by (its warning says so).
     for (std::uint64_t handle : table->fields.handles("entries"))
-        if (const DwgObject* o = object(handle))
+        if (const DwgObject* o = object(handle); o && o->fieldsDecoded)
             result.push_back(o);
     return result;
 }
@@ -954,7 +1010,8 @@ void DwgDatabaseBuilder::readTextStyles()
             continue;
         auto style = NewRecord<TextStyleRecord>(*o);
         const DwgRecord& f = o->fields;
-        style->flags |= (f.integer("shapefile") ? 1 : 0) | (f.integer("vertical") ? 4 : 0);
+        style->flags |= (f.integer("shapefile") ? 1 : 0) | (f.integer("vertical") ? 4 : 0)
+            | static_cast<int>(f.integer("legacyflags") & 5);
         style->fontFile = f.text("font");
         style->bigFontFile = f.text("bigfont");
         style->height = f.real("fixedheight");
@@ -997,8 +1054,11 @@ void DwgDatabaseBuilder::readViewportRecords()
             vport->upperRight = P(f.point("upperright"));
         vport->center = P(f.point("center"));
         vport->height = f.real("height");
-        // The file keeps the aspect ratio multiplied by the height.
-        vport->aspectRatio = vport->height != 0.0 ? f.real("aspectheight") / vport->height : 1.0;
+        // The file keeps the aspect ratio multiplied by the height (before R13 the ratio).
+        if (f.find("aspectratio"))
+            vport->aspectRatio = f.real("aspectratio");
+        else
+            vport->aspectRatio = vport->height != 0.0 ? f.real("aspectheight") / vport->height : 1.0;
         if (f.find("direction"))
             vport->direction = P(f.point("direction"));
         vport->target = P(f.point("target"));
@@ -1028,7 +1088,7 @@ void DwgDatabaseBuilder::readNamedOnlyTables()
             record->handle = Handle(o->handle);
             record->ownerHandle = Handle(o->owner);
             record->name = o->fields.text("name");
-            record->flags = o->fields.integer("xrefdependent") ? 16 : 0;
+            record->flags = XrefFlags(o->fields);
             m_db->addRecord(*t.table, std::move(record));
         }
     }
@@ -1144,7 +1204,7 @@ void DwgDatabaseBuilder::readBlocks()
     std::vector<const DwgObject*> headers;
     for (std::uint64_t handle : handles) {
         const DwgObject* o = object(handle);
-        if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !seen.insert(handle).second)
+        if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !o->fieldsDecoded || !seen.insert(handle).second)
             continue;
         const QString number = QString::number(std::max<int>(0, static_cast<int>(headers.size()) - 2));
         headers.push_back(o);
@@ -1161,9 +1221,10 @@ void DwgDatabaseBuilder::readBlocks()
         // Inserts and dimensions of earlier blocks refer to later ones: names first.
         m_blockNames.insert(handle, name);
     }
+    // Entities that an object owns (a dictionary, for one) are kept with the objects.
     std::size_t orphans = 0;
     for (auto it = m_byOwner.constBegin(); it != m_byOwner.constEnd(); ++it)
-        if (!m_blockNames.contains(it.key()))
+        if (!m_blockNames.contains(it.key()) && !isOwnedByObject(it.key()))
             orphans += it.value().size();
     if (orphans > 0)
         warn(0, QStringLiteral("%1 entities belong to no block of the block table and are left out").arg(orphans));
@@ -1171,6 +1232,9 @@ void DwgDatabaseBuilder::readBlocks()
         auto block = NewRecord<BlockRecord>(*o);
         block->name = m_blockNames.value(o->handle);
         const DwgRecord& f = o->fields;
+        if (f.find("legacyflags"))
+            block->flags |= static_cast<int>(f.integer("legacyflags")) & (BlockRecord::kAnonymous | BlockRecord::kHasAttributes
+                                                                          | BlockRecord::kExternal | BlockRecord::kOverlay);
         block->flags |= (f.integer("anonymous") ? BlockRecord::kAnonymous : 0)
             | (f.integer("hasattribs") ? BlockRecord::kHasAttributes : 0)
             | (f.integer("isxref") ? BlockRecord::kExternal : 0)
@@ -1190,7 +1254,7 @@ void DwgDatabaseBuilder::readObjects()
 {
     m_db->namedObjectsHandle = Handle(m_file.header().handle("namedobjectsdictionary"));
     for (const DwgObject& o : m_objects) {
-        if (o.isEntity || m_db->objectByHandle(Handle(o.handle)))
+        if ((o.isEntity && !(o.entityMode == 0 && isOwnedByObject(o.owner))) || m_db->objectByHandle(Handle(o.handle)))
             continue;
         const QString& type = o.typeName;
         // Table records and their control objects are in the tables already.
@@ -1199,7 +1263,9 @@ void DwgDatabaseBuilder::readObjects()
             continue;
         const DwgRecord& f = o.fields;
         std::unique_ptr<Object> made;
-        if (type == QLatin1String("DICTIONARY") || type == QLatin1String("ACDBDICTIONARYWDFLT")) {
+        if (!o.fieldsDecoded) {
+            made = std::make_unique<UnknownObject>(type);
+        } else if (type == QLatin1String("DICTIONARY") || type == QLatin1String("ACDBDICTIONARYWDFLT")) {
             auto dict = std::make_unique<Dictionary>();
             const DwgValue* names = f.find("names");
             const std::vector<std::uint64_t> items = f.handles("items");

@@ -22,6 +22,9 @@ public:
 
 private:
     void decodeAll();
+    void addDecoded(DwgObject object);
+    // Top-level entities by the block they belong to.
+    void indexOwners();
     const DwgObject* object(std::uint64_t handle) const;
     QString nameOf(std::uint64_t handle) const;
     void readHeader();
@@ -44,6 +47,8 @@ private:
     std::unique_ptr<Entity> makeEntity(const DwgObject& source);
     void setCommon(Entity& entity, const DwgObject& source) const;
     std::uint64_t ownerOf(const DwgObject& entity) const;
+    // Whether `owner` is an object other than a block (a dictionary owns some entities).
+    bool isOwnedByObject(std::uint64_t owner) const;
     void warn(std::uint64_t handle, const QString& message);
 
     const DwgFile& m_file;

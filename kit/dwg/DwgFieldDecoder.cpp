@@ -106,7 +106,7 @@ constexpr DwgFieldDef kHatchPath[] = {
 
 } // namespace
 
-DwgFieldDecoder::DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
+DwgFieldDecoder::DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint16_t versionMask,
                                  const CodePage& codePage, std::uint64_t ownHandle)
     : m_data(data), m_handles(handles), m_version(versionMask), m_codec(codePage), m_ownHandle(ownHandle)
 {
@@ -154,6 +154,7 @@ bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
     case DwgCondition::MaskSet: return (v & def.condValue) != 0;
     case DwgCondition::Equal: return v == def.condValue;
     case DwgCondition::NotEqual: return v != def.condValue;
+    case DwgCondition::Greater: return v > def.condValue;
     case DwgCondition::Always:
     case DwgCondition::NullHandle: break;
     }
@@ -189,6 +190,8 @@ bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
         if (!conditionHolds(def)) {
             if (def.absent != 0.0)
                 out.add(def.name, RealValue(def.absent));
+            else if (def.table != DwgTable::None && def.condition == DwgCondition::MaskSet)
+                out.add(def.name, indexReference(def.table, 0)); // flagged away: the first entry
             continue;
         }
         readField(def, out);
@@ -293,6 +296,45 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
         return value;
     }
     case K::H: return readHandle();
+    case K::IndexRS:
+    case K::IndexRC:
+        return readIndexReference(def);
+    case K::HandleBE: {
+        std::uint64_t h = 0;
+        for (int i = 0; i < 8; ++i)
+            h = (h << 8) | m_data.RC();
+        DwgValue value;
+        value.kind = DwgValue::Kind::Handle;
+        value.handle = h;
+        return value;
+    }
+    case K::RD2Z: {
+        DwgPoint p = m_data.RD2();
+        const DwgValue* z = def.ref ? lookup(def.ref) : nullptr;
+        p.z = z ? z->point.x : 0.0;
+        return PointValue(p);
+    }
+    case K::TextRS: {
+        const std::uint16_t length = m_data.RS();
+        if (length > m_data.bitsLeft() / 8) {
+            fail();
+            return {};
+        }
+        DwgValue value;
+        value.kind = DwgValue::Kind::Text;
+        value.text() = readFixedText(length);
+        return value;
+    }
+    case K::TextFixed: {
+        if (def.fixedCount > m_data.bitsLeft() / 8) {
+            fail();
+            return {};
+        }
+        DwgValue value;
+        value.kind = DwgValue::Kind::Text;
+        value.text() = readFixedText(def.fixedCount);
+        return value;
+    }
     case K::HData: {
         DwgValue value;
         value.kind = DwgValue::Kind::Handle;
@@ -305,6 +347,31 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
         fail();
         return {};
     }
+}
+
+DwgValue DwgFieldDecoder::readIndexReference(const DwgFieldDef& def)
+{
+    const std::int64_t index = def.kind == K::IndexRS ? static_cast<std::int16_t>(m_data.RS()) : m_data.RC();
+    return indexReference(def.table, index);
+}
+
+DwgValue DwgFieldDecoder::indexReference(DwgTable table, std::int64_t index) const
+{
+    DwgValue value;
+    value.kind = DwgValue::Kind::Handle;
+    value.integer = index;
+    value.handle = m_indexResolver ? m_indexResolver(table, index) : 0;
+    return value;
+}
+
+QString DwgFieldDecoder::readFixedText(std::size_t bytes)
+{
+    std::string raw(bytes, '\0');
+    m_data.RBytes(reinterpret_cast<std::uint8_t*>(raw.data()), raw.size());
+    const std::size_t end = raw.find('\0');
+    if (end != std::string::npos)
+        raw.resize(end);
+    return m_codec.decode(raw);
 }
 
 QString DwgFieldDecoder::readText()

@@ -6,6 +6,7 @@
 #include "kit/dwg/DwgRecord.h"
 #include "kit/text/TextCodec.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,11 +20,15 @@ class DwgFieldDecoder {
 public:
     // `handles` may be the same reader as `data` (the header variables keep handles inline).
     // Relative handle references resolve against `ownHandle`.
-    DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint8_t versionMask,
+    DwgFieldDecoder(DwgBitReader& data, DwgBitReader& handles, std::uint16_t versionMask,
                     const CodePage& codePage, std::uint64_t ownHandle);
 
     // From 2007 texts come from a stream of their own (null: texts inline, in the code page).
     void setStrings(DwgBitReader* strings) { m_strings = strings; }
+    // Before R13 entries of tables are referred to by their index: the handle given to the entry
+    // (0 when there is no such entry).
+    using IndexResolver = std::function<std::uint64_t(DwgTable, std::int64_t)>;
+    void setIndexResolver(IndexResolver resolver) { m_indexResolver = std::move(resolver); }
 
     // Reads the fields into `out`; false when a stream ran out or a count was impossible.
     bool decode(std::span<const DwgFieldDef> defs, DwgRecord& out);
@@ -50,14 +55,18 @@ private:
     void readHatchPaths(const DwgFieldDef& def, DwgRecord& out);
     void readTableValue(const DwgFieldDef& def, DwgRecord& out);
     void readTableValueData(std::int64_t type, DwgRecord& fields);
+    DwgValue readIndexReference(const DwgFieldDef& def);
+    DwgValue indexReference(DwgTable table, std::int64_t index) const;
+    QString readFixedText(std::size_t bytes);
 
     DwgBitReader& m_data;
     DwgBitReader& m_handles;
-    std::uint8_t m_version;
+    std::uint16_t m_version;
     TextCodec m_codec;   // texts up to 2004
     std::uint64_t m_ownHandle;
     std::vector<const DwgRecord*> m_scopes;
     DwgBitReader* m_strings = nullptr;
+    IndexResolver m_indexResolver;
 };
 
 } // namespace kit

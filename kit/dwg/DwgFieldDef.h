@@ -8,8 +8,10 @@ namespace kit {
 
 // File versions a field is present in. A file of 2004 or later carries the bit of R2000 and
 // of every later version up to its own: a field marked R2000 is read from R2000 on, one marked
-// R2004 from 2004 on, and `before()` ends a field at a later version.
-enum DwgVersionMask : std::uint8_t {
+// R2004 from 2004 on, and `before()` ends a field at a later version. Files before R13 have a
+// layout of their own, read by field lists of their own; they carry the bits of R2.x up to
+// their own version in the same way.
+enum DwgVersionMask : std::uint16_t {
     kDwgR13 = 1,
     kDwgR14 = 2,
     kDwgR2000 = 4,
@@ -18,9 +20,17 @@ enum DwgVersionMask : std::uint8_t {
     kDwgR2010 = 32,
     kDwgR2013 = 64,
     kDwgR2018 = 128,
+    kDwgR2x = 256,     // AC1.50 to AC1003 (R2.05 to R2.6)
+    kDwgR9 = 512,      // AC1004
+    kDwgR10 = 1024,    // AC1006
+    kDwgR11 = 2048,    // AC1009 (R11 and R12)
     kDwgR13R14 = kDwgR13 | kDwgR14,
-    kDwgAll = kDwgR13 | kDwgR14 | kDwgR2000,
+    kDwgLegacy = kDwgR2x | kDwgR9 | kDwgR10 | kDwgR11,
+    kDwgAll = kDwgR13 | kDwgR14 | kDwgR2000 | kDwgLegacy,
 };
+
+// The tables of files before R13, whose entries are referred to by their index.
+enum class DwgTable : std::uint8_t { None, Block, Layer, Style, Linetype, View, Ucs, Vport, AppId, DimStyle };
 
 enum class DwgFieldKind : std::uint8_t {
     B, BB, BS, BL, BLL, BD, RC, RS, RL, RD,
@@ -47,11 +57,19 @@ enum class DwgFieldKind : std::uint8_t {
     SplineScenario, // 2013+ SPLINE scenario, spline flags and knot parameter; fit data when flag 1
     TableValue,    // a table cell's value: its data by data type, from 2007 its unit, format and text
     TableCellCount, // reads nothing: the cell count of a table grid, "numrows" x "numcols"
+    // Files before R13 (byte aligned, little-endian).
+    TextRS,        // text: RS length, then the bytes in the drawing's code page
+    TextFixed,     // text in `fixedCount` bytes, up to the first zero
+    IndexRS,       // reference to the entry of `table` by its RS index (no entry: null)
+    IndexRC,       // the same by an RC index (one left out by `ifFlag` names the first entry)
+    RD2Z,          // 2RD point whose z is the real named by `ref` (0 when absent)
+    HandleBE,      // a handle as 8 big-endian bytes
     Unsupported,   // data the reader does not decode: reading it fails the record
 };
 
-// NullHandle: the handle named by `condField` is null (or absent).
-enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual, NullHandle };
+// NullHandle: the handle named by `condField` is null (or absent). Greater: its value is greater
+// than `condValue`.
+enum class DwgCondition : std::uint8_t { Always, MaskClear, MaskSet, Equal, NotEqual, NullHandle, Greater };
 
 // How the field named by `ref` counts a List, Bytes or repeated field: by its value, once when it
 // is not zero, or once per bit set in it.
@@ -60,9 +78,9 @@ enum class DwgCount : std::uint8_t { Value, Presence, SetBits };
 struct DwgFieldDef {
     const char* name = nullptr;
     DwgFieldKind kind = DwgFieldKind::B;
-    std::uint8_t versions = kDwgAll;
+    std::uint16_t versions = kDwgAll;
     // The field is gone from the versions of these bits on.
-    std::uint8_t absentFrom = 0;
+    std::uint16_t absentFrom = 0;
     // Count of Bytes/List/repeated H, or the default of DD and DD2; a field read earlier.
     const char* ref = nullptr;
     // The field is read only when the condition holds on `condField`; otherwise it takes `absent`.
@@ -76,6 +94,7 @@ struct DwgFieldDef {
     // Count of Bytes that have a fixed size (used when `ref` is not set).
     std::uint16_t fixedCount = 0;
     DwgCount counting = DwgCount::Value;
+    DwgTable table = DwgTable::None;   // IndexRS and IndexRC: the table referred to
 
     constexpr DwgFieldDef sized(std::uint16_t count) const
     {
@@ -84,13 +103,13 @@ struct DwgFieldDef {
         return copy;
     }
 
-    constexpr DwgFieldDef in(std::uint8_t mask) const
+    constexpr DwgFieldDef in(std::uint16_t mask) const
     {
         DwgFieldDef copy = *this;
         copy.versions = mask;
         return copy;
     }
-    constexpr DwgFieldDef before(std::uint8_t mask) const
+    constexpr DwgFieldDef before(std::uint16_t mask) const
     {
         DwgFieldDef copy = *this;
         copy.absentFrom = mask;
@@ -107,6 +126,12 @@ struct DwgFieldDef {
         DwgFieldDef copy = *this;
         copy.ref = countField;
         copy.repeated = true;
+        return copy;
+    }
+    constexpr DwgFieldDef of(DwgTable referred) const
+    {
+        DwgFieldDef copy = *this;
+        copy.table = referred;
         return copy;
     }
     // Read a fixed number of times.

@@ -4,6 +4,7 @@
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgFieldDecoder.h"
 #include "kit/dwg/DwgHeaderVariables.h"
+#include "kit/dwg/DwgLegacyFile.h"
 #include "kit/dwg/DwgObjectTypes.h"
 #include "kit/dwg/DwgPagedFile.h"
 #include "kit/text/TextCodec.h"
@@ -25,11 +26,23 @@ constexpr std::uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA
 
 struct VersionEntry {
     const char* magic;
-    std::uint8_t mask;
+    std::uint16_t mask;
     bool paged;   // sections in the page container of 2004 and later
+    bool legacy = false;   // the layout before R13
 };
 
+constexpr std::uint16_t kR9 = kDwgR2x | kDwgR9;
+constexpr std::uint16_t kR10 = kR9 | kDwgR10;
+
 constexpr VersionEntry kVersions[] = {
+    {"AC1.50", kDwgR2x, false, true},
+    {"AC2.10", kDwgR2x, false, true},
+    {"AC1001", kDwgR2x, false, true},
+    {"AC1002", kDwgR2x, false, true},
+    {"AC1003", kDwgR2x, false, true},
+    {"AC1004", kR9, false, true},
+    {"AC1006", kR10, false, true},
+    {"AC1009", kR10 | kDwgR11, false, true},
     {"AC1012", kDwgR13, false},
     {"AC1014", kDwgR14, false},
     {"AC1015", kDwgR2000, false},
@@ -146,10 +159,11 @@ int MeasurementOfTemplate(const std::uint8_t* data, std::size_t size, bool unico
 
 QString DwgFile::magicOf(const std::vector<std::uint8_t>& bytes)
 {
+    // "AC" and four digits; the first releases had a point among them ("AC1.50", "AC2.10").
     if (bytes.size() < 6 || bytes[0] != 'A' || bytes[1] != 'C')
         return {};
     for (int i = 2; i < 6; ++i)
-        if (bytes[i] < '0' || bytes[i] > '9')
+        if ((bytes[i] < '0' || bytes[i] > '9') && bytes[i] != '.')
             return {};
     return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), 6);
 }
@@ -183,9 +197,12 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
         if (m_version == QLatin1String(entry.magic)) {
             m_versionMask = entry.mask;
             m_paged = entry.paged;
+            m_legacy = entry.legacy;
         }
     if (!m_versionMask)
         return fail(QStringLiteral("unsupported DWG version %1").arg(m_version));
+    if (m_legacy)
+        return readLegacyFile();
     const bool structure = m_paged ? readPagedFile() : readFileHeader();
     if (!(structure && readHeaderVariables() && readClasses() && readObjectMap()))
         return false;
@@ -194,6 +211,21 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
         for (const auto& section : m_sections)
             if (section.number == 4 && section.offset <= m_bytes.size() && section.size <= m_bytes.size() - section.offset)
                 m_measurement = MeasurementOfTemplate(m_bytes.data() + section.offset, section.size, false);
+    return true;
+}
+
+bool DwgFile::readLegacyFile()
+{
+    DwgLegacyFile legacy;
+    QString error;
+    const bool ok = legacy.parse(m_bytes, m_versionMask, error);
+    for (const auto& [handle, message] : legacy.warnings())
+        warn(message, handle);
+    if (!ok)
+        return fail(error);
+    m_codePage = legacy.codePage();
+    m_header = legacy.header();
+    m_legacyObjects = std::move(legacy.objects());
     return true;
 }
 

@@ -39,8 +39,8 @@ struct DwgSectionLocator {
 
 class DwgFile {
 public:
-    // Version of a file by its first six bytes ("AC1012" ... "AC1032"), or empty when the bytes
-    // are no DWG magic.
+    // Version of a file by its first six bytes ("AC1.50", "AC1009" ... "AC1032"), or empty when
+    // the bytes are no DWG magic.
     static QString magicOf(const std::vector<std::uint8_t>& bytes);
     static bool isReadableVersion(const QString& magic);
 
@@ -49,7 +49,7 @@ public:
 
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     const QString& version() const { return m_version; }
-    std::uint8_t versionMask() const { return m_versionMask; }
+    std::uint16_t versionMask() const { return m_versionMask; }
     int maintenanceVersion() const { return m_maintenance; }
     const CodePage& codePage() const { return m_codePage; }
     const std::vector<DwgSectionLocator>& sections() const { return m_sections; }
@@ -62,6 +62,11 @@ public:
     const std::vector<std::uint8_t>& thumbnail() const { return m_thumbnail; }
     // $MEASUREMENT from the template section: 0 imperial, 1 metric; -1 when the file has none.
     int measurement() const { return m_measurement; }
+
+    // Files before R13 are read whole by parse: their objects, as R13 objects (empty for later
+    // versions, whose objects decodeObject reads one by one).
+    bool isLegacy() const { return m_legacy; }
+    const std::vector<DwgObject>& legacyObjects() const { return m_legacyObjects; }
 
     // Decodes the object record at `location`; false (with a reason) when the record is
     // unreadable. A record whose type-specific fields fail still yields its common data, with
@@ -82,9 +87,10 @@ private:
                      const char* what, std::size_t& dataStart, std::size_t& dataSize);
     // 2004 and later: the sections come out of the page container into buffers of their own.
     bool readPagedFile();
+    bool readLegacyFile();
     const std::vector<std::uint8_t>& objectBytes() const { return m_paged ? m_objectData : m_bytes; }
     const DwgClass* classOfType(int type) const;
-    bool since(std::uint8_t version) const { return (m_versionMask & version) != 0; }
+    bool since(std::uint16_t version) const { return (m_versionMask & version) != 0; }
 
     // The steps of decodeObject, in the order of the record.
     struct RecordStreams;
@@ -107,7 +113,7 @@ private:
 
     std::vector<std::uint8_t> m_bytes;
     QString m_version;
-    std::uint8_t m_versionMask = 0;
+    std::uint16_t m_versionMask = 0;
     int m_maintenance = 0;
     CodePage m_codePage;
     std::vector<DwgSectionLocator> m_sections;
@@ -120,6 +126,8 @@ private:
     std::uint32_t m_thumbnailAt = 0;
     int m_measurement = -1;
     bool m_paged = false;
+    bool m_legacy = false;
+    std::vector<DwgObject> m_legacyObjects;
     std::vector<std::uint8_t> m_headerData;
     std::vector<std::uint8_t> m_classesData;
     std::vector<std::uint8_t> m_mapData;

@@ -21,7 +21,7 @@ bool DwgReader::looksLikeDwg(QByteArrayView head)
     if (head.size() < 6 || head[0] != 'A' || head[1] != 'C')
         return false;
     for (int i = 2; i < 6; ++i)
-        if (head[i] < '0' || head[i] > '9')
+        if ((head[i] < '0' || head[i] > '9') && head[i] != '.')
             return false;
     return true;
 }

@@ -9,6 +9,9 @@ class DxfBlockBegin : public Entity {
 public:
     DxfBlockBegin() : Entity(QStringLiteral("BLOCK")) {}
     QString name;
+    // The name once more (group 3); old writers may put another name there (a dimension's
+    // block "*D2" named "*D"): group 2 holds.
+    QString repeatedName;
     int flags = 0;
     Point3 basePoint;
     QString xrefPath;

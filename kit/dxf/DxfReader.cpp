@@ -427,7 +427,7 @@ void Reader::readBlocks()
         if (what == "BLOCK") {
             DxfBlockBegin begin;
             readFields(begin, dxfBlockBeginType());
-            const QString name = normalBlockName(begin.name);
+            const QString name = normalBlockName(begin.name.isEmpty() ? begin.repeatedName : begin.name);
             current = m_db->objectAs<BlockRecord>(begin.ownerHandle);
             if (!current)
                 current = &ensureBlock(name);
@@ -758,44 +758,9 @@ void Reader::finish()
     BlockRecord& model = ensureBlock(QStringLiteral("*Model_Space"));
     BlockRecord& paper = ensureBlock(QStringLiteral("*Paper_Space"));
 
-    Dictionary* root = db.namedObjects();
-    if (!root) {
-        root = static_cast<Dictionary*>(db.addObject(std::make_unique<Dictionary>()));
-        db.namedObjectsHandle = root->handle;
-    }
-    if (!db.plotSettingsDictionary()) {
-        Object* dict = db.addObject(std::make_unique<Dictionary>());
-        dict->ownerHandle = root->handle;
-        root->set(QStringLiteral("ACAD_PLOTSETTINGS"), dict->handle);
-    }
-    Dictionary* layouts = db.layoutDictionary();
-    for (ReadWarning& warning : db.removeLayoutEntriesWithoutLayout())
+    // Drawings before 2000 have no layouts: they get the two that every later drawing has.
+    for (ReadWarning& warning : db.completeLayouts(model, paper))
         m_warnings.push_back(std::move(warning));
-    if (!layouts) {
-        layouts = static_cast<Dictionary*>(db.addObject(std::make_unique<Dictionary>()));
-        layouts->ownerHandle = root->handle;
-        root->set(QStringLiteral("ACAD_LAYOUT"), layouts->handle);
-    }
-    if (db.layouts().empty()) {
-        // Drawings before 2000 have no layouts: make the two that every later drawing has.
-        int tab = 0;
-        for (BlockRecord* block : {&model, &paper}) {
-            auto layout = std::make_unique<Layout>();
-            layout->layoutName = block == &model ? QStringLiteral("Model") : QStringLiteral("Layout1");
-            layout->tabOrder = tab++;
-            layout->blockRecord = block->handle;
-            layout->ownerHandle = layouts->handle;
-            layout->plotFlags = block == &model ? (PlotSettings::kModelType | PlotSettings::kUseStandardScale) : 0;
-            layout->limitsMin = block == &model ? db.header.limitsMin : db.header.paperLimitsMin;
-            layout->limitsMax = block == &model ? db.header.limitsMax : db.header.paperLimitsMax;
-            Object* added = db.addObject(std::move(layout));
-            layouts->set(static_cast<Layout*>(added)->layoutName, added->handle);
-            block->layout = added->handle;
-        }
-    }
-    for (Layout* layout : db.layouts())
-        if (BlockRecord* block = db.blockOfLayout(*layout); block && block->layout.isNull())
-            block->layout = layout->handle;
 }
 
 } // namespace

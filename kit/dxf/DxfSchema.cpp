@@ -1191,7 +1191,7 @@ const DxfField kBlockBeginFields[] = {
     FIELD("AcDbBlockBegin", 2, String, DxfBlockBegin, name),
     FIELD("AcDbBlockBegin", 70, Int, DxfBlockBegin, flags),
     FIELD("AcDbBlockBegin", 10, Point, DxfBlockBegin, basePoint),
-    FIELD("AcDbBlockBegin", 3, String, DxfBlockBegin, name),
+    FIELD("AcDbBlockBegin", 3, String, DxfBlockBegin, repeatedName),
     FIELD("AcDbBlockBegin", 1, String, DxfBlockBegin, xrefPath),
     FIELD_F("AcDbBlockBegin", 4, String, DxfBlockBegin, description, DxfField::kReadOnly),
 };

@@ -166,6 +166,7 @@ void Writer::writeBlocks()
         begin.ownerHandle = block->handle;
         begin.inPaperSpace = block->isPaperSpace();
         begin.name = block->name;
+        begin.repeatedName = block->name;
         begin.flags = block->flags;
         begin.basePoint = block->basePoint;
         begin.xrefPath = block->xrefPath;

@@ -91,7 +91,7 @@ QByteArray MinimalDwg()
 
 TEST(DrawingFile, TheContentChoosesTheReader)
 {
-    QByteArray older("AC1009");
+    QByteArray older("AC1.40");
     older.append(QByteArray(300, '\0'));
     QByteArray broken("AC1015");
     broken.append(QByteArray(300, '\x7f'));
@@ -105,7 +105,7 @@ TEST(DrawingFile, TheContentChoosesTheReader)
     const Case cases[] = {
         {"DXF named anything", kit::DxfWriter::write(*kit::Database::createDefault()), kit::ErrorCode::Ok, ""},
         {"DWG named anything", MinimalDwg(), kit::ErrorCode::Ok, ""},
-        {"older DWG", older, kit::ErrorCode::UnsupportedVersion, "AC1009"},
+        {"older DWG", older, kit::ErrorCode::UnsupportedVersion, "AC1.40"},
         {"broken DWG", broken, kit::ErrorCode::DwgError, ""},
         {"program", elf, kit::ErrorCode::NotADrawing, "neither a DWG nor a DXF file"},
         {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kit::ErrorCode::NotADrawing, "neither a DWG nor a DXF file"},

@@ -6,6 +6,8 @@
 #include "kit/dxf/DxfReader.h"
 #include "platform/testing/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -46,6 +48,7 @@ const T* As(const kit::Entity& e) { return dynamic_cast<const T*>(&e); }
 
 double gTolerance = 1e-9;
 bool gCompareViewportIds = true;
+bool gCompareHandles = true;
 
 // The fields the drawing dump prints for each entity type, and more.
 Values ValuesOf(const kit::Entity& e)
@@ -109,7 +112,9 @@ Values ValuesOf(const kit::Entity& e)
         v.numbers.push_back(insert->rotation);
         v.texts << insert->blockName;
         for (const auto& attribute : insert->attributes) {
-            v.texts << attribute->tag << attribute->text << attribute->layer << attribute->handle.toString();
+            v.texts << attribute->tag << attribute->text << attribute->layer;
+            if (gCompareHandles)
+                v.texts << attribute->handle.toString();
             Add(v, attribute->position);
             v.numbers.insert(v.numbers.end(), {attribute->height, double(attribute->flags)});
         }
@@ -237,6 +242,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         SCOPED_TRACE(c.name);
         gTolerance = c.tolerance;
         gCompareViewportIds = c.sameView;
+        gCompareHandles = true;
         kit::Error error;
         auto fromDwg = kit::DwgReader::readFile(Sample(QLatin1String(c.name) + QStringLiteral(".dwg")), &error);
         ASSERT_TRUE(fromDwg) << error.description.toStdString();
@@ -417,6 +423,119 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         EXPECT_EQ(c.extraInDxf, missing);
         EXPECT_EQ(c.otherTypeInDxf, otherType);
         EXPECT_GT(compared, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Entities of every block, by block name and type, in the order the block holds them (files
+// before R13 have no handles: the DXF twin's are numbered by its writer).
+QHash<QString, std::vector<const kit::Entity*>> EntitiesByBlockAndType(const kit::Database& db)
+{
+    QHash<QString, std::vector<const kit::Entity*>> result;
+    for (const auto& block : db.blocks.records())
+        for (const auto& entity : block->entities())
+            result[block->name.toUpper() + QLatin1Char(' ') + entity->typeName()].push_back(entity.get());
+    return result;
+}
+
+TEST(DwgDxfParity, OldVersionsMatchTheirDxfTwins)
+{
+    QD_REQUIRE_SHARED_DATA();
+    // The twins were written with six decimals; text styles left unnamed read as "Standard"
+    // where the table holds "STANDARD" (names are compared without case).
+    gTolerance = 1e-6;
+    gCompareHandles = false;
+    const QDir folder(platform::testing::SharedDataDir() + QStringLiteral("/pending/old"));
+    const QStringList files = folder.entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString dxf = folder.filePath(file.chopped(4) + QStringLiteral(".dxf"));
+        if (!QFileInfo::exists(dxf))
+            continue;
+        kit::Error error;
+        std::vector<kit::ReadWarning> warnings;
+        auto fromDwg = kit::DwgReader::readFile(folder.filePath(file), &error, &warnings);
+        ASSERT_TRUE(fromDwg) << error.description.toStdString();
+        EXPECT_TRUE(warnings.empty()) << warnings.front().message.toStdString();
+        auto fromDxf = kit::DxfReader::readFile(dxf, &error);
+        ASSERT_TRUE(fromDxf) << error.description.toStdString();
+
+        EXPECT_EQ(fromDxf->header.version, fromDwg->header.version);
+        EXPECT_EQ(fromDxf->header.currentLayer, fromDwg->header.currentLayer);
+        EXPECT_EQ(fromDxf->header.textStyle.toUpper(), fromDwg->header.textStyle.toUpper());
+        EXPECT_DOUBLE_EQ(fromDxf->header.linetypeScale, fromDwg->header.linetypeScale);
+        EXPECT_DOUBLE_EQ(fromDxf->header.textSize, fromDwg->header.textSize);
+        EXPECT_EQ(fromDxf->header.linearUnits, fromDwg->header.linearUnits);
+        EXPECT_EQ(fromDxf->header.linearPrecision, fromDwg->header.linearPrecision);
+        EXPECT_EQ(fromDxf->header.tileMode, fromDwg->header.tileMode);
+        // Extents in x and y: before R11 the DXF writer leaves out their z.
+        for (const auto& [a, b] : {std::pair{fromDxf->header.extentsMin, fromDwg->header.extentsMin},
+                                   std::pair{fromDxf->header.extentsMax, fromDwg->header.extentsMax},
+                                   std::pair{fromDxf->header.limitsMin, fromDwg->header.limitsMin},
+                                   std::pair{fromDxf->header.limitsMax, fromDwg->header.limitsMax},
+                                   std::pair{fromDxf->header.insertionBase, fromDwg->header.insertionBase}}) {
+            EXPECT_TRUE(Near(a.x, b.x) && Near(a.y, b.y)) << a.x << "," << a.y << " vs " << b.x << "," << b.y;
+        }
+
+        EXPECT_EQ(fromDxf->layers.size(), fromDwg->layers.size());
+        for (const auto& layer : fromDxf->layers.records()) {
+            const kit::LayerRecord* other = fromDwg->layer(layer->name);
+            ASSERT_TRUE(other) << layer->name.toStdString();
+            EXPECT_EQ(layer->color.index, other->color.index) << layer->name.toStdString();
+            EXPECT_EQ(layer->on, other->on) << layer->name.toStdString();
+            EXPECT_EQ(layer->isFrozen(), other->isFrozen()) << layer->name.toStdString();
+            EXPECT_EQ(layer->linetype.toUpper(), other->linetype.toUpper()) << layer->name.toStdString();
+        }
+        for (const auto& linetype : fromDxf->linetypes.records()) {
+            const kit::LinetypeRecord* other = fromDwg->linetype(linetype->name);
+            ASSERT_TRUE(other) << linetype->name.toStdString();
+            EXPECT_EQ(linetype->description, other->description);
+            ASSERT_EQ(linetype->dashes.size(), other->dashes.size()) << linetype->name.toStdString();
+            for (std::size_t i = 0; i < linetype->dashes.size(); ++i)
+                EXPECT_TRUE(Near(linetype->dashes[i], other->dashes[i])) << linetype->name.toStdString();
+        }
+        for (const auto& style : fromDxf->textStyles.records()) {
+            const kit::TextStyleRecord* other = fromDwg->textStyle(style->name);
+            ASSERT_TRUE(other) << style->name.toStdString();
+            EXPECT_EQ(style->fontFile, other->fontFile);
+            EXPECT_TRUE(Near(style->height, other->height));
+            EXPECT_TRUE(Near(style->widthFactor, other->widthFactor));
+        }
+        for (const auto& block : fromDxf->blocks.records()) {
+            SCOPED_TRACE(block->name.toStdString());
+            const kit::BlockRecord* other = fromDwg->block(block->name);
+            ASSERT_TRUE(other);
+            EXPECT_EQ(block->entityCount(), other->entityCount());
+            EXPECT_EQ(block->isLayout(), other->isLayout());
+            EXPECT_TRUE(Near(block->basePoint.x, other->basePoint.x) && Near(block->basePoint.y, other->basePoint.y));
+        }
+        ASSERT_EQ(fromDxf->layouts().size(), fromDwg->layouts().size());
+
+        const auto dwgEntities = EntitiesByBlockAndType(*fromDwg);
+        const auto dxfEntities = EntitiesByBlockAndType(*fromDxf);
+        EXPECT_EQ(QStringList(dxfEntities.keyBegin(), dxfEntities.keyEnd()).size(), dwgEntities.size());
+        for (auto it = dxfEntities.begin(); it != dxfEntities.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const std::vector<const kit::Entity*> got = dwgEntities.value(it.key());
+            ASSERT_EQ(it.value().size(), got.size());
+            for (std::size_t n = 0; n < got.size(); ++n) {
+                const kit::Entity& want = *it.value()[n];
+                SCOPED_TRACE(n);
+                EXPECT_EQ(want.layer, got[n]->layer);
+                EXPECT_EQ(want.color.index, got[n]->color.index);
+                EXPECT_EQ(want.inPaperSpace, got[n]->inPaperSpace);
+                const Values a = ValuesOf(want);
+                const Values b = ValuesOf(*got[n]);
+                EXPECT_EQ(Loose(a.texts), Loose(b.texts));
+                ASSERT_EQ(a.numbers.size(), b.numbers.size());
+                for (std::size_t i = 0; i < a.numbers.size(); ++i)
+                    EXPECT_TRUE(Near(a.numbers[i], b.numbers[i])) << i << ": " << a.numbers[i] << " vs " << b.numbers[i];
+            }
+        }
     }
 }
 

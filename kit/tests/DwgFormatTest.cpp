@@ -178,7 +178,9 @@ TEST(DwgFile, RejectsWhatIsNoReadableDwg)
         {"text", "0\r\nSECTION\r\n", "not a DWG file"},
         {"2004 cut in its file header", "AC1018" + std::string(200, '\0'), "file header truncated"},
         {"2004 without its file header", "AC1018" + std::string(600, '\0'), "does not decrypt"},
-        {"R12", "AC1009" + std::string(200, '\0'), "unsupported DWG version AC1009"},
+        {"R1.4", "AC1.40" + std::string(200, '\0'), "unsupported DWG version AC1.40"},
+        {"R12 without its sections", "AC1009" + std::string(200, '\0'), "the entities section lies outside the file"},
+        {"R12 cut in its header", "AC1009" + std::string(20, '\0'), "file header truncated"},
         {"cut after magic", "AC1015\0\0", "file header truncated"},
     };
     for (const auto& c : cases) {

@@ -436,8 +436,10 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
         QByteArray bytes;
         kit::ErrorCode code;
     };
-    QByteArray older("AC1009");
+    QByteArray older("AC1.40");
     older.append(QByteArray(300, '\0'));
+    QByteArray r12("AC1009");
+    r12.append(QByteArray(300, '\0'));
     QByteArray paged("AC1018");
     paged.append(QByteArray(600, '\0'));
     QByteArray broken("AC1015");
@@ -445,7 +447,8 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
     const Case cases[] = {
         {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
         {"dxf", QByteArray("  0\r\nSECTION\r\n"), kit::ErrorCode::NotADrawing},
-        {"R12", older, kit::ErrorCode::UnsupportedVersion},
+        {"R1.4", older, kit::ErrorCode::UnsupportedVersion},
+        {"R12 without its sections", r12, kit::ErrorCode::DwgError},
         {"2004 without its file header", paged, kit::ErrorCode::DwgError},
         {"garbage after magic", broken, kit::ErrorCode::DwgError},
     };
@@ -505,6 +508,38 @@ TEST(DwgReader, AnObjectThatCannotBeDecodedIsLeftOutWithAWarning)
         EXPECT_TRUE(db->layer(QStringLiteral("0")));
         EXPECT_EQ(3u, db->layouts().size());
     }
+}
+
+TEST(DwgReader, AnEntityWhoseFieldsDoNotFitIsKeptAsAnUnknownEntityWithAWarning)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QFile file(Sample(QStringLiteral("2000/Line.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+    const std::uint64_t line = 0x1CA;
+    std::size_t offset = 0;
+    for (const auto& location : parsed.objectMap())
+        if (location.handle == line)
+            offset = location.offset;
+    ASSERT_NE(0u, offset);
+    kit::DwgBitReader sizeReader(reinterpret_cast<const std::uint8_t*>(data.constData()) + offset, 4);
+    sizeReader.MS();
+    // The line's type (a BS of one byte after its two bits) made that of an MTEXT: the frame
+    // and common data still read, the line's values do not make the text's.
+    PutBits(data, std::int64_t(offset + sizeReader.bytePos()) * 8 + 2, QByteArrayLiteral("\x2C"));
+    kit::Error error;
+    std::vector<kit::ReadWarning> warnings;
+    auto db = kit::DwgReader::readBytes(data, &error, &warnings);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(kit::Handle(line), warnings[0].handle);
+    const auto* entity = db->objectAs<kit::UnknownEntity>(kit::Handle(line));
+    ASSERT_TRUE(entity) << warnings[0].message.toStdString();
+    EXPECT_EQ(QStringLiteral("MTEXT"), entity->typeName());
+    EXPECT_EQ(QStringLiteral("0"), entity->layer);
+    EXPECT_EQ(db->modelSpace()->handle, entity->ownerHandle);
 }
 
 TEST(DwgReader, ALayoutEntryThatNamesNoLayoutIsLeftOutWithAWarning)
