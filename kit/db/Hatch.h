@@ -19,6 +19,17 @@ public:
         double startAngle = 0.0;  // radians
         double endAngle = 0.0;
         bool counterClockwise = true;
+        // Spline: its NURBS curve (weights empty when all are 1) and, from 2010, the points it
+        // was drawn through with the tangents at its ends (empty, and 0, when the file has none).
+        int degree = 3;
+        bool rational = false;
+        bool periodic = false;
+        std::vector<double> knots;
+        std::vector<Point3> controlPoints;
+        std::vector<double> weights;
+        std::vector<Point3> fitPoints;
+        Point3 startTangent;
+        Point3 endTangent;
     };
     struct Loop {
         enum Flag : int { kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 16 };

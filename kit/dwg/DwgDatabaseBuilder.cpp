@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace kit {
@@ -52,7 +54,95 @@ struct Context {
     // Objects a record owns: its "owned" handle list (2004 on), else the linked run from
     // `first` to `last`.
     std::function<std::vector<const DwgObject*>(const DwgRecord&, const char*, const char*)> members;
+    std::function<const DwgObject*(std::uint64_t)> object;
+    bool unicode = false;   // texts of extended data in UTF-16 (2007 on)
 };
+
+// The dimension variables an entity overrides, by their DXF group code: the extended data of
+// ACAD holds them as the text "DSTYLE" and a braced run of pairs (1070 group code, value).
+std::map<int, double> DimensionOverrides(const DwgObject& o, const Context& c)
+{
+    std::map<int, double> result;
+    for (const DwgExtendedData& eed : o.extendedData) {
+        if (c.name(eed.appHandle) != QLatin1String("ACAD"))
+            continue;
+        const std::vector<std::uint8_t>& d = eed.data;
+        std::size_t at = 0;
+        auto has = [&](std::size_t n) { return n <= d.size() - at; };
+        auto le = [&](int bytes) {
+            std::uint64_t v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v |= std::uint64_t(d[at + i]) << (8 * i);
+            at += static_cast<std::size_t>(bytes);
+            return v;
+        };
+        bool inStyle = false;
+        int pendingCode = -1;
+        while (at < d.size()) {
+            const int code = d[at++];
+            double value = 0.0;
+            bool isValue = true;
+            if (code == 0) {   // text
+                std::size_t bytes = 0;
+                if (c.unicode) {
+                    if (!has(2))
+                        break;
+                    bytes = 2 * le(2);
+                } else {
+                    if (!has(3))
+                        break;
+                    bytes = le(1);
+                    at += 2;   // code page
+                }
+                if (!has(bytes))
+                    break;
+                QByteArray text(reinterpret_cast<const char*>(d.data() + at), static_cast<qsizetype>(bytes));
+                if (c.unicode)
+                    text = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()), text.size() / 2).toLatin1();
+                at += bytes;
+                if (text == "DSTYLE")
+                    inStyle = true;
+                continue;
+            }
+            std::size_t size = 0;
+            switch (code) {
+            case 2: size = 1; isValue = false; break;
+            case 3: case 5: size = 8; break;
+            case 4: size = has(1) ? 1 + d[at] : 1; isValue = false; break;
+            case 10: case 11: case 12: case 13: size = 24; isValue = false; break;
+            case 40: case 41: case 42: size = 8; break;
+            case 70: size = 2; break;
+            case 71: size = 4; break;
+            default: return result;   // not extended data as known: no overrides
+            }
+            if (!has(size))
+                break;
+            if (code == 2 && d[at] == 1) {   // closing brace
+                inStyle = false;
+                pendingCode = -1;
+            }
+            if (code >= 40 && code <= 42) {
+                const std::uint64_t raw = le(8);
+                std::memcpy(&value, &raw, 8);
+            } else if (code == 70) {
+                value = static_cast<std::int16_t>(le(2));
+            } else if (code == 71) {
+                value = static_cast<std::int32_t>(le(4));
+            } else {
+                at += size;
+            }
+            if (!inStyle || !isValue)
+                continue;
+            if (pendingCode < 0 && code == 70) {
+                pendingCode = static_cast<int>(value);
+            } else if (pendingCode >= 0) {
+                result[pendingCode] = value;
+                pendingCode = -1;
+            }
+        }
+    }
+    return result;
+}
 
 void FillText(Text& t, const DwgObject& o, const Context& c)
 {
@@ -342,6 +432,31 @@ std::unique_ptr<Entity> MakeSolid(const DwgObject& o, const Context&)
     return s;
 }
 
+void FillSplineEdge(Hatch::Edge& edge, const DwgRecord& s)
+{
+    edge.degree = static_cast<int>(s.integer("degree"));
+    edge.rational = s.integer("rational") != 0;
+    edge.periodic = s.integer("periodic") != 0;
+    if (const DwgValue* knots = s.find("knots"))
+        for (const DwgValue& knot : knots->array())
+            edge.knots.push_back(knot.point.x);
+    for (const DwgRecord& control : s.list("ctrlpts")) {
+        edge.controlPoints.push_back(P(control.point("point")));
+        if (edge.rational)
+            edge.weights.push_back(control.real("weight", 1.0));
+    }
+    if (const DwgValue* fit = s.find("fitpts"))
+        for (const DwgValue& point : fit->array())
+            edge.fitPoints.push_back(Point3{point.point.x, point.point.y, 0});
+    edge.startTangent = P(s.point("starttangent"));
+    edge.endTangent = P(s.point("endtangent"));
+    // The ends, for code that only needs the edge's chord.
+    if (!edge.controlPoints.empty()) {
+        edge.start = edge.controlPoints.front();
+        edge.end = edge.controlPoints.back();
+    }
+}
+
 std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
 {
     const DwgRecord& f = o.fields;
@@ -376,12 +491,9 @@ std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
                 edge.startAngle = s.real("startangle");
                 edge.endAngle = s.real("endangle");
                 edge.counterClockwise = s.integer("ccw", 1) != 0;
-                const auto& control = s.list("ctrlpts");
-                if (edge.type == Hatch::Edge::kSpline && !control.empty()) {
-                    edge.start = P(control.front().point("point"));
-                    edge.end = P(control.back().point("point"));
-                }
-                loop.edges.push_back(edge);
+                if (edge.type == Hatch::Edge::kSpline)
+                    FillSplineEdge(edge, s);
+                loop.edges.push_back(std::move(edge));
             }
         }
         h->loops.push_back(std::move(loop));
@@ -458,6 +570,45 @@ std::unique_ptr<Entity> MakeDimension(const DwgObject& o, const Context& c)
     return d;
 }
 
+// A leader that reaches its annotation off the horizontal ends in a hook line as long as an
+// arrowhead: the file keeps the leader's end, DXF files and the display the hook's start too.
+void AddHookLine(Leader& l, const DwgObject& o, const Context& c)
+{
+    const DwgRecord& f = o.fields;
+    constexpr int kNoAnnotation = 3;
+    if (f.integer("annottype") == kNoAnnotation || f.handle("annotation") == 0 || l.vertices.size() < 2)
+        return;
+    Point3 x = f.find("xdirection") ? P(f.point("xdirection")) : Point3{1, 0, 0};
+    const double xLength = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+    if (!(xLength > 0))
+        return;
+    x = Point3{x.x / xLength, x.y / xLength, x.z / xLength};
+    const Point3 end = l.vertices.back();
+    const Point3& before = l.vertices[l.vertices.size() - 2];
+    const Point3 last{end.x - before.x, end.y - before.y, end.z - before.z};
+    const double lastLength = std::sqrt(last.x * last.x + last.y * last.y + last.z * last.z);
+    const double along = last.x * x.x + last.y * x.y + last.z * x.z;
+    if (!(lastLength > 0) || std::fabs(std::fabs(along) - lastLength) <= 1e-9 * lastLength)
+        return;   // the last segment runs along the horizontal already
+    double size = 0.0;
+    double scale = 1.0;
+    if (const DwgObject* style = c.object(f.handle("dimstyle"))) {
+        size = style->fields.real("$DIMASZ");
+        scale = style->fields.real("$DIMSCALE", 1.0);
+    }
+    const std::map<int, double> overrides = DimensionOverrides(o, c);
+    if (auto it = overrides.find(41); it != overrides.end())
+        size = it->second;
+    if (auto it = overrides.find(40); it != overrides.end())
+        scale = it->second;
+    size *= scale > 0 ? scale : 1.0;
+    if (!(size > 0))
+        return;
+    const double side = f.integer("hooklineonxdir") ? 1.0 : -1.0;
+    l.vertices.insert(l.vertices.end() - 1, Point3{end.x + side * size * x.x, end.y + side * size * x.y,
+                                                   end.z + side * size * x.z});
+}
+
 std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
 {
     const DwgRecord& f = o.fields;
@@ -470,6 +621,7 @@ std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
             l->vertices.push_back(P(p.point));
     l->annotation = Handle(f.handle("annotation"));
     l->normal = Normal(f);
+    AddHookLine(*l, o, c);
     return l;
 }
 
@@ -1134,6 +1286,8 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
     context.chain = [this](std::uint64_t first, std::uint64_t last) { return chain(first, last); };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
     context.members = [this](const DwgRecord& f, const char* first, const char* last) { return members(f, first, last); };
+    context.object = [this](std::uint64_t handle) { return object(handle); };
+    context.unicode = (m_file.versionMask() & kDwgR2007) != 0;
     std::unique_ptr<Entity> entity;
     if (source.fieldsDecoded || source.typeName == QLatin1String("ACAD_PROXY_ENTITY")) {
         for (const EntityKind& kind : kEntityKinds)

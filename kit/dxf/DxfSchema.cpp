@@ -603,14 +603,28 @@ void readHatchPathGroup(Hatch& h, const DxfGroup& g, DxfValues& v)
         else if (g.code == 73) e.counterClockwise = v.integer(g) != 0;
         break;
     case Hatch::Edge::kSpline:
-        // Control points: keep the first and the last.
-        if (g.code == 10) {
-            (v.counter == 0 ? e.start.x : e.end.x) = value;
-            if (v.counter == 0) e.end.x = value;
-        } else if (g.code == 20) {
-            (v.counter == 0 ? e.start.y : e.end.y) = value;
-            if (v.counter == 0) e.end.y = value;
-            ++v.counter;
+        switch (g.code) {
+        case 94: e.degree = v.integer(g); break;
+        case 73: e.rational = v.integer(g) != 0; break;
+        case 74: e.periodic = v.integer(g) != 0; break;
+        case 40: e.knots.push_back(value); break;
+        case 10: e.controlPoints.push_back(Point3{value, 0, 0}); break;
+        case 20:
+            if (!e.controlPoints.empty()) {
+                e.controlPoints.back().y = value;
+                // The ends, for code that only needs the edge's chord.
+                e.start = e.controlPoints.front();
+                e.end = e.controlPoints.back();
+            }
+            break;
+        case 42: e.weights.push_back(value); break;
+        case 11: e.fitPoints.push_back(Point3{value, 0, 0}); break;
+        case 21: if (!e.fitPoints.empty()) e.fitPoints.back().y = value; break;
+        case 12: e.startTangent.x = value; break;
+        case 22: e.startTangent.y = value; break;
+        case 13: e.endTangent.x = value; break;
+        case 23: e.endTangent.y = value; break;
+        default: break;
         }
         break;
     default:
@@ -663,6 +677,33 @@ void readHatch(Object& o, const DxfGroup& g, DxfValues& v)
     }
 }
 
+void writeHatchSplineEdge(const Hatch::Edge& e, DxfSink& s)
+{
+    const bool weighted = e.rational && e.weights.size() == e.controlPoints.size();
+    s.integer(94, e.degree);
+    s.integer(73, weighted ? 1 : 0);
+    s.integer(74, e.periodic ? 1 : 0);
+    s.integer(95, static_cast<std::int64_t>(e.knots.size()));
+    s.integer(96, static_cast<std::int64_t>(e.controlPoints.size()));
+    for (double knot : e.knots)
+        s.real(40, knot);
+    for (std::size_t i = 0; i < e.controlPoints.size(); ++i) {
+        s.point(10, e.controlPoints[i], false);
+        if (weighted)
+            s.real(42, e.weights[i]);
+    }
+    // Fit data came with 2010.
+    if (s.release() < 2010)
+        return;
+    s.integer(97, static_cast<std::int64_t>(e.fitPoints.size()));
+    for (const Point3& p : e.fitPoints)
+        s.point(11, p, false);
+    if (!e.fitPoints.empty()) {
+        s.point(12, e.startTangent, false);
+        s.point(13, e.endTangent, false);
+    }
+}
+
 void writeHatch(const Object& o, DxfSink& s)
 {
     const auto& h = as<Hatch>(o);
@@ -690,10 +731,11 @@ void writeHatch(const Object& o, DxfSink& s)
         } else {
             s.integer(93, static_cast<std::int64_t>(loop.edges.size()));
             for (const Hatch::Edge& e : loop.edges) {
-                // Spline edges are written as their chord.
-                const int type = e.type == Hatch::Edge::kSpline ? Hatch::Edge::kLine : e.type;
+                const int type = e.type;
                 s.integer(72, type);
-                if (type == Hatch::Edge::kLine) {
+                if (type == Hatch::Edge::kSpline) {
+                    writeHatchSplineEdge(e, s);
+                } else if (type == Hatch::Edge::kLine) {
                     s.point(10, e.start, false);
                     s.point(11, e.end, false);
                 } else {

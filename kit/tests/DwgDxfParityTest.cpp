@@ -179,6 +179,19 @@ Values ValuesOf(const kit::Entity& e)
                 Add(v, edge.start);
                 Add(v, edge.center);
                 v.numbers.insert(v.numbers.end(), {edge.radius, edge.startAngle, edge.endAngle});
+                if (edge.type == kit::Hatch::Edge::kSpline) {
+                    v.numbers.insert(v.numbers.end(), {double(edge.degree), double(edge.rational), double(edge.periodic)});
+                    v.numbers.insert(v.numbers.end(), edge.knots.begin(), edge.knots.end());
+                    v.numbers.insert(v.numbers.end(), edge.weights.begin(), edge.weights.end());
+                    for (const auto& p : edge.controlPoints)
+                        Add(v, p);
+                    for (const auto& p : edge.fitPoints)
+                        Add(v, p);
+                    if (!edge.fitPoints.empty()) {
+                        Add(v, edge.startTangent);
+                        Add(v, edge.endTangent);
+                    }
+                }
             }
         }
     } else if (auto* table = As<kit::Table>(e)) {
@@ -186,6 +199,8 @@ Values ValuesOf(const kit::Entity& e)
         Add(v, table->position);
         Add(v, table->direction);
         v.numbers.insert(v.numbers.end(), {double(table->rows), double(table->columns)});
+        for (const QString& text : table->cellTexts)
+            v.texts << text;
     } else if (auto* leader = As<kit::Leader>(e)) {
         v.texts << leader->dimStyle;
         for (const auto& p : leader->vertices)
@@ -222,6 +237,8 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         bool tableGrid = true;      // the table entity holds its grid (before 2010)
         // Objects from this handle on were made by the session that saved either file.
         std::uint64_t savedObjectsFrom = ~std::uint64_t(0);
+        // The named objects are alike (not when a later program saved the twin).
+        bool sameObjects = true;
     };
     // The R14 twin was written by a later program: it drew an arc dimension and a multileader
     // as new plain entities and wrote a few newer entity types as proxies or blocks.
@@ -231,13 +248,19 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
     // viewports of every sheet. The 2004 and 2018 twins count their anonymous blocks from one
     // higher than the DWG file's order gives; the 2018 twin also has a new active viewport
     // record (another handle, another view), and its saves made round-trip and recomposition
-    // records of their own (handles from 9B3 on).
+    // records of their own (handles from 9B3 on). The Leader twins were saved by a later program,
+    // with named objects of its own, and that of 2010 from another view. A leader's hook line
+    // is part of its vertices in DXF files: the DWG reader adds it as they do.
     const Case cases[] = {{"example_2000", 0, 0, false, 1e-9, true},
                           {"example_r14", 11, 3, true, 1e-9, false},
                           {"2000/PolyLine2D", 0, 0, false, 1e-6, false},
                           {"example_2004", 0, 0, false, 1e-9, true, true},
-                          {"example_2007", 0, 0, false, 1e-9, true, true, false},
-                          {"example_2018", 0, 0, false, 1e-9, false, true, false, 0x9B3}};
+                          {"example_2007", 0, 0, false, 1e-9, true, true},
+                          {"example_2010", 0, 0, false, 1e-9, true, true},
+                          {"2010/Leader", 0, 0, false, 1e-9, false, true, true, ~std::uint64_t(0), false},
+                          {"example_2013", 0, 0, false, 1e-9, true, true},
+                          {"2013/Leader", 0, 0, false, 1e-9, true, true, true, ~std::uint64_t(0), false},
+                          {"example_2018", 0, 0, false, 1e-9, false, true, true, 0x9B3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gTolerance = c.tolerance;
@@ -288,7 +311,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
         int dictionaries = 0;
         for (const auto& object : fromDxf->objects()) {
             const auto* dict = dynamic_cast<const kit::Dictionary*>(object.get());
-            if (!dict)
+            if (!dict || !c.sameObjects)
                 continue;
             // Objects the DXF writer made while saving have handles past the DWG file's seed.
             const std::uint64_t seed = std::min<std::uint64_t>(fromDwg->header.handleSeed, c.savedObjectsFrom);
@@ -304,7 +327,7 @@ TEST(DwgDxfParity, ExamplesMatchTheirDxfTwins)
                     EXPECT_EQ(entry.object, other->find(entry.name)) << entry.name.toStdString();
                 }
         }
-        EXPECT_GT(dictionaries, 10);
+        EXPECT_TRUE(dictionaries > 10 || !c.sameObjects);
         EXPECT_EQ(fromDxf->namedObjectsHandle, fromDwg->namedObjectsHandle);
 
         // Linetypes and text styles by name.

@@ -4,15 +4,20 @@
 #include "kit/dwg/DwgCrc.h"
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgReader.h"
+#include "kit/render/CurveSampler.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -601,6 +606,112 @@ TEST(DwgReader, ALayoutEntryThatNamesNoLayoutIsLeftOutWithAWarning)
         EXPECT_EQ(intact->layouts().size() - 1, db->layouts().size());
         EXPECT_EQ(intact->modelSpace()->entities().size(), db->modelSpace()->entities().size());
     }
+}
+
+TEST(DwgReader, HatchSplineEdgesKeepTheirWholeCurve)
+{
+    QD_REQUIRE_SHARED_DATA();
+    // The hatches of this drawing run along splines, some drawn through fit points (2010 on).
+    kit::Error error;
+    std::vector<kit::ReadWarning> warnings;
+    auto db = kit::DwgReader::readFile(Sample(QStringLiteral("real/reducer_2010.dwg")), &error, &warnings);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    EXPECT_TRUE(warnings.empty()) << warnings.front().message.toStdString();
+    const kit::CurveSampler sampler(1e-4);
+    int splines = 0;
+    int fitted = 0;
+    for (const auto& block : db->blocks.records())
+        for (const auto& entity : block->entities()) {
+            const auto* hatch = dynamic_cast<const kit::Hatch*>(entity.get());
+            if (!hatch)
+                continue;
+            for (const kit::Hatch::Loop& loop : hatch->loops)
+                for (std::size_t i = 0; i < loop.edges.size(); ++i) {
+                    const kit::Hatch::Edge& edge = loop.edges[i];
+                    if (edge.type != kit::Hatch::Edge::kSpline)
+                        continue;
+                    SCOPED_TRACE(hatch->handle.toString().toStdString() + " edge " + std::to_string(i));
+                    ++splines;
+                    ASSERT_GE(edge.controlPoints.size(), std::size_t(edge.degree) + 1);
+                    EXPECT_EQ(edge.controlPoints.size() + std::size_t(edge.degree) + 1, edge.knots.size());
+                    EXPECT_TRUE(std::is_sorted(edge.knots.begin(), edge.knots.end()));
+                    EXPECT_TRUE(edge.weights.empty() || edge.weights.size() == edge.controlPoints.size());
+                    EXPECT_EQ(edge.controlPoints.front(), edge.start);
+                    EXPECT_EQ(edge.controlPoints.back(), edge.end);
+                    // The boundary runs on: the edge starts where the one before it ends.
+                    const kit::Hatch::Edge& before = loop.edges[(i + loop.edges.size() - 1) % loop.edges.size()];
+                    if (before.type == kit::Hatch::Edge::kLine || before.type == kit::Hatch::Edge::kSpline) {
+                        EXPECT_NEAR(before.end.x, edge.start.x, 1e-6);
+                        EXPECT_NEAR(before.end.y, edge.start.y, 1e-6);
+                    }
+                    if (edge.fitPoints.empty())
+                        continue;
+                    // The curve passes through the points it was drawn through.
+                    ++fitted;
+                    kit::Spline curve;
+                    curve.degree = edge.degree;
+                    curve.knots = edge.knots;
+                    curve.controlPoints = edge.controlPoints;
+                    curve.weights = edge.weights;
+                    const std::vector<QPointF> samples = sampler.spline(curve);
+                    ASSERT_FALSE(samples.empty());
+                    for (const kit::Point3& fit : edge.fitPoints) {
+                        double nearest = 1e300;
+                        for (const QPointF& p : samples)
+                            nearest = std::min(nearest, std::hypot(p.x() - fit.x, p.y() - fit.y));
+                        EXPECT_LT(nearest, 0.05) << fit.x << "," << fit.y;
+                    }
+                    EXPECT_NE(edge.startTangent, kit::Point3{});
+                    EXPECT_NE(edge.endTangent, kit::Point3{});
+                }
+        }
+    EXPECT_GT(splines, 20);
+    EXPECT_GT(fitted, 0);
+}
+
+TEST(DwgReader, LightweightPolylinesWithVertexIdsMatchAnIndependentReader)
+{
+    QD_REQUIRE_SHARED_DATA();
+    const QString folder = platform::testing::SharedDataDir() + QStringLiteral("/pending/2018/");
+    kit::Error error;
+    std::vector<kit::ReadWarning> warnings;
+    auto db = kit::DwgReader::readFile(folder + QStringLiteral("Dynblocks.dwg"), &error, &warnings);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    EXPECT_TRUE(warnings.empty()) << warnings.front().message.toStdString();
+    QHash<QString, std::pair<const kit::BlockRecord*, const kit::LwPolyline*>> polylines;
+    for (const auto& block : db->blocks.records())
+        for (const auto& entity : block->entities())
+            if (const auto* polyline = dynamic_cast<const kit::LwPolyline*>(entity.get()))
+                polylines.insert(polyline->handle.toString(), {block.get(), polyline});
+
+    // One line per polyline: handle, owner block, closed, points as [x, y, bulge].
+    QFile listing(folder + QStringLiteral("Dynblocks.lwpolylines.jsonl"));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    int listed = 0;
+    while (!listing.atEnd()) {
+        const QByteArray line = listing.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        const QJsonObject want = QJsonDocument::fromJson(line).object();
+        const QString handle = want.value(QStringLiteral("handle")).toString();
+        SCOPED_TRACE(handle.toStdString());
+        ++listed;
+        const auto found = polylines.value(handle);
+        ASSERT_TRUE(found.second);
+        EXPECT_EQ(want.value(QStringLiteral("owner")).toString(), found.first->name);
+        EXPECT_EQ(want.value(QStringLiteral("closed")).toBool(), found.second->closed);
+        const QJsonArray points = want.value(QStringLiteral("points")).toArray();
+        ASSERT_EQ(std::size_t(points.size()), found.second->vertices.size());
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QJsonArray p = points[i].toArray();
+            const auto& v = found.second->vertices[std::size_t(i)];
+            // The listing keeps nine decimals.
+            EXPECT_NEAR(p[0].toDouble(), v.x, 1e-8 * std::max(1.0, std::fabs(v.x))) << i;
+            EXPECT_NEAR(p[1].toDouble(), v.y, 1e-8 * std::max(1.0, std::fabs(v.y))) << i;
+            EXPECT_NEAR(p[2].toDouble(), v.bulge, 1e-8) << i;
+        }
+    }
+    EXPECT_EQ(listed, polylines.size());
 }
 
 TEST(DwgReader, LaterVersionsAreRefusedByName)

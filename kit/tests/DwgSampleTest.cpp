@@ -25,21 +25,33 @@ bool Near(double expected, double actual, double relative)
     return std::fabs(expected - actual) <= relative * std::max(1.0, std::fabs(expected));
 }
 
-// The versions the reader takes: the folder of small drawings with the authoring program's dumps
-// (none for R14) and the example drawing saved in that version.
+// The versions the reader takes from R13 on: the folder of small drawings (none for R14), whether
+// they come with the authoring program's dumps, the one that damaged copies are made of, and the
+// example drawing saved in that version.
 struct VersionSamples {
     const char* folder;
+    bool dumps;
+    const char* damaged;
     const char* example;
 };
 const VersionSamples kVersions[] = {
-    {nullptr, "example_r14.dwg"}, {"2000", "example_2000.dwg"}, {"2004", "example_2004.dwg"},
-    {"2007", "example_2007.dwg"}, {"2018", "example_2018.dwg"},
+    {nullptr, false, nullptr, "example_r14.dwg"},
+    {"2000", true, "Line.dwg", "example_2000.dwg"},
+    {"2004", true, "Line.dwg", "example_2004.dwg"},
+    {"2007", true, "Line.dwg", "example_2007.dwg"},
+    {"2010", false, "Leader.dwg", "example_2010.dwg"},
+    {"2013", false, "Leader.dwg", "example_2013.dwg"},
+    {"2018", true, "Line.dwg", "example_2018.dwg"},
 };
 
+// Folders of drawings beside the version folders: drawings from practice, and those the readers
+// are still being brought to (relative to the drawings folder).
+const char* const kOtherFolders[] = {"real", "../pending/2018"};
+
 // Types whose field lists stop before the end of their data on purpose: table records of which
-// only the name is kept, tables without their cells, and opaque modeller data.
+// only the name is kept, and opaque modeller data.
 const std::set<QString> kPartlyDescribed = {
-    QStringLiteral("DIMSTYLE"), QStringLiteral("UCS"), QStringLiteral("VP_ENT_HDR"), QStringLiteral("ACAD_TABLE"),
+    QStringLiteral("DIMSTYLE"), QStringLiteral("UCS"), QStringLiteral("VP_ENT_HDR"),
     QStringLiteral("REGION"), QStringLiteral("3DSOLID"), QStringLiteral("BODY"),
 };
 
@@ -102,10 +114,15 @@ TEST(DwgSample, FileStructureOfTheExamples)
 TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
 {
     QD_REQUIRE_SHARED_DATA();
+    QStringList files;
     for (const VersionSamples& version : kVersions) {
-        QStringList files = {QString::fromLatin1(version.example)};
+        files << QString::fromLatin1(version.example);
         if (version.folder)
             files << FolderDrawings(version.folder);
+    }
+    for (const char* folder : kOtherFolders)
+        files << FolderDrawings(folder);
+    {
         for (const QString& name : files) {
             SCOPED_TRACE(name.toStdString());
             kit::DwgFile file;
@@ -225,7 +242,7 @@ TEST(DwgSample, NotableEntitiesMatchTheAuthoringProgramsDump)
     QD_REQUIRE_SHARED_DATA();
     const std::vector<DumpCase> cases = NotableEntities();
     for (const VersionSamples& version : kVersions)
-        if (version.folder)
+        if (version.dumps)
             for (const DumpCase& c : cases)
                 ExpectEntityAsDumped(QLatin1String(version.folder) + QLatin1Char('/') + QLatin1String(c.file), c);
 }
@@ -247,18 +264,23 @@ void ReadDamaged(const std::vector<std::uint8_t>& bytes)
 TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
 {
     QD_REQUIRE_SHARED_DATA();
-    for (const VersionSamples& version : kVersions) {
-        if (!version.folder)
-            continue;
-        SCOPED_TRACE(version.folder);
-        const std::vector<std::uint8_t> original = ReadSample(QLatin1String(version.folder) + QStringLiteral("/Line.dwg"));
+    // A small drawing of each version, and every drawing before R13.
+    QStringList samples;
+    for (const VersionSamples& version : kVersions)
+        if (version.damaged)
+            samples << QLatin1String(version.folder) + QLatin1Char('/') + QLatin1String(version.damaged);
+    samples << FolderDrawings("../pending/old");
+    for (const QString& sample : samples) {
+        SCOPED_TRACE(sample.toStdString());
+        const std::vector<std::uint8_t> original = ReadSample(sample);
         ASSERT_FALSE(original.empty());
         kit::DwgFile intact;
         ASSERT_TRUE(intact.parse(original));
         const bool paged = (intact.versionMask() & kit::kDwgR2004) != 0;
         std::mt19937 random(1234);
         // Cut at many places, including inside each section.
-        for (std::size_t cut = 0; cut < original.size(); cut += 1499)
+        const std::size_t step = std::min<std::size_t>(1499, original.size() / 64 + 1);
+        for (std::size_t cut = 0; cut < original.size(); cut += step)
             ReadDamaged(std::vector<std::uint8_t>(original.begin(), original.begin() + static_cast<long>(cut)));
         // Flip bits anywhere, a few at a time; in the page container also whole bytes of its
         // encrypted file header, the maps and the compressed pages.

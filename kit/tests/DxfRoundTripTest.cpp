@@ -202,10 +202,43 @@ std::unique_ptr<kit::Database> richDrawing(const char* version, const char* code
     arcEdge.startAngle = -1.5707963267948966;
     arcEdge.endAngle = 1.5707963267948966;
     edgeLoop.edges.push_back(arcEdge);
+    // A rational spline back to the start, drawn through fit points (kept from 2010 on).
+    kit::Hatch::Edge splineEdge;
+    splineEdge.type = kit::Hatch::Edge::kSpline;
+    splineEdge.degree = 2;
+    splineEdge.rational = true;
+    splineEdge.knots = {0, 0, 0, 0.5, 1, 1, 1};
+    splineEdge.controlPoints = {{5, 10, 0}, {2, 9, 0}, {-1, 4, 0}, {0, 0, 0}};
+    splineEdge.weights = {1, 0.8, 1.25, 1};
+    splineEdge.start = splineEdge.controlPoints.front();
+    splineEdge.end = splineEdge.controlPoints.back();
+    if (QByteArray(version) >= "AC1024") {
+        splineEdge.fitPoints = {{5, 10, 0}, {0.5, 6, 0}, {0, 0, 0}};
+        splineEdge.startTangent = {-1, -0.2, 0};
+        splineEdge.endTangent = {0.1, -1, 0};
+    }
+    edgeLoop.edges.push_back(splineEdge);
     hatch->loops.push_back(edgeLoop);
     hatch->patternLines.push_back({0.7853981633974483, {0, 0, 0}, {-2.245, 2.245, 0}, {}});
     hatch->patternLines.push_back({0.7853981633974483, {1, 0, 0}, {-2.245, 2.245, 0}, {3, -1.5, 0}});
     db->appendEntity(model, std::move(hatch));
+
+    // A table of two rows and three columns, one cell empty, shown by its block.
+    auto tableBlock = std::make_unique<kit::BlockRecord>();
+    tableBlock->name = QStringLiteral("*T1");
+    tableBlock->flags = 1;
+    kit::BlockRecord* shownBy = db->addRecord(db->blocks, std::move(tableBlock));
+    auto cellLine = std::make_unique<kit::Line>();
+    cellLine->end = {30, 0, 0};
+    db->appendEntity(*shownBy, std::move(cellLine));
+    auto table = std::make_unique<kit::Table>();
+    table->blockName = shownBy->name;
+    table->position = {100, 50, 0};
+    table->rows = 2;
+    table->columns = 3;
+    table->cellTexts = {QStringLiteral("零件"), QStringLiteral("Qty"), QString(),
+                        QStringLiteral("M8 bolt"), QStringLiteral("4"), QStringLiteral("DIN 933")};
+    db->appendEntity(model, std::move(table));
 
     auto leader = std::make_unique<kit::Leader>();
     leader->vertices = {{0, 0, 0}, {5, 5, 0}, {10, 5, 0}};
@@ -387,11 +420,28 @@ void expectSameEntity(const kit::Entity& a, const kit::Entity& b)
             EXPECT_EQ(p->loops[i].vertices, q->loops[i].vertices);
             ASSERT_EQ(p->loops[i].edges.size(), q->loops[i].edges.size());
             for (std::size_t j = 0; j < p->loops[i].edges.size(); ++j) {
-                EXPECT_EQ(p->loops[i].edges[j].type, q->loops[i].edges[j].type);
-                EXPECT_EQ(p->loops[i].edges[j].end, q->loops[i].edges[j].end);
-                EXPECT_NEAR(p->loops[i].edges[j].startAngle, q->loops[i].edges[j].startAngle, 1e-12);
+                const kit::Hatch::Edge& e = p->loops[i].edges[j];
+                const kit::Hatch::Edge& f = q->loops[i].edges[j];
+                EXPECT_EQ(e.type, f.type);
+                EXPECT_EQ(e.start, f.start);
+                EXPECT_EQ(e.end, f.end);
+                EXPECT_NEAR(e.startAngle, f.startAngle, 1e-12);
+                EXPECT_EQ(e.degree, f.degree);
+                EXPECT_EQ(e.rational, f.rational);
+                EXPECT_EQ(e.knots, f.knots);
+                EXPECT_EQ(e.controlPoints, f.controlPoints);
+                EXPECT_EQ(e.weights, f.weights);
+                EXPECT_EQ(e.fitPoints, f.fitPoints);
+                EXPECT_EQ(e.startTangent, f.startTangent);
+                EXPECT_EQ(e.endTangent, f.endTangent);
             }
         }
+    } else if (auto* p = dynamic_cast<const kit::Table*>(&a)) {
+        auto* q = static_cast<const kit::Table*>(&b);
+        EXPECT_EQ(p->blockName, q->blockName) << what;
+        EXPECT_EQ(p->rows, q->rows) << what;
+        EXPECT_EQ(p->columns, q->columns) << what;
+        EXPECT_EQ(p->cellTexts, q->cellTexts) << what;
     } else if (auto* p = dynamic_cast<const kit::Leader*>(&a)) {
         EXPECT_EQ(p->vertices, static_cast<const kit::Leader*>(&b)->vertices);
     } else if (auto* p = dynamic_cast<const kit::ProxyEntity*>(&a)) {
