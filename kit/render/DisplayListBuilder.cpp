@@ -687,7 +687,23 @@ void DisplayListBuilder::addHatch(const Hatch& hatch, const Style& style, const 
                         m_sampler.appendEllipse(pts, XY(edge.center), major, minor, -edge.startAngle, -edge.startAngle - sweep);
                     break;
                 }
-                default:   // lines, and splines by their chord
+                case Hatch::Edge::kSpline: {
+                    Spline curve;
+                    curve.degree = edge.degree;
+                    curve.knots = edge.knots;
+                    curve.controlPoints = edge.controlPoints;
+                    curve.weights = edge.weights;
+                    curve.fitPoints = edge.fitPoints;
+                    const std::vector<QPointF> sampled = m_sampler.spline(curve);
+                    if (sampled.size() >= 2) {
+                        pts.insert(pts.end(), sampled.begin(), sampled.end());
+                        break;
+                    }
+                    pts.push_back(XY(edge.start));   // no curve to be made of it: its chord
+                    pts.push_back(XY(edge.end));
+                    break;
+                }
+                default:   // lines
                     pts.push_back(XY(edge.start));
                     pts.push_back(XY(edge.end));
                     break;

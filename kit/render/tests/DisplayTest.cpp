@@ -315,6 +315,30 @@ TEST_F(DisplayTest, SolidsHatchesWideLinesAndWipeouts)
     EXPECT_EQ(at(image, 65, 70.25), 0u);          // the part outside the wipeout
 }
 
+TEST_F(DisplayTest, HatchSplineEdgesAreFilledAlongTheirCurve)
+{
+    // A line and a spline back over it: by its chord the boundary would enclose nothing.
+    auto hatch = std::make_unique<kit::Hatch>();
+    hatch->solidFill = true;
+    kit::Hatch::Loop loop;
+    kit::Hatch::Edge line;
+    line.start = {50, 60, 0};
+    line.end = {90, 60, 0};
+    kit::Hatch::Edge spline;
+    spline.type = kit::Hatch::Edge::kSpline;
+    spline.degree = 3;
+    spline.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+    spline.controlPoints = {{90, 60, 0}, {90, 95, 0}, {50, 95, 0}, {50, 60, 0}};
+    spline.start = spline.controlPoints.front();
+    spline.end = spline.controlPoints.back();
+    loop.edges = {line, spline};
+    hatch->loops = {loop};
+    add(std::move(hatch));
+    const QImage image = paint();
+    EXPECT_EQ(at(image, 70, 75), 0u);          // inside the curve
+    EXPECT_EQ(at(image, 70, 90), 0xFFFFFFu);   // past it (the curve peaks at 86.25)
+}
+
 TEST_F(DisplayTest, TextsAreAlignedAtTheirAlignmentPoint)
 {
     struct Case {
