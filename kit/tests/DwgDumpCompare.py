@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The drawing dumps of the example DWG files against the dumps of the DXF files saved beside
-them: header, layouts and every entity (by handle) with its fields.
+"""The drawing dumps of every DWG file that has a DXF file saved beside it (its twin) against
+the dump of that twin: header, layouts and every entity with its fields. Entities pair by handle;
+in files before R13, whose DXF twins have no handles or handles of their own, by owner, type and
+order. The DWG reader must not warn about any of them.
 
-usage: DwgDumpCompare.py DRAWING_DUMP DRAWINGS_DIR   (exit 77 when the drawings are absent, 1 then
-when QD_REQUIRE_SHARED_DATA=1)
+usage: DwgDumpCompare.py DRAWING_DUMP DRAWINGS_DIR [MORE_DIRS...]   (exit 77 when the drawings are
+absent, 1 then when QD_REQUIRE_SHARED_DATA=1)
 """
 import json
 import math
@@ -12,19 +14,25 @@ import re
 import subprocess
 import sys
 
-# name, relative tolerance, strict, same anonymous block numbers: the R14 twin was written by
-# a later program that made up entities and names of its own; the PolyLine2D twin was written
-# with six decimals; the 2004, 2007 and 2018 twins number their anonymous blocks from one higher.
-CASES = [
-    ("example_2000", 1e-9, True, True),
-    ("example_r14", 1e-9, False, True),
-    ("2000/PolyLine2D", 1e-6, True, True),
-    ("example_2004", 1e-9, True, False),
-    ("example_2007", 1e-9, True, False),
-    ("example_2018", 1e-9, True, False),
-]
-# Set per case: anonymous block names compared without their numbers.
+# Twins that differ in known ways, by path below their folder: relative tolerance, strict, same
+# anonymous block numbers. The R14 twin was written by a later program that made up entities and
+# names of its own; the PolyLine2D twin was written with six decimals; the 2004 to 2018 examples'
+# twins number their anonymous blocks from one higher. Every other twin: (1e-9, True, True).
+SPECIAL = {
+    "example_r14": (1e-9, False, True),
+    "2000/PolyLine2D": (1e-6, True, True),
+    "example_2004": (1e-9, True, False),
+    "example_2007": (1e-9, True, False),
+    "example_2010": (1e-9, True, False),
+    "example_2013": (1e-9, True, False),
+    "example_2018": (1e-9, True, False),
+}
+# The versions before R13: their twins were written with six decimals and name the default
+# text style "Standard" where the table holds "STANDARD".
+OLD_VERSIONS = {"AC1.50", "AC2.10", "AC1001", "AC1002", "AC1003", "AC1004", "AC1006", "AC1009"}
+# Set per case: anonymous block names compared without their numbers; names without case.
 anonymous_loose = False
+case_loose = False
 # Values that a DXF save recomputes or renumbers rather than copies.
 SKIP_HEADER = {"extmin", "extmax", "thumbnail_bytes"}
 
@@ -41,7 +49,8 @@ def loose(text):
 def same(a, b, tol, strict, where, problems):
     if isinstance(a, bool) or isinstance(b, bool) or isinstance(a, str) or isinstance(b, str):
         names_alike = isinstance(a, str) and isinstance(b, str) and loose(a) == loose(b)
-        if a != b and (strict or not names_alike) and not (anonymous_loose and names_alike):
+        without_case = case_loose and isinstance(a, str) and isinstance(b, str) and a.upper() == b.upper()
+        if a != b and not without_case and (strict or not names_alike) and not (anonymous_loose and names_alike):
             problems.append(f"{where}: {a!r} vs {b!r}")
         return
     if isinstance(a, (int, float)) and isinstance(b, (int, float)):
@@ -66,50 +75,100 @@ def same(a, b, tol, strict, where, problems):
         problems.append(f"{where}: {a!r} vs {b!r}")
 
 
+def by_owner_type_order(lines):
+    """Entities keyed by owner, type and their number among those of that owner and type."""
+    keyed = {}
+    counts = {}
+    for line in lines:
+        if line["kind"] != "entity":
+            continue
+        base = (line["owner"].upper(), line["type"])
+        counts[base] = counts.get(base, 0) + 1
+        keyed[base + (counts[base],)] = line
+    return keyed
+
+
+def without_handles(value):
+    if isinstance(value, dict):
+        return {k: without_handles(v) for k, v in value.items() if k != "handle"}
+    if isinstance(value, list):
+        return [without_handles(v) for v in value]
+    return value
+
+
 def compare(tool, folder, name, tol, strict):
+    global case_loose
     dxf = dump(tool, os.path.join(folder, name + ".dxf"))
     dwg = dump(tool, os.path.join(folder, name + ".dwg"))
     problems = []
     if any(line["kind"] == "error" for line in dwg):
         return [f"{name}.dwg: {dwg}"]
+    for line in dwg:
+        if line["kind"] == "warning":
+            problems.append(f"{name}.dwg warns: {line.get('handle', '')} {line.get('message', '')}")
     header_dxf = next(line for line in dxf if line["kind"] == "header")
     header_dwg = next(line for line in dwg if line["kind"] == "header")
+    old = header_dwg.get("version") in OLD_VERSIONS
+    case_loose = old
+    if old:
+        tol = max(tol, 1e-6)
     for key, value in header_dxf.items():
         if key not in SKIP_HEADER and key in header_dwg:
             same(value, header_dwg[key], tol, True, f"{name} header.{key}", problems)
     if strict:
         layouts_dxf = [line for line in dxf if line["kind"] == "layout"]
         layouts_dwg = [line for line in dwg if line["kind"] == "layout"]
+        if old:
+            layouts_dxf, layouts_dwg = without_handles(layouts_dxf), without_handles(layouts_dwg)
         same(layouts_dxf, layouts_dwg, tol, strict, f"{name} layouts", problems)
-    entities_dwg = {line["handle"]: line for line in dwg if line["kind"] == "entity"}
+    if old:
+        entities_dxf = by_owner_type_order(dxf)
+        entities_dwg = by_owner_type_order(dwg)
+        for key in entities_dwg.keys() - entities_dxf.keys():
+            problems.append(f"{name}: entity {key} only in the DWG file")
+    else:
+        entities_dxf = {line["handle"]: line for line in dxf if line["kind"] == "entity"}
+        entities_dwg = {line["handle"]: line for line in dwg if line["kind"] == "entity"}
     compared = 0
-    for line in dxf:
-        if line["kind"] != "entity":
-            continue
-        other = entities_dwg.get(line["handle"])
+    for key, line in entities_dxf.items():
+        other = entities_dwg.get(key)
         if other is None or (not strict and other["type"] != line["type"]):
             if strict:
-                problems.append(f"{name}: entity {line['handle']} {line['type']} missing")
+                problems.append(f"{name}: entity {key} {line['type']} missing")
             continue
         compared += 1
-        same(line, other, tol, strict, f"{name} {line['type']} {line['handle']}", problems)
+        if old:
+            line, other = without_handles(line), without_handles(other)
+        same(line, other, tol, strict, f"{name} {line['type']} {key}", problems)
     if compared == 0:
         problems.append(f"{name}: no entity compared")
     print(f"{name}: {compared} entities compared, {len(problems)} differences")
     return problems
 
 
+def twins(folder):
+    """Paths below the folder, without extension, of the DWG files that have a DXF twin."""
+    found = []
+    for root, _, files in os.walk(folder):
+        for file in files:
+            if file.endswith(".dwg") and os.path.isfile(os.path.join(root, file[:-4] + ".dxf")):
+                found.append(os.path.relpath(os.path.join(root, file[:-4]), folder))
+    return sorted(found)
+
+
 def main():
-    tool, folder = sys.argv[1], sys.argv[2]
-    if not os.path.isfile(os.path.join(folder, "example_2000.dwg")):
+    tool, folders = sys.argv[1], sys.argv[2:]
+    if not os.path.isfile(os.path.join(folders[0], "example_2000.dwg")):
         print("sample drawings not found")
         # Where they must be read (CI), their absence is a failure, not a skip.
         return 1 if os.environ.get("QD_REQUIRE_SHARED_DATA") == "1" else 77
     problems = []
     global anonymous_loose
-    for name, tol, strict, numbered in CASES:
-        anonymous_loose = not numbered
-        problems += compare(tool, folder, name, tol, strict)
+    for folder in folders:
+        for name in twins(folder):
+            tol, strict, numbered = SPECIAL.get(name, (1e-9, True, True))
+            anonymous_loose = not numbered
+            problems += compare(tool, folder, name, tol, strict)
     for p in problems[:50]:
         print(p)
     return 1 if problems else 0

@@ -7,6 +7,7 @@
 #include "kit/render/CurveSampler.h"
 #include "platform/testing/TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -209,6 +210,34 @@ TEST(DwgReader, ExamplesHoldTheEntitiesOfTheirDxfTwins)
         EXPECT_EQ(c.extraInDxf, missing);
         EXPECT_GT(compared, 200);
         EXPECT_GE(sameType, compared - 4);
+    }
+}
+
+TEST(DwgReader, ReadsEverySampleDrawingWithoutWarnings)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QStringList files;
+    for (const char* folder : {"/drawings", "/pending"}) {
+        QDirIterator it(platform::testing::SharedDataDir() + QLatin1String(folder), {QStringLiteral("*.dwg")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        kit::Error error;
+        std::vector<kit::ReadWarning> warnings;
+        const auto db = kit::DwgReader::readFile(file, &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        for (const auto& w : warnings)
+            ADD_FAILURE() << w.handle.toString().toStdString() << ": " << w.message.toStdString();
+        EXPECT_FALSE(db->layouts().empty());
+        ASSERT_NE(db->modelSpace(), nullptr);
+        std::size_t entities = 0;
+        for (const auto& block : db->blocks.records())
+            entities += block->entityCount();
+        EXPECT_GT(entities, 0u);
     }
 }
 

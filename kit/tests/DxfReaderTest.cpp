@@ -4,6 +4,7 @@
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -236,11 +237,13 @@ TEST(DxfReader, GbkDrawingAndUtf8DrawingGiveTheSameChineseTexts)
 TEST(DxfReader, ReadsEverySampleDrawing)
 {
     QD_REQUIRE_SHARED_DATA();
-    QDir dir(platform::testing::SharedDataDir() + QStringLiteral("/drawings"));
     QStringList files;
-    for (const QString& sub : {QString(), QStringLiteral("gb"), QStringLiteral("2000"), QStringLiteral("2018")})
-        for (const QString& name : QDir(dir.filePath(sub)).entryList({QStringLiteral("*.dxf")}, QDir::Files))
-            files << dir.filePath(sub) + QLatin1Char('/') + name;
+    for (const char* folder : {"/drawings", "/pending"}) {
+        QDirIterator it(platform::testing::SharedDataDir() + QLatin1String(folder), {QStringLiteral("*.dxf")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
         kit::Error error;

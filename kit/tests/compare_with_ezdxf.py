@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Compares what drawing-dump prints for DXF files with what ezdxf reads from them.
+"""Compares what drawing-dump prints for DXF files with what ezdxf reads from them. Entities
+pair by handle; in files without handles (R12 and older saved without them), by owner, type and
+order.
 
 usage: compare_with_ezdxf.py [--rewrite REWRITE_PROGRAM] DUMP_PROGRAM FILE_OR_FOLDER...
 With --rewrite every file is also written again by the kit's writer (ASCII and binary) and by
@@ -125,28 +127,54 @@ def compare_layouts(doc, version, layouts):
     return problems
 
 
+def has_handles(doc):
+    """False for drawings of R12 and older saved without handles: each reader numbers them."""
+    return doc.dxfversion > "AC1009" or doc.header.get("$HANDLING", 0) != 0
+
+
+def owner_key(block):
+    if block.block_record.is_modelspace:
+        return "*model_space"
+    if block.block_record.is_active_paperspace:
+        return "*paper_space"
+    return block.name.lower()
+
+
 def compare_file(program, path):
     out = subprocess.run([program, path], capture_output=True, timeout=300)
     lines = [json.loads(l) for l in out.stdout.decode("utf-8").splitlines() if l.strip()]
     problems = []
     if out.returncode != 0 or not lines or lines[0].get("kind") != "header":
         return ["drawing-dump failed: %s %s" % (out.returncode, lines[:1])]
+    doc = ezdxf.readfile(path)
+    by_handle = has_handles(doc)
     ours = {}
+    counts = {}
     for l in lines:
         if l["kind"] == "entity":
-            ours[l["handle"].upper()] = l
-    doc = ezdxf.readfile(path)
+            if by_handle:
+                ours[l["handle"].upper()] = l
+            else:
+                base = (l["owner"].lower(), l["type"])
+                counts[base] = counts.get(base, 0) + 1
+                ours["%s %s %d" % (base + (counts[base],))] = l
     header = lines[0]
     if header["version"] != doc.dxfversion and not (doc.dxfversion > header["version"]):
         problems.append("version %s, ezdxf %s" % (header["version"], doc.dxfversion))
     problems += compare_layouts(doc, header["version"], [l for l in lines if l["kind"] == "layout"])
     raw = open(path, "rb").read()
     seen = set()
+    counts = {}
     for block in doc.blocks:
         name = block.name
         in_file = name.encode() in raw or block.block_record.is_any_layout
         for e in block:
-            h = e.dxf.handle.upper()
+            if by_handle:
+                h = e.dxf.handle.upper()
+            else:
+                base = (owner_key(block), e.dxftype())
+                counts[base] = counts.get(base, 0) + 1
+                h = "%s %s %d" % (base + (counts[base],))
             mine = ours.get(h)
             if mine is None:
                 if in_file and e.dxftype() not in ("SEQEND",):
@@ -177,9 +205,18 @@ def compare_file(program, path):
     return problems
 
 
-def dump_entities(program, path):
+def dump_entities(program, path, handles=True):
+    """The entity lines of the dump; without their handles where the original had none (each
+    writer numbers them its own way), by block."""
     out = subprocess.run([program, path], capture_output=True, timeout=300)
-    return [l for l in out.stdout.decode("utf-8").splitlines() if '"kind":"entity"' in l]
+    lines = [l for l in out.stdout.decode("utf-8").splitlines() if '"kind":"entity"' in l]
+    if handles:
+        return lines
+    entities = [json.loads(l) for l in lines]
+    for e in entities:
+        e.pop("handle", None)
+    # Blocks may come in another order; the entities of one block keep theirs.
+    return sorted(entities, key=lambda e: e["owner"])
 
 
 def rewritten(rewrite, program, path, folder):
@@ -201,11 +238,13 @@ def ezdxf_binary(program, path, folder):
     """The same drawing saved as binary DXF by ezdxf (R12 ones with one-byte group codes)."""
     target = os.path.join(folder, "ezdxf_binary_" + os.path.basename(path))
     try:
-        ezdxf.readfile(path).saveas(target, fmt="bin")
+        doc = ezdxf.readfile(path)
+        handles = has_handles(doc)
+        doc.saveas(target, fmt="bin")
     except Exception:  # ezdxf cannot write every drawing it reads as binary: nothing to check
         return []
     problems = ["ezdxf binary copy: %s" % p for p in compare_file(program, target)]
-    if dump_entities(program, path) != dump_entities(program, target):
+    if dump_entities(program, path, handles) != dump_entities(program, target, handles):
         problems.append("ezdxf binary copy: entities differ from the original's")
     return problems
 
