@@ -38,7 +38,10 @@ void BM_DwgReadExample2000(benchmark::State& state) { ReadDwg(state, "example_20
 void BM_DwgReadExampleR14(benchmark::State& state) { ReadDwg(state, "example_r14.dwg"); }
 void BM_DwgReadExample2004(benchmark::State& state) { ReadDwg(state, "example_2004.dwg"); }
 void BM_DwgReadExample2007(benchmark::State& state) { ReadDwg(state, "example_2007.dwg"); }
+void BM_DwgReadExample2010(benchmark::State& state) { ReadDwg(state, "example_2010.dwg"); }
+void BM_DwgReadExample2013(benchmark::State& state) { ReadDwg(state, "example_2013.dwg"); }
 void BM_DwgReadExample2018(benchmark::State& state) { ReadDwg(state, "example_2018.dwg"); }
+void BM_DwgReadR11(benchmark::State& state) { ReadDwg(state, "../pending/old/r11_entities-2d.dwg"); }
 
 } // namespace
 
@@ -46,4 +49,7 @@ BENCHMARK(BM_DwgReadExample2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DwgReadExampleR14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DwgReadExample2004)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DwgReadExample2007)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadExample2010)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadExample2013)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DwgReadExample2018)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DwgReadR11)->Unit(benchmark::kMicrosecond);

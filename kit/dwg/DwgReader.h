@@ -1,7 +1,8 @@
 #pragma once
-// Reads DWG files of R13 to 2018 ("AC1012" to "AC1032") into a Database. Other versions give an
-// UnsupportedVersion error. Bad input gives a null database and an Error, never an exception; an
-// object that cannot be decoded is left out with a warning and the rest of the drawing still
+// Reads DWG files of R2.x to 2018 ("AC1.50", "AC2.10", "AC1001" to "AC1009", "AC1012" to
+// "AC1032") into a Database. Other versions give an UnsupportedVersion error. Bad input gives a
+// null database and an Error, never an exception; an object that cannot be decoded is left out,
+// or kept as an unknown entity or object, with a warning, and the rest of the drawing still
 // loads.
 #include "kit/db/Database.h"
 #include "kit/db/Error.h"
@@ -22,7 +23,8 @@ public:
     static std::unique_ptr<Database> readBytes(QByteArrayView data, Error* error,
                                                std::vector<ReadWarning>* warnings = nullptr);
 
-    // Whether the first bytes of a file are a DWG version magic ("AC10xx", "AC1xxx").
+    // Whether the first bytes of a file are a DWG version magic ("AC" and four digits or points:
+    // "AC1015", "AC2.10").
     static bool looksLikeDwg(QByteArrayView head);
 };
 
