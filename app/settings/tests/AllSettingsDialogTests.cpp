@@ -4,6 +4,7 @@
 #include "app/settings/CAllsetTabCtrl.h"
 #include "app/settings/CBomAllSettingDlg.h"
 #include "app/settings/CBomTableSetDlg.h"
+#include "app/settings/CCustomTabCtrl.h"
 #include "app/settings/CDrawingSetDlg.h"
 #include "app/settings/CFrameListEditDlg.h"
 #include "app/settings/CPDFSetDlg.h"
@@ -84,7 +85,7 @@ TEST_F(AllSettings, PagesLoadWhenTheyBecomeCurrentByMouseOrKeyboard)
     QApplication::setActiveWindow(&dialog);
     ClickTab(dialog, 1);
     EXPECT_TRUE(dialog.ExtractionPage()->IsLoaded());
-    EXPECT_EQ(dialog.ExtractionPage()->SummaryList()->count(), 2);   // the built-in tables
+    EXPECT_EQ(dialog.ExtractionPage()->TabCtrl()->TableCount(), 2);   // the built-in tables
 
     // The arrow keys on the tab bar.
     QTabBar* bar = dialog.TabCtrl()->tabBar();
