@@ -16,22 +16,32 @@
 
 namespace {
 
-// The strip's tab bar: after its own handling of a left button press (which may make another tab
-// active) it tells the strip, so that a click on the "  +  " tab adds a table.
+// The strip's tab bar: after its own handling of the left button (which makes the clicked tab
+// active, on the press or on the release as the style has it) it tells the strip, so that a click
+// on the "  +  " tab adds a table.
 class AddingTabBar : public QTabBar {
 public:
-    explicit AddingTabBar(std::function<void()> pressed) : m_pressed(std::move(pressed)) {}
+    explicit AddingTabBar(std::function<void()> clicked) : m_clicked(std::move(clicked)) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
+        // Whether a tab was hit is told before the bar handles the click, which may lay it out anew.
+        const bool onTab = tabAt(event->position().toPoint()) >= 0;
         QTabBar::mousePressEvent(event);
-        if (event->button() == Qt::LeftButton && tabAt(event->position().toPoint()) >= 0)
-            m_pressed();
+        if (event->button() == Qt::LeftButton && onTab)
+            m_clicked();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool onTab = tabAt(event->position().toPoint()) >= 0;
+        QTabBar::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && onTab)
+            m_clicked();
     }
 
 private:
-    std::function<void()> m_pressed;
+    std::function<void()> m_clicked;
 };
 
 } // namespace

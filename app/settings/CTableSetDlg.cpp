@@ -11,7 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -566,7 +566,8 @@ bool CTableSetDlg::eventFilter(QObject* watched, QEvent* event)
                 CancelChooser();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        } else if (event->type() == QEvent::FocusOut && !m_pChooser->view()->isVisible()) {
+            // Leaving the chooser commits it, unless the focus only went to its own list.
             OnChooserKillFocus();
         }
     }

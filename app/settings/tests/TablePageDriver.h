@@ -36,8 +36,15 @@ inline QPoint CellCentre(const CEditListCtrl& grid, int row, int column)
     return grid.visualRect(grid.model()->index(row, column)).center();
 }
 
+// Scrolls the cell into sight, as the user does before clicking it.
+inline void ShowCell(CEditListCtrl& grid, int row, int column)
+{
+    grid.scrollTo(grid.model()->index(row, column));
+}
+
 inline void ClickCell(CEditListCtrl& grid, int row, int column)
 {
+    ShowCell(grid, row, column);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
 }
 
@@ -45,15 +52,33 @@ inline void ClickCell(CEditListCtrl& grid, int row, int column)
 inline void DoubleClickCell(CEditListCtrl& grid, int row, int column)
 {
     ClickCell(grid, row, column);
+    ShowCell(grid, row, column);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
 }
 
 inline void RightClickCell(CEditListCtrl& grid, int row, int column)
 {
+    ShowCell(grid, row, column);
     const QPoint pos = CellCentre(grid, row, column);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, pos);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, grid.viewport()->mapToGlobal(pos));
     QApplication::sendEvent(grid.viewport(), &menu);
+}
+
+// Clicks the item of the command in the open menu, after the menu has come up.
+inline void ClickMenuItem(QMenu& menu, int command)
+{
+    QApplication::processEvents();
+    QAction* action = menu.findChild<QAction*>(QString::number(command));
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(menu.isVisible());
+    if (!action->isEnabled()) {
+        menu.hide();
+        return;
+    }
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    EXPECT_FALSE(menu.isVisible());
+    QApplication::processEvents();
 }
 
 // Triggers the command of the grid's right-click menu on the row.
@@ -61,10 +86,7 @@ inline void GridCommand(CEditListCtrl& grid, int row, int command)
 {
     RightClickCell(grid, row, 1);
     ASSERT_TRUE(grid.ContextMenu());
-    QAction* action = grid.ContextMenu()->findChild<QAction*>(QString::number(command));
-    ASSERT_TRUE(action);
-    grid.ContextMenu()->hide();
-    action->trigger();
+    ClickMenuItem(*grid.ContextMenu(), command);
 }
 
 // Opens the edit box of a text cell (columns 2 to 4) by two clicks, types the text and presses

@@ -9,6 +9,7 @@
 #include "core/extraction/CQuorelDelvanConfig.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -258,9 +259,16 @@ TEST_F(TableSetupPage, TheChooserOffersTheSystemFieldsAndAddsAFieldOnTheLastRow)
     EXPECT_FALSE(chooser->isVisible());
     EXPECT_EQ(grid.rowCount(), last + 1);
 
+    // The entry picked from the chooser's list is taken when the chooser is left.
     ClickCell(grid, last, 1);
-    chooser->setCurrentIndex(1);
-    ClickCell(grid, 0, 2);   // leaving the chooser takes the choice
+    chooser->showPopup();
+    QApplication::processEvents();
+    chooser->view()->setCurrentIndex(chooser->model()->index(1, 0));
+    QTest::keyClick(chooser->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("文件名/-FileName-"));
+    ClickCell(grid, 0, 2);
     EXPECT_EQ(grid.rowCount(), last + 2);
     EXPECT_EQ(Row(*page, last), (QStringList{"-FileName-", "文件名", "0, 0", "0, 0", "2", "2", "2", "2"}));
     EXPECT_EQ(Row(*page, last + 1).mid(0, 4), (QStringList{"", "", "", ""}));
