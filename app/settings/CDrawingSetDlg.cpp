@@ -44,7 +44,11 @@ CDrawingSetDlg::CDrawingSetDlg(QWidget* parent) : SettingsPage(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-CDrawingSetDlg::~CDrawingSetDlg() = default;
+CDrawingSetDlg::~CDrawingSetDlg()
+{
+    // The loaded pages point into m_cLoaded: they go first.
+    delete m_pTabs;
+}
 
 void CDrawingSetDlg::Load()
 {

@@ -130,7 +130,12 @@ CTableSetDlg::CTableSetDlg(std::unique_ptr<CQuorelTableConfig> table, QWidget* p
     LoadTable();
 }
 
-CTableSetDlg::~CTableSetDlg() = default;
+CTableSetDlg::~CTableSetDlg()
+{
+    // The grid and the chooser outlive this part of the page: they call on it no more.
+    m_pGrid->SetHost(nullptr);
+    m_pChooser->removeEventFilter(this);
+}
 
 void CTableSetDlg::BuildControls()
 {
@@ -445,6 +450,8 @@ void CTableSetDlg::ShowFieldChooser()
             const QString name = field.name.toString();
             m_pChooser->addItem(CDrawingInfoField(name, QString(), platform::VT_BSTR, FIELD_SYSTEM).Label + u'/' + name);
         }
+        // The list is as wide as its longest entry, also over a narrow name column.
+        m_pChooser->view()->setMinimumWidth(m_pChooser->view()->sizeHintForColumn(0) + 2 * m_pChooser->view()->frameWidth());
     }
     const int row = m_pGrid->m_nItem;
     const QString text = m_pGrid->GetItemText(row, kColName);

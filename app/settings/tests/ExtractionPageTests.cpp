@@ -6,6 +6,7 @@
 // taught on the page returns the rows of a drawing that has one.
 #include "app/settings/CAllsetTabCtrl.h"
 #include "app/settings/CBomAllSettingDlg.h"
+#include "app/settings/CBomTableSetDlg.h"
 #include "app/settings/CCustomTabCtrl.h"
 #include "app/settings/CDrawingSetDlg.h"
 #include "app/settings/CEditListCtrl.h"
@@ -421,6 +422,41 @@ TEST_F(ExtractionPage, TheProcessWideTablesAreReplacedOnlyWhileNoWorkerReadsThem
     other->accept();
     EXPECT_EQ(SavedNames("Civil").size(), 4);
     EXPECT_EQ(MainUserPreference::m_cQuorelDelvanConfig.GetTableConfigsCount(), 3);
+}
+
+TEST_F(ExtractionPage, TheCheckReadsTheBomDefinitionsTheSummaryPageIsAboutToSave)
+{
+    const auto dialog = Open("Mechanical");
+    dialog->TabCtrl()->setCurrentWidget(dialog->SummaryPage());
+    ASSERT_TRUE(dialog->SummaryPage()->IsLoaded());
+    dialog->SummaryPage()->WorkingCopy().GetBomDefineAt(0)->TableFields = QStringLiteral("[图号/图号]");
+    dialog->accept();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("汇总表配置中 图纸清单:图号  包含错误或不存在,点击确定保存"));
+}
+
+TEST_F(ExtractionPage, OutsideTheDialogThePageEditsACopyOfTheProcessWideTables)
+{
+    CDrawingSetDlg page;
+    page.resize(1000, 700);
+    page.show();
+    page.LoadOnce();
+    QApplication::processEvents();
+    ASSERT_EQ(page.TabCtrl()->TableCount(), 2);
+    EditCell(*page.TabCtrl()->TablePage(0), 0, 2, QStringLiteral("图号"));
+    ASSERT_EQ(page.Validate(), SettingsPage::Check::Save);
+    EXPECT_TRUE(MainUserPreference::m_cQuorelDelvanConfig.TableConfigs()[0].Fields[0].Label.isEmpty());
+    QString error;
+    ASSERT_TRUE(page.SaveInto(page.EditedSet(), &error));
+    {
+        const MainUserPreference::ConfigurationChange change;
+        page.Publish();
+    }
+    EXPECT_EQ(MainUserPreference::m_cQuorelDelvanConfig.TableConfigs()[0].Fields[0].Label, QStringLiteral("图号"));
+    CQuorelDelvanConfig saved;
+    ASSERT_EQ(saved.Load("Mechanical"), 1);
+    EXPECT_EQ(saved.Compare(MainUserPreference::m_cQuorelDelvanConfig), 0u);
 }
 
 TEST_F(ExtractionPage, ATitleBlockFieldTaughtOnThePageComesOutOfTheGbSamples)
