@@ -4,6 +4,7 @@
 #include "app/settings/CBomTableSetDlg.h"
 #include "app/settings/CCustomTabCtrl.h"
 #include "app/settings/CTableSetDlg.h"
+#include "app/shell/CommandTexts.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
@@ -105,7 +106,8 @@ void CDrawingSetDlg::ShowTabMenu(const QPoint& tabBarPos)
             {ID_RENAME_TABLE, u"重命名(&E)", &CDrawingSetDlg::OnRenameTable},
         };
         for (const auto& command : commands) {
-            QAction* action = m_pTabMenu->addAction(QString::fromUtf16(command.text));
+            const CResourceString text(CommandTexts::kMenuTextBase + command.id, QString::fromUtf16(command.text));
+            QAction* action = m_pTabMenu->addAction(text.Text());
             action->setObjectName(QString::number(command.id));
             connect(action, &QAction::triggered, this, command.command);
         }

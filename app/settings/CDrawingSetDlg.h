@@ -23,7 +23,7 @@ public:
     static constexpr int IDD = 1095;
     static constexpr int IDC_TAB_PLACE = 1096;
     static constexpr int IDR_TAB_MENU = 371;
-    enum Command : int { ID_NEW_TABLE = 372, ID_DELETE_TABLE = 373, ID_RENAME_TABLE = 374, ID_COPY_TABLE = 375 };
+    enum Command : int { ID_NEW_TABLE = 372, ID_DELETE_TABLE = 373, ID_RENAME_TABLE = 374, ID_COPY_TABLE = 381 };
 
     explicit CDrawingSetDlg(QWidget* parent = nullptr);
     ~CDrawingSetDlg() override;

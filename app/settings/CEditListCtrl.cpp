@@ -1,5 +1,8 @@
 #include "app/settings/CEditListCtrl.h"
 
+#include "app/shell/CommandTexts.h"
+#include "core/model/CResourceString.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -359,7 +362,8 @@ void CEditListCtrl::ShowMenuAt(int row, const QPoint& globalPos)
             {ID_MOVE_DOWN, u"下移", &CEditListCtrl::OnMoveDown},
         };
         for (const auto& command : commands) {
-            QAction* action = m_pMenu->addAction(QString::fromUtf16(command.text));
+            const CResourceString text(CommandTexts::kMenuTextBase + command.id, QString::fromUtf16(command.text));
+            QAction* action = m_pMenu->addAction(text.Text());
             action->setObjectName(QString::number(command.id));
             connect(action, &QAction::triggered, this, command.command);
         }

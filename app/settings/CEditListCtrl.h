@@ -42,7 +42,7 @@ public:
 
     static constexpr int IDC_EDIT = 337;
     static constexpr int IDR_MENU = 378;
-    enum Command : int { ID_INSERT_ITEM = 379, ID_DELETE_ITEM = 380, ID_MOVE_UP = 381, ID_MOVE_DOWN = 382 };
+    enum Command : int { ID_INSERT_ITEM = 379, ID_DELETE_ITEM = 380, ID_MOVE_UP = 382, ID_MOVE_DOWN = 383 };
     // The item data role holding a cell's image number in the image list.
     static constexpr int kImageRole = Qt::UserRole + 1;
 

@@ -223,10 +223,10 @@ TEST_F(EditList, TheMenuInsertsDeletesAndMovesFieldRows)
     // The first row does not move up, the last field row does not move below the empty row.
     const int lastField = grid->rowCount() - 2;
     RightClickCell(*grid, lastField, 1);
-    EXPECT_FALSE(grid->ContextMenu()->findChild<QAction*>("382")->isEnabled());
+    EXPECT_FALSE(grid->ContextMenu()->findChild<QAction*>(QString::number(CEditListCtrl::ID_MOVE_DOWN))->isEnabled());
     grid->ContextMenu()->hide();
     RightClickCell(*grid, 0, 1);
-    EXPECT_FALSE(grid->ContextMenu()->findChild<QAction*>("381")->isEnabled());
+    EXPECT_FALSE(grid->ContextMenu()->findChild<QAction*>(QString::number(CEditListCtrl::ID_MOVE_UP))->isEnabled());
     grid->ContextMenu()->hide();
 
     GridCommand(*grid, 3, CEditListCtrl::ID_DELETE_ITEM);
