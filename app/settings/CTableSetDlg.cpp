@@ -554,8 +554,8 @@ void CTableSetDlg::ToggleFieldFlag(int row, int column)
 
 void CTableSetDlg::CommitEditors()
 {
-    if (m_pGrid->m_bEditing)
-        OnChooserKillFocus();
+    // Whichever editor is open (scrolling may have cleared the editing flag of an open chooser).
+    OnChooserKillFocus();
     m_pGrid->EndEdit();
     m_pGrid->m_bEditing = false;
 }
