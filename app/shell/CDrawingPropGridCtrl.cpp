@@ -1,0 +1,143 @@
+#include "app/shell/CDrawingPropGridCtrl.h"
+
+#include "app/shell/DrawingPropValues.h"
+#include "app/shell/PaneHost.h"
+#include "app/shell/SheetSelectionInterface.h"
+#include "app/shell/UserPrompts.h"
+#include "core/config/CPredefineDrawingFormList.h"
+#include "core/config/CProportionList.h"
+#include "core/config/MainUserPreference.h"
+#include "core/model/CResourceString.h"
+#include "core/model/CSharedGlobals.h"
+#include "platform/LeadingNumber.h"
+
+namespace {
+
+struct PropertyRow {
+    int data;
+    int nameId;
+    const char16_t* name;
+    int descriptionId;
+    const char16_t* description;
+    PropertyGrid::Editing editing;
+};
+
+constexpr PropertyRow kRows[] = {
+    {CDrawingPropGridCtrl::PROP_FILE_NAME, 146, u"文件全名", 147, u"图纸文件的全路径名", PropertyGrid::Editing::ReadOnly},
+    {CDrawingPropGridCtrl::PROP_ORIGINAL_SHEET, 148, u"原始幅面", 149, u"图纸的原始图幅大小", PropertyGrid::Editing::ReadOnly},
+    {CDrawingPropGridCtrl::PROP_WIDTH, 151, u"图框宽度", 153, u"图框的宽度", PropertyGrid::Editing::ReadOnly},
+    {CDrawingPropGridCtrl::PROP_HEIGHT, 155, u"图框高度", 182, u"图框的高度", PropertyGrid::Editing::ReadOnly},
+    {CDrawingPropGridCtrl::PROP_SCALE, 183, u"绘图比例", 184, u"图纸的原始绘图比例", PropertyGrid::Editing::EditableList},
+    {CDrawingPropGridCtrl::PROP_OUTPUT_SHEET, 40719, u"输出幅面", 40720, u"图纸的打印输出幅面", PropertyGrid::Editing::FixedList},
+    {CDrawingPropGridCtrl::PROP_OUTPUT_SCALE, 40721, u"输出比例", 40722, u"图纸缩放打印比例", PropertyGrid::Editing::Text},
+};
+
+constexpr int kEditable[] = {CDrawingPropGridCtrl::PROP_SCALE, CDrawingPropGridCtrl::PROP_OUTPUT_SHEET,
+                             CDrawingPropGridCtrl::PROP_OUTPUT_SCALE};
+
+QString OneDecimal(double value)
+{
+    return value > 0.0 ? QString::number(value, 'f', 1) : QString();
+}
+
+// A frame length in the units system's unit: millimetres, or inches.
+QString Length(double millimetres)
+{
+    if (!(millimetres > 0.0))
+        return QString();
+    if (CSharedGlobals::IsInchUnits(CSharedGlobals::GetCurrentUnitsSystem()))
+        millimetres /= CSharedGlobals::kMillimetresPerInch;
+    return QString::number(millimetres, 'f', 1);
+}
+
+} // namespace
+
+CDrawingPropGridCtrl::CDrawingPropGridCtrl(QWidget* parent) : PropertyGrid(parent)
+{
+    setObjectName(QStringLiteral("DrawingPropGrid"));
+    for (const PropertyRow& row : kRows) {
+        const CResourceString name(row.nameId, QString::fromUtf16(row.name));
+        const CResourceString description(row.descriptionId, QString::fromUtf16(row.description));
+        AddProperty(-1, row.data, name.Text(), description.Text(), row.editing);
+        if (row.editing == Editing::ReadOnly)
+            SetItemEnabled(row.data, false);
+    }
+    FillOptions(CSharedGlobals::GetCurrentUnitsSystem());
+    SetDrawingPropValues(nullptr);
+    connect(this, &PropertyGrid::propertyChanged, this, &CDrawingPropGridCtrl::OnPropertyChanged);
+}
+
+void CDrawingPropGridCtrl::FillOptions(int unitsSystem)
+{
+    const bool inches = CSharedGlobals::IsInchUnits(unitsSystem);
+    QStringList scales;
+    for (const CDrawingProportion& proportion : MainUserPreference::m_cProportionList.Proportions())
+        if (proportion.Name.contains(inches ? QLatin1Char('=') : QLatin1Char(':')))
+            scales << proportion.Name;
+    SetOptions(PROP_SCALE, scales);
+    QStringList forms;
+    for (const CPredefineDrawingForm& form : MainUserPreference::m_cPredefineDrawingFormList.Forms())
+        if ((form.Unit == PAPER_INCH) == inches)
+            forms << form.Name;
+    SetOptions(PROP_OUTPUT_SHEET, forms);
+}
+
+void CDrawingPropGridCtrl::SetDrawingPropValues(const DrawingPropValues* values)
+{
+    if (!values) {
+        for (const int data : kEditable)
+            SetItemEnabled(data, false);
+        for (const PropertyRow& row : kRows)
+            SetValue(row.data, QString());
+        m_strShownScale.clear();
+        return;
+    }
+    for (const int data : kEditable)
+        SetItemEnabled(data, true);
+    const CResourceString various(40724, QStringLiteral("*多种*"));
+    const auto show = [&](int data, unsigned bits, const QString& text) {
+        SetValue(data, values->Has(bits) ? text : various.Text());
+    };
+    show(PROP_FILE_NAME, DrawingPropValues::MASK_FILE_NAME, values->fileName);
+    show(PROP_ORIGINAL_SHEET, DrawingPropValues::MASK_ORIGINAL_SHEET, values->originalSheet);
+    show(PROP_WIDTH, DrawingPropValues::MASK_WIDTH, Length(values->width));
+    show(PROP_HEIGHT, DrawingPropValues::MASK_HEIGHT, Length(values->height));
+    QString scale;
+    if (values->scalePaper > 0.0 && values->scaleDrawing > 0.0)
+        CSharedGlobals::ConvertScale2String(values->scalePaper, values->scaleDrawing, scale);
+    show(PROP_SCALE, DrawingPropValues::MASK_SCALE, scale);
+    show(PROP_OUTPUT_SHEET, DrawingPropValues::MASK_OUTPUT_SHEET, values->outputSheet);
+    show(PROP_OUTPUT_SCALE, DrawingPropValues::MASK_OUTPUT_SCALE, OneDecimal(values->outputScale));
+    m_strShownScale = Value(PROP_SCALE);
+}
+
+void CDrawingPropGridCtrl::OnPropertyChanged(int data, const QString& text)
+{
+    DrawingPropValues values;
+    switch (data) {
+    case PROP_SCALE:
+        if (CSharedGlobals::ParseProportion(text, values.scalePaper, values.scaleDrawing)) {
+            values.mask = DrawingPropValues::MASK_SCALE;
+        } else {
+            const CResourceString message(40723, QStringLiteral("比例格式输入错误"));
+            ShowMessage(message.Text(), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, this);
+            // Nothing changes: the scale shown goes back to what it was.
+            SetValue(PROP_SCALE, m_strShownScale);
+        }
+        break;
+    case PROP_OUTPUT_SHEET:
+        values.outputSheet = text;
+        values.mask = DrawingPropValues::MASK_OUTPUT_SHEET;
+        break;
+    case PROP_OUTPUT_SCALE:
+        values.outputScale = platform::LeadingDouble(text);
+        values.mask = DrawingPropValues::MASK_OUTPUT_SCALE;
+        break;
+    default:
+        break;
+    }
+    if (values.mask == 0 || !m_pHost)
+        return;
+    if (SheetSelectionInterface* view = m_pHost->ActivePrintView())
+        view->ApplyEditedProperties(values);
+}

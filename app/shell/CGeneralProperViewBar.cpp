@@ -1,0 +1,125 @@
+#include "app/shell/CGeneralProperViewBar.h"
+
+#include "app/shell/PaneFont.h"
+#include "app/shell/PropertyGrid.h"
+#include "core/config/CProportionList.h"
+#include "core/extraction/CTablePrototype.h"
+#include "core/model/CResourceString.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+struct GeneralRow {
+    int data;
+    int nameId;
+    const char16_t* name;
+    int descriptionId;
+    const char16_t* description;
+    PropertyGrid::Editing editing;
+};
+
+constexpr GeneralRow kGeneralRows[] = {
+    {CGeneralProperViewBar::PROP_FILE_NAME, 146, u"文件全名", 147, u"图纸文件的全路径名", PropertyGrid::Editing::ReadOnly},
+    {CGeneralProperViewBar::PROP_ORIGINAL_SHEET, 148, u"原始幅面", 149, u"图纸的原始图幅大小", PropertyGrid::Editing::ReadOnly},
+    {CGeneralProperViewBar::PROP_WIDTH, 151, u"图框宽度", 153, u"图框的宽度", PropertyGrid::Editing::ReadOnly},
+    {CGeneralProperViewBar::PROP_HEIGHT, 155, u"图框高度", 182, u"图框的高度", PropertyGrid::Editing::ReadOnly},
+    {CGeneralProperViewBar::PROP_SCALE, 183, u"绘图比例", 184, u"图纸的原始绘图比例", PropertyGrid::Editing::EditableList},
+};
+
+} // namespace
+
+CGeneralProperViewBar::CGeneralProperViewBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GeneralProperViewBar"));
+    m_pGrid = new PropertyGrid(this);
+    m_pGrid->setObjectName(QStringLiteral("NodePropGrid"));
+    m_pGrid->setFont(PaneFont::Font());
+    const CResourceString general(180, QStringLiteral("基本属性"));
+    m_pGrid->AddGroup(GROUP_GENERAL, general.Text());
+    for (const GeneralRow& row : kGeneralRows) {
+        const CResourceString name(row.nameId, QString::fromUtf16(row.name));
+        const CResourceString description(row.descriptionId, QString::fromUtf16(row.description));
+        m_pGrid->AddProperty(GROUP_GENERAL, row.data, name.Text(), description.Text(), row.editing);
+        if (row.editing == PropertyGrid::Editing::ReadOnly)
+            m_pGrid->SetItemEnabled(row.data, false);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pGrid);
+    setFocusProxy(m_pGrid);
+}
+
+void CGeneralProperViewBar::FillFieldOptions(const PaneKey& projectKey, const CProportionList* proportions,
+                                             int unitsSystem)
+{
+    if (!proportions) {
+        m_projectKey = PaneKey();
+        return;
+    }
+    if (projectKey == m_projectKey)
+        return;
+    m_projectKey = projectKey;
+    const QChar kind = unitsSystem != 0 ? QLatin1Char(':') : QLatin1Char('=');
+    QStringList names;
+    for (const CDrawingProportion& proportion : proportions->Proportions())
+        if (proportion.Name.contains(kind))
+            names << proportion.Name;
+    m_pGrid->SetOptions(PROP_SCALE, names);
+}
+
+void CGeneralProperViewBar::ShowTitleProperties(const CTablePrototype* prototype, const PaneKey& key)
+{
+    if (key == m_titleKey)
+        return;
+    m_titleKey = prototype ? key : PaneKey();
+    m_pGrid->RemoveItem(GROUP_TITLE);
+    if (!prototype)
+        return;
+    const CResourceString title(181, QStringLiteral("标题属性"));
+    m_pGrid->AddGroup(GROUP_TITLE, title.Text());
+    for (int i = 0; i < prototype->GetSize(); ++i) {
+        const CDrawingInfoField& field = prototype->GetAt(i);
+        const QString name = field.Label.isEmpty() ? field.Name : field.Label;
+        m_pGrid->AddProperty(GROUP_TITLE, PROP_TITLE_FIRST + i, name, QString(), PropertyGrid::Editing::ReadOnly);
+        m_pGrid->SetItemEnabled(PROP_TITLE_FIRST + i, false);
+    }
+}
+
+void CGeneralProperViewBar::SetGeneralValues(const std::vector<platform::Variant>* values)
+{
+    SetGroupValues(GROUP_GENERAL, values);
+}
+
+void CGeneralProperViewBar::SetTitleValues(const std::vector<platform::Variant>* values)
+{
+    SetGroupValues(GROUP_TITLE, values);
+}
+
+void CGeneralProperViewBar::SetGroupValues(int group, const std::vector<platform::Variant>* values)
+{
+    const std::vector<int> items = m_pGrid->Children(group);
+    const bool none = !values || values->empty();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (none)
+            m_pGrid->SetValue(items[i], QString());
+        else if (i < values->size())
+            m_pGrid->SetValue(items[i], (*values)[i].ToString());
+    }
+}
+
+void CGeneralProperViewBar::ClearProperties()
+{
+    SetGeneralValues(nullptr);
+    m_pGrid->RemoveItem(GROUP_TITLE);
+    m_titleKey = PaneKey();
+    m_projectKey = PaneKey();
+}
+
+bool CGeneralProperViewBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        m_pGrid->setFont(PaneFont::Font());
+    return QWidget::event(event);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The node-properties pane "节点属性": the general properties (file, original sheet, frame size,
+// drawing scale) and the title-block fields of the drawing behind the row selected in the
+// product-structure or summary-BOM view. The views fill it; it remembers what it was built for
+// (PaneKey) so that switching back to the same view does not build it again.
+#include "app/shell/PaneKey.h"
+#include "platform/Variant.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class CProportionList;
+class CTablePrototype;
+class PropertyGrid;
+
+class CGeneralProperViewBar : public QWidget {
+    Q_OBJECT
+public:
+    // Item numbers of the grid.
+    enum : int {
+        GROUP_GENERAL = 10,
+        PROP_FILE_NAME = 11,
+        PROP_ORIGINAL_SHEET = 12,
+        PROP_WIDTH = 13,
+        PROP_HEIGHT = 14,
+        PROP_SCALE = 15,
+        GROUP_TITLE = 20,
+        // The title-block field i is item PROP_TITLE_FIRST + i.
+        PROP_TITLE_FIRST = 21,
+    };
+
+    explicit CGeneralProperViewBar(QWidget* parent = nullptr);
+
+    // The drawing scale offers the scales of the project's list: metric ones (":") for a nonzero
+    // units system, inch ones ("=") for 0. Nothing happens for the key of the previous call; a
+    // null list forgets the key.
+    void FillFieldOptions(const PaneKey& projectKey, const CProportionList* proportions, int unitsSystem);
+    // Builds the title group "标题属性" again for the prototype: one read-only item per field,
+    // named by its label (its name when the label is empty). Nothing happens for the key of the
+    // previous call; a null prototype leaves no title group (and the null key).
+    void ShowTitleProperties(const CTablePrototype* prototype, const PaneKey& key);
+    // The values, in item order, into the general or the title group; items beyond the values
+    // keep theirs; null or no values empty every item of the group.
+    void SetGeneralValues(const std::vector<platform::Variant>* values);
+    void SetTitleValues(const std::vector<platform::Variant>* values);
+    // Forgets everything shown: the project it belonged to is going away.
+    void ClearProperties();
+
+    PropertyGrid* Grid() const { return m_pGrid; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void SetGroupValues(int group, const std::vector<platform::Variant>* values);
+
+    PropertyGrid* m_pGrid = nullptr;
+    PaneKey m_projectKey;
+    PaneKey m_titleKey;
+};
