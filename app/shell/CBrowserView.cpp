@@ -115,7 +115,8 @@ void CBrowserView::PaintBand(QPainter& painter)
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawRect(QRect(m_ptAnchor, m_ptLast).normalized());
+    // Through the two points themselves (a stroked rectangle covers one pixel more).
+    painter.drawRect(QRect(m_ptAnchor, m_ptLast).normalized().adjusted(0, 0, -1, -1));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
