@@ -22,7 +22,7 @@ CQuorelTableViewBar::CQuorelTableViewBar(QWidget* parent) : QWidget(parent)
     m_pList->setRootIsDecorated(false);
     m_pList->setUniformRowHeights(true);
     m_pList->setColumnCount(0);
-    m_pList->header()->setStretchLastSection(false);
+    m_pList->header()->setStretchLastSection(true);
     m_pList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     const QFont font = PaneFont::Font();
@@ -120,6 +120,7 @@ void CQuorelTableViewBar::ShowColumns(bool rebuild)
     for (int i = 0; i < titles.size(); ++i)
         m_pList->headerItem()->setTextAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
     const std::vector<int> widths = ColumnWidths(m_pList->viewport()->width(), static_cast<int>(titles.size()));
+
     for (std::size_t i = 0; i < widths.size(); ++i)
         m_pList->setColumnWidth(static_cast<int>(i), widths[i]);
 }
