@@ -3,6 +3,7 @@
 #include "app/shell/CBrowserView.h"
 #include "app/shell/PaneHost.h"
 #include "app/shell/PaneIcons.h"
+#include "core/model/CDrawingWindow.h"
 #include "core/model/CResourceString.h"
 
 #include <QAction>
@@ -73,6 +74,14 @@ void CDrawingBrowserBar::ForgetDrawingWindow(const CDrawingWindow* window)
 {
     if (m_pView)
         m_pView->Renderer().ForgetWindow(window);
+    UpdateCommandStates();
+}
+
+void CDrawingBrowserBar::ForgetProject(const CQuorelProject* project)
+{
+    if (m_pView && project)
+        m_pView->Renderer().ForgetWindows(
+            [project](const CDrawingWindow& window) { return window.RegisteredProject() == project; });
     UpdateCommandStates();
 }
 

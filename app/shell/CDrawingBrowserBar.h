@@ -3,17 +3,21 @@
 // the browser view, which shows one drawing window as a picture drawn off the user interface
 // thread. The product-structure view asks it to show the design drawing of its selected row;
 // the pane also shows that drawing by itself when it becomes visible.
+#include "app/shell/DrawingPreviewPane.h"
+
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class CBrowserView;
 class CDrawingWindow;
+class CQuorelProject;
 class PaneHost;
 class QAction;
 class QToolBar;
 
-class CDrawingBrowserBar : public QWidget {
+class CDrawingBrowserBar : public QWidget, public DrawingPreviewPane {
     Q_OBJECT
 public:
     // Commands of the toolbar.
@@ -30,11 +34,13 @@ public:
 
     // Shows the window fitted into the view (null: an empty view): true when the pane has its
     // view.
-    bool PreviewDrawingWindow(CDrawingWindow* window);
+    bool PreviewDrawingWindow(CDrawingWindow* window) override;
     // Stops the renderer: a drawing in progress is cancelled and waited for.
-    void StopPreview();
+    void StopPreview() override;
     // The window is about to be deleted: the preview lets go of it.
     void ForgetDrawingWindow(const CDrawingWindow* window);
+    // The windows of a project that is going away: the preview lets go of every one of them.
+    void ForgetProject(const CQuorelProject* project);
 
     CBrowserView* View() const { return m_pView; }
     QToolBar* ToolBar() const { return m_pToolBar; }

@@ -115,17 +115,24 @@ void CDrawingPreviewRenderer::Stop()
 
 void CDrawingPreviewRenderer::ForgetWindow(const CDrawingWindow* window)
 {
-    if (!window)
-        return;
-    const bool shown = m_requests.Current().window == window || m_requests.Requested().window == window;
+    if (window)
+        ForgetWindows([window](const CDrawingWindow& candidate) { return &candidate == window; });
+}
+
+void CDrawingPreviewRenderer::ForgetWindows(const std::function<bool(const CDrawingWindow&)>& picked)
+{
+    const auto isPicked = [&picked](const CDrawingWindow* window) { return window && picked(*window); };
+    const bool shown = isPicked(m_requests.Current().window) || isPicked(m_requests.Requested().window);
     {
         std::unique_lock lock(m_csState);
-        if (m_pending && m_pending->picture.window == window)
+        if (m_pending && isPicked(m_pending->picture.window))
             m_pending.reset();
-        if (m_pDrawing == window) {
+        // The window being drawn is only read, under the lock, while the thread draws it.
+        if (isPicked(m_pDrawing)) {
             if (m_nState == STATE_DRAWING)
                 m_nState = STATE_CANCEL;
-            m_cvIdle.wait(lock, [this, window] { return m_pDrawing != window; });
+            const CDrawingWindow* drawing = m_pDrawing;
+            m_cvIdle.wait(lock, [this, drawing] { return m_pDrawing != drawing; });
         }
     }
     if (shown)

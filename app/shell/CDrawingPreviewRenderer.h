@@ -18,6 +18,7 @@
 #include <QPoint>
 
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,8 @@ public:
     // The window is about to be deleted: a drawing of it is cancelled and waited for, and it is
     // forgotten when it is shown or requested.
     void ForgetWindow(const CDrawingWindow* window);
+    // The same for every window that the test picks (the windows of a project going away).
+    void ForgetWindows(const std::function<bool(const CDrawingWindow&)>& picked);
 
     CDrawingWindow* CurrentWindow() const { return m_requests.Current().window; }
     const PreviewRequests& Requests() const { return m_requests; }

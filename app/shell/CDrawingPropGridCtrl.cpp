@@ -92,6 +92,7 @@ void CDrawingPropGridCtrl::SetDrawingPropValues(const DrawingPropValues* values)
         m_strShownScale.clear();
         return;
     }
+    FillOptions(CSharedGlobals::GetCurrentUnitsSystem());
     for (const int data : kEditable)
         SetItemEnabled(data, true);
     const CResourceString various(40724, QStringLiteral("*多种*"));

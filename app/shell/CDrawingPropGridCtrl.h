@@ -38,7 +38,7 @@ public:
     void OnPropertyChanged(int data, const QString& text);
 
     // The options of the scale and output sheet properties, from the user's lists for the units
-    // system.
+    // system. Taken again whenever values are shown, as the current units may have changed.
     void FillOptions(int unitsSystem);
 
 private:

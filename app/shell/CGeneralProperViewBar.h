@@ -3,6 +3,7 @@
 // drawing scale) and the title-block fields of the drawing behind the row selected in the
 // product-structure or summary-BOM view. The views fill it; it remembers what it was built for
 // (PaneKey) so that switching back to the same view does not build it again.
+#include "app/shell/GeneralPropertiesPane.h"
 #include "app/shell/PaneKey.h"
 #include "platform/Variant.h"
 
@@ -14,7 +15,7 @@ class CProportionList;
 class CTablePrototype;
 class PropertyGrid;
 
-class CGeneralProperViewBar : public QWidget {
+class CGeneralProperViewBar : public QWidget, public GeneralPropertiesPane {
     Q_OBJECT
 public:
     // Item numbers of the grid.
@@ -45,7 +46,7 @@ public:
     void SetGeneralValues(const std::vector<platform::Variant>* values);
     void SetTitleValues(const std::vector<platform::Variant>* values);
     // Forgets everything shown: the project it belonged to is going away.
-    void ClearProperties();
+    void ClearProperties() override;
 
     PropertyGrid* Grid() const { return m_pGrid; }
 

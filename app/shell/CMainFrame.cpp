@@ -3,6 +3,11 @@
 #include "app/shell/BasicSheetView.h"
 #include "app/shell/BasicStructureView.h"
 #include "app/shell/CChildFrame.h"
+#include "app/shell/CDrawingBrowserBar.h"
+#include "app/shell/CDrawingView.h"
+#include "app/shell/CGeneralProperViewBar.h"
+#include "app/shell/CPropertiesWnd.h"
+#include "app/shell/CQuorelTableViewBar.h"
 #include "app/shell/CDelvanTask.h"
 #include "app/shell/CMultiProgressBarDlg.h"
 #include "app/shell/CMyDelvanContex.h"
@@ -17,6 +22,7 @@
 #include "app/shell/DrawingPreviewPane.h"
 #include "app/shell/GeneralPropertiesPane.h"
 #include "app/shell/MainFrameMenus.h"
+#include "app/shell/MainFramePaneHost.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/ProjectPackagingCommand.h"
 #include "app/shell/SheetViewInterface.h"
@@ -305,6 +311,19 @@ void CMainFrame::CreatePanes()
     for (DockPane* pane : {static_cast<DockPane*>(m_pOutput), browser, node, information, list, properties})
         m_panes[pane->Id()] = pane;
 
+    m_pPaneHost = std::make_unique<MainFramePaneHost>(*this);
+    auto* browserBar = new CDrawingBrowserBar;
+    browserBar->SetHost(m_pPaneHost.get());
+    browser->SetContent(browserBar);
+    node->SetContent(new CGeneralProperViewBar);
+    information->SetContent(new CQuorelTableViewBar);
+    auto* drawingList = new CDrawingView;
+    drawingList->SetHost(m_pPaneHost.get());
+    list->SetContent(drawingList);
+    auto* drawingProperties = new CPropertiesWnd;
+    drawingProperties->SetHost(m_pPaneHost.get());
+    properties->SetContent(drawingProperties);
+
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutput);
     addDockWidget(Qt::RightDockWidgetArea, browser);
     tabifyDockWidget(browser, node);
@@ -356,6 +375,41 @@ DockPane* CMainFrame::Pane(int id) const
 {
     const auto it = m_panes.find(id);
     return it == m_panes.end() ? nullptr : it->second;
+}
+
+namespace {
+
+template <class Contents>
+Contents* PaneContents(const DockPane* pane)
+{
+    return pane ? dynamic_cast<Contents*>(pane->Control()) : nullptr;
+}
+
+} // namespace
+
+CDrawingView* CMainFrame::DrawingListPane() const
+{
+    return PaneContents<CDrawingView>(Pane(PANE_DRAWING_LIST));
+}
+
+CPropertiesWnd* CMainFrame::DrawingPropertiesPane() const
+{
+    return PaneContents<CPropertiesWnd>(Pane(PANE_DRAWING_PROPERTIES));
+}
+
+CDrawingBrowserBar* CMainFrame::BrowserPane() const
+{
+    return PaneContents<CDrawingBrowserBar>(Pane(PANE_BROWSER));
+}
+
+CGeneralProperViewBar* CMainFrame::NodePropertiesPane() const
+{
+    return PaneContents<CGeneralProperViewBar>(Pane(PANE_NODE_PROPERTIES));
+}
+
+CQuorelTableViewBar* CMainFrame::InformationPane() const
+{
+    return PaneContents<CQuorelTableViewBar>(Pane(PANE_INFORMATION));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -630,6 +684,9 @@ void CMainFrame::OnChangeActiveTab()
 void CMainFrame::OnDocumentRemoved(Document* document)
 {
     m_savedAlignModes.erase(static_cast<const CQuorelDelvanDoc*>(document));
+    // The preview lets go of the project's windows before they go.
+    if (auto* project = qobject_cast<CQuorelDelvanDoc*>(document); project && BrowserPane())
+        BrowserPane()->ForgetProject(&project->GetProject());
     if (CChildFrame* child = ChildOf(document))
         child->Release();
     // The project last active before becomes the active one.

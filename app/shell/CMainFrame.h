@@ -30,6 +30,11 @@
 #include <vector>
 
 class CChildFrame;
+class CDrawingBrowserBar;
+class CDrawingView;
+class CGeneralProperViewBar;
+class CPropertiesWnd;
+class CQuorelTableViewBar;
 class CDrawingWindow;
 class CInfoDelvanProject;
 class COutputWnd;
@@ -38,6 +43,7 @@ class CQuorelDelvanDoc;
 class Document;
 class DockPane;
 class DocumentView;
+class MainFramePaneHost;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -153,6 +159,13 @@ public:
     void SetSheetViewFactory(SheetViewFactory factory);
     void SetPrinterSettingsFiller(PrinterSettingsFiller filler) { m_fnFillPrinterSettings = std::move(filler); }
     DockPane* Pane(int id) const;
+    // The contents of the panes: the drawing list and drawing properties of the print mode, the
+    // browser, node properties and information of the normal mode.
+    CDrawingView* DrawingListPane() const;
+    CPropertiesWnd* DrawingPropertiesPane() const;
+    CDrawingBrowserBar* BrowserPane() const;
+    CGeneralProperViewBar* NodePropertiesPane() const;
+    CQuorelTableViewBar* InformationPane() const;
     COutputWnd* OutputPane() const { return m_pOutput; }
     QToolBar* MainToolBar() const { return m_pMainToolBar; }
     QToolBar* PrintToolBar() const { return m_pPrintToolBar; }
@@ -230,6 +243,8 @@ private:
     QLabel* m_pStatusText = nullptr;
     QProgressBar* m_pStatusProgress = nullptr;
     std::map<int, DockPane*> m_panes;
+    // What the panes ask of the frame; they live as long as the frame's window.
+    std::unique_ptr<MainFramePaneHost> m_pPaneHost;
     COutputWnd* m_pOutput = nullptr;
     SheetViewFactory m_fnMakeSheetView;
     PrinterSettingsFiller m_fnFillPrinterSettings;

@@ -16,4 +16,7 @@ public:
     // The design drawing windows of the rows whose check cell is checked, in row order (what the
     // print mode puts on the sheet list).
     virtual std::vector<CDrawingWindow*> CheckedDesignWindows() const { return {}; }
+    // The design drawing window of the selected row (what the browser pane shows); null when the
+    // row has none.
+    virtual CDrawingWindow* GetSelectedDrawingWindow() const { return nullptr; }
 };

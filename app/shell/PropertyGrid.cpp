@@ -47,9 +47,12 @@ public:
         case PropertyGrid::Editing::EditableList:
         case PropertyGrid::Editing::FixedList: {
             auto* combo = new QComboBox(parent);
-            combo->setEditable(EditingOf(index) == PropertyGrid::Editing::EditableList);
+            const bool editable = EditingOf(index) == PropertyGrid::Editing::EditableList;
+            combo->setEditable(editable);
             combo->addItems(options);
-            // A choice from the list is taken at once.
+            // A choice from a fixed list is taken at once; a typed text when the user leaves it.
+            if (editable)
+                return combo;
             QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
                 auto* self = const_cast<ValueDelegate*>(this);
                 emit self->commitData(combo);
@@ -110,9 +113,9 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent)
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                              | QAbstractItemView::EditKeyPressed);
-    m_pTree->header()->setStretchLastSection(true);
-    m_pTree->header()->setSectionResizeMode(kNameColumn, QHeaderView::Interactive);
-    m_pTree->setColumnWidth(kNameColumn, 100);
+    // Names and values share the width; long values are cut, their whole text is the tip.
+    m_pTree->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_pTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTree->setItemDelegate(new ValueDelegate(*this, *m_pTree));
 
     m_pDescription = new QLabel(this);

@@ -39,9 +39,11 @@ protected:
         doc = std::make_unique<PaneTestDoc>();
         view = std::make_unique<FakeSheetView>(*doc);
         host.printView = view.get();
-        pane.SetHost(&host);
-        pane.resize(300, 360);
-        pane.show();
+        // Made once the user's lists are read, as the program makes it.
+        pane = std::make_unique<CPropertiesWnd>();
+        pane->SetHost(&host);
+        pane->resize(300, 360);
+        pane->show();
         windows = AddDrawing(*doc, QStringLiteral("/work/drawings/assembly.dwg"),
                              {{420, 297, QStringLiteral("A")}, {420, 250, QStringLiteral("B")}, {420, 297, QStringLiteral("C")}});
     }
@@ -51,7 +53,7 @@ protected:
         PaneTest::TearDown();
     }
 
-    Grid& grid() { return *pane.Grid(); }
+    Grid& grid() { return *pane->Grid(); }
 
     void Show(const std::vector<CDrawingWindow*>& selection)
     {
@@ -85,7 +87,7 @@ protected:
     std::unique_ptr<PaneTestDoc> doc;
     std::unique_ptr<FakeSheetView> view;
     FakePaneHost host;
-    CPropertiesWnd pane;
+    std::unique_ptr<CPropertiesWnd> pane;
     std::vector<CDrawingWindow*> windows;
 };
 
@@ -151,18 +153,23 @@ TEST_F(DrawingPropertiesTest, NumbersFollowTheUnitsAndEmptyForNothing)
 
 TEST_F(DrawingPropertiesTest, OptionsFollowTheUnitsSystem)
 {
-    grid().FillOptions(1);
+    Show({windows[0]});
     const QStringList metricScales = grid().Options(Grid::PROP_SCALE);
     const QStringList metricForms = grid().Options(Grid::PROP_OUTPUT_SHEET);
     ASSERT_FALSE(metricScales.isEmpty());
     EXPECT_TRUE(metricScales.contains(QStringLiteral("1:2")));
     EXPECT_TRUE(metricForms.contains(QStringLiteral("ISO A0")));
     EXPECT_FALSE(metricForms.join(QString()).contains(QStringLiteral("ANSI")));
-    grid().FillOptions(0);
+    // The current print settings in inches: inch scales and inch forms.
+    CPrintSettingConfig inches;
+    inches.UnitsSystem = 0;
+    CSharedGlobals::SetCurrentPrintConfig(&inches);
+    Show({windows[0]});
+    EXPECT_FALSE(grid().Options(Grid::PROP_SCALE).isEmpty());
     for (const QString& scale : grid().Options(Grid::PROP_SCALE))
         EXPECT_TRUE(scale.contains(QLatin1Char('='))) << scale.toStdString();
-    EXPECT_FALSE(grid().Options(Grid::PROP_SCALE).isEmpty());
     EXPECT_TRUE(grid().Options(Grid::PROP_OUTPUT_SHEET).join(QString()).contains(QStringLiteral("ANSI")));
+    EXPECT_FALSE(grid().Options(Grid::PROP_OUTPUT_SHEET).contains(QStringLiteral("ISO A0")));
 }
 
 TEST_F(DrawingPropertiesTest, EditsGoToTheSheetView)

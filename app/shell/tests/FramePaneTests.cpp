@@ -1,0 +1,109 @@
+// The panes in the real main frame: each dock place holds its pane, the frame's preview shows a
+// sample sheet in the browser, the busy test and the stop command stop the renderer, a project
+// that closes takes its windows out of the preview, and the print mode shows the drawing list.
+#include "app/shell/CBrowserView.h"
+#include "app/shell/CDrawingBrowserBar.h"
+#include "app/shell/CDrawingView.h"
+#include "app/shell/CGeneralProperViewBar.h"
+#include "app/shell/CPropertiesWnd.h"
+#include "app/shell/CQuorelTableViewBar.h"
+#include "app/shell/CViewTree.h"
+#include "app/shell/CommandIds.h"
+#include "app/shell/DockPane.h"
+#include "app/shell/tests/FrameTestSupport.h"
+#include "app/testing/SampleDrawings.h"
+#include "core/model/CDrawingWindow.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QTest>
+
+using namespace frametest;
+
+namespace {
+
+class FramePaneTest : public FrameTest {
+protected:
+    CDrawingWindow* AddAssembly()
+    {
+        QString error;
+        const QString path = SampleDrawings::Gb(platform::testing::SharedDataDir()).first();
+        EXPECT_TRUE(SampleDrawings::AddTo(*Doc(), path, &error)) << error.toStdString();
+        const auto& windows = Doc()->GetProject().m_cDrawingWindows;
+        return windows.empty() ? nullptr : windows.front().get();
+    }
+    CDrawingPreviewRenderer& Renderer() { return Frame().BrowserPane()->View()->Renderer(); }
+};
+
+TEST_F(FramePaneTest, EveryDockPlaceHoldsItsPane)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    EXPECT_TRUE(frame.BrowserPane());
+    EXPECT_TRUE(frame.NodePropertiesPane());
+    EXPECT_TRUE(frame.InformationPane());
+    EXPECT_TRUE(frame.DrawingListPane());
+    EXPECT_TRUE(frame.DrawingPropertiesPane());
+    EXPECT_EQ(frame.Pane(CMainFrame::PANE_BROWSER)->Control(), frame.BrowserPane());
+    // The drawing list starts with the root of its page list.
+    EXPECT_EQ(frame.DrawingListPane()->Tree()->topLevelItem(0)->text(0), QStringLiteral("页面清单"));
+}
+
+TEST_F(FramePaneTest, TheFramesPreviewShowsASheetAndLetsGoWhenBusyOrClosed)
+{
+    QD_REQUIRE_SHARED_DATA();
+    Start();
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CDrawingWindow* window = AddAssembly();
+    ASSERT_TRUE(window);
+
+    ASSERT_TRUE(frame.PreviewDrawingWindow(window));
+    ASSERT_TRUE(RunUntil([this] { return Renderer().IsReady(); }, 10000));
+    EXPECT_EQ(Renderer().CurrentWindow(), window);
+    SaveScreenshot(frame, QStringLiteral("main-frame-preview.png"));
+
+    // The busy test before a command that changes the project stops the preview.
+    EXPECT_TRUE(frame.CheckNotBusy());
+    EXPECT_EQ(Renderer().CurrentWindow(), nullptr);
+    EXPECT_TRUE(Renderer().IsIdle());
+
+    // So does the stop command, and closing the project takes its windows out of the preview.
+    frame.PreviewDrawingWindow(window);
+    EXPECT_EQ(Renderer().CurrentWindow(), window);
+    Action(ID_STOP_PREVIEW)->trigger();
+    EXPECT_EQ(Renderer().CurrentWindow(), nullptr);
+    frame.PreviewDrawingWindow(window);
+    prompts.buttonAnswers.push_back(QMessageBox::No);
+    ASSERT_TRUE(m_app->Documents()->CloseDocument(Doc()));
+    EXPECT_EQ(Renderer().CurrentWindow(), nullptr);
+    EXPECT_TRUE(RunUntil([this] { return Renderer().IsIdle(); }, 10000));
+
+    // A hidden browser pane previews nothing.
+    frame.Pane(CMainFrame::PANE_BROWSER)->hide();
+    EXPECT_FALSE(frame.PreviewDrawingWindow(nullptr));
+}
+
+TEST_F(FramePaneTest, ThePrintModeShowsTheDrawingListAndProperties)
+{
+    QD_REQUIRE_SHARED_DATA();
+    Start();
+    CMainFrame& frame = Frame();
+    frame.show();
+    CDrawingWindow* window = AddAssembly();
+    ASSERT_TRUE(window);
+    Action(ID_BATCH_PDF)->trigger();
+    ASSERT_TRUE(frame.IsPrintModeShown());
+    Doc()->m_cSheetList = {window};
+    Doc()->m_cSelection = {window};
+    frame.DrawingListPane()->OnCommand(CDrawingView::ID_LIST_BY_FORMAT);
+    frame.DrawingListPane()->FillTree(Doc());
+    EXPECT_TRUE(frame.DrawingListPane()->isVisible());
+    EXPECT_TRUE(CViewTree::IsChecked(frame.DrawingListPane()->Tree()->topLevelItem(0)->child(0)->child(0)));
+    EXPECT_TRUE(frame.DrawingPropertiesPane()->isVisible());
+    SaveScreenshot(frame, QStringLiteral("main-frame-print-panes.png"));
+    Doc()->m_cSheetList.clear();
+    Doc()->m_cSelection.clear();
+}
+
+} // namespace
