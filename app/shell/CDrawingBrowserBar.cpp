@@ -14,6 +14,8 @@
 CDrawingBrowserBar::CDrawingBrowserBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawingBrowserBar"));
+    // The pane offers no context menu of its own (not the main window's either).
+    setContextMenuPolicy(Qt::PreventContextMenu);
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setObjectName(QStringLiteral("BrowserToolBar"));
     m_pToolBar->setIconSize(QSize(16, 15));

@@ -273,10 +273,13 @@ void CViewTree::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = QPersistentModelIndex();
     if (event->button() != Qt::LeftButton || !pressed || pressed != item || IsChecked(item) == m_bPressedChecked)
         return;
+    // The sheet view may fill the tree again meanwhile: the item is found again afterwards.
+    const QPersistentModelIndex index(indexFromItem(item));
     m_bUserAction = true;
     CheckItemAndSelect(item, IsChecked(item));
     m_bUserAction = false;
-    setCurrentItem(item);
+    if (index.isValid())
+        setCurrentItem(itemFromIndex(index));
 }
 
 void CViewTree::mouseDoubleClickEvent(QMouseEvent* event)
@@ -284,10 +287,12 @@ void CViewTree::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(point);
     if (event->button() == Qt::LeftButton && item && OnCheckBox(point)) {
+        const QPersistentModelIndex index(indexFromItem(item));
         m_bUserAction = true;
         CheckItemAndSelect(item, !IsChecked(item));
         m_bUserAction = false;
-        setCurrentItem(item);
+        if (index.isValid())
+            setCurrentItem(itemFromIndex(index));
         m_bSwallowRelease = true;
         event->accept();
         return;
