@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CDrawingBrowserBar::CDrawingBrowserBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawingBrowserBar"));
@@ -76,6 +78,15 @@ void CDrawingBrowserBar::ForgetDrawingWindow(const CDrawingWindow* window)
 {
     if (m_pView)
         m_pView->Renderer().ForgetWindow(window);
+    UpdateCommandStates();
+}
+
+void CDrawingBrowserBar::ForgetDrawingWindows(const std::vector<CDrawingWindow*>& windows)
+{
+    if (m_pView && !windows.empty())
+        m_pView->Renderer().ForgetWindows([&windows](const CDrawingWindow& window) {
+            return std::find(windows.begin(), windows.end(), &window) != windows.end();
+        });
     UpdateCommandStates();
 }
 

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <map>
 
 class CBrowserView;
@@ -39,6 +38,7 @@ public:
     void StopPreview() override;
     // The window is about to be deleted: the preview lets go of it.
     void ForgetDrawingWindow(const CDrawingWindow* window);
+    void ForgetDrawingWindows(const std::vector<CDrawingWindow*>& windows) override;
     // The windows of a project that is going away: the preview lets go of every one of them.
     void ForgetProject(const CQuorelProject* project);
 

@@ -1,9 +1,9 @@
 #include "app/shell/CDrawingPropGridCtrl.h"
 
-#include "app/shell/DrawingPropValues.h"
 #include "app/shell/PaneHost.h"
 #include "app/shell/SheetSelectionInterface.h"
 #include "app/shell/UserPrompts.h"
+#include "app/views/DrawingPropValues.h"
 #include "core/config/CPredefineDrawingFormList.h"
 #include "core/config/CProportionList.h"
 #include "core/config/MainUserPreference.h"
@@ -97,18 +97,18 @@ void CDrawingPropGridCtrl::SetDrawingPropValues(const DrawingPropValues* values)
         SetItemEnabled(data, true);
     const CResourceString various(40724, QStringLiteral("*多种*"));
     const auto show = [&](int data, unsigned bits, const QString& text) {
-        SetValue(data, values->Has(bits) ? text : various.Text());
+        SetValue(data, (values->mask & bits) == bits ? text : various.Text());
     };
-    show(PROP_FILE_NAME, DrawingPropValues::MASK_FILE_NAME, values->fileName);
-    show(PROP_ORIGINAL_SHEET, DrawingPropValues::MASK_ORIGINAL_SHEET, values->originalSheet);
-    show(PROP_WIDTH, DrawingPropValues::MASK_WIDTH, Length(values->width));
-    show(PROP_HEIGHT, DrawingPropValues::MASK_HEIGHT, Length(values->height));
+    show(PROP_FILE_NAME, DrawingPropValues::FileName, values->fileName);
+    show(PROP_ORIGINAL_SHEET, DrawingPropValues::OriginalSheet, values->originalSheet);
+    show(PROP_WIDTH, DrawingPropValues::Width, Length(values->width));
+    show(PROP_HEIGHT, DrawingPropValues::Height, Length(values->height));
     QString scale;
     if (values->scalePaper > 0.0 && values->scaleDrawing > 0.0)
         CSharedGlobals::ConvertScale2String(values->scalePaper, values->scaleDrawing, scale);
-    show(PROP_SCALE, DrawingPropValues::MASK_SCALE, scale);
-    show(PROP_OUTPUT_SHEET, DrawingPropValues::MASK_OUTPUT_SHEET, values->outputSheet);
-    show(PROP_OUTPUT_SCALE, DrawingPropValues::MASK_OUTPUT_SCALE, OneDecimal(values->outputScale));
+    show(PROP_SCALE, DrawingPropValues::Scale, scale);
+    show(PROP_OUTPUT_SHEET, DrawingPropValues::OutputSheet, values->outputSheet);
+    show(PROP_OUTPUT_SCALE, DrawingPropValues::OutputScale, OneDecimal(values->outputScale));
     m_strShownScale = Value(PROP_SCALE);
 }
 
@@ -118,7 +118,7 @@ void CDrawingPropGridCtrl::OnPropertyChanged(int data, const QString& text)
     switch (data) {
     case PROP_SCALE:
         if (CSharedGlobals::ParseProportion(text, values.scalePaper, values.scaleDrawing)) {
-            values.mask = DrawingPropValues::MASK_SCALE;
+            values.mask = DrawingPropValues::Scale;
         } else {
             const CResourceString message(40723, QStringLiteral("比例格式输入错误"));
             ShowMessage(message.Text(), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, this);
@@ -128,11 +128,11 @@ void CDrawingPropGridCtrl::OnPropertyChanged(int data, const QString& text)
         break;
     case PROP_OUTPUT_SHEET:
         values.outputSheet = text;
-        values.mask = DrawingPropValues::MASK_OUTPUT_SHEET;
+        values.mask = DrawingPropValues::OutputSheet;
         break;
     case PROP_OUTPUT_SCALE:
         values.outputScale = platform::LeadingDouble(text);
-        values.mask = DrawingPropValues::MASK_OUTPUT_SCALE;
+        values.mask = DrawingPropValues::OutputScale;
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "app/shell/PaneHost.h"
 #include "app/shell/PaneIcons.h"
 #include "app/shell/SheetSelectionInterface.h"
+#include "app/views/CPrintSheet.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingDoc.h"
@@ -283,10 +284,9 @@ QString CDrawingView::PaperText(const CQuorelDelvanDoc& doc, int paperIndex) con
 
 void CDrawingView::FillPageList(CQuorelDelvanDoc& doc, QTreeWidgetItem* root)
 {
-    const std::vector<OutputPage> pages = m_fnPages ? m_fnPages(doc) : std::vector<OutputPage>();
     int printed = 0;
-    for (const OutputPage& page : pages)
-        for (const CDrawingWindow* window : page.windows)
+    for (const auto& sheet : doc.m_cSheets)
+        for (const CDrawingWindow* window : sheet->Windows())
             printed += window && window->EnablePrint() ? 1 : 0;
     if (printed == 0)
         return;
@@ -298,10 +298,11 @@ void CDrawingView::FillPageList(CQuorelDelvanDoc& doc, QTreeWidgetItem* root)
     const bool paperGroups = UsesPaperGroups(doc);
     std::map<QString, QTreeWidgetItem*> groups;
     int number = 0;
-    for (const OutputPage& page : pages) {
+    for (const auto& sheet : doc.m_cSheets) {
         ++number;
         QTreeWidgetItem* parent = root;
-        QString paper = paperGroups && page.paperIndex >= 0 ? PaperText(doc, page.paperIndex) : QString();
+        const QString paper =
+            paperGroups && sheet->m_nPaperIndex >= 0 ? PaperText(doc, sheet->m_nPaperIndex) : QString();
         if (!paper.isEmpty()) {
             QTreeWidgetItem*& group = groups[paper];
             if (!group)
@@ -310,7 +311,7 @@ void CDrawingView::FillPageList(CQuorelDelvanDoc& doc, QTreeWidgetItem* root)
         }
         const int pageNumber = parent == root ? number : parent->childCount() + 1;
         QTreeWidgetItem* item = m_pTree->AddItem(parent, CViewTree::Kind::Page, pageName(pageNumber), PaneIcons::IMAGE_PAGE);
-        for (CDrawingWindow* window : page.windows)
+        for (CDrawingWindow* window : sheet->Windows())
             if (window)
                 AddWindowItem(item, doc, window, paperGroups);
     }
@@ -333,7 +334,18 @@ void CDrawingView::FillFileList(CQuorelDelvanDoc& doc, QTreeWidgetItem* root)
     m_pTree->expandAll();
 }
 
-void CDrawingView::CheckDrawingWindow(bool check, const CDrawingWindow* window)
+void CDrawingView::FillDrawingList(CQuorelDelvanDoc* document)
+{
+    FillTree(document);
+}
+
+void CDrawingView::CheckAllDrawings(bool check)
+{
+    if (QTreeWidgetItem* root = m_pTree->topLevelItem(0))
+        m_pTree->CheckItemAndSelect(root, check);
+}
+
+void CDrawingView::CheckDrawingWindow(bool check, CDrawingWindow* window)
 {
     if (!window)
         return;

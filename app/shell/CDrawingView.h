@@ -5,10 +5,11 @@
 // takes windows out of the output, switches their print flag and finds a window in the sheet
 // view. The tree shows the document it was filled with last; every change made here fills it
 // again.
+#include "app/views/SheetViewPanes.h"
+
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -24,7 +25,7 @@ class QToolBar;
 class QTreeWidgetItem;
 class SheetSelectionInterface;
 
-class CDrawingView : public QWidget {
+class CDrawingView : public QWidget, public SheetViewPanes {
     Q_OBJECT
 public:
     // Commands: the list kinds of the toolbar and the context menu's commands.
@@ -40,28 +41,22 @@ public:
         ID_FIND = 1330,
     };
 
-    // One output page of a document as the page list shows it: the index of its candidate paper
-    // (negative: none) and its windows, band by band.
-    struct OutputPage {
-        int paperIndex = -1;
-        std::vector<CDrawingWindow*> windows;
-    };
-    using PageSource = std::function<std::vector<OutputPage>(const CQuorelDelvanDoc&)>;
-
     // Starts with the page list and only its root.
     explicit CDrawingView(QWidget* parent = nullptr);
 
     // The main frame, asked for the active sheet view and document; not owned.
     void SetHost(PaneHost* host) { m_pHost = host; }
-    // Where the output pages of a document come from (the sheet arrangement's sheets).
-    void SetPageSource(PageSource source) { m_fnPages = std::move(source); }
-
     // Rebuilds the tree of the current list kind for the document; only the root for anything but
     // a project document.
     void FillTree(Document* document);
     // Sets the check box of the item that shows the window (in the file list: of the window's
     // drawing, checked while any of its windows is selected). Nothing without such an item.
-    void CheckDrawingWindow(bool check, const CDrawingWindow* window);
+    void CheckDrawingWindow(bool check, CDrawingWindow* window) override;
+
+    // ---- SheetViewPanes: what the sheet view asks of the drawing list
+    void FillDrawingList(CQuorelDelvanDoc* document) override;
+    // The root's check box and with it the whole tree (the selection is the sheet view's).
+    void CheckAllDrawings(bool check) override;
     // Runs a command of the toolbar or the context menu.
     void OnCommand(int id);
     // Escape in the pane: the sheet view's selection is cleared and the whole tree unchecked.
@@ -113,7 +108,6 @@ private:
     std::vector<QTreeWidgetItem*> Items() const;
 
     PaneHost* m_pHost = nullptr;
-    PageSource m_fnPages;
     CViewTree* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QMenu* m_pMenu = nullptr;

@@ -17,6 +17,11 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent) : QWidget(parent)
     setFocusProxy(m_pGrid);
 }
 
+void CPropertiesWnd::SetDrawingPropValues(const DrawingPropValues* values)
+{
+    m_pGrid->SetDrawingPropValues(values);
+}
+
 void CPropertiesWnd::SetHost(PaneHost* host)
 {
     m_pGrid->SetHost(host);

@@ -4,10 +4,13 @@
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/SheetSelectionInterface.h"
 #include "app/shell/SheetViewInterface.h"
+#include "app/views/CQuorelDelvanView.h"
 
 SheetSelectionInterface* MainFramePaneHost::ActivePrintView() const
 {
-    return dynamic_cast<SheetSelectionInterface*>(m_frame.GetActivePrintView());
+    auto* view = dynamic_cast<CQuorelDelvanView*>(m_frame.GetActivePrintView());
+    m_selection.Bind(view);
+    return view ? &m_selection : nullptr;
 }
 
 CQuorelDelvanDoc* MainFramePaneHost::ActiveDocument() const

@@ -1,7 +1,8 @@
 #pragma once
-// The main frame as the docking panes see it: the active sheet view (when it is one the panes can
-// drive), the active project document, and the product-structure view's selected drawing.
+// The main frame as the docking panes see it: the active sheet view, the active project document,
+// and the product-structure view's selected drawing.
 #include "app/shell/PaneHost.h"
+#include "app/shell/SheetViewSelection.h"
 
 class CMainFrame;
 
@@ -15,4 +16,6 @@ public:
 
 private:
     const CMainFrame& m_frame;
+    // Bound to the active sheet view whenever it is asked for.
+    mutable SheetViewSelection m_selection;
 };

@@ -59,9 +59,8 @@ protected:
         p3 = parts[0];
         p2 = parts[1];
         unnamed = parts[2];
-        pages = {{0, {a3, p2}}, {1, {a4, p3}}, {1, {unnamed}}};
+        SetPages(*doc, {{0, {a3, p2}}, {1, {a4, p3}}, {1, {unnamed}}});
         pane.SetHost(&host);
-        pane.SetPageSource([this](const CQuorelDelvanDoc&) { return pages; });
         pane.resize(320, 480);
         pane.show();
     }
@@ -111,7 +110,6 @@ protected:
     std::unique_ptr<FakeSheetView> view;
     FakePaneHost host;
     CDrawingView pane;
-    std::vector<CDrawingView::OutputPage> pages;
     CDrawingWindow* a3 = nullptr;
     CDrawingWindow* a4 = nullptr;
     CDrawingWindow* p3 = nullptr;
@@ -204,7 +202,7 @@ TEST_F(DrawingListTest, PaperModeGroupsPagesByCandidatePaper)
     a4Paper.Name = QStringLiteral("A4");
     a4Paper.Printer = QStringLiteral("Office");
     project.m_pCandidatePaperList->Papers() = {roll, a4Paper};
-    pages.push_back({-1, {a3}});
+    SetPages(*doc, {{0, {a3, p2}}, {1, {a4, p3}}, {1, {unnamed}}, {-1, {a3}}});
     Fill(CDrawingView::ID_LIST_BY_PAGE);
     // Pages are numbered within their paper; a page without a paper stands under the root,
     // numbered among all pages; windows show their file names.
@@ -281,7 +279,7 @@ TEST_F(DrawingListTest, PrintFlagCommandsWorkOnTheCaretsScopeOrTheCheckedItems)
         for (std::size_t i = 0; i < doc->m_cSheetList.size(); ++i)
             doc->m_cSheetList[i]->SetEnablePrint(start[i]);
         // Pages hold the printed windows only, as the arrangement lays them out.
-        pages = {{0, {a4}}, {0, {p2}}};
+        SetPages(*doc, {{0, {a4}}, {0, {p2}}});
         doc->arranges = 0;
         Fill(c.kind);
         pane.Tree()->setCurrentItem(c.caret.isEmpty() ? Root() : Item(c.caret));

@@ -1,5 +1,8 @@
 #include "app/shell/tests/PaneTestSupport.h"
 
+#include "app/views/CPrintSheet.h"
+#include "app/views/CQuorelDelvanView.h"
+#include "app/views/CWindowRow.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
@@ -99,6 +102,32 @@ std::vector<CDrawingWindow*> AddDrawing(CQuorelDelvanDoc& doc, const QString& pa
         project.AppendQuorelObject(window.release());
     }
     return windows;
+}
+
+void SetPages(CQuorelDelvanDoc& doc, const std::vector<PageSpec>& pages)
+{
+    doc.m_cSheets.clear();
+    for (const PageSpec& page : pages) {
+        auto sheet = std::make_unique<CPrintSheet>(420.0, 297.0, 0.0, 0.0, 0.0, 0.0, 1);
+        sheet->m_nPaperIndex = page.paperIndex;
+        auto band = std::make_unique<CWindowRow>(0.0, 297.0, 0.0, 420.0, 0.0, &doc);
+        band->m_cWindows = page.windows;
+        sheet->m_cRows.push_back(std::move(band));
+        doc.m_cSheets.push_back(std::move(sheet));
+    }
+}
+
+DrawingPropValues CommonProperties(CQuorelDelvanDoc& doc, const std::vector<CDrawingWindow*>& selection)
+{
+    const std::vector<CDrawingWindow*> before = doc.m_cSelection;
+    doc.m_cSelection = selection;
+    DrawingPropValues values;
+    {
+        CQuorelDelvanView view(doc);
+        values = view.SelectionProperties();
+    }
+    doc.m_cSelection = before;
+    return values;
 }
 
 void PaneTest::SetUp()

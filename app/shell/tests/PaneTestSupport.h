@@ -3,10 +3,10 @@
 // SheetSelectionInterface), a project document that counts its arrangements, and drawings of the
 // library's own kind built in memory, one sheet per frame, whose windows go into the sheet list.
 #include "app/shell/CQuorelDelvanDoc.h"
-#include "app/shell/DrawingPropValues.h"
 #include "app/shell/PaneHost.h"
 #include "app/shell/SheetSelectionInterface.h"
 #include "app/shell/tests/ProjectTestSupport.h"
+#include "app/views/DrawingPropValues.h"
 
 #include <QPoint>
 #include <QString>
@@ -95,6 +95,17 @@ struct SheetSpec {
 // A drawing file of the given sheets; its windows (key set, in sheet order) are appended to the
 // project and to the document's sheet list.
 std::vector<CDrawingWindow*> AddDrawing(CQuorelDelvanDoc& doc, const QString& path, const std::vector<SheetSpec>& sheets);
+
+// One output page: its candidate paper (-1: none) and its windows in one band.
+struct PageSpec {
+    int paperIndex;
+    std::vector<CDrawingWindow*> windows;
+};
+// The document's output sheets become these pages.
+void SetPages(CQuorelDelvanDoc& doc, const std::vector<PageSpec>& pages);
+
+// The selection's common properties as the sheet view finds them.
+DrawingPropValues CommonProperties(CQuorelDelvanDoc& doc, const std::vector<CDrawingWindow*>& selection);
 
 // Libraries started, an empty configuration folder, the user's lists read (built-in scales and
 // sheet forms).

@@ -57,7 +57,7 @@ protected:
 
     void Show(const std::vector<CDrawingWindow*>& selection)
     {
-        const DrawingPropValues values = DrawingPropValues::Common(selection);
+        const DrawingPropValues values = CommonProperties(*doc, selection);
         grid().SetDrawingPropValues(&values);
     }
 
@@ -129,8 +129,8 @@ TEST_F(DrawingPropertiesTest, ShowsTheValuesOfOneWindowAndWhatSeveralShare)
 TEST_F(DrawingPropertiesTest, NumbersFollowTheUnitsAndEmptyForNothing)
 {
     DrawingPropValues values;
-    values.mask = DrawingPropValues::MASK_WIDTH | DrawingPropValues::MASK_HEIGHT | DrawingPropValues::MASK_SCALE
-                  | DrawingPropValues::MASK_OUTPUT_SCALE;
+    values.mask = DrawingPropValues::Width | DrawingPropValues::Height | DrawingPropValues::Scale
+                  | DrawingPropValues::OutputScale;
     values.width = 420.0;
     values.height = 0.0;
     values.scalePaper = 0.0;
@@ -179,7 +179,7 @@ TEST_F(DrawingPropertiesTest, EditsGoToTheSheetView)
 
     Type(Grid::PROP_SCALE, QStringLiteral("1:2"));
     ASSERT_EQ(view->edits.size(), 1u);
-    EXPECT_EQ(view->edits[0].mask, unsigned(DrawingPropValues::MASK_SCALE));
+    EXPECT_EQ(view->edits[0].mask, unsigned(DrawingPropValues::Scale));
     EXPECT_DOUBLE_EQ(view->edits[0].scalePaper, 1.0);
     EXPECT_DOUBLE_EQ(view->edits[0].scaleDrawing, 2.0);
     // Until the sheet view shows the new values, the edited one is marked.
@@ -197,7 +197,7 @@ TEST_F(DrawingPropertiesTest, EditsGoToTheSheetView)
     // The output scale is read as the number it starts with.
     Type(Grid::PROP_OUTPUT_SCALE, QStringLiteral("2.5 times"));
     ASSERT_EQ(view->edits.size(), 2u);
-    EXPECT_EQ(view->edits[1].mask, unsigned(DrawingPropValues::MASK_OUTPUT_SCALE));
+    EXPECT_EQ(view->edits[1].mask, unsigned(DrawingPropValues::OutputScale));
     EXPECT_DOUBLE_EQ(view->edits[1].outputScale, 2.5);
 
     // The output sheet is chosen from the list.
@@ -210,7 +210,7 @@ TEST_F(DrawingPropertiesTest, EditsGoToTheSheetView)
     combo->setCurrentIndex(a2);
     emit combo->activated(a2);
     ASSERT_EQ(view->edits.size(), 3u);
-    EXPECT_EQ(view->edits[2].mask, unsigned(DrawingPropValues::MASK_OUTPUT_SHEET));
+    EXPECT_EQ(view->edits[2].mask, unsigned(DrawingPropValues::OutputSheet));
     EXPECT_EQ(view->edits[2].outputSheet, QStringLiteral("ISO A2"));
 
     // Without a sheet view an edit goes nowhere.

@@ -190,7 +190,7 @@ TEST_F(SampleDrawingPaneTest, TheSelectedSheetsFieldsShowInThePropertyAndInforma
     CPropertiesWnd propertiesPane;
     propertiesPane.resize(320, 300);
     propertiesPane.show();
-    const DrawingPropValues common = DrawingPropValues::Common({assembly});
+    const DrawingPropValues common = CommonProperties(*doc, {assembly});
     propertiesPane.Grid()->SetDrawingPropValues(&common);
     EXPECT_EQ(propertiesPane.Grid()->Value(CDrawingPropGridCtrl::PROP_ORIGINAL_SHEET), QStringLiteral("ISO A3"));
     EXPECT_EQ(propertiesPane.Grid()->Value(CDrawingPropGridCtrl::PROP_WIDTH), QStringLiteral("420.0"));
