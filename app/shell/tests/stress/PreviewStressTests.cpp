@@ -1,7 +1,10 @@
 // The preview renderer under a storm of requests: 500 random pans, zooms, fits, window changes,
 // size changes and stops, with drawings of random length, and the user interface thread handling
 // its events now and then. Whatever the order, nothing deadlocks, and the picture that stays is
-// the newest request's, drawn as asked. Built and run under the sanitizers as well.
+// the newest request's, drawn as asked. And a window deleted while it is being drawn. Built and
+// run under the sanitizers as well.
+#include "app/shell/CBrowserView.h"
+#include "app/shell/CDrawingBrowserBar.h"
 #include "app/shell/CDrawingPreviewRenderer.h"
 #include "app/shell/tests/PreviewTestSupport.h"
 
@@ -88,6 +91,35 @@ TEST(PreviewStressTest, FiveHundredRandomRequestsEndWithTheLastOneDrawn)
         const PreviewPicture& last = renderer.Requests().Current();
         EXPECT_EQ(renderer.Picture(), Expected(*last.window, last.x, last.y, last.scale, width, height));
     }
+}
+
+// A window that goes while it is being drawn: the browser pane is told first, waits for the
+// drawing to end, and holds nothing of it afterwards (the sanitizers watch the deletion).
+TEST(PreviewStressTest, AWindowDeletedWhileItIsDrawnIsLetGoOfFirst)
+{
+    auto sheet = std::make_unique<GateViewPort>();
+    std::unique_ptr<CDrawingWindow> window = WindowOn(*sheet);
+    CDrawingBrowserBar pane;
+    pane.resize(400, 330);
+    pane.show();
+    sheet->Close();
+    ASSERT_TRUE(pane.PreviewDrawingWindow(window.get()));
+    ASSERT_TRUE(sheet->WaitEntered(1));
+    std::thread opener([&sheet] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sheet->Open();
+    });
+    pane.ForgetDrawingWindows({window.get()});
+    opener.join();
+    window.reset();
+    sheet.reset();
+    CDrawingPreviewRenderer& renderer = pane.View()->Renderer();
+    EXPECT_EQ(renderer.CurrentWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&renderer] { return renderer.IsIdle(); }, 5000));
+    // Asked to show it all again, the pane has nothing to draw.
+    pane.OnCommand(CDrawingBrowserBar::ID_SHOW_ALL);
+    QTest::qWait(20);
+    EXPECT_FALSE(renderer.IsReady());
 }
 
 } // namespace
