@@ -581,16 +581,24 @@ void CQuorelDelvanView::OnFilePrintPreview()
     if (!doc || doc->m_cSheets.empty() || m_bOutputRunning)
         return;
     FreeJobs();
+    // A printer's paper cannot change while the preview paints: every page shows the paper that
+    // holds the largest sheet, each sheet at its top-left corner.
+    double width = 0.0;
+    double height = 0.0;
+    for (const auto& sheet : doc->m_cSheets) {
+        width = std::max(width, sheet->DisplayedWidth());
+        height = std::max(height, sheet->DisplayedHeight());
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setFullPage(true);
-    printer.setPageLayout(LayoutOf(output_jobs::PaperOf(*doc->m_cSheets.front(), CPrintTask::kCustomPaper, true)));
-    RestoreOrientations();
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(),
+                                                QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPrintPreviewDialog preview(&printer, DialogOwner(this));
     preview.setWindowTitle(QStringLiteral("预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, &CQuorelDelvanView::PaintPreview);
     UserPrompts::Current().RunDialog(preview);
-    RestoreOrientations();
     doc->ArrangeDrawings(nullptr);
 }
 
@@ -601,16 +609,13 @@ void CQuorelDelvanView::PaintPreview(QPrinter* printer)
         return;
     m_nCurrentJob = -1;
     QPainter painter;
+    if (!painter.begin(printer))
+        return;
     const int pages = static_cast<int>(doc->m_cSheets.size());
     for (int page = 1; page <= pages; ++page) {
-        CPrintSheet& sheet = *doc->m_cSheets[static_cast<std::size_t>(page - 1)];
-        m_cOrientations.emplace_back(&sheet, sheet.m_bPortrait);
-        printer->setPageLayout(LayoutOf(output_jobs::PaperOf(sheet, CPrintTask::kCustomPaper, true)));
-        if (page == 1 ? !painter.begin(printer) : !printer->newPage())
+        if (page > 1 && !printer->newPage())
             break;
         OnPrint(painter, page, true);
     }
-    if (painter.isActive())
-        painter.end();
-    RestoreOrientations();
+    painter.end();
 }
