@@ -3,6 +3,8 @@
 #include "kit/db/Database.h"
 #include "kit/render/DrawingContext.h"
 
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -248,6 +250,34 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
         }
         }
     }
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        paintSearchableTexts(painter, list, toDevice);
+}
+
+void DisplayDevice::paintSearchableTexts(QPainter& painter, const DisplayList& list, const QTransform& toDevice)
+{
+    // Invisible words over the drawn characters: a PDF reader finds and selects them where the
+    // outlines are.
+    if (list.texts.empty())
+        return;
+    constexpr double kPixels = 100.0;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(kPixels));
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 0, 0));
+    painter.setBrush(Qt::NoBrush);
+    for (const DisplayText& text : list.texts) {
+        const double natural = metrics.horizontalAdvance(text.text);
+        if (!(natural > 0) || !(text.advance > 0))
+            continue;
+        const QTransform glyph(text.advance / natural, 0, 0, -1.0 / kPixels, 0, 0);
+        painter.setWorldTransform(glyph * text.glyphToWorld * toDevice);
+        painter.drawText(QPointF(0, 0), text.text);
+    }
+    painter.restore();
+    painter.setWorldTransform(toDevice);
 }
 
 } // namespace kit

@@ -67,6 +67,8 @@ protected:
 
 private:
     void paint(QPainter& painter, const DisplayList& list, const QTransform& toDevice, int depth);
+    // The list's texts as invisible words, on PDF pages only.
+    void paintSearchableTexts(QPainter& painter, const DisplayList& list, const QTransform& toDevice);
 
     const Layout* m_pLayout = nullptr;
     DrawingContext* m_pContext = nullptr;

@@ -99,6 +99,15 @@ struct DisplayImage {
     QPolygonF clip;
 };
 
+// The characters of a text as words: what PDF output carries beside the drawn outlines, so that
+// readers of the file find the text. Glyph space is the text's em square, baseline at y = 0, y up;
+// the text's natural width there is advance.
+struct DisplayText {
+    QString text;
+    QTransform glyphToWorld;
+    double advance = 0.0;
+};
+
 class DisplayList {
 public:
     std::vector<DisplayItem> items;
@@ -106,6 +115,7 @@ public:
     std::vector<QPainterPath> paths;
     std::vector<DisplayViewport> viewports;
     std::vector<DisplayImage> images;
+    std::vector<DisplayText> texts;
     // Names of the named plot styles items use; the first is empty (no style).
     std::vector<QString> plotStyleNames{QString()};
 

@@ -800,6 +800,8 @@ void DisplayListBuilder::addText(const Text& text, const QString& contents, cons
     if (!toWorld.isInvertible())
         return;
     addTextPaths(toWorld.map(shape.outline), toWorld.map(shape.strokes), style.item);
+    if (style.item.plottable)
+        m_list.texts.push_back({decoded, toWorld, shape.advance});
 }
 
 QString DisplayListBuilder::familyOf(const TextStyleRecord* textStyle)
