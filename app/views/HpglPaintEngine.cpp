@@ -1,5 +1,7 @@
 #include "app/views/HpglPaintEngine.h"
 
+#include "core/model/CDrawingWindow.h"
+
 #include <QSaveFile>
 #include <cmath>
 
@@ -117,7 +119,8 @@ bool HpglPaintEngine::NewPage()
 
 QPaintEngine::Type HpglPaintEngine::type() const
 {
-    return QPaintEngine::User;
+    // Painters on plot files print (CDrawingWindow::IsPrinting).
+    return static_cast<QPaintEngine::Type>(CDrawingWindow::kPlotEngineType);
 }
 
 void HpglPaintEngine::updateState(const QPaintEngineState& state)

@@ -1,8 +1,14 @@
 #include "app/views/CPrintSheet.h"
 #include "app/views/CPrintTask.h"
+#include "app/views/HpglPaintDevice.h"
+#include "core/model/CDrawingWindow.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -159,4 +165,18 @@ TEST(OutputJobsTest, PaperOfASheet)
         EXPECT_EQ(paper.orientation, c.paper.orientation);
         EXPECT_EQ(sheet.m_bPortrait, c.portraitAfter);
     }
+}
+
+TEST(OutputJobsTest, APlotFileIsAPrintedPage)
+{
+    // Drawings choose their printing path (plot styles, line weights, no screen background) by
+    // this: a plot file must take it like a printer page.
+    QTemporaryDir dir;
+    HpglPaintDevice plot(dir.filePath(QStringLiteral("page.plt")), QPageSize(QPageSize::A4), QPageLayout::Portrait);
+    QPainter painter(&plot);
+    EXPECT_TRUE(CDrawingWindow::IsPrinting(&painter));
+    painter.end();
+    QImage screen(10, 10, QImage::Format_RGB32);
+    QPainter onScreen(&screen);
+    EXPECT_FALSE(CDrawingWindow::IsPrinting(&onScreen));
 }
