@@ -29,6 +29,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -195,25 +196,46 @@ TEST_F(OutputCommand, CancelInTheMiddleEndsTheBatchAtOnce)
     EXPECT_EQ(desktop.opened.size(), 1);
 }
 
-TEST_F(OutputCommand, AFileThatCannotBeWrittenEndsTheBatchWithTheErrorLine)
+TEST_F(OutputCommand, AJobThatCannotBeWrittenEndsTheBatchWithTheErrorLine)
 {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil; // makes the second sheet's job fail
+        bool pathInLine;
+    };
+    const Case cases[] = {
+        {"its folder cannot be made",
+         [this] {
+             QDir().mkpath(outputDir);
+             QFile blocker(outputDir + QStringLiteral("/QD-1"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         false},
+        {"its paper is beyond any PDF page",
+         [this] { doc->m_cSheets[1]->m_dLength = 6000.0; }, true},
+    };
     Open(3);
-    EnterPrintMode(CQuorelDelvanView::OUTPUT_PDF);
-    PdfIntoFieldFolders();
-    // The second sheet's folder cannot be made: a file has its name.
-    QDir().mkpath(outputDir);
-    QFile blocker(outputDir + QStringLiteral("/QD-1"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-
-    RunOutput();
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("/QD-0/QD-0.pdf")));
-    EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("/QD-2/QD-2.pdf"))) << "the batch ended";
-    const auto failed = std::find_if(frame.output.begin(), frame.output.end(),
-                                     [](const ReportRecord& r) { return r.code == PdfPrinter::kErrorCode; });
-    EXPECT_NE(failed, frame.output.end());
-    EXPECT_TRUE(view->Jobs().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(outputDir).removeRecursively();
+        frame.output.clear();
+        EnterPrintMode(CQuorelDelvanView::OUTPUT_PDF);
+        PdfIntoFieldFolders();
+        c.spoil();
+        RunOutput();
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("/QD-0/QD-0.pdf")));
+        EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("/QD-1/QD-1.pdf")));
+        EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("/QD-2/QD-2.pdf"))) << "the batch ended";
+        const auto failed = std::find_if(frame.output.begin(), frame.output.end(),
+                                         [](const ReportRecord& r) { return r.code == PdfPrinter::kErrorCode; });
+        ASSERT_NE(failed, frame.output.end());
+        if (c.pathInLine)
+            EXPECT_TRUE(failed->description.startsWith(outputDir + QStringLiteral("/QD-1/QD-1.pdf")))
+                << failed->description.toStdString();
+        EXPECT_TRUE(view->Jobs().empty());
+        EXPECT_FALSE(view->IsOutputRunning());
+    }
 }
 
 TEST_F(OutputCommand, PltFilesAreWrittenWithoutAPrinter)
