@@ -357,19 +357,20 @@ int CQuorelDelvanView::PrintToPdf(CPrintTask& job)
     RememberOrientations(job);
     const CQuorelDelvanDoc* doc = Document();
     const CPdfConvertConfig* pdf = doc ? doc->GetProject().m_pPdfConvertConfig.get() : nullptr;
-    bool printed = true;
-    for (int page = 1; page <= job.GetSheetCount(); ++page) {
+    // One name for the whole job: a name with the time taken again at a later page could differ.
+    PdfPageOptions options;
+    options.baseName = MakeOutputFileName(false);
+    options.folder = m_strOutputFolder;
+    options.title = doc ? doc->GetTitle() : QString();
+    options.producer = kPdfProducer;
+    options.printQuality = pdf ? pdf->PrintQuility : 0;
+    bool printed = !options.baseName.isEmpty();
+    for (int page = 1; printed && page <= job.GetSheetCount(); ++page) {
         CPrintSheet& sheet = *job.m_cSheets[static_cast<std::size_t>(page - 1)];
         // Every page on the paper of its own sheet.
         const SheetPaper paper = output_jobs::PaperOf(sheet, CPrintTask::kCustomPaper, true);
-        PdfPageOptions options;
-        options.baseName = MakeOutputFileName(false);
-        options.folder = m_strOutputFolder;
         options.paper = PdfPaper{paper.width, paper.length, paper.orientation};
-        options.title = doc ? doc->GetTitle() : QString();
-        options.producer = kPdfProducer;
-        options.printQuality = pdf ? pdf->PrintQuility : 0;
-        QPainter* painter = options.baseName.isEmpty() ? nullptr : m_pPdfPrinter->BeginPage(options);
+        QPainter* painter = m_pPdfPrinter->BeginPage(options);
         if (!painter) {
             printed = false;
             break;
