@@ -269,6 +269,33 @@ TEST_F(OutputCommand, PltFilesAreWrittenWithoutAPrinter)
     EXPECT_EQ(desktop.opened, QStringList{outputDir + u'/'});
 }
 
+TEST_F(OutputCommand, AWholeTaskPltOnCutSheetsIsOneFileOfEverySheet)
+{
+    FakePrinterSystem printers;
+    printers.AddPrinter(QStringLiteral("Plotter")).description.maxExtent = QSize(9144, 20000);
+    Open(6);
+    Print().PrinterName = QStringLiteral("Plotter");
+    Print().PaperSize = 256;
+    Print().PrintToPltFile = 1;
+    Print().TaskToPLTOption = 1;
+    Print().PLTFilePath = outputDir;
+    Print().WholeTaskPLTFileName = QStringLiteral("全部");
+    EnterPrintMode();
+    const int sheets = static_cast<int>(doc->m_cSheets.size());
+    ASSERT_GE(sheets, 2);
+    RunOutput();
+    EXPECT_TRUE(prompts.messages.empty());
+    QFile plot(outputDir + QStringLiteral("/全部.plt"));
+    ASSERT_TRUE(plot.open(QIODevice::ReadOnly));
+    const QByteArray commands = plot.readAll();
+    // A page ends with PG: one per sheet.
+    EXPECT_EQ(commands.count("PG"), sheets);
+    EXPECT_TRUE(commands.startsWith("IN;PS"));
+    // A file for the whole task documents no single drawing.
+    EXPECT_TRUE(ArchivedFile(Window(0), ARCHIVE_PLT).isEmpty());
+    EXPECT_EQ(desktop.opened, QStringList{outputDir + u'/'});
+}
+
 TEST_F(OutputCommand, APrinterJobOfCutSheetsPrintsEverySheetAsAPage)
 {
     FakePrinterSystem printers;
