@@ -548,6 +548,10 @@ bool CQuorelDelvanView::UpdateCommandUI(int id, CommandState& state)
         state.enabled = IsInPrintMode();
     else if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW)
         state.enabled = IsInPrintMode() && !m_bOutputRunning && Document() && !Document()->m_cSheets.empty();
+    else if (id == ID_REMOVE_DRAWING
+             || std::any_of(std::begin(kAlignCommands), std::end(kAlignCommands),
+                            [id](const AlignCommand& c) { return c.id == id; }))
+        state.enabled = !m_bOutputRunning;
     else if (id == ID_SHOW_ALL_PROPERTIES)
         state.checked = m_bShowProperties != 0;
     else if (id == ID_SHOW_DRAWING_LIST)
@@ -579,7 +583,7 @@ void CQuorelDelvanView::OnShowDrawingList()
 void CQuorelDelvanView::OnAlign(int alignMode)
 {
     CQuorelDelvanDoc* doc = Document();
-    if (!doc)
+    if (!doc || m_bOutputRunning)
         return;
     if (CPrintSettingConfig* print = doc->GetProject().m_pPrintSettingConfig.get())
         print->AlignMode = alignMode;
@@ -922,7 +926,8 @@ void CQuorelDelvanView::RefreshSelectionProperties()
 void CQuorelDelvanView::ApplyEditedProperties(const DrawingPropValues& values)
 {
     CQuorelDelvanDoc* doc = Document();
-    if (!doc)
+    // The sheets of a running output stay as they are until it ends.
+    if (!doc || m_bOutputRunning)
         return;
     bool changed = false;
     if ((values.mask & DrawingPropValues::Scale) == DrawingPropValues::Scale)
@@ -1016,7 +1021,7 @@ bool CQuorelDelvanView::SetDrawingScale(double numerator, double denominator)
 int CQuorelDelvanView::RemoveSelectedWindows(bool confirm)
 {
     CQuorelDelvanDoc* doc = Document();
-    if (!doc || doc->m_cSelection.empty())
+    if (!doc || doc->m_cSelection.empty() || m_bOutputRunning)
         return -1;
     if (confirm) {
         CRemoveFileDlg dialog(this);
@@ -1039,7 +1044,7 @@ int CQuorelDelvanView::RemoveSelectedWindows(bool confirm)
 void CQuorelDelvanView::OnRemoveDrawing()
 {
     CQuorelDelvanDoc* doc = Document();
-    if (!doc)
+    if (!doc || m_bOutputRunning)
         return;
     const int removed = RemoveSelectedWindows(CSharedGlobals::GetNeedRemoveConfirm() != 0);
     if (removed == -1 && m_pHovered) {

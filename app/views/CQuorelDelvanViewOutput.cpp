@@ -34,6 +34,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -101,6 +102,30 @@ private:
     QProgressDialog m_dialog;
     QString m_document;
     QString m_printer;
+};
+
+// While a job prints, the program's window and the view take no input: the sheets being printed
+// must not change under the job.
+class InputBlocked {
+public:
+    explicit InputBlocked(QWidget* view) : m_view(view), m_window(DialogOwner(nullptr))
+    {
+        for (QWidget* widget : {m_window.data(), m_view.data()})
+            if (widget)
+                widget->setEnabled(false);
+    }
+    ~InputBlocked()
+    {
+        for (QWidget* widget : {m_window.data(), m_view.data()})
+            if (widget)
+                widget->setEnabled(true);
+    }
+    InputBlocked(const InputBlocked&) = delete;
+    InputBlocked& operator=(const InputBlocked&) = delete;
+
+private:
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_window;
 };
 
 } // namespace
@@ -290,14 +315,10 @@ int CQuorelDelvanView::PrintOnPrinter(CPrintTask& job, int first, int last)
     QPrinter& printer = Printers().Printer();
     const QString title = Document() ? Document()->GetTitle() : QString();
     printer.setDocName(title.isEmpty() ? window()->windowTitle() : title);
+    const InputBlocked blocked(this);
     PrintingProgress progress(DialogOwner(this), printer.docName(), Printers().PrinterName(), last - first + 1);
-    QWidget* owner = DialogOwner(nullptr);
-    if (owner)
-        owner->setEnabled(false);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (owner)
-            owner->setEnabled(true);
         ShowMessage(CResourceString(61702, QStringLiteral("无法开始打印。")).Text(), QMessageBox::Ok,
                     QMessageBox::Warning, QMessageBox::NoButton, DialogOwner(this));
         return 0;
@@ -315,8 +336,6 @@ int CQuorelDelvanView::PrintOnPrinter(CPrintTask& job, int first, int last)
     if (stopped)
         printer.abort();
     painter.end();
-    if (owner)
-        owner->setEnabled(true);
     return 1;
 }
 
@@ -325,6 +344,7 @@ int CQuorelDelvanView::PrintToPlt(CPrintTask& job, int first, int last)
     const QString path = MakeOutputFileName(true);
     if (path.isEmpty())
         return 0;
+    const InputBlocked blocked(this);
     PrintingProgress progress(DialogOwner(this), QFileInfo(path).fileName(), Printers().PrinterName(),
                               last - first + 1);
     const QPageLayout layout = LayoutOf(m_cJobPaper);

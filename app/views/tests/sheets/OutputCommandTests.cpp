@@ -179,6 +179,18 @@ TEST_F(OutputCommand, CancelInTheMiddleEndsTheBatchAtOnce)
     QPushButton* cancel = view->GetPdfPrinter()->Dialog()->findChild<QPushButton*>(QStringLiteral("cancel"));
     ASSERT_NE(cancel, nullptr);
 
+    // Meanwhile the sheets being printed stay as they are.
+    const std::size_t sheets = doc->m_cSheets.size();
+    view->SelectWindow(Window(2), true);
+    CommandState state;
+    ASSERT_TRUE(view->UpdateCommandUI(ID_REMOVE_DRAWING, state));
+    EXPECT_FALSE(state.enabled);
+    view->OnRemoveDrawing();
+    view->OnAlign(3);
+    EXPECT_EQ(doc->m_cSheets.size(), sheets);
+    EXPECT_EQ(doc->m_cSheetList.size(), 3u);
+    EXPECT_TRUE(prompts.messages.empty());
+
     prompts.buttonAnswers = {QMessageBox::No};
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_TRUE(view->IsOutputRunning()) << "No changes nothing";
