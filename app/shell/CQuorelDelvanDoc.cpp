@@ -221,8 +221,10 @@ int CQuorelDelvanDoc::GetDocSheetCoverage(const CDrawingDoc* doc) const
 void CQuorelDelvanDoc::ArrangeDrawings(CReport* report)
 {
     const SheetViewInterface* sheet = GetSheetView();
-    if (sheet && sheet->IsInPrintMode())
+    if (sheet && sheet->IsInPrintMode()) {
+        ++m_nSheetLayouts;
         SheetArrangement(*this).Arrange(report);
+    }
 }
 
 void CQuorelDelvanDoc::BuildSheets(int paperIndex, std::list<CDrawingWindow*>& windows)
@@ -237,6 +239,7 @@ void CQuorelDelvanDoc::SortWindowsByTop(const std::list<CDrawingWindow*>& window
 
 void CQuorelDelvanDoc::ArrangeForPdf()
 {
+    ++m_nSheetLayouts;
     SheetArrangement(*this).ArrangeForPdf();
 }
 

@@ -86,6 +86,9 @@ public:
     void BuildSheets(int paperIndex, std::list<CDrawingWindow*>& windows);
     static void SortWindowsByTop(const std::list<CDrawingWindow*>& windows, std::list<CDrawingWindow*>& sorted);
     void ArrangeForPdf();
+    // Counts the layouts of the sheets: each replaces every sheet, so whoever keeps sheets (a
+    // running output) knows they are gone once the count has moved on.
+    unsigned SheetLayouts() const { return m_nSheetLayouts; }
     // Takes the windows out of the selection, the sheet list, the sheets and the product
     // structure's archives, tells the views and panes (drawingWindowsDeleting) and deletes them
     // with the project. The product-structure view shows the structure again.
@@ -196,6 +199,7 @@ private:
     void WarnAlreadyAdded(const QString& path) const;
 
     CInfoDelvanProject m_cProject;
+    unsigned m_nSheetLayouts = 0;
     // The keys of the files queued by this document in the running batch.
     QSet<QString> m_cQueuedFiles;
 };

@@ -363,6 +363,8 @@ void CQuorelDelvanView::OnActivateView(bool activate, bool otherViewActivated)
 
 void CQuorelDelvanView::OnDocumentUpdated()
 {
+    if (!m_cJobs.empty() && Document() && Document()->SheetLayouts() != m_nJobLayout)
+        AbandonOutput();
     RecalcExtents();
     m_pCanvas->Invalidate();
     // The sheets were laid out again (entering the print mode too): the drawing list shows them,

@@ -218,7 +218,7 @@ private:
     int PrintOnPrinter(CPrintTask& job, int first, int last);
     int PrintToPlt(CPrintTask& job, int first, int last);
     int PrintToPdf(CPrintTask& job);
-    // Draws page n (from 1) of the current job, or sheet n of the document without a job. With
+    // Draws page n (from 1) of the current job, or sheet n of the document in the preview. With
     // file the page is the whole paper and the sheet's printer margins are kept free.
     void OnPrint(QPainter& painter, int page, bool file);
     void DrawSheet(QPainter& painter, CPrintSheet& sheet, bool file);
@@ -226,6 +226,8 @@ private:
     // out again, the output folder opened when asked.
     void EndOutput(bool openFolder);
     void FreeJobs();
+    // The sheets were laid out again under a running output: it ends without touching them.
+    void AbandonOutput();
     void RememberOrientations(const CPrintTask& job);
     void RestoreOrientations();
     // The drawing's value of a field, read through the extraction configuration's tables.
@@ -269,4 +271,8 @@ private:
     std::unique_ptr<PrinterRoutines> m_pOwnPrinters;
     // Portrait flags of the sheets whose paper turned them, to be put back.
     std::vector<std::pair<CPrintSheet*, int>> m_cOrientations;
+    bool m_bSheetsReplaced = false;
+    bool m_bPreviewing = false;
+    // The document's sheet layout the jobs were made from.
+    unsigned m_nJobLayout = 0;
 };

@@ -42,6 +42,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -165,6 +166,21 @@ void CQuorelDelvanView::PrepareOutputJobs()
     for (const auto& sheet : doc->m_cSheets)
         sheets.push_back(sheet.get());
     m_cJobs = output_jobs::Prepare(sheets, JobSettings());
+    m_nJobLayout = doc->SheetLayouts();
+}
+
+void CQuorelDelvanView::AbandonOutput()
+{
+    // The sheets the jobs and the remembered orientations name are gone.
+    m_cOrientations.clear();
+    m_cJobs.clear();
+    m_nCurrentJob = -1;
+    m_bSheetsReplaced = true;
+    if (m_pPdfPrinter && m_pPdfPrinter->IsRunning())
+        m_pPdfPrinter->EndBatch();
+    else
+        EndOutput(false);
+    m_bSheetsReplaced = false;
 }
 
 void CQuorelDelvanView::FreeJobs()
@@ -254,7 +270,7 @@ void CQuorelDelvanView::EndOutput(bool openFolder)
 {
     FreeJobs();
     m_bOutputRunning = false;
-    if (CQuorelDelvanDoc* doc = Document())
+    if (CQuorelDelvanDoc* doc = Document(); doc && !std::exchange(m_bSheetsReplaced, false))
         doc->ArrangeDrawings(nullptr);
     if (openFolder && !m_strOutputFolder.isEmpty())
         DesktopOpener::Open(m_strOutputFolder);
@@ -412,10 +428,10 @@ void CQuorelDelvanView::OnPrint(QPainter& painter, int page, bool file)
     if (!doc || page < 1)
         return;
     CPrintSheet* sheet = nullptr;
-    if (m_nCurrentJob < 0) {
+    if (m_bPreviewing) {
         if (page <= static_cast<int>(doc->m_cSheets.size()))
             sheet = doc->m_cSheets[static_cast<std::size_t>(page - 1)].get();
-    } else {
+    } else if (m_nCurrentJob >= 0 && m_nCurrentJob < static_cast<int>(m_cJobs.size())) {
         const CPrintTask& job = *m_cJobs[static_cast<std::size_t>(m_nCurrentJob)];
         if (page <= job.GetSheetCount())
             sheet = job.m_cSheets[static_cast<std::size_t>(page - 1)];
@@ -632,11 +648,13 @@ void CQuorelDelvanView::PaintPreview(QPrinter* printer)
     QPainter painter;
     if (!painter.begin(printer))
         return;
+    m_bPreviewing = true;
     const int pages = static_cast<int>(doc->m_cSheets.size());
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !printer->newPage())
             break;
         OnPrint(painter, page, true);
     }
+    m_bPreviewing = false;
     painter.end();
 }

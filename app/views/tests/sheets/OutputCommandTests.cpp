@@ -208,6 +208,29 @@ TEST_F(OutputCommand, CancelInTheMiddleEndsTheBatchAtOnce)
     EXPECT_EQ(desktop.opened.size(), 1);
 }
 
+TEST_F(OutputCommand, SheetsLaidOutAgainUnderABatchEndIt)
+{
+    Open(3);
+    EnterPrintMode(CQuorelDelvanView::OUTPUT_PDF);
+    PdfIntoFieldFolders();
+    RunOutput();
+    ASSERT_TRUE(view->IsOutputRunning());
+    // Applied settings lay the sheets out again: the jobs' sheets are gone.
+    doc->ArrangeDrawings(nullptr);
+    EXPECT_FALSE(view->IsOutputRunning());
+    EXPECT_TRUE(view->Jobs().empty());
+    ASSERT_TRUE(WaitForEnd());
+    QTest::qWait(50);
+    EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("/QD-0/QD-0.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("/QD-1/QD-1.pdf")));
+    EXPECT_EQ(doc->m_cSheets.size(), 3u);
+
+    // The next batch runs as usual.
+    RunOutput();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("/QD-2/QD-2.pdf")));
+}
+
 TEST_F(OutputCommand, AJobThatCannotBeWrittenEndsTheBatchWithTheErrorLine)
 {
     struct Case {
