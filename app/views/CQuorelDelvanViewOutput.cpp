@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -47,6 +48,9 @@
 namespace {
 
 const QString kPdfProducer = QStringLiteral("QuorelDelvan");
+// Pictures of the preview's pages: at most this resolution, and this many pixels on a side.
+constexpr double kPreviewDpi = 150.0;
+constexpr double kPreviewPixels = 2400.0;
 
 void OutputLine(int code, const QString& text)
 {
@@ -649,11 +653,28 @@ void CQuorelDelvanView::PaintPreview(QPrinter* printer)
     if (!painter.begin(printer))
         return;
     m_bPreviewing = true;
+    const QRectF page = printer->pageLayout().fullRectPixels(printer->resolution());
     const int pages = static_cast<int>(doc->m_cSheets.size());
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1 && !printer->newPage())
+    for (int n = 1; n <= pages; ++n) {
+        if (n > 1 && !printer->newPage())
             break;
-        OnPrint(painter, page, true);
+        // Each sheet is drawn as a picture of a print page: the preview shows pens at the width
+        // they print with, which the preview's own painting (on the screen's pixels) would not.
+        const CPrintSheet& sheet = *doc->m_cSheets[static_cast<std::size_t>(n - 1)];
+        const QSizeF paperMm(std::max(sheet.DisplayedWidth(), 1.0), std::max(sheet.DisplayedHeight(), 1.0));
+        const double dpi = std::min(kPreviewDpi, kPreviewPixels * 25.4 / std::max(paperMm.width(), paperMm.height()));
+        QImage picture(std::max(1, static_cast<int>(paperMm.width() * dpi / 25.4)),
+                       std::max(1, static_cast<int>(paperMm.height() * dpi / 25.4)), QImage::Format_RGB32);
+        picture.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+        picture.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+        picture.fill(Qt::white);
+        CDrawingWindow::MarkAsPrintPage(picture);
+        {
+            QPainter onPicture(&picture);
+            OnPrint(onPicture, n, true);
+        }
+        const double pixelsPerMm = printer->resolution() / 25.4;
+        painter.drawImage(QRectF(page.topLeft(), paperMm * pixelsPerMm), picture);
     }
     m_bPreviewing = false;
     painter.end();
