@@ -229,14 +229,19 @@ void CQuorelDelvanView::OnFilePrint()
     }
 
     const bool plt = m_cJobs.front()->m_nKind == CPrintTask::KIND_PLT;
+    QStringList named; // missing printers the user has been told of
     for (std::size_t i = 0; i < m_cJobs.size(); ++i) {
         m_nCurrentJob = static_cast<int>(i);
         CPrintTask& job = *m_cJobs[i];
         if (!Printers().SelectPrinterByName(job.m_strPrinter)) {
-            const CResourceString missing(40063, QStringLiteral("没有安装名为 %s 的打印机,将使用系统默认打印机代替该打印机！"));
-            QString text = missing.Text();
-            text.replace(QLatin1String("%s"), job.m_strPrinter);
-            ShowMessage(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, DialogOwner(this));
+            // Once per printer and command, not once per sheet.
+            if (!named.contains(job.m_strPrinter)) {
+                named << job.m_strPrinter;
+                const CResourceString missing(40063, QStringLiteral("没有安装名为 %s 的打印机,将使用系统默认打印机代替该打印机！"));
+                QString text = missing.Text();
+                text.replace(QLatin1String("%s"), job.m_strPrinter);
+                ShowMessage(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, DialogOwner(this));
+            }
             const QString fallback = PrinterSystem::Current().DefaultPrinterName();
             if (!fallback.isEmpty())
                 Printers().SelectPrinterByName(fallback);

@@ -291,8 +291,8 @@ TEST_F(OutputCommand, PltFilesAreWrittenWithoutAPrinter)
 
     RunOutput();
     EXPECT_FALSE(view->IsOutputRunning());
-    // The missing printer is named once per job; the files are written all the same.
-    ASSERT_EQ(prompts.messages.size(), sheets);
+    // The missing printer is named once; the files are written all the same.
+    ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("Plotter")));
     for (std::size_t i = 0; i < sheets; ++i) {
         CDrawingWindow* first = doc->m_cSheets[i]->Windows().front();
