@@ -62,6 +62,7 @@ CPltOutputSetingsDlg::CPltOutputSetingsDlg(QWidget* parent) : QDialog(parent)
     m_pRuleLabel = Named(new QLabel(QStringLiteral("命名规则:"), this), IDC_RULE_LABEL);
     m_pRule = Named(new QLineEdit(this), IDC_RULE);
     m_pRule->setMinimumWidth(260);
+    m_pFolder->setMinimumWidth(260);
 
     auto* grid = new QGridLayout;
     grid->addWidget(m_pPerDrawing, 0, 0, 1, 3);

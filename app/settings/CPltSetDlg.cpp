@@ -4,6 +4,7 @@
 #include "app/settings/CSetPageSizeDlg.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
+#include "app/settings/ProportionalColumns.h"
 #include "app/settings/WatermarkEditor.h"
 #include "app/shell/PrinterSystem.h"
 #include "app/shell/UserPrompts.h"
@@ -159,7 +160,8 @@ void CPltSetDlg::BuildControls()
     // The printer frame.
     m_pPrinterGroup = new QGroupBox(QStringLiteral("打印机/绘图仪"), this);
     m_pPrinterGroup->setObjectName(QString::number(IDC_PRINTER_GROUP));
-    auto* group = new QGridLayout(m_pPrinterGroup);
+    auto* frame = new QVBoxLayout(m_pPrinterGroup);
+    auto* group = new QGridLayout;
     auto* single = Radio(QStringLiteral("单台打印机"), IDC_SINGLE_PRINTER, m_pPrinterGroup);
     auto* several = Radio(QStringLiteral("多台打印机"), IDC_SEVERAL_PRINTERS, m_pPrinterGroup);
     m_pPrinterMode = new QButtonGroup(this);
@@ -169,7 +171,7 @@ void CPltSetDlg::BuildControls()
     modes->addWidget(single);
     modes->addWidget(several);
     modes->addStretch(1);
-    group->addLayout(modes, 0, 0, 1, 4);
+    frame->addLayout(modes);
 
     auto* printerLabel = new QLabel(QStringLiteral("名称："), m_pPrinterGroup);
     printerLabel->setObjectName(QString::number(IDC_PRINTER_LABEL));
@@ -196,17 +198,19 @@ void CPltSetDlg::BuildControls()
     sizeRow->addWidget(m_pLength);
     sizeRow->addWidget(sizeUnit);
     sizeRow->addStretch(1);
-    group->addWidget(printerLabel, 1, 0);
-    group->addWidget(m_pPrinter, 1, 1);
-    group->addWidget(properties, 1, 2);
-    group->addWidget(paperLabel, 2, 0);
-    group->addWidget(m_pPaper, 2, 1);
-    group->addWidget(sizeLabel, 3, 0);
-    group->addLayout(sizeRow, 3, 1, 1, 2);
+    group->addWidget(printerLabel, 0, 0);
+    group->addWidget(m_pPrinter, 0, 1);
+    group->addWidget(properties, 0, 2);
+    group->addWidget(paperLabel, 1, 0);
+    group->addWidget(m_pPaper, 1, 1);
+    group->addWidget(sizeLabel, 2, 0);
+    group->addLayout(sizeRow, 2, 1, 1, 2);
     m_pPrinterPicture = new QLabel(m_pPrinterGroup);
     m_pPrinterPicture->setPixmap(PrinterPicture());
     m_pPrinterPicture->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    group->addWidget(m_pPrinterPicture, 1, 3, 3, 1);
+    group->addWidget(m_pPrinterPicture, 0, 3, 3, 1);
+    group->setColumnStretch(1, 1);
+    frame->addLayout(group);
     m_singleControls = {printerLabel, m_pPrinter, properties, paperLabel, m_pPaper, sizeLabel,
                         m_pWidth,     times,      m_pLength,  sizeUnit};
 
@@ -216,12 +220,15 @@ void CPltSetDlg::BuildControls()
     m_pPapers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pPapers->setShowGrid(true);
     m_pPapers->verticalHeader()->hide();
+    m_pPapers->setWordWrap(false);
     m_pPapers->setMinimumHeight(120);
     m_pPaperListButton = new QPushButton(QStringLiteral("打印机设置..."), m_pPrinterGroup);
     m_pPaperListButton->setObjectName(QString::number(IDC_PAPER_LIST));
-    group->addWidget(m_pPapers, 4, 0, 1, 4);
-    group->addWidget(m_pPaperListButton, 5, 3, Qt::AlignRight);
-    group->setColumnStretch(1, 1);
+    // The list takes the frame's height when it is shown; the space below the single
+    // printer's controls otherwise.
+    frame->addWidget(m_pPapers, 20);
+    frame->addWidget(m_pPaperListButton, 0, Qt::AlignRight);
+    frame->addStretch(1);
     left->addWidget(m_pPrinterGroup, 1);
 
     // PLT output.
@@ -476,12 +483,8 @@ void CPltSetDlg::Load()
     // 10.
     m_pAdditionalMargin->setChecked(m_nAdditionalMargin != 0);
 
-    // 11. The list's columns.
-    const int unit = std::max(1, m_pPapers->viewport()->width() / 14);
-    const int units[] = {1, 3, 3, 2, 2};
-    for (int column = 0; column < 5; ++column)
-        m_pPapers->setColumnWidth(column, unit * units[column]);
-    m_pPapers->horizontalHeader()->setStretchLastSection(true);
+    // 11. The list's columns: a fourteenth of its width is one unit.
+    new ProportionalColumns(m_pPapers, {1, 3, 3, 2, 2}, 14);
 
     // 12. An empty list starts with the single printer's paper.
     if (m_pPaperList->Papers().empty()) {

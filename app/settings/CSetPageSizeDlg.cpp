@@ -3,6 +3,7 @@
 #include "app/settings/CAddMarginDlg.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
+#include "app/settings/ProportionalColumns.h"
 #include "app/shell/PrinterRoutines.h"
 #include "app/shell/UserPrompts.h"
 #include "core/model/CResourceString.h"
@@ -52,6 +53,7 @@ CSetPageSizeDlg::CSetPageSizeDlg(QWidget* parent) : QDialog(parent)
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pList->verticalHeader()->hide();
+    m_pList->setWordWrap(false);
     m_pList->verticalHeader()->setDefaultSectionSize(20);
     m_pList->setMinimumSize(560, 220);
     m_pList->setHorizontalHeaderLabels({QString(), Resource(40044, u"打印机"), Resource(40045, u"名称"),
@@ -135,12 +137,9 @@ CSetPageSizeDlg::DefaultPaper CSetPageSizeDlg::DefaultPaperOf(const QString& pri
 
 void CSetPageSizeDlg::OnInitDialog()
 {
-    // 1.-2.
-    const int unit = std::max(1, m_pList->viewport()->width() / 16);
-    const double units[] = {1, 3, 3, 2, 2, 2.5};
-    for (int column = 0; column < 6; ++column)
-        m_pList->setColumnWidth(column, static_cast<int>(unit * units[column]));
-    m_pList->horizontalHeader()->setStretchLastSection(true);
+    // 1.-2. A sixteenth of the list's width is one unit of its columns.
+    if (!m_pColumns)
+        m_pColumns = new ProportionalColumns(m_pList, {1, 3, 3, 2, 2, 2.5}, 16);
     {
         const QSignalBlocker quiet(m_pList);
         m_pList->setRowCount(static_cast<int>(m_cEdited.Papers().size()));

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class ProportionalColumns;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -87,6 +88,7 @@ private:
     DefaultPaper m_cDefaultPaper;
 
     QTableWidget* m_pList = nullptr;
+    ProportionalColumns* m_pColumns = nullptr;
     QComboBox* m_pPrinterBox = nullptr;
     QComboBox* m_pPaperBox = nullptr;
     QLineEdit* m_pSizeEdit = nullptr;
