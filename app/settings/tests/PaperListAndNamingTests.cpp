@@ -5,11 +5,14 @@
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/CSetPageSizeDlg.h"
 #include "app/settings/tests/PrintSettingsTestSupport.h"
+#include "app/views/OutputFileNaming.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QMap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -237,8 +240,9 @@ TEST_F(PaperList, AdditionalMarginsAreEditedBesideThePrintersOwn)
             ++shown;
             auto* edit = Control<QLineEdit>(d, CAddMarginDlg::IDC_TOP);
             label = Control<QLabel>(d, CAddMarginDlg::IDC_PRINTER_MARGINS)->text();
-            if (shown == 2)
+            if (shown == 2) {
                 EXPECT_EQ(edit->text(), "2.50");
+            }
             edit->setText(top);
             d.accept();
             return d.result();
@@ -379,6 +383,68 @@ TEST_F(Naming, TheControlsFollowTheModeAndTheLocation)
     CPltOutputSetingsDlg none;
     EXPECT_EQ(Get<QLineEdit>(none, CPltOutputSetingsDlg::IDC_RULE)->text(), CPltOutputSetingsDlg::DefaultRule());
     none.accept();
+}
+
+TEST_F(Naming, TheDialogsSettingsNameTheOutputFilesAsTheOutputJobsDo)
+{
+    const QString documents = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    OutputNameInput input;
+    input.documentTitle = QStringLiteral("Gearbox");
+    input.drawingFile = QStringLiteral("/work/drawings/GB-1001.dwg");
+    const QMap<QString, QString> values{{QStringLiteral("代号"), QStringLiteral("QD-1")},
+                                        {QStringLiteral("名称"), QStringLiteral("齿轮/轴:装配")}};
+    input.field = [values](const QString& field) { return values.value(field); };
+    input.documentsFolder = documents;
+    input.now = QDateTime(QDate(2024, 3, 5), QTime(9, 7));
+
+    using D = CPltOutputSetingsDlg;
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void(QDialog&)> work;
+        QString folder, baseName, extension;
+    };
+    const Case cases[] = {
+        {"each drawing into the offered PDF subfolder, no rule", D::kPdf,
+         [](QDialog& d) {
+             Control<QComboBox>(d, D::IDC_LOCATION)->setCurrentIndex(D::kSubfolder);
+             Control<QLineEdit>(d, D::IDC_RULE)->clear();
+         },
+         "/work/drawings/PDF/", "GB-1001", ".pdf"},
+        {"each drawing beside its file, named by the rule with the time", D::kPdf,
+         [](QDialog& d) {
+             Control<QComboBox>(d, D::IDC_LOCATION)->setCurrentIndex(D::kBesideDrawing);
+             Control<QLineEdit>(d, D::IDC_RULE)->setText("[代号]_[名称]_[空]");
+             Control<QCheckBox>(d, D::IDC_APPEND_TIME)->setChecked(true);
+         },
+         "/work/drawings/", "QD-1_齿轮-轴-装配_[空]2024_03050907", ".pdf"},
+        {"each drawing into a chosen folder named by fields", D::kPlt,
+         [](QDialog& d) {
+             Control<QComboBox>(d, D::IDC_LOCATION)->setCurrentIndex(D::kChosenFolder);
+             Control<QLineEdit>(d, D::IDC_FOLDER)->setText("/out/[代号]/[缺少]");
+             Control<QLineEdit>(d, D::IDC_RULE)->setText("[代号]");
+         },
+         "/out/QD-1/[缺少]/", "QD-1", ".plt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPrintSettingConfig plt;
+        CPdfConvertConfig pdf;
+        CPltOutputSetingsDlg d;
+        if (c.mode == D::kPlt)
+            d.SetPrintSettings(&plt);
+        else
+            d.SetPdfSettings(&pdf);
+        d.show();
+        c.work(d);
+        d.accept();
+        const OutputNamingSettings settings =
+            c.mode == D::kPlt ? OutputNamingSettings::ForPlt(plt) : OutputNamingSettings::ForPdf(pdf);
+        const OutputName name = output_naming::Compose(settings, input);
+        EXPECT_EQ(name.folder, c.folder);
+        EXPECT_EQ(name.baseName, c.baseName);
+        EXPECT_EQ(name.extension, c.extension);
+    }
 }
 
 TEST_F(PaperList, PicturesOfTheDialogs)
