@@ -339,9 +339,15 @@ void CPDFSetDlg::ReadLengths()
 {
     if (!IsLoaded())
         return;
+    // Only a text the user changed counts: a shown value (rounded in inches) read back would
+    // change a length nobody touched.
     for (int i = 0; i < 8; ++i) {
+        if (!m_pLengths[i]->isModified())
+            continue;
         const double value = LeadingNumber(m_pLengths[i]->text());
         m_dLengths[i] = m_nMetric ? value : value * kMmPerInch;
+        m_bInInches[i] = m_nMetric == 0;
+        m_pLengths[i]->setModified(false);
     }
 }
 
@@ -390,11 +396,10 @@ void CPDFSetDlg::TakeControls()
     m_cWorking.PaperWidth = size.width();
     m_cWorking.PaperLength = size.height();
     // 3.-4. Lengths typed in inches count in whole millimetres.
+    ReadLengths();
     int tenths[8];
     for (int i = 0; i < 8; ++i) {
-        const double value = LeadingNumber(m_pLengths[i]->text());
-        const double mm = m_nMetric ? value : static_cast<int>(value * kMmPerInch);
-        m_dLengths[i] = mm;
+        const double mm = m_bInInches[i] && !m_nMetric ? std::trunc(m_dLengths[i]) : m_dLengths[i];
         tenths[i] = static_cast<int>(mm * 10);
     }
     m_cWorking.HaveMargin = m_pHaveMargin->isChecked() ? 1 : 0;

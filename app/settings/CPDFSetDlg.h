@@ -103,6 +103,7 @@ private:
     int m_nPrecision = 25;
     // Millimetres: top, bottom, left, right margins, then top, bottom, left, right shrink.
     double m_dLengths[8] = {};
+    bool m_bInInches[8] = {};   // typed in inches
 
     QButtonGroup* m_pUnits = nullptr;
     QComboBox* m_pPrinter = nullptr;

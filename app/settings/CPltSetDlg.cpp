@@ -788,28 +788,46 @@ double CPltSetDlg::ReadLength(const QLineEdit* edit) const
     return m_nMetric ? value : value * kMmPerInch;
 }
 
+bool CPltSetDlg::ReadTyped(QLineEdit* edit, double& millimetres)
+{
+    // Only a text the user changed counts: a shown value (rounded in inches) read back would
+    // change a length nobody touched.
+    if (!IsLoaded() || !edit->isModified())
+        return false;
+    millimetres = ReadLength(edit);
+    edit->setModified(false);
+    return true;
+}
+
 void CPltSetDlg::ReadSize()
 {
-    if (!IsLoaded() || !m_pWidth->isEnabled())
+    if (!m_pWidth->isEnabled())
         return;
-    m_nWidth = static_cast<int>(ReadLength(m_pWidth) * 10);
-    m_nLength = static_cast<int>(ReadLength(m_pLength) * 10);
+    double mm = 0;
+    if (ReadTyped(m_pWidth, mm))
+        m_nWidth = static_cast<int>(mm * 10);
+    if (ReadTyped(m_pLength, mm))
+        m_nLength = static_cast<int>(mm * 10);
 }
 
 void CPltSetDlg::ReadSpacing()
 {
-    if (!IsLoaded())
-        return;
-    m_nHGap = std::clamp(static_cast<int>(ReadLength(m_pHGap)), 0, kMaxGap);
-    m_nVGap = std::clamp(static_cast<int>(ReadLength(m_pVGap)), 0, kMaxGap);
+    double mm = 0;
+    if (ReadTyped(m_pHGap, mm))
+        m_nHGap = std::clamp(static_cast<int>(mm), 0, kMaxGap);
+    if (ReadTyped(m_pVGap, mm))
+        m_nVGap = std::clamp(static_cast<int>(mm), 0, kMaxGap);
 }
 
 void CPltSetDlg::ReadMargins()
 {
-    if (!IsLoaded())
-        return;
-    for (int i = 0; i < 4; ++i)
-        m_dMargins[i] = ReadLength(m_pMargins[i]);
+    for (int i = 0; i < 4; ++i) {
+        double mm = 0;
+        if (ReadTyped(m_pMargins[i], mm)) {
+            m_dMargins[i] = mm;
+            m_bMarginInInches[i] = m_nMetric == 0;
+        }
+    }
 }
 
 void CPltSetDlg::OnSizeTextEdited(QLineEdit* edit, int messageId, const QString& message)
@@ -947,10 +965,11 @@ CPltSetDlg::Outcome CPltSetDlg::Collect(bool interactive)
         PrinterPaperQueries::QueryCustomPaperLimits(m_strPrinterName, smallW, smallL, largeW, largeL);
         const int a = static_cast<int>(largeW * 10), b = static_cast<int>(largeL * 10);
         const int widthLimit = std::min(a, b), lengthLimit = std::max(a, b);
-        width = static_cast<int>(ReadLength(m_pWidth) * 10);
+        ReadSize();
+        width = m_nWidth;
         if (width > widthLimit)
             return stop(40749, QStringLiteral("填入纸张的宽度太大，打印机无法支持，请重新输入宽度！"));
-        length = static_cast<int>(ReadLength(m_pLength) * 10);
+        length = m_nLength;
         if (length > lengthLimit)
             return stop(40750, QStringLiteral("填入纸张的长度太大，打印机无法支持，请重新输入长度！"));
     }
@@ -1023,11 +1042,10 @@ void CPltSetDlg::TakeControls()
     m_cWorking.VGap = m_nVGap;
     m_cWorking.AdditionalMargin = m_pAdditionalMargin->isChecked() ? 1 : 0;
     // Margins typed in inches count in whole millimetres.
+    ReadMargins();
     int tenths[4];
     for (int i = 0; i < 4; ++i) {
-        const double value = LeadingNumber(m_pMargins[i]->text());
-        const double mm = m_nMetric ? value : static_cast<int>(value * kMmPerInch);
-        m_dMargins[i] = mm;
+        const double mm = m_bMarginInInches[i] && !m_nMetric ? std::trunc(m_dMargins[i]) : m_dMargins[i];
         tenths[i] = static_cast<int>(mm * 10);
     }
     m_cWorking.ATMargin = tenths[0];

@@ -171,6 +171,8 @@ private:
     QString PaperRowText(int tenths) const;
     QString LengthText(double millimetres) const;
     double ReadLength(const QLineEdit* edit) const;   // millimetres
+    // The edit's length in millimetres when the user changed its text since it was shown.
+    bool ReadTyped(QLineEdit* edit, double& millimetres);
 
     CPrintSettingConfig m_cWorking;
     std::unique_ptr<CCandidatePaperList> m_pOwnList;
@@ -195,6 +197,7 @@ private:
     int m_nPrecision = 20;
     int m_nAdditionalMargin = 0;
     double m_dMargins[4] = {};   // top, bottom, left, right, mm
+    bool m_bMarginInInches[4] = {};   // typed in inches
 
     QButtonGroup* m_pUnits = nullptr;
     QButtonGroup* m_pPrinterMode = nullptr;

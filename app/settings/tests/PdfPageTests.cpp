@@ -162,7 +162,9 @@ TEST_F(PdfPage, MarginsAndShrinkingInBothUnits)
     // In inches, a shrink of 0.5 inch is 12 whole millimetres.
     Get<QRadioButton>(page, CPDFSetDlg::IDC_IMPERIAL)->click();
     auto* right = Get<QLineEdit>(page, CPDFSetDlg::IDC_RIGHT_DEFLATE);
-    right->setText("0.5");
+    right->setFocus();
+    right->selectAll();
+    QTest::keyClicks(right, "0.5");
     emit right->editingFinished();
     Get<QCheckBox>(page, CPDFSetDlg::IDC_MARGINS)->setChecked(true);
     EXPECT_TRUE(Get<QLineEdit>(page, CPDFSetDlg::IDC_TOP_MARGIN)->isEnabled());
@@ -172,7 +174,9 @@ TEST_F(PdfPage, MarginsAndShrinkingInBothUnits)
     const CPdfConvertConfig saved = Stored();
     EXPECT_EQ(saved.UnitsSystem, 0);
     EXPECT_EQ(saved.RightDeflate, 120);
-    EXPECT_EQ(saved.TMargin, 250);
+    // A length nobody typed keeps its value, although shown in inches rounded.
+    EXPECT_EQ(saved.TMargin, 254);
+    EXPECT_EQ(saved.LeftDeflate, 25);
     EXPECT_EQ(saved.HaveMargin, 1);
     EXPECT_EQ(saved.Deflate, 1);
     EXPECT_EQ(saved.ColorMode, 1);

@@ -305,6 +305,9 @@ TEST_F(PrintPage, UnitsChangeOnlyWhatIsShown)
         page.SpinSpacing(CPltSetDlg::IDC_VGAP_SPIN, 1);
     EXPECT_EQ(Line(page, CPltSetDlg::IDC_VGAP)->text(), "0.05");
     EXPECT_EQ(page.VGap(), 1);   // 1.27 mm
+    // A margin typed in inches counts in whole millimetres.
+    Get<QCheckBox>(page, CPltSetDlg::IDC_ADDITIONAL_MARGIN)->setChecked(true);
+    Type(Line(page, CPltSetDlg::IDC_BOTTOM_MARGIN), "0.5");
 
     dialog->accept();
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
@@ -314,7 +317,10 @@ TEST_F(PrintPage, UnitsChangeOnlyWhatIsShown)
     EXPECT_EQ(saved.VGap, 1);
     EXPECT_EQ(saved.PaperWidth, 2540);
     EXPECT_EQ(saved.PaperLength, 5080);
-    EXPECT_EQ(saved.ATMargin, 250);   // 1 inch: 25 whole millimetres
+    EXPECT_EQ(saved.ABMargin, 120);   // 12.7 mm
+    // A length nobody typed keeps its value, although shown in inches rounded.
+    EXPECT_EQ(saved.ATMargin, 254);
+    EXPECT_EQ(saved.ALMargin, 10);
 }
 
 TEST_F(PrintPage, EachCheckStopsTheSaveWithItsMessage)
