@@ -5,6 +5,7 @@
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/CSetPageSizeDlg.h"
 #include "app/settings/tests/PrintSettingsTestSupport.h"
+#include "app/testing/PrivateCups.h"
 #include "app/views/OutputFileNaming.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
@@ -257,6 +258,44 @@ TEST_F(PaperList, AdditionalMarginsAreEditedBesideThePrintersOwn)
     dialog->EditCell(0, CSetPageSizeDlg::kMargins);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(dialog->EditedList().Papers()[0].AdditionalMargins[CCandidatePaper::Top], 1.0);
+}
+
+TEST_F(PaperList, TheCupsQueuesPapersAreOfferedAndMeasured)
+{
+    QD_REQUIRE_CUPS();
+    PrinterSystem::Install(nullptr);   // the machine's printers, through Qt
+    const QString queue = PrivateCups::QueueName();
+    papers.Papers().clear();
+    Open();
+    // The queue is the user's default printer; its default paper is A4.
+    EXPECT_EQ(dialog->DefaultPrinter(), queue);
+    dialog->OnAdd();
+    ASSERT_EQ(Table()->rowCount(), 1);
+    EXPECT_EQ(Row(0), (QStringList{queue, "A4", "210", "297"}));
+
+    dialog->EditCell(0, CSetPageSizeDlg::kName);
+    auto* paperBox = Control<QComboBox>(*dialog, CSetPageSizeDlg::IDC_PAPER_BOX);
+    ASSERT_EQ(dialog->OpenEditor(), paperBox);
+    QStringList offered;
+    for (int i = 0; i < paperBox->count(); ++i)
+        offered << paperBox->itemText(i);
+    EXPECT_EQ(offered.size(), 5);
+    EXPECT_EQ(offered.last(), "最大自定义纸张");
+    // The queue takes user-defined papers up to 914 x 2000 mm.
+    paperBox->setCurrentIndex(4);
+    emit paperBox->activated(4);
+    const QSize largest = PrinterSystem::Current().Describe(queue)->maxExtent;
+    EXPECT_NEAR(largest.height(), 20000, 1);
+    EXPECT_EQ(Row(0), (QStringList{queue, "最大自定义纸张", "914", QString::number(largest.height() / 10)}));
+
+    dialog->accept();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(papers.Papers().size(), 1u);
+    // 5 mm at the top and 10 mm at the bottom, each with an eighth of their sum added.
+    using P = CCandidatePaper;
+    EXPECT_NEAR(papers.Papers()[0].Margins[P::Top][P::Portrait], 5 + 15 / 8.0, 0.05);
+    EXPECT_NEAR(papers.Papers()[0].Margins[P::Bottom][P::Portrait], 10 + 15 / 8.0, 0.05);
+    EXPECT_EQ(papers.Papers()[0].CanBeLandscape, 1);
 }
 
 class Naming : public PrintSettingsTest {
