@@ -215,6 +215,7 @@ CPDFSetDlg::CPDFSetDlg(QWidget* parent) : SettingsPage(parent)
             return;
         ReadLengths();
         m_nMetric = metricUnits;
+        m_nUnitsSystem = metricUnits;
         ShowUnits();
     });
     connect(m_pSizeMode, &QButtonGroup::idClicked, this, [this](int fixedSize) { m_pSheetSize->setEnabled(fixedSize != 0); });
@@ -243,7 +244,8 @@ void CPDFSetDlg::Load()
         m_cWorking = MainUserPreference::m_cPdfConvertConfig;
     }
     // 3.
-    m_nMetric = m_cWorking.UnitsSystem != 0 ? 1 : 0;
+    m_nUnitsSystem = m_cWorking.UnitsSystem;
+    m_nMetric = m_nUnitsSystem != 0 ? 1 : 0;
     m_nColorMode = m_cWorking.ColorMode;
     m_nLineWidthScale = m_cWorking.LineWithScale;
     m_nQuality = m_cWorking.PrintQuility;
@@ -388,7 +390,7 @@ void CPDFSetDlg::TakeControls()
 {
     // 1.
     m_cWorking.ColorMode = m_nColorMode;
-    m_cWorking.UnitsSystem = m_nMetric;
+    m_cWorking.UnitsSystem = m_nUnitsSystem;
     m_cWorking.OutputFormSizeOption = m_pSizeMode->checkedId() == 1 ? 1 : 0;
     // 2.
     const int entry = std::max(0, m_pSheetSize->currentIndex());

@@ -96,6 +96,7 @@ private:
     void OnLineWidthText(const QString& text);
 
     CPdfConvertConfig m_cWorking;
+    int m_nUnitsSystem = 1;   // as stored until a unit button is clicked
     int m_nMetric = 1;
     int m_nColorMode = 0;
     int m_nLineWidthScale = 50;

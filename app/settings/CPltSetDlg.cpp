@@ -1116,7 +1116,15 @@ bool CPltSetDlg::OnOK()
     const Check check = Validate();
     if (check == Check::Refuse)
         return false;
-    if (check == Check::Save && SaveInto(EditedSet(), nullptr) && EditsCurrentSet()) {
+    if (check != Check::Save)
+        return true;
+    QString failed;
+    if (!SaveInto(EditedSet(), &failed)) {
+        ShowMessage(CResourceString(40633, QStringLiteral("文件保存错误")).Text() + u'\n' + failed, QMessageBox::Ok,
+                    QMessageBox::Warning, QMessageBox::NoButton, this);
+        return false;
+    }
+    if (EditsCurrentSet()) {
         const MainUserPreference::ConfigurationChange change;
         Publish();
     }

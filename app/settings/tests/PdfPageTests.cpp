@@ -186,6 +186,17 @@ TEST_F(PdfPage, MarginsAndShrinkingInBothUnits)
     EXPECT_EQ(MainUserPreference::m_cPdfConvertConfig.RightDeflate, 120);
 }
 
+TEST_F(PdfPage, AUnitsValueNobodyChangedIsSavedAsItWas)
+{
+    CPdfConvertConfig settings;
+    settings.UnitsSystem = 65537;
+    Store(settings);
+    auto dialog = Open();
+    EXPECT_TRUE(Get<QRadioButton>(*dialog->PdfPage(), CPDFSetDlg::IDC_METRIC)->isChecked());
+    dialog->accept();
+    EXPECT_EQ(Stored().UnitsSystem, 65537);
+}
+
 TEST_F(PdfPage, TheNamingDialogOpensInPdfMode)
 {
     auto dialog = Open();
