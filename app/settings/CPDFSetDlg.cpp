@@ -383,7 +383,7 @@ void CPDFSetDlg::OnPdfNaming()
 
 void CPDFSetDlg::OnWatermark()
 {
-    watermark_editor::Edit(m_cWorking.WaterMarkConfig, this);
+    watermark_editor::Edit(m_cWorking.WaterMarkConfig, m_nMetric, this);
 }
 
 void CPDFSetDlg::TakeControls()

@@ -947,7 +947,7 @@ void CPltSetDlg::OnPltNaming()
 
 void CPltSetDlg::OnWatermark()
 {
-    watermark_editor::Edit(m_cWorking.WaterMarkConfig, this);
+    watermark_editor::Edit(m_cWorking.WaterMarkConfig, m_nMetric, this);
 }
 
 CPltSetDlg::Outcome CPltSetDlg::Collect(bool interactive)

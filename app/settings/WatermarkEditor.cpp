@@ -16,9 +16,9 @@ void Install(Editor editor)
     Installed() = std::move(editor);
 }
 
-int Edit(CWaterMarkConfig& watermark, QWidget* parent)
+int Edit(CWaterMarkConfig& watermark, int unitsSystem, QWidget* parent)
 {
-    return Installed() ? Installed()(watermark, parent) : 0;
+    return Installed() ? Installed()(watermark, unitsSystem, parent) : 0;
 }
 
 } // namespace watermark_editor

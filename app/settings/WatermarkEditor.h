@@ -9,11 +9,12 @@ class QWidget;
 
 namespace watermark_editor {
 
-// Runs the dialog modally on the watermark (changed in place on OK); returns 1 on OK.
-using Editor = std::function<int(CWaterMarkConfig& watermark, QWidget* parent)>;
+// Runs the dialog modally on the watermark (changed in place on OK), showing sizes in the units
+// system (1 metric, 0 inch); returns 1 on OK.
+using Editor = std::function<int(CWaterMarkConfig& watermark, int unitsSystem, QWidget* parent)>;
 
 void Install(Editor editor);
 // 0 when no dialog is registered.
-int Edit(CWaterMarkConfig& watermark, QWidget* parent);
+int Edit(CWaterMarkConfig& watermark, int unitsSystem, QWidget* parent);
 
 } // namespace watermark_editor

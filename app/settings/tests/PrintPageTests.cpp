@@ -7,6 +7,7 @@
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/CPltSetDlg.h"
 #include "app/settings/CSetPageSizeDlg.h"
+#include "app/settings/WatermarkEditor.h"
 #include "app/settings/tests/PrintSettingsTestSupport.h"
 #include "app/shell/QtPrinterSystem.h"
 #include "app/testing/PrivateCups.h"
@@ -655,6 +656,32 @@ TEST_F(PrintPage, TheNamingAndPaperListDialogsWorkOnThePagesCopies)
     ASSERT_EQ(saved.Papers().size(), 2u);
     // Plotter A's 5 mm margins, with an eighth of their 10 mm sum added.
     EXPECT_NEAR(saved.Papers()[1].Margins[CCandidatePaper::Left][CCandidatePaper::Portrait], 6.25, 0.05);
+}
+
+TEST_F(PrintPage, TheWatermarkButtonEditsTheWorkingWatermark)
+{
+    CPrintSettingConfig settings;
+    settings.PrinterName = "Plotter A";
+    settings.PaperSize = 9;
+    settings.PaperWidth = 2100;
+    settings.PaperLength = 2970;
+    settings.UnitsSystem = 0;
+    Store(settings);
+    int unitsShown = -1;
+    watermark_editor::Install([&unitsShown](CWaterMarkConfig& watermark, int unitsSystem, QWidget*) {
+        unitsShown = unitsSystem;
+        watermark.WaterMarkType = 2;
+        watermark.WaterMarkText = QStringLiteral("受控");
+        return 1;
+    });
+    auto dialog = Open();
+    Get<QPushButton>(*dialog->PrintPage(), CPltSetDlg::IDC_WATERMARK)->click();
+    watermark_editor::Install(nullptr);
+    EXPECT_EQ(unitsShown, 0);
+    dialog->accept();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Stored().WaterMarkConfig.WaterMarkType, 2);
+    EXPECT_EQ(Stored().WaterMarkConfig.WaterMarkText, "受控");
 }
 
 TEST_F(PrintPage, ThePrivateCupsQueueGivesItsPapersAndLimits)
