@@ -607,7 +607,10 @@ void CPltSetDlg::FillPaperList(bool printerChanged)
                 selection = 0;
                 code = m_pPaper->itemData(0).toInt();
                 QString name;
-                PrinterPaperQueries::LookUpPaper(m_strPrinterName, code, name, width, length);
+                if (code == kCustomPaper)   // a printer of user-defined papers only
+                    PrinterPaperQueries::LargestCustomPaper(m_strPrinterName, width, length);
+                else
+                    PrinterPaperQueries::LookUpPaper(m_strPrinterName, code, name, width, length);
             }
             m_nPaperId = code;
             m_nWidth = width;

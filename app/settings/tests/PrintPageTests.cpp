@@ -442,6 +442,17 @@ TEST_F(PrintPage, AnotherPrinterBringsItsOwnPapers)
     Choose(Box(page, CPltSetDlg::IDC_PRINTER), "Roll");
     EXPECT_EQ(page.PaperId(), 2001);
     EXPECT_EQ(Box(page, CPltSetDlg::IDC_PAPER)->currentText(), "Roll 914");
+    // A printer of user-defined papers only: its largest one.
+    printers.AddPrinter("Sizes only").description.papers.clear();
+    Choose(Box(page, CPltSetDlg::IDC_PRINTER), "Plotter B");
+    Choose(Box(page, CPltSetDlg::IDC_PAPER), "A3");
+    Box(page, CPltSetDlg::IDC_PRINTER)->addItem("Sizes only");
+    Choose(Box(page, CPltSetDlg::IDC_PRINTER), "Sizes only");
+    EXPECT_EQ(Box(page, CPltSetDlg::IDC_PAPER)->currentText(), "最大自定义纸张");
+    EXPECT_EQ(page.PaperId(), 256);
+    EXPECT_EQ(page.PaperWidth(), 3300);
+    EXPECT_EQ(page.PaperLength(), 10000);
+    EXPECT_TRUE(Line(page, CPltSetDlg::IDC_WIDTH)->isEnabled());
 }
 
 TEST_F(PrintPage, NoCheckedPaperAsksWhetherToCloseUnlessSavedQuietly)
