@@ -36,9 +36,14 @@ constexpr double kGroupShrink = 0.0002 + 1e-9;
 constexpr double kGroupViewPortShrink = 0.0001;
 constexpr double kMinSide = 0.0001;
 constexpr double kEvenGap = 1e-9;
+constexpr double kRoundingShare = 1e-12; // of a coordinate: a few units in the last place of a double
 constexpr double kMaxGapShare = 0.2;        // of the frame side the gap lies across
 constexpr double kMaxMarginShare = 0.25;    // of the shorter frame side, for matching forms
 constexpr double kExactForm = 0.0001;
+// A gap on every side alike is no binding margin: the stapling margin divided by it gives a scale
+// only when the sheet then matches a form this closely. Otherwise an A3 drawn with 10 mm all round
+// would pass for an A0 at 2.5:1.
+constexpr double kEvenGapFormError = 0.01;
 constexpr double kTiny = 1e-10;
 constexpr int kSpaceModel = 1;
 constexpr int kSpacePaper = 2;
@@ -70,6 +75,7 @@ struct FrameBorders {
     CExtents outer;
     CExtents inner;
     double margin = 0.0;
+    bool marginOneSided = false; // the margin is a one-sided gap, the binding margin
 };
 
 // Among the loops inside the frame, the highest (byWidth false) or widest one; the first keeps a
@@ -97,19 +103,29 @@ struct Gap {
     bool fits;
 };
 
-Gap GapOf(double low, double high, double side)
+// Two gaps that differ by rounding only (the borders' coordinates are far from the origin) are
+// alike: a gap is one-sided when they differ by more than kEvenGap, or by more than rounding can
+// explain at the frame's coordinates.
+Gap GapOf(double low, double high, double side, double magnitude)
 {
     const double size = std::max(low, high);
-    const bool oneSided = high > low || std::fabs(high - low) > kEvenGap;
+    const double even = std::max(kEvenGap, kRoundingShare * magnitude);
+    const bool oneSided = std::fabs(high - low) > even;
     return {size, oneSided && size / side < kMaxGapShare};
+}
+
+double Magnitude(const CExtents& box)
+{
+    return std::max({std::fabs(box.MinX()), std::fabs(box.MaxX()), std::fabs(box.MinY()), std::fabs(box.MaxY())});
 }
 
 // Measures the binding margin against the chosen loop, the larger gap first; true when a gap was
 // accepted as margin. Without acceptance the margin is the larger gap.
 bool MeasureMargin(const CExtents& frame, const CExtents& loop, double& margin)
 {
-    const Gap across = GapOf(loop.MinX() - frame.MinX(), frame.MaxX() - loop.MaxX(), Width(frame));
-    const Gap upright = GapOf(loop.MinY() - frame.MinY(), frame.MaxY() - loop.MaxY(), Height(frame));
+    const double magnitude = Magnitude(frame);
+    const Gap across = GapOf(loop.MinX() - frame.MinX(), frame.MaxX() - loop.MaxX(), Width(frame), magnitude);
+    const Gap upright = GapOf(loop.MinY() - frame.MinY(), frame.MaxY() - loop.MaxY(), Height(frame), magnitude);
     const bool acrossFirst = across.size > upright.size;
     const Gap& first = acrossFirst ? across : upright;
     const Gap& second = acrossFirst ? upright : across;
@@ -135,7 +151,8 @@ FrameBorders MeasureFrame(const CPathList& shape)
         if (!loop)
             break;
         borders.inner = Shrunk(loop->Extents(), kShrink);
-        if (MeasureMargin(borders.outer, borders.inner, borders.margin))
+        borders.marginOneSided = MeasureMargin(borders.outer, borders.inner, borders.margin);
+        if (borders.marginOneSided)
             break;
     }
     return borders;
@@ -171,6 +188,8 @@ double ScaleFromForms(const FrameBorders& frame, const FrameSettings& settings)
         }
     }
     if (best < kTiny || !(settings.minFormSize < best * w && settings.minFormSize < best * h))
+        return 0.0;
+    if (!frame.marginOneSided && !(bestError < kEvenGapFormError))
         return 0.0;
     return best;
 }

@@ -99,6 +99,49 @@ TEST_F(FrameViewPortTest, BindingMarginGivesInnerBorderFormAndScale)
     }
 }
 
+// Sheets with the same margin on every side (no binding margin), as many offices draw them: the
+// stapling margin divided by such a gap gives a scale only when the sheet then fits a form, so
+// a sheet whose outer border is a standard size keeps that form at 1:1. Drawn at 1:2 such a sheet
+// is the larger sheet with a 20 mm margin at 1:1 (the lines alone cannot tell them apart). The
+// corners away from the origin make the two gaps of an axis differ in the last places.
+TEST_F(FrameViewPortTest, EvenMarginAllRoundKeepsTheSheetsFormAtItsSize)
+{
+    struct Case {
+        const char* what;
+        double w, h, margin, k;
+        const char* scale;
+        const char* form;
+    };
+    const Case cases[] = {
+        {"upright A4, 10 all round", 210, 297, 10, 1, "1:1", "ISO A4"},
+        {"A3, 10 all round", 420, 297, 10, 1, "1:1", "ISO A3"},
+        {"A2, 10 all round", 594, 420, 10, 1, "1:1", "ISO A2"},
+        {"upright A4 drawn at 1:2", 210, 297, 10, 2, "1:1", "ISO A2"},
+        {"A3 drawn at 1:2", 420, 297, 10, 2, "1:1", "ISO A1"},
+        {"A2 drawn at 1:2", 594, 420, 10, 2, "1:1", "ISO A0"},
+        // An even gap that the forms do fit still gives the scale.
+        {"A3, 25 all round, drawn at 1:2", 420, 297, 25, 2, "1:2", "ISO A3"},
+    };
+    for (const double x : {0.0, 4451.853423457592}) {
+        const double y = x == 0.0 ? 0.0 : 1904.7385561908595;
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (x == 0.0 ? " at the origin" : " away from it");
+            walktest::Drawing drawing;
+            const double right = x + c.w * c.k;
+            const double top = y + c.h * c.k;
+            const double m = c.margin * c.k;
+            drawing.Rectangle(drawing.Model(), x, y, c.w * c.k, c.h * c.k);
+            drawing.Rectangle(drawing.Model(), x + m, y + m, c.w * c.k - 2 * m, c.h * c.k - 2 * m);
+            const std::vector<CDWGViewPort*> viewports = Recognise(drawing);
+            ASSERT_EQ(viewports.size(), 1u) << what;
+            ExpectOuter(*viewports[0], {x, y, right, top}, what);
+            ExpectInner(*viewports[0], {x + m, y + m, right - m, top - m}, what);
+            EXPECT_EQ(viewports[0]->GetScaleName(), QString::fromUtf8(c.scale)) << what;
+            EXPECT_EQ(viewports[0]->FormSizeText(nullptr), QString::fromUtf8(c.form)) << what;
+        }
+    }
+}
+
 TEST_F(FrameViewPortTest, FrameWithoutInnerBorderTakesItsReferenceScale)
 {
     const Sheet loose{0, 0, 420, 297, 1, false};
