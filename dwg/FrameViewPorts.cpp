@@ -36,7 +36,6 @@ constexpr double kGroupShrink = 0.0002 + 1e-9;
 constexpr double kGroupViewPortShrink = 0.0001;
 constexpr double kMinSide = 0.0001;
 constexpr double kEvenGap = 1e-9;
-constexpr double kRoundingShare = 1e-12; // of a coordinate: a few units in the last place of a double
 constexpr double kMaxGapShare = 0.2;        // of the frame side the gap lies across
 constexpr double kMaxMarginShare = 0.25;    // of the shorter frame side, for matching forms
 constexpr double kExactForm = 0.0001;
@@ -103,29 +102,19 @@ struct Gap {
     bool fits;
 };
 
-// Two gaps that differ by rounding only (the borders' coordinates are far from the origin) are
-// alike: a gap is one-sided when they differ by more than kEvenGap, or by more than rounding can
-// explain at the frame's coordinates.
-Gap GapOf(double low, double high, double side, double magnitude)
+Gap GapOf(double low, double high, double side)
 {
     const double size = std::max(low, high);
-    const double even = std::max(kEvenGap, kRoundingShare * magnitude);
-    const bool oneSided = std::fabs(high - low) > even;
+    const bool oneSided = high > low || std::fabs(high - low) > kEvenGap;
     return {size, oneSided && size / side < kMaxGapShare};
-}
-
-double Magnitude(const CExtents& box)
-{
-    return std::max({std::fabs(box.MinX()), std::fabs(box.MaxX()), std::fabs(box.MinY()), std::fabs(box.MaxY())});
 }
 
 // Measures the binding margin against the chosen loop, the larger gap first; true when a gap was
 // accepted as margin. Without acceptance the margin is the larger gap.
 bool MeasureMargin(const CExtents& frame, const CExtents& loop, double& margin)
 {
-    const double magnitude = Magnitude(frame);
-    const Gap across = GapOf(loop.MinX() - frame.MinX(), frame.MaxX() - loop.MaxX(), Width(frame), magnitude);
-    const Gap upright = GapOf(loop.MinY() - frame.MinY(), frame.MaxY() - loop.MaxY(), Height(frame), magnitude);
+    const Gap across = GapOf(loop.MinX() - frame.MinX(), frame.MaxX() - loop.MaxX(), Width(frame));
+    const Gap upright = GapOf(loop.MinY() - frame.MinY(), frame.MaxY() - loop.MaxY(), Height(frame));
     const bool acrossFirst = across.size > upright.size;
     const Gap& first = acrossFirst ? across : upright;
     const Gap& second = acrossFirst ? upright : across;

@@ -1,3 +1,5 @@
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CQuorelTable.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"
@@ -101,9 +103,9 @@ TEST_F(FrameViewPortTest, BindingMarginGivesInnerBorderFormAndScale)
 
 // Sheets with the same margin on every side (no binding margin), as many offices draw them: the
 // stapling margin divided by such a gap gives a scale only when the sheet then fits a form, so
-// a sheet whose outer border is a standard size keeps that form at 1:1. Drawn at 1:2 such a sheet
-// is the larger sheet with a 20 mm margin at 1:1 (the lines alone cannot tell them apart). The
-// corners away from the origin make the two gaps of an axis differ in the last places.
+// a sheet whose outer border is a standard size keeps that form at 1:1, and its title block is
+// read at the inner border's lower-right corner. Drawn at 1:2 such a sheet is the larger sheet
+// with a 20 mm margin at 1:1 (the lines alone cannot tell them apart).
 TEST_F(FrameViewPortTest, EvenMarginAllRoundKeepsTheSheetsFormAtItsSize)
 {
     struct Case {
@@ -132,12 +134,22 @@ TEST_F(FrameViewPortTest, EvenMarginAllRoundKeepsTheSheetsFormAtItsSize)
             const double m = c.margin * c.k;
             drawing.Rectangle(drawing.Model(), x, y, c.w * c.k, c.h * c.k);
             drawing.Rectangle(drawing.Model(), x + m, y + m, c.w * c.k - 2 * m, c.h * c.k - 2 * m);
+            // In the drawing-number cell of the title block (50 x 18 at the lower-right corner).
+            drawing.Text(drawing.Model(), QStringLiteral("N-1"), right - m - 25, y + m + 9);
             const std::vector<CDWGViewPort*> viewports = Recognise(drawing);
             ASSERT_EQ(viewports.size(), 1u) << what;
             ExpectOuter(*viewports[0], {x, y, right, top}, what);
             ExpectInner(*viewports[0], {x + m, y + m, right - m, top - m}, what);
             EXPECT_EQ(viewports[0]->GetScaleName(), QString::fromUtf8(c.scale)) << what;
             EXPECT_EQ(viewports[0]->FormSizeText(nullptr), QString::fromUtf8(c.form)) << what;
+            CQuorelDelvanConfig config;
+            config.Initial(1);
+            viewports[0]->DelvInformation(1, &config, nullptr);
+            const CQuorelTable* title = viewports[0]->GetQuorelTableFromName(QStringLiteral("标题栏"));
+            ASSERT_TRUE(title && title->Records.size() == 1u) << what;
+            EXPECT_EQ(title->Records[0].ValueAt(title->Prototype.GetFieldIndex(QStringLiteral("代号")))->ToString(),
+                      QStringLiteral("N-1"))
+                << what;
         }
     }
 }
