@@ -213,6 +213,7 @@ void CTableDefineDlg::BuildControls()
         sumsLayout->addWidget(box, k - 1, 1);
         sumsLayout->addWidget(menuButton(sumButtons[k - 1]), k - 1, 2);
     }
+    sumsLayout->setRowStretch(5, 1);
 
     // Display fields.
     auto* display = new QGroupBox(QStringLiteral("汇总表显示字段"), this);
