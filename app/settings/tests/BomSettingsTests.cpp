@@ -591,6 +591,9 @@ TEST_F(BomSettings, SumReferencesAreCheckedRepairedAndRenumbered)
          "[Sum2/-Sum2-]", false, "[Sum2/-Sum1-]", 1},
         {"[数量/-Sum1-]", "", "[数量]", QMessageBox::Cancel, "汇总表显示字段中-Sum1-没有匹配的汇总表达式，是否需要系统自动匹配？",
          "[数量/-Sum1-]", true, "[数量/-Sum2-]", 1},
+        // An item without a label names the sum by itself.
+        {"[-Sum1-]", "", "[数量]", QMessageBox::Ok, "汇总表显示字段中-Sum1-没有匹配的汇总表达式，是否需要系统自动匹配？",
+         "[Sum2/-Sum2-]", false, "[Sum2/-Sum1-]", 1},
         // No box empty: an item without a digit never asks.
         {"[名称/名称],[总 质 量/-Sum-]", "[重量]", "", QMessageBox::NoButton, "", "[名称/名称],[总 质 量/-Sum-]", true,
          "[名称/名称],[总 质 量/-Sum-]", 1},
