@@ -370,7 +370,13 @@ TEST_F(BomSettings, DeleteAndRenameReachTheFilesOnlyOnOk)
             Type(rename.NameEdit(), QStringLiteral("标准件汇总"));
         }));
         Click(page, CBomTableSetDlg::IDC_RENAME);
-        ASSERT_EQ(Entries(list), (QStringList{"图纸清单", "标准件汇总", "通用件清单"}));
+        // Renamed in the definition dialog too.
+        ClickRow(list, 2);
+        prompts.dialogAnswers.push_back(Work<CTableDefineDlg>([](CTableDefineDlg& define) {
+            Type(Control<QLineEdit>(define, CTableDefineDlg::IDC_NAME), QStringLiteral("通用件汇总"));
+        }));
+        Click(page, CBomTableSetDlg::IDC_MODIFY);
+        ASSERT_EQ(Entries(list), (QStringList{"图纸清单", "标准件汇总", "通用件汇总"}));
         EXPECT_EQ(TreeOf(SetFolder("Mechanical")), before);
 
         Press(*dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
@@ -380,7 +386,7 @@ TEST_F(BomSettings, DeleteAndRenameReachTheFilesOnlyOnOk)
         }
     }
     const QStringList files = QDir(SetFolder("Mechanical") + "/BOMs").entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"图纸清单.xml", "标准件汇总.xml", "通用件清单.xml"}));
+    EXPECT_EQ(files, (QStringList{"图纸清单.xml", "标准件汇总.xml", "通用件汇总.xml"}));
     CBOMConfig reloaded;
     reloaded.Load("Mechanical");
     ASSERT_EQ(reloaded.GetBomDefineCount(), 3);
