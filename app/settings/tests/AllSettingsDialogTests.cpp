@@ -94,8 +94,8 @@ TEST_F(AllSettings, PagesLoadWhenTheyBecomeCurrentByMouseOrKeyboard)
     EXPECT_EQ(dialog.TabCtrl()->currentWidget(), dialog.SummaryPage());
     EXPECT_TRUE(dialog.SummaryPage()->IsLoaded());
     // Ctrl+Tab from inside a page.
-    dialog.SummaryPage()->SummaryList()->setFocus();
-    QTest::keyClick(dialog.SummaryPage()->SummaryList(), Qt::Key_Tab, Qt::ControlModifier);
+    dialog.SummaryPage()->TableList()->setFocus();
+    QTest::keyClick(dialog.SummaryPage()->TableList(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(dialog.TabCtrl()->currentWidget(), dialog.PrintPage());
     EXPECT_TRUE(dialog.PrintPage()->IsLoaded());
     EXPECT_FALSE(dialog.PdfPage()->IsLoaded());
