@@ -335,7 +335,8 @@ void CWaterMarkSetDlg::ShowSpacing(SpacingControls& spacing, int type, const QSt
     spacing.type->setCurrentIndex(type >= kSingle && type <= kMultiple ? type : kSingle);
     spacing.typed = false;
     QString shown;
-    double value = 0;
+    // Without a value the spin waits at 3, where choosing a type starts.
+    double value = 3;
     if (type == kFixed) {
         value = platform::LeadingDouble(stored);
         if (Inches()) {
@@ -472,9 +473,13 @@ void CWaterMarkSetDlg::ShowColour()
     m_pColour->setIconSize(swatch.size());
 }
 
-QString CWaterMarkSetDlg::StoredSpacing(const SpacingControls& spacing) const
+QString CWaterMarkSetDlg::StoredSpacing(const SpacingControls& spacing, const QString& stored) const
 {
-    const bool fixed = spacing.type->currentIndex() == kFixed;
+    const int type = spacing.type->currentIndex();
+    // The value is read only for the fixed and the multiple types: the others keep what was stored.
+    if (type != kFixed && type != kMultiple)
+        return stored;
+    const bool fixed = type == kFixed;
     QString text = spacing.value->text();
     if (fixed) {
         const QString unit = m_strUnitSuffix.trimmed();
@@ -515,9 +520,9 @@ CWaterMarkConfig CWaterMarkSetDlg::ControlValues() const
     values.WaterMarkTextTile = m_pTile->isChecked() ? 1 : 0;
     // 7.
     values.WaterMarkTextVGapType = m_cRows.type->currentIndex();
-    values.WaterMarkTextVGapValue = StoredSpacing(m_cRows);
+    values.WaterMarkTextVGapValue = StoredSpacing(m_cRows, values.WaterMarkTextVGapValue);
     values.WaterMarkTextHGapType = m_cColumns.type->currentIndex();
-    values.WaterMarkTextHGapValue = StoredSpacing(m_cColumns);
+    values.WaterMarkTextHGapValue = StoredSpacing(m_cColumns, values.WaterMarkTextHGapValue);
     return values;
 }
 
@@ -525,6 +530,13 @@ void CWaterMarkSetDlg::RefreshPreview()
 {
     if (m_pPreview)
         m_pPreview->SetWaterMark(ControlValues());
+}
+
+int CWaterMarkSetDlg::Run(CWaterMarkConfig& config, int unitsSystem, QWidget* parent)
+{
+    CWaterMarkSetDlg dialog(parent);
+    dialog.SetWaterMark(&config, unitsSystem);
+    return UserPrompts::Current().RunDialog(dialog) == QDialog::Accepted ? 1 : 0;
 }
 
 void CWaterMarkSetDlg::accept()

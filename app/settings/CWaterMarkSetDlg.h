@@ -86,6 +86,10 @@ public:
     // The colour button's command.
     void OnChooseColour();
 
+    // Runs the dialog modally over the watermark (the print and PDF pages' button): 1 when it was
+    // confirmed and the watermark holds the new values, 0 when it was left unchanged.
+    static int Run(CWaterMarkConfig& config, int unitsSystem, QWidget* parent);
+
     // A path as the picture's static shows it.
     static QString ShortenedPath(const QString& path);
 
@@ -109,7 +113,7 @@ private:
     void ShowSpacing(SpacingControls& spacing, int type, const QString& stored);
     void SetSpinPosition(SpacingControls& spacing, int position);
     QString SpacingText(const SpacingControls& spacing, double value) const;
-    QString StoredSpacing(const SpacingControls& spacing) const;
+    QString StoredSpacing(const SpacingControls& spacing, const QString& stored) const;
     void ShowColour();
     void RefreshPreview();
     bool Inches() const { return m_nUnitsSystem == 0; }
