@@ -77,6 +77,11 @@ CFrameListEditDlg::CFrameListEditDlg(QWidget* parent) : SettingsPage(parent)
     m_pUnitEditor->addItems({MillimetreText(), InchText()});
     m_pUnitEditor->hide();
     m_pUnitEditor->installEventFilter(this);
+    // A unit chosen from the list is committed at once (the arrow keys only switch the shown one).
+    connect(m_pUnitEditor, &QComboBox::activated, this, [this] {
+        CommitUnitEditor();
+        m_pTable->setFocus();
+    });
     m_pTextEditor = new QLineEdit(m_pTable->viewport());
     m_pTextEditor->setObjectName(QString::number(IDC_TEXT_EDITOR));
     m_pTextEditor->hide();

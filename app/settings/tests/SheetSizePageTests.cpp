@@ -227,6 +227,14 @@ TEST_F(SheetSizePage, MarginsStayWithTheirFormsAndNewFormsTakeTheirUnitsDefault)
     ASSERT_TRUE(inch);
     EXPECT_EQ(inch->Unit, PAPER_INCH);
     EXPECT_EQ(inch->StaplingMargin, 1);
+    // Back to millimetres, chosen from the editor's list: committed at once, the millimetre margin.
+    DoubleClickCell(table, 1, CFrameListEditDlg::kUnit);
+    ASSERT_TRUE(page.UnitEditor()->isVisible());
+    page.UnitEditor()->setCurrentIndex(0);
+    emit page.UnitEditor()->activated(0);
+    EXPECT_FALSE(page.UnitEditor()->isVisible());
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("毫米"));
+    EXPECT_EQ(Find(dialog->SharedForms(), "ISO A3 long")->StaplingMargin, 25);
 
     // New forms follow the units system, margin included.
     struct Case {
@@ -255,7 +263,7 @@ TEST_F(SheetSizePage, MarginsStayWithTheirFormsAndNewFormsTakeTheirUnitsDefault)
     ASSERT_EQ(saved.Load("Mechanical"), 1);
     ASSERT_TRUE(Find(saved, QStringLiteral("未知1")));
     EXPECT_EQ(Find(saved, QStringLiteral("未知1"))->StaplingMargin, 1);
-    EXPECT_EQ(Find(saved, "ISO A3 long")->StaplingMargin, 1);
+    EXPECT_EQ(Find(saved, "ISO A3 long")->StaplingMargin, 25);
 }
 
 TEST_F(SheetSizePage, RestoringTheBuiltInFormsAndTheEdgesOfMovingAndDeleting)
