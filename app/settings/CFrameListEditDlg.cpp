@@ -468,6 +468,13 @@ bool CFrameListEditDlg::KeyPressed(QKeyEvent* key)
         CommitEditors();
         m_pTable->setFocus();
         return true;
+    case Qt::Key_Escape:
+        // Escape drops the edit; it does not close the dialog around the page.
+        if (!open)
+            return false;
+        HideEditors();
+        m_pTable->setFocus();
+        return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         // The arrows only switch the unit combo between its two entries; the list does not move.

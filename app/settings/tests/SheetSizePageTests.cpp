@@ -297,10 +297,33 @@ TEST_F(SheetSizePage, RestoringTheBuiltInFormsAndTheEdgesOfMovingAndDeleting)
     Click(page, CFrameListEditDlg::IDC_DOWN);
     EXPECT_EQ(Rows(page), (QStringList{"B|毫米|200|200"}));
 
+    // A first click on a row only selects it; a second opens the editor of the clicked column.
+    ClickCell(table, 0, CFrameListEditDlg::kWidth);
+    EXPECT_TRUE(page.TextEditor()->isVisible());   // the row was already the edited one
+    Type(page, "999");
+    // Escape drops the edit and leaves the dialog open.
+    QTest::keyClick(page.TextEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(page.TextEditor()->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Rows(page), (QStringList{"B|毫米|200|200"}));
+    Click(page, CFrameListEditDlg::IDC_ADD);
+    ClickCell(table, 1, CFrameListEditDlg::kLength);
+    EXPECT_FALSE(page.TextEditor()->isVisible());
+    ClickCell(table, 1, CFrameListEditDlg::kLength);
+    ASSERT_TRUE(page.TextEditor()->isVisible());
+    EXPECT_EQ(page.TextEditor()->text(), "200");
+    Type(page, "250");
+    // Leaving the editor commits it.
+    ClickCell(table, 0, CFrameListEditDlg::kName);
+    EXPECT_FALSE(page.TextEditor()->isVisible());
+    EXPECT_EQ(Rows(page), (QStringList{"未知|毫米|420|297", "B|毫米|250|200"}));
+    ClickCell(table, 0, 0);
+    Click(page, CFrameListEditDlg::IDC_DELETE);
+
     // Restore: Cancel keeps the rows, OK brings the ten built-in forms.
     prompts.buttonAnswers = {QMessageBox::Cancel, QMessageBox::Ok};
     Click(page, CFrameListEditDlg::IDC_RESET);
-    EXPECT_EQ(Rows(page), (QStringList{"B|毫米|200|200"}));
+    EXPECT_EQ(Rows(page), (QStringList{"B|毫米|250|200"}));
     Click(page, CFrameListEditDlg::IDC_RESET);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("此操作将恢复为默认的幅面,自定义的幅面将被移除.恢复默认幅面吗?"));
