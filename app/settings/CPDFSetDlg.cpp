@@ -3,7 +3,7 @@
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
-#include "app/settings/WatermarkEditor.h"
+#include "app/settings/CWaterMarkSetDlg.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
@@ -383,7 +383,7 @@ void CPDFSetDlg::OnPdfNaming()
 
 void CPDFSetDlg::OnWatermark()
 {
-    watermark_editor::Edit(m_cWorking.WaterMarkConfig, m_nMetric, this);
+    CWaterMarkSetDlg::Run(m_cWorking.WaterMarkConfig, m_nMetric, this);
 }
 
 void CPDFSetDlg::TakeControls()

@@ -5,7 +5,7 @@
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
 #include "app/settings/ProportionalColumns.h"
-#include "app/settings/WatermarkEditor.h"
+#include "app/settings/CWaterMarkSetDlg.h"
 #include "app/shell/PrinterSystem.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
@@ -950,7 +950,7 @@ void CPltSetDlg::OnPltNaming()
 
 void CPltSetDlg::OnWatermark()
 {
-    watermark_editor::Edit(m_cWorking.WaterMarkConfig, m_nMetric, this);
+    CWaterMarkSetDlg::Run(m_cWorking.WaterMarkConfig, m_nMetric, this);
 }
 
 CPltSetDlg::Outcome CPltSetDlg::Collect(bool interactive)

@@ -7,7 +7,7 @@
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/CPltSetDlg.h"
 #include "app/settings/CSetPageSizeDlg.h"
-#include "app/settings/WatermarkEditor.h"
+#include "app/settings/CWaterMarkSetDlg.h"
 #include "app/settings/tests/PrintSettingsTestSupport.h"
 #include "app/shell/QtPrinterSystem.h"
 #include "app/testing/PrivateCups.h"
@@ -678,17 +678,18 @@ TEST_F(PrintPage, TheWatermarkButtonEditsTheWorkingWatermark)
     settings.PaperLength = 2970;
     settings.UnitsSystem = 0;
     Store(settings);
-    int unitsShown = -1;
-    watermark_editor::Install([&unitsShown](CWaterMarkConfig& watermark, int unitsSystem, QWidget*) {
-        unitsShown = unitsSystem;
-        watermark.WaterMarkType = 2;
-        watermark.WaterMarkText = QStringLiteral("受控");
-        return 1;
+    QString unitShown;
+    prompts.dialogAnswers.push_back([&unitShown](QDialog& dialog) {
+        unitShown = Get<QLabel>(dialog, CWaterMarkSetDlg::IDC_UNIT)->text();
+        Get<QRadioButton>(dialog, CWaterMarkSetDlg::IDC_TEXT)->click();
+        auto* text = Get<QComboBox>(dialog, CWaterMarkSetDlg::IDC_TEXT_VALUE);
+        text->setEditText(QStringLiteral("受控"));
+        dialog.accept();
+        return static_cast<int>(QDialog::Accepted);
     });
     auto dialog = Open();
     Get<QPushButton>(*dialog->PrintPage(), CPltSetDlg::IDC_WATERMARK)->click();
-    watermark_editor::Install(nullptr);
-    EXPECT_EQ(unitsShown, 0);
+    EXPECT_EQ(unitShown, "inch");
     dialog->accept();
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(Stored().WaterMarkConfig.WaterMarkType, 2);
