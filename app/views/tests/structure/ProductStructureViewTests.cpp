@@ -228,6 +228,8 @@ TEST_F(GbTableViewTest, SelectingARowFeedsTheBrowserAndThePanes)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->GetKey(), "QD-100-03");
     EXPECT_EQ(structure->GetSelectedDrawingWindow(), window);
+    panes.properties->resize(320, 420);
+    SavePicture(*panes.properties, "product_structure_node_properties.png");
     // The same row again changes nothing.
     const std::size_t shown = panes.previews.size();
     structure->OnSelectionUpdate(shaft);
@@ -236,7 +238,6 @@ TEST_F(GbTableViewTest, SelectingARowFeedsTheBrowserAndThePanes)
     ClickAt(grid, CellCentre(grid, RowOf(grid, 1, "GB/T 276-1994"), 2));
     EXPECT_EQ(panes.previews.back(), nullptr);
     EXPECT_EQ(structure->GetSelectedDrawingWindow(), nullptr);
-    SavePicture(*panes.properties, "product_structure_node_properties.png");
 }
 
 TEST_F(GbTableViewTest, DeletingAPartLeavesNoTraceInTheProjectOrTheViews)
