@@ -143,8 +143,8 @@ void CProductStructureView::OnUpdate()
         if (IsVisibleField(prototype.GetAt(i)))
             grid.InsertColumn(HeaderOf(prototype.GetAt(i)));
     grid.SetColumnWidth(0, kNumberColumnWidth);
-    grid.SetRedraw(true);
 
+    // Drawing stays off while the rows go in: each repaint of a cell would measure every row again.
     m_nRowCounter = 0;
     for (CProductStructureNode* top = structure->m_cRootNode.m_pFirstChild; top; top = top->m_pNextCousin)
         BuildRows(top, nullptr);
@@ -155,7 +155,7 @@ void CProductStructureView::OnUpdate()
     for (int col = 0; col < grid.GetColumnCount(); ++col)
         if (grid.GetColumnWidth(col) > 0)
             grid.AutoSizeColumn(col);
-    grid.Refresh();
+    grid.SetRedraw(true, true);
 }
 
 void CProductStructureView::ShowConfigurationHeader()
@@ -280,9 +280,9 @@ void CProductStructureView::Sort(int direction)
     const bool drawing = m_pGrid->IsRedrawAllowed();
     m_pGrid->SetRedraw(false);
     m_pGrid->SortTree(column, direction != 0);
+    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bRenumberAlternate);
     if (drawing)
         m_pGrid->SetRedraw(true);
-    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bRenumberAlternate);
     m_pGrid->SetSortColumn(column);
     m_pGrid->SetSortAscending(direction != 0);
     m_pGrid->Refresh();
@@ -302,6 +302,7 @@ void CProductStructureView::OnGridSort(GridCtrl& grid, int column, int ascending
         [](const GridCell& a, const GridCell& b) { return TreeTextComparison::Compare(a.Text(), b.Text()); }, column,
         ascending != 0, true);
     RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bRenumberAlternate);
+    m_pGrid->Refresh();
 }
 
 void CProductStructureView::OnSortField(int id)

@@ -189,8 +189,6 @@ void CUserBomView::OnUpdate()
         fields.push_back(i);
     }
     grid.SetColumnWidth(0, kNumberColumnWidth);
-    grid.SetRedraw(true);
-    grid.SetRedraw(false);
 
     for (int i = 0; i < m_pTable->GetSubtotalCount(); ++i) {
         CSubtotal* subtotal = m_pTable->GetSubtotalAt(i);
@@ -217,7 +215,6 @@ void CUserBomView::OnUpdate()
             cell->SetText(value ? value->ToString() : QString());
         }
     }
-    grid.SetRedraw(true);
 
     FillSortFields(m_cSortFields, grid, m_nSortColumn);
     if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
@@ -225,7 +222,7 @@ void CUserBomView::OnUpdate()
     for (int col = 0; col < grid.GetColumnCount(); ++col)
         if (grid.GetColumnWidth(col) > 0)
             grid.AutoSizeColumn(col);
-    grid.Refresh();
+    grid.SetRedraw(true, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,9 +269,9 @@ void CUserBomView::Sort()
     const bool drawing = m_pGrid->IsRedrawAllowed();
     m_pGrid->SetRedraw(false);
     m_pGrid->SortTree(column, m_bAscending, CompareFor(column));
+    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bAlternate);
     if (drawing)
         m_pGrid->SetRedraw(true);
-    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bAlternate);
     m_pGrid->SetSortColumn(column);
     m_pGrid->SetSortAscending(m_bAscending);
     m_pGrid->Refresh();
@@ -292,6 +289,7 @@ void CUserBomView::OnGridSort(GridCtrl& grid, int column, int ascending)
     m_pGrid->SetFocusCell(-1, -1);
     m_pGrid->SortTree(column, m_bAscending, compare);
     RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bAlternate);
+    m_pGrid->Refresh();
 }
 
 void CUserBomView::OnSortField(int id)

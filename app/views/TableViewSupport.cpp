@@ -84,11 +84,14 @@ int RenumberTreeRows(CTreeGridCtrl& grid, const CTreeNode* node, int start, bool
     for (int i = 0; i < node->ChildCount(); ++i) {
         const CTreeNode* child = node->Child(i);
         const int row = grid.GetNodeRow(child);
-        grid.SetItemText(row, 0, QString::number(number));
+        // The cells are changed directly; the caller repaints the grid once.
         const QColor& back = alternate ? even : odd;
         for (int col = 0; col < grid.GetColumnCount(); ++col)
-            if (GridCell* cell = grid.GetCell(row, col))
+            if (GridCell* cell = grid.GetCell(row, col)) {
                 cell->SetBackColour(back);
+                if (col == 0)
+                    cell->SetText(QString::number(number));
+            }
         alternate = !alternate;
         number = RenumberTreeRows(grid, child, number + 1, alternate);
     }
