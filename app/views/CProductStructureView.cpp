@@ -29,6 +29,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -328,11 +330,16 @@ int CProductStructureView::OnGridNotify(GridCtrl& grid, int code, int row, int c
 
 int CProductStructureView::OnGridDrop(GridCtrl& grid, const QMimeData& data, QPoint point)
 {
-    // Drawings dropped here are the main frame's (it adds them to the project); the grid only
-    // repaints.
+    // The grid takes the drop from the main window: files dropped on it go where files dropped on
+    // the main window go (drawings join this project, which is the active one).
     static_cast<void>(grid);
-    static_cast<void>(data);
     static_cast<void>(point);
+    QStringList paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (TableViewPanes* panes = TableViewPanes::Current(); panes && !paths.isEmpty())
+        panes->DropFiles(paths);
     return 1;
 }
 

@@ -54,6 +54,11 @@ void FrameTableViewPanes::BatchPlt()
     m_frame.OnBatchPlt();
 }
 
+void FrameTableViewPanes::DropFiles(const QStringList& paths)
+{
+    m_frame.OnDropFiles(paths);
+}
+
 SheetViewInterface* FrameTableViewPanes::ActivePrintView() const
 {
     return m_frame.GetActivePrintView();

@@ -19,6 +19,7 @@ public:
     CQuorelTableViewBar* VisibleInformation() const override;
     void BatchPdf() override;
     void BatchPlt() override;
+    void DropFiles(const QStringList& paths) override;
     SheetViewInterface* ActivePrintView() const override;
 
 private:

@@ -1,8 +1,10 @@
 #pragma once
 // What the product-structure view and the summary-BOM views need of the main frame: the browser
 // pane (shows the selected row's drawing), the node-properties pane, the information pane and the
-// batch output commands. The main frame installs an implementation (FrameTableViewPanes); without
+// batch output commands and dropped files. The main frame installs an implementation (FrameTableViewPanes); without
 // one (tests of a view alone, start-up) nothing is shown and the commands do nothing.
+#include <QStringList>
+
 class CDrawingWindow;
 class CGeneralProperViewBar;
 class CQuorelTableViewBar;
@@ -22,6 +24,8 @@ public:
     // The main frame's batch PDF and PLT commands.
     virtual void BatchPdf() {}
     virtual void BatchPlt() {}
+    // Files dropped on a view: drawings join the active project, other files open as projects.
+    virtual void DropFiles(const QStringList& paths) { static_cast<void>(paths); }
     // The sheet view of the active project window, or null.
     virtual SheetViewInterface* ActivePrintView() const { return nullptr; }
 

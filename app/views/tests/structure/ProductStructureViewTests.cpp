@@ -13,6 +13,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,4 +334,21 @@ TEST_F(GbTableViewTest, AssembliesStayAssembliesAfterTheProjectIsOpenedAgain)
         EXPECT_TRUE(grid.GetRowTreeNode(row)->ItemData<CProductStructureNode>()->IsAssembly()) << key;
     }
     EXPECT_EQ(grid.GetItemImage(RowOf(grid, 1, "QD-100-03"), 1), 5);
+}
+
+TEST_F(GbTableViewTest, DrawingsDroppedOnTheTreeGoWhereTheMainWindowSendsDroppedFiles)
+{
+    CTreeGridCtrl& grid = Tree();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/work/drawings/new_part.dxf"), QUrl("https://example.com/x.dwg")});
+    const QPoint point = CellCentre(grid, 2, 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    // Local files only; the tree is left as it was.
+    EXPECT_EQ(panes.dropped, QStringList{"/work/drawings/new_part.dxf"});
+    EXPECT_EQ(Outline(grid, 1), kGbTree);
 }

@@ -41,12 +41,14 @@ public:
     CQuorelTableViewBar* VisibleInformation() const override { return information.get(); }
     void BatchPdf() override { ++pdfBatches; }
     void BatchPlt() override { ++pltBatches; }
+    void DropFiles(const QStringList& paths) override { dropped << paths; }
 
     std::unique_ptr<CGeneralProperViewBar> properties = std::make_unique<CGeneralProperViewBar>();
     std::unique_ptr<CQuorelTableViewBar> information = std::make_unique<CQuorelTableViewBar>();
     std::vector<CDrawingWindow*> previews;
     int pdfBatches = 0;
     int pltBatches = 0;
+    QStringList dropped;
 };
 
 // Texts of a grid column, top to bottom, of the data rows.
