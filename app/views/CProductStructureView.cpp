@@ -476,12 +476,12 @@ QMenu* CProductStructureView::ContextMenuAt(const QPoint& point)
     const auto addItem = [this](QMenu* menu, const QString& text, int id) {
         QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
         action->setData(id);
+        // An item that the view does not handle is disabled, never dead.
         CommandState state;
-        if (UpdateCommandUI(id, state)) {
-            action->setCheckable(state.checked);
-            action->setChecked(state.checked);
-            action->setEnabled(state.enabled);
-        }
+        const bool handled = UpdateCommandUI(id, state);
+        action->setCheckable(handled && state.checked);
+        action->setChecked(handled && state.checked);
+        action->setEnabled(handled && state.enabled);
         return action;
     };
     if (cell.row == 0) {
@@ -578,9 +578,6 @@ bool CProductStructureView::OnCommand(int id)
         if (TableViewPanes* panes = TableViewPanes::Current())
             panes->BatchPlt();
         return true;
-    case ID_SIGN:
-    case ID_SIGN_OTHER:
-        return true;
     case ID_MODIFY_CONFIG:
         OnModifyConfig();
         return true;
@@ -613,8 +610,6 @@ bool CProductStructureView::UpdateCommandUI(int id, CommandState& state)
     case ID_REPORT_OUTPUT:
     case ID_OUTPUT_PDF:
     case ID_OUTPUT_PLT:
-    case ID_SIGN:
-    case ID_SIGN_OTHER:
     case ID_MODIFY_CONFIG:
         return true;
     default:

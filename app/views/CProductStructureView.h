@@ -33,8 +33,7 @@ public:
         ID_ADD_NEW_ASSEMBLY = 363,
         ID_ADD_EXISTING = 364,
         ID_DELETE = 365,
-        ID_SIGN = 366,
-        ID_SIGN_OTHER = 367,
+        ID_SIGN = 366,                  // signing is the main frame's: disabled in the view's menu
         ID_MODIFY_CONFIG = 368,
         ID_OUTPUT_PDF = 369,
         ID_OUTPUT_PLT = 370,

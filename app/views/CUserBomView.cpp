@@ -404,12 +404,12 @@ QMenu* CUserBomView::ContextMenuAt(const QPoint& point)
     const auto addItem = [this](QMenu* menu, const QString& text, int id) {
         QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
         action->setData(id);
+        // An item that the view does not handle is disabled, never dead.
         CommandState state;
-        if (UpdateCommandUI(id, state)) {
-            action->setCheckable(state.checked);
-            action->setChecked(state.checked);
-            action->setEnabled(state.enabled);
-        }
+        const bool handled = UpdateCommandUI(id, state);
+        action->setCheckable(handled && state.checked);
+        action->setChecked(handled && state.checked);
+        action->setEnabled(handled && state.enabled);
         return action;
     };
     if (cell.row == 0) {

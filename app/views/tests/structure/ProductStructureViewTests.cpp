@@ -5,6 +5,7 @@
 
 #include "app/views/CTreeGridCellCheck.h"
 #include "app/views/SheetViewModule.h"
+#include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CTableRecord.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
@@ -351,4 +352,33 @@ TEST_F(GbTableViewTest, DrawingsDroppedOnTheTreeGoWhereTheMainWindowSendsDropped
     // Local files only; the tree is left as it was.
     EXPECT_EQ(panes.dropped, QStringList{"/work/drawings/new_part.dxf"});
     EXPECT_EQ(Outline(grid, 1), kGbTree);
+}
+
+TEST_F(GbTableViewTest, TheTreeColumnShowsTheFirstVisibleFieldUnderItsHeader)
+{
+    // The drawing number hidden: the tree column shows the names, headed 名称.
+    CProductStructure& tree = *doc->GetProject().m_pProductStructure;
+    ASSERT_EQ(tree.m_cPrototype.GetAt(0).Name, "代号");
+    tree.m_cPrototype.GetAt(0).Flag |= FIELD_HIDDEN;
+    structure->OnUpdate();
+    const CTreeGridCtrl& grid = Tree();
+    EXPECT_EQ(grid.GetItemText(0, 1), "名称");
+    EXPECT_EQ(grid.GetItemText(0, 2), "材料");
+    const int assembly = RowOf(grid, 1, "减速器");
+    ASSERT_GT(assembly, 0);
+    EXPECT_EQ(grid.GetRowTreeNode(assembly)->ItemData<CProductStructureNode>()->m_pUnit->m_strKey, "QD-100-00");
+    EXPECT_EQ(grid.GetItemText(RowOf(grid, 1, "输入轴"), 2), "45");
+    EXPECT_EQ(ColumnOf(grid, "代号"), -1);
+}
+
+TEST_F(GbTableViewTest, SigningIsNotOfferedByTheView)
+{
+    QMenu* menu = structure->ContextMenuAt(CellCentre(Tree(), 2, 2));
+    ASSERT_TRUE(menu);
+    QAction* sign = FindAction(*menu, CProductStructureView::ID_SIGN);
+    ASSERT_TRUE(sign);
+    EXPECT_FALSE(sign->isEnabled());
+    CommandState state;
+    EXPECT_FALSE(structure->UpdateCommandUI(CProductStructureView::ID_SIGN, state));
+    EXPECT_TRUE(FindAction(*menu, CProductStructureView::ID_DELETE)->isEnabled());
 }
