@@ -128,7 +128,7 @@ void GbTableViewTest::TearDown()
     ProjectTest::TearDown();
 }
 
-QString GbTableViewTest::SavePicture(QWidget& widget, const QString& name)
+QString GbTableViewTest::SavePictureOf(QWidget& widget, const QString& name)
 {
     // Into the folder the test runs in (the build folder under ctest).
     const QString path = QDir(qEnvironmentVariable("QD_PICTURE_DIR", QDir::currentPath())).filePath(name);

@@ -75,8 +75,13 @@ protected:
     void TearDown() override;
 
     CTreeGridCtrl& Tree() const { return *structure->Grid(); }
-    // Saves the pictures of a widget into the build folder for looking at.
-    static QString SavePicture(QWidget& widget, const QString& name);
+
+public:
+    // Saves the picture of a widget into the folder the test runs in, for looking at.
+    static QString SavePictureOf(QWidget& widget, const QString& name);
+
+protected:
+    static QString SavePicture(QWidget& widget, const QString& name) { return SavePictureOf(widget, name); }
 
     projecttest::FakeMainFrame frame;
     ScriptedPrompts prompts;
