@@ -382,3 +382,22 @@ TEST_F(GbTableViewTest, SigningIsNotOfferedByTheView)
     EXPECT_FALSE(structure->UpdateCommandUI(CProductStructureView::ID_SIGN, state));
     EXPECT_TRUE(FindAction(*menu, CProductStructureView::ID_DELETE)->isEnabled());
 }
+
+TEST_F(GbTableViewTest, DeletingEveryCheckedRowEmptiesTheStructure)
+{
+    CTreeGridCtrl& grid = Tree();
+    grid.setFocus();
+    QTest::keyClick(grid.viewport(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(CheckedTexts(grid, 1).size(), 12);
+    prompts.buttonAnswers.push_back(QMessageBox::Ok);
+    ASSERT_TRUE(structure->OnCommand(CProductStructureView::ID_DELETE));
+    CInfoDelvanProject& project = doc->GetProject();
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_TRUE(project.m_cDrawingWindows.empty());
+    EXPECT_TRUE(project.m_pProductStructure->m_cUnits.empty());
+    EXPECT_EQ(project.m_pProductStructure->m_cRootNode.m_pFirstChild, nullptr);
+    // The drawings lost their last windows: their viewports and documents went too.
+    EXPECT_TRUE(project.m_cDrawingDocs.empty());
+    QTemporaryDir folder;
+    EXPECT_TRUE(doc->WriteProjectFile(folder.filePath("empty.bom")));
+}
