@@ -3,12 +3,14 @@
 // dictionary comparison itself.
 #include "app/views/tests/structure/TableViewTestSupport.h"
 
+#include "app/views/CTableOutputDlg.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CSubtotal.h"
 
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,4 +206,31 @@ TEST(BomDictionaryCompare, IsAStrictWeakOrderInEitherDirection)
             }
         }
     }
+}
+
+TEST_F(GbBomViewTest, TheReportCommandsOfBothViewsCheckTheirOwnTableFirst)
+{
+    ASSERT_TRUE(OpenMaterials());
+    auto* bom = dynamic_cast<CUserBomView*>(sheet->Tabs()->currentWidget());
+    QStringList offered;
+    QStringList checked;
+    const auto answer = [&](QDialog& dialog) {
+        auto* report = dynamic_cast<CTableOutputDlg*>(&dialog);
+        if (!report)
+            return static_cast<int>(QDialog::Rejected);
+        offered.clear();
+        for (int row = 0; row < report->TableList()->rowCount(); ++row)
+            offered << report->TableList()->item(row, 0)->text();
+        checked = report->CheckedTables();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    prompts.dialogAnswers.push_back(answer);
+    ASSERT_TRUE(bom->OnCommand(CUserBomView::ID_REPORT_OUTPUT));
+    EXPECT_EQ(offered, (QStringList{"产品结构树", "材料汇总"}));
+    EXPECT_EQ(checked, QStringList{"材料汇总"});
+
+    sheet->Tabs()->setCurrentIndex(0);
+    prompts.dialogAnswers.push_back(answer);
+    ASSERT_TRUE(structure->OnCommand(CProductStructureView::ID_REPORT_OUTPUT));
+    EXPECT_EQ(checked, QStringList{"产品结构树"});
 }
