@@ -75,12 +75,16 @@ void ForEachStructureNode(CProductStructureNode* node, Visit visit)
 
 CProductStructureView::CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
 {
-    static_cast<void>(document);
     m_pGrid = new CTreeGridCtrl(this);
     m_pGrid->setObjectName(QStringLiteral("grid%1").arg(kGridId));
     m_pGrid->SetImageList(TableViewImages());
     m_pGrid->SetHeaderSort(true);
     m_pGrid->SetListener(this);
+    // The document's updates (the end of a batch of drawings, among others) rebuild the rows.
+    connect(&document, &Document::updateAllViews, this, [this](DocumentView* sender, int) {
+        if (sender != this)
+            OnUpdate();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pGrid);

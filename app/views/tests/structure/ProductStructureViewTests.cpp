@@ -401,3 +401,15 @@ TEST_F(GbTableViewTest, DeletingEveryCheckedRowEmptiesTheStructure)
     QTemporaryDir folder;
     EXPECT_TRUE(doc->WriteProjectFile(folder.filePath("empty.bom")));
 }
+
+TEST_F(GbTableViewTest, TheDocumentsUpdateRebuildsTheRows)
+{
+    // As at the end of a batch of drawings: the structure changed, the document updates its views.
+    CProductUnit* unit = doc->GetProject().m_pProductStructure->FindProductUnit("QD-100-03", 0);
+    ASSERT_TRUE(unit);
+    const int name = doc->GetProject().m_pProductStructure->m_cPrototype.GetFieldIndex("名称");
+    ASSERT_GE(name, 0);
+    unit->m_cProperties.GetAt(name) = platform::Variant(QStringLiteral("输出轴"));
+    doc->UpdateAllViews(nullptr, 0);
+    EXPECT_EQ(Tree().GetItemText(RowOf(Tree(), 1, "QD-100-03"), 2), "输出轴");
+}
