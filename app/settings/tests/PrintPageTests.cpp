@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -705,9 +706,11 @@ TEST_F(PrintPage, ThePrivateCupsQueueGivesItsPapersAndLimits)
         QProcess process;
         process.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue});
         process.waitForFinished(10000);
-        return process.readAllStandardOutput();
+        // The queue's state and its change times move whenever another test prints.
+        static const QRegularExpression state(QStringLiteral("(printer-state[-a-z]*|marker-[-a-z]*)=\\S*"));
+        return QString::fromUtf8(process.readAllStandardOutput()).remove(state);
     };
-    const QByteArray optionsBefore = lpoptions();
+    const QString optionsBefore = lpoptions();
     const QPageSize defaultBefore = QPrinterInfo::printerInfo(queue).defaultPageSize();
 
     CPrintSettingConfig settings;
