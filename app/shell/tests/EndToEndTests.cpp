@@ -239,6 +239,16 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     EXPECT_EQ(TableValue(Sheet("EX-200-02"), "标题栏", "材料"), QStringLiteral("HT200"));
     EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
 
+    // ---- The print mode of a PDF batch: every sheet on a paper of its own.
+    for (const auto& window : Doc()->GetProject().m_cDrawingWindows)
+        Doc()->m_cSheetList.push_back(window.get());
+    Action(ID_BATCH_PDF)->trigger();
+    ASSERT_TRUE(frame.IsPrintModeShown());
+    EXPECT_EQ(Doc()->m_cSheets.size(), 9u);
+    SaveScreenshot(frame, QStringLiteral("end-to-end-print-mode.png"));
+    Action(ID_CLOSE_PRINT_MODE)->trigger();
+    EXPECT_FALSE(frame.IsPrintModeShown());
+
     // PLACE FOR batch PDF, once the output jobs are built: one file per sheet named by the
     // title-block pattern, pdfinfo gives each its sheet's page size (A3 420 x 297 mm ...).
     // PLACE FOR batch PLT, once the output jobs are built: hp2xx reads every file.
