@@ -9,6 +9,7 @@
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
+#include "app/shell/DockPane.h"
 #include "app/shell/DocumentManager.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/SheetViewInterface.h"
@@ -140,7 +141,12 @@ bool ProductStructure(Session& s)
     } else {
         shows += QStringLiteral(" (it has no tree grid yet: nothing to select)");
     }
-    return s.Save(s.Frame(), QStringLiteral("product-structure"), shows);
+    // The panes the selection fills share one dock place with the browser: each in front once.
+    s.Frame().Pane(CMainFrame::PANE_NODE_PROPERTIES)->raise();
+    bool saved = s.Save(s.Frame(), QStringLiteral("product-structure"), shows + QStringLiteral(", the node-properties pane in front"));
+    s.Frame().Pane(CMainFrame::PANE_INFORMATION)->raise();
+    saved = s.Save(s.Frame(), QStringLiteral("information"), shows + QStringLiteral(", the information pane in front")) && saved;
+    return saved;
 }
 
 bool Browser(Session& s)
@@ -149,6 +155,7 @@ bool Browser(Session& s)
     CDrawingWindow* part = s.PartWindow(&key);
     if (!part)
         return s.Save(s.Frame(), QStringLiteral("browser"), QStringLiteral("the browser pane, empty: the project has no sheet"));
+    s.Frame().Pane(CMainFrame::PANE_BROWSER)->raise();
     s.Frame().PreviewDrawingWindow(part);
     // The preview is drawn on a thread of its own.
     RunUntil([] { return false; }, 1500);

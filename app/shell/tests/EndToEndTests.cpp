@@ -8,6 +8,7 @@
 #include "app/shell/CAddFileDialog.h"
 #include "app/shell/CProjectPackagingDlg.h"
 #include "app/shell/CommandIds.h"
+#include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/CTableOutputDlg.h"
@@ -239,9 +240,12 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     EXPECT_EQ(TableValue(Sheet("EX-200-02"), "标题栏", "材料"), QStringLiteral("HT200"));
     EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
 
-    // ---- The print mode of a PDF batch: every sheet on a paper of its own.
-    for (const auto& window : Doc()->GetProject().m_cDrawingWindows)
-        Doc()->m_cSheetList.push_back(window.get());
+    // ---- The print mode of a PDF batch: every sheet on a paper of its own. The sheets checked in
+    // the product structure go to the batch; with none checked, all of them.
+    const auto* structureView = dynamic_cast<ProductStructureViewInterface*>(Doc()->GetProductStructureView());
+    if (!structureView || structureView->CheckedDesignWindows().empty())
+        for (const auto& window : Doc()->GetProject().m_cDrawingWindows)
+            Doc()->m_cSheetList.push_back(window.get());
     Action(ID_BATCH_PDF)->trigger();
     ASSERT_TRUE(frame.IsPrintModeShown());
     EXPECT_EQ(Doc()->m_cSheets.size(), 9u);
