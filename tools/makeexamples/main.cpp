@@ -176,6 +176,8 @@ bool MakeProject(const QStringList& drawings, const QString& path)
 {
     CQuorelDelvanApp::Options options;
     options.languageFolder = QStringLiteral(QD_SOURCE_DIR "/app/res/Language");
+    // One worker: the drawings join the project in the order given, so every run writes the same file.
+    options.processors = 1;
     // Nothing may wait for a user: a message box is answered with its default and printed.
     ScriptedPrompts prompts;
     CQuorelDelvanApp app(options);
