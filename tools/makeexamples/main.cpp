@@ -128,6 +128,11 @@ QByteArray Thumbnail(const std::shared_ptr<kit::Database>& database, bool paperL
 bool WriteDrawing(const ExampleDrawing& drawing, const QString& path)
 {
     std::shared_ptr<kit::Database> database = gbsheets::NewDrawing();
+    // Texts in the TrueType face design offices use for GB sheets. The program ships no fonts: the
+    // display draws them with its own TrueType fall-back, as it does for every TrueType font it
+    // does not find, without a report line.
+    if (kit::TextStyleRecord* standard = database->textStyle(QStringLiteral("Standard")))
+        standard->fontFile = QStringLiteral("simfang.ttf");
     kit::BlockRecord& block = drawing.onPaperLayout ? *database->paperSpace() : *database->modelSpace();
     gbsheets::DrawSheet(*database, block, drawing.sheet, 0, 0);
     DrawPumpView(*database, block, !drawing.sheet.details.empty());
