@@ -4,7 +4,12 @@
 // values; saved, closed and reopened with the same tree; a spreadsheet report that openpyxl reads;
 // a package that unpacks in a fresh folder into a project that finds all its drawings; a changed
 // extraction setting that extracts the drawings again. Every step checks what it left behind.
-#include "app/settings/ApplyConfigDifferences.h"
+#include "app/settings/CAllsetTabCtrl.h"
+#include "app/settings/CBomAllSettingDlg.h"
+#include "app/settings/CBomSettingDlg.h"
+#include "app/settings/CCustomTabCtrl.h"
+#include "app/settings/CDrawingSetDlg.h"
+#include "app/settings/tests/TablePageDriver.h"
 #include "app/shell/CAddFileDialog.h"
 #include "app/shell/CProjectPackagingDlg.h"
 #include "app/shell/CommandIds.h"
@@ -26,6 +31,8 @@
 #include "platform/testing/TestSupport.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QTabBar>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QProcess>
@@ -314,19 +321,52 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     EXPECT_TRUE(OutputLines().mid(before).filter(QStringLiteral("文件加载失败")).isEmpty())
         << OutputLines().mid(before).join(u'\n').toStdString();
 
-    // ---- A changed extraction setting: the detail list gains its weight column, and every
-    // drawing is extracted again.
+    // ---- A changed extraction setting, made as a user makes it: the settings command opens the
+    // set manager; "modify" opens the set's settings, where the detail list gains its weight
+    // column; OK saves the set, and the manager's OK applies it to the open project, which
+    // extracts every drawing again.
     const QString set = Doc()->GetProject().m_strIndustryName;
-    CQuorelDelvanConfig config;
-    ASSERT_TRUE(config.Load(set));
-    CQuorelTableConfig* details = config.GetQuorelTableConfig(QStringLiteral("明细表"));
-    ASSERT_TRUE(details);
     EXPECT_EQ(TableValue(Sheet("EX-200-00"), "明细表", "重量"), QString()) << "not extracted before";
-    details->Fields.emplace_back(QStringLiteral("重量"), QString(), platform::VT_BSTR, 0, ZPRect(-42, 14, -20, 0));
-    ASSERT_TRUE(config.Save(set));
-    ASSERT_NE(GetConfigDifferences(set, Doc()) & kConfigDiffExtraction, 0u);
+    prompts.dialogAnswers.push_back([&set](QDialog& dialog) {
+        auto& manager = dynamic_cast<CBomSettingDlg&>(dialog);
+        const QList<QListWidgetItem*> entries = manager.ConfigList()->findItems(set, Qt::MatchExactly);
+        EXPECT_EQ(entries.size(), 1);
+        if (!entries.isEmpty())
+            manager.ConfigList()->setCurrentItem(entries.front());
+        QTest::mouseClick(manager.Button(CBomSettingDlg::IDC_MODIFY), Qt::LeftButton);
+        manager.OnOKClicked();
+        return manager.result();
+    });
+    prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        auto& settings = dynamic_cast<CBomAllSettingDlg&>(dialog);
+        settings.resize(1100, 760);
+        settings.show();
+        QTabBar* pages = settings.TabCtrl()->tabBar();
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+        QApplication::processEvents();
+        QTabBar* tables = settings.ExtractionPage()->TabCtrl()->tabBar();
+        EXPECT_EQ(tables->tabText(1), QStringLiteral("明细表"));
+        QTest::mouseClick(tables, Qt::LeftButton, {}, tables->tabRect(1).center());
+        QApplication::processEvents();
+        CTableSetDlg* details = settings.ExtractionPage()->TabCtrl()->ActiveTablePage();
+        EXPECT_TRUE(details);
+        if (!details)
+            return int(QDialog::Rejected);
+        const int last = details->FieldGrid()->rowCount() - 1;
+        settingstest::ChooseName(*details, last, QStringLiteral("重量"));
+        settingstest::EditCell(*details, last, 3, QStringLiteral("-42"));
+        settingstest::EditCell(*details, last, 4, QStringLiteral("-20"));
+        settings.accept();
+        return settings.result();
+    });
+    // The projects the changed set applies to: the active one, as offered.
+    prompts.dialogAnswers.push_back([](QDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    });
     const auto beforeAgain = OutputLines().size();
-    ASSERT_TRUE(ApplyConfigDifferences(Doc(), set, kConfigDiffExtraction));
+    Action(ID_SETTINGS)->trigger();
+    EXPECT_TRUE(prompts.dialogAnswers.empty()) << "the manager, the settings and the projects to apply to were shown";
     const QStringList again = OutputLines().mid(beforeAgain);
     EXPECT_TRUE(again.contains(QStringLiteral("信息提取配置被更新"))) << again.join(u'\n').toStdString();
     EXPECT_EQ(again.filter(QStringLiteral("图纸信息提取成功")).size(), 7) << again.join(u'\n').toStdString();
