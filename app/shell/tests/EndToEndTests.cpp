@@ -227,7 +227,9 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     // grid), once the view is built: the grid's row of EX-200-01 shows 泵体 and HT200.
 
     // PLACE FOR the materials BOM, once the summary-BOM views are built: the "材料清单" tab
-    // sums HT200, 45 and 35 over both assemblies.
+    // (menu item of its definition) sums the materials of both assemblies' detail lists. Its
+    // built-in definition sums [重量]*[数量], a column the built-in detail list does not extract:
+    // until the weight column is added (the last step below), the BOM can only report that.
 
     // ---- Saved, closed and reopened: the same tree.
     const QStringList tree = Tree(structure);
