@@ -4,11 +4,14 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
 #include "app/shell/MainWindowOutput.h"
+#include "app/shell/PrinterRoutines.h"
 #include "app/shell/UserBomViewInterface.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/CPrintSheet.h"
 #include "app/views/CRemoveFileDlg.h"
 #include "app/views/CTreeGridCtrl.h"
+#include "app/views/COutputPDFInfoDlg.h"
+#include "app/views/PdfPrinter.h"
 #include "app/views/SheetCanvas.h"
 #include "app/views/SheetViewPanes.h"
 #include "core/config/CCandidatePaperList.h"
@@ -72,6 +75,8 @@ constexpr ViewCommand kViewCommands[] = {
     {ID_SHOW_DRAWING_LIST, &CQuorelDelvanView::OnShowDrawingList},
     {ID_ZOOM, &CQuorelDelvanView::OnZoomCombo},
     {ID_REMOVE_DRAWING, &CQuorelDelvanView::OnRemoveDrawing},
+    {ID_FILE_PRINT, &CQuorelDelvanView::OnFilePrint},
+    {ID_FILE_PRINT_PREVIEW, &CQuorelDelvanView::OnFilePrintPreview},
 };
 
 // Right and bottom outside the rectangle, as the screen rectangles are kept.
@@ -132,7 +137,12 @@ CQuorelDelvanView::CQuorelDelvanView(CQuorelDelvanDoc& document, SheetViewPages 
     ShowFace();
 }
 
-CQuorelDelvanView::~CQuorelDelvanView() = default;
+CQuorelDelvanView::~CQuorelDelvanView()
+{
+    // A batch still running ends without calling back into a view half taken down.
+    m_pPdfPrinter.reset();
+    m_cOrientations.clear();
+}
 
 CQuorelDelvanDoc* CQuorelDelvanView::Document() const
 {
@@ -536,6 +546,8 @@ bool CQuorelDelvanView::UpdateCommandUI(int id, CommandState& state)
         return false;
     if (id == ID_CLOSE_PRINT_MODE)
         state.enabled = IsInPrintMode();
+    else if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW)
+        state.enabled = IsInPrintMode() && !m_bOutputRunning && Document() && !Document()->m_cSheets.empty();
     else if (id == ID_SHOW_ALL_PROPERTIES)
         state.checked = m_bShowProperties != 0;
     else if (id == ID_SHOW_DRAWING_LIST)

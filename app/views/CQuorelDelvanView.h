@@ -9,7 +9,9 @@
 // scrolled extent (s = the screen's dots per inch / 25.4 x zoom pixels per millimetre). The view
 // owns none of the document's windows and sheets; the selection lives in the document.
 #include "app/shell/SheetViewInterface.h"
+#include "app/views/CPrintTask.h"
 #include "app/views/DrawingPropValues.h"
+#include "app/views/PdfPrinterListener.h"
 #include "app/views/SheetViewPages.h"
 
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class CBOMTable;
@@ -24,14 +27,17 @@ class CBomDefine;
 class CDrawingDoc;
 class CDrawingWindow;
 class CQuorelDelvanDoc;
+class PdfPrinter;
+class PrinterRoutines;
 class QMdiSubWindow;
+class QPrinter;
 class QMenu;
 class QPainter;
 class QStackedWidget;
 class QTabWidget;
 class SheetCanvas;
 
-class CQuorelDelvanView : public QWidget, public SheetViewInterface {
+class CQuorelDelvanView : public QWidget, public SheetViewInterface, public PdfPrinterListener {
     Q_OBJECT
 public:
     // Command 344 of the tabs' menu: closes the tab the menu was opened on.
@@ -105,6 +111,40 @@ public:
     void OnAlign(int alignMode);
     int ShowsAllProperties() const { return m_bShowProperties; }
 
+    // ---- Output: printer, PLT files, PDF files (CQuorelDelvanViewOutput.cpp)
+    // Command 57607: the sheets grouped into jobs, each job printed on its printer, written as a
+    // PLT file or, through the PDF printer, as a PDF file. A PDF batch goes on through the PDF
+    // printer's events after the command returns; every other output ends within it.
+    void OnFilePrint();
+    // Command 57609: the print preview of all sheets, each on its own paper.
+    void OnFilePrintPreview();
+    // The document's sheets grouped into jobs (output_jobs::Prepare over the project's settings).
+    void PrepareOutputJobs();
+    // Prints the current job. False when it did not start or was refused (the remaining jobs are
+    // then dropped).
+    int PrintJob();
+    // The output file of the current job, named by the PLT (plt) or the PDF settings; the folder
+    // is created and an older file of the name moved aside. For PLT the full path, for PDF the base
+    // name (the full path becomes the current PDF path). Per-sheet files are recorded as archives
+    // of the product unit the sheet's drawing documents. Empty when no file can be made there.
+    QString MakeOutputFileName(bool plt);
+    // The PDF printer's batch starts: the progress window, the step per page.
+    void StartPdfPrinter();
+    // PdfPrinterListener: the next PDF job, the end of the batch, a failed file.
+    void OnPdfNextJob() override;
+    void OnPdfAllDone() override;
+    void OnPdfError() override;
+
+    const std::vector<std::unique_ptr<CPrintTask>>& Jobs() const { return m_cJobs; }
+    int CurrentJob() const { return m_nCurrentJob; }
+    const QString& CurrentPdfPath() const { return m_strCurrentPdfPath; }
+    const QString& OutputFolder() const { return m_strOutputFolder; }
+    PdfPrinter* GetPdfPrinter() const { return m_pPdfPrinter.get(); }
+    // The application's printer routines, or the view's own without an application.
+    PrinterRoutines& Printers();
+    // The settings the jobs are grouped by.
+    OutputJobSettings JobSettings() const;
+
     // ---- Painting (logical coordinates)
     // The sheets (or the empty paper) as the output mode shows them, and the selection's grips.
     void OnDraw(QPainter& dc);
@@ -169,6 +209,30 @@ private:
     // The drawing list pane shows the document again.
     void FillDrawingList();
 
+    // ---- Output steps
+    // The first sheet's paper set on the job's printer; false when it cannot be (job skipped).
+    bool SetJobPaper(CPrintTask& job);
+    // Pages first..last of the current job: first 1, last its sheet count; with the print dialog
+    // (preference ShowPrintOptionDlg) for printer jobs the user's range. False when refused.
+    bool OnPreparePrinting(int& first, int& last);
+    int PrintOnPrinter(CPrintTask& job, int first, int last);
+    int PrintToPlt(CPrintTask& job, int first, int last);
+    int PrintToPdf(CPrintTask& job);
+    // Draws page n (from 1) of the current job, or sheet n of the document without a job. With
+    // file the page is the whole paper and the sheet's printer margins are kept free.
+    void OnPrint(QPainter& painter, int page, bool file);
+    void DrawSheet(QPainter& painter, CPrintSheet& sheet, bool file);
+    // The end of a printer or PLT batch (or of one that never started): jobs freed, sheets laid
+    // out again, the output folder opened when asked.
+    void EndOutput(bool openFolder);
+    void FreeJobs();
+    void RememberOrientations(const CPrintTask& job);
+    void RestoreOrientations();
+    // The drawing's value of a field, read through the extraction configuration's tables.
+    QString FieldValue(const CDrawingWindow* window, const QString& field) const;
+    void RecordOutputArchive(CDrawingWindow* window, const QString& path, int type);
+    void PaintPreview(QPrinter* printer);
+
     QStackedWidget* m_pFaces = nullptr;
     QTabWidget* m_pTabs = nullptr;
     SheetCanvas* m_pCanvas = nullptr;
@@ -193,4 +257,16 @@ private:
     // Set before a selection change the user made here: the drawing list pane follows it.
     bool m_bTreeSync = false;
     bool m_bTreeDriven = false;
+
+    // Output jobs and the job being printed (-1 outside a job and in the preview).
+    std::vector<std::unique_ptr<CPrintTask>> m_cJobs;
+    int m_nCurrentJob = -1;
+    // The paper set for the current printer or PLT job.
+    SheetPaper m_cJobPaper;
+    QString m_strCurrentPdfPath;
+    QString m_strOutputFolder;
+    std::unique_ptr<PdfPrinter> m_pPdfPrinter;
+    std::unique_ptr<PrinterRoutines> m_pOwnPrinters;
+    // Portrait flags of the sheets whose paper turned them, to be put back.
+    std::vector<std::pair<CPrintSheet*, int>> m_cOrientations;
 };
