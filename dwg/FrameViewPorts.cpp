@@ -39,6 +39,10 @@ constexpr double kEvenGap = 1e-9;
 constexpr double kMaxGapShare = 0.2;        // of the frame side the gap lies across
 constexpr double kMaxMarginShare = 0.25;    // of the shorter frame side, for matching forms
 constexpr double kExactForm = 0.0001;
+// A gap on every side alike is no binding margin: the stapling margin divided by it gives a scale
+// only when the sheet then matches a form this closely. Otherwise an A3 drawn with 10 mm all round
+// would pass for an A0 at 2.5:1.
+constexpr double kEvenGapFormError = 0.01;
 constexpr double kTiny = 1e-10;
 constexpr int kSpaceModel = 1;
 constexpr int kSpacePaper = 2;
@@ -70,6 +74,7 @@ struct FrameBorders {
     CExtents outer;
     CExtents inner;
     double margin = 0.0;
+    bool marginOneSided = false; // the margin is a one-sided gap, the binding margin
 };
 
 // Among the loops inside the frame, the highest (byWidth false) or widest one; the first keeps a
@@ -135,7 +140,8 @@ FrameBorders MeasureFrame(const CPathList& shape)
         if (!loop)
             break;
         borders.inner = Shrunk(loop->Extents(), kShrink);
-        if (MeasureMargin(borders.outer, borders.inner, borders.margin))
+        borders.marginOneSided = MeasureMargin(borders.outer, borders.inner, borders.margin);
+        if (borders.marginOneSided)
             break;
     }
     return borders;
@@ -171,6 +177,8 @@ double ScaleFromForms(const FrameBorders& frame, const FrameSettings& settings)
         }
     }
     if (best < kTiny || !(settings.minFormSize < best * w && settings.minFormSize < best * h))
+        return 0.0;
+    if (!frame.marginOneSided && !(bestError < kEvenGapFormError))
         return 0.0;
     return best;
 }

@@ -53,6 +53,7 @@ def main():
     details = tables[("assembly_a3_r2000_gbk.dxf", 0, "明细表")]
     assert [row[0] for row in details["records"]] == ["1", "2", "3", "4", "5"], details
     check_bad_files(binary, os.path.join(folder, "assembly_a3_r2000_gbk.dxf"))
+    check_configured(binary, os.path.join(drawings, "real"))
     print("extract-dump output as expected")
     return 0
 
@@ -92,6 +93,27 @@ def check_bad_files(binary, assembly):
         assert outcome[tmp] == (1, "文件打开错误"), outcome[tmp]
         assert "is a folder" in module[tmp]["text"], module[tmp]
         assert outcome[layout_damaged] == (-1, "图纸信息提取成功"), outcome[layout_damaged]
+
+
+# Configurations written for hand-drawn assemblies, kept beside the DWG module's tests, and the
+# detail rows they read: (drawing, number of rows).
+CONFIGURED = [("vehicle_assembly_2013", 19), ("gearbox_assembly_2018", 41)]
+
+
+def check_configured(binary, real):
+    """--config: each configuration reads every detail row of its drawing, numbered in order."""
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dwg", "tests", "data")
+    for drawing, rows in CONFIGURED:
+        config = os.path.join(fixtures, drawing, "QuorelDelvanConfig.xml")
+        run = subprocess.run([binary, "--config", config, os.path.join(real, drawing + ".dwg")],
+                             check=True, capture_output=True)
+        lines = [json.loads(line) for line in run.stdout.decode("utf-8").splitlines()]
+        details = [line for line in lines if line["kind"] == "table" and line["table"] == "明细表"]
+        assert len(details) == 1, details
+        numbers = [record[details[0]["fields"].index("序号")] for record in details[0]["records"]]
+        assert numbers == [str(n) for n in range(1, rows + 1)], (drawing, numbers)
+    missing = subprocess.run([binary, "--config", os.path.join(fixtures, "none.xml"), "x.dwg"], capture_output=True)
+    assert missing.returncode == 2, missing.returncode
 
 
 if __name__ == "__main__":

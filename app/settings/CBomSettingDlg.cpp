@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -27,6 +28,20 @@ namespace {
 QString WithPercentS(const CResourceString& text, const QString& value)
 {
     return QString(text.Text()).replace(QStringLiteral("%s"), value);
+}
+
+// The name a project is offered under when changed sets are applied: its title; when another open
+// project has the same title (two "plant.bom" of different folders), its file's full path, so that
+// the choice of one never applies the set to the other.
+QString OfferedName(const CQuorelDelvanDoc& doc, const std::vector<CQuorelDelvanDoc*>& documents)
+{
+    const QString title = doc.GetTitle();
+    const auto sameTitle = std::count_if(documents.begin(), documents.end(), [&title](const CQuorelDelvanDoc* other) {
+        return other && other->GetTitle() == title;
+    });
+    if (sameTitle < 2 || doc.GetPathName().isEmpty())
+        return title;
+    return QDir::toNativeSeparators(doc.GetPathName());
 }
 
 // A text with two "%s", filled in order.
@@ -368,21 +383,24 @@ void CBomSettingDlg::OnExportAllConfigs()
 
 void CBomSettingDlg::OnOKClicked()
 {
-    // Every open project whose set changed, by title; the first set found for a title stays.
+    // Every open project whose set changed, by the name it is offered under; the first set found
+    // for a name stays.
+    const std::vector<CQuorelDelvanDoc*>& documents = m_cProjects.documents;
     std::map<QString, QString> changed;
     for (const QString& set : Entries()) {
         if (set.isEmpty())
             continue;
-        for (CQuorelDelvanDoc* doc : m_cProjects.documents)
+        for (CQuorelDelvanDoc* doc : documents)
             if (doc && SameSet(doc->GetProject().m_strIndustryName, set) && GetConfigDifferences(set, doc) != 0)
-                changed.emplace(doc->GetTitle(), set);
+                changed.emplace(OfferedName(*doc, documents), set);
     }
     if (!changed.empty()) {
-        CApplyConfigsDlg apply(std::move(changed), m_cProjects.active ? m_cProjects.active->GetTitle() : QString(), this);
+        CApplyConfigsDlg apply(std::move(changed),
+                               m_cProjects.active ? OfferedName(*m_cProjects.active, documents) : QString(), this);
         if (UserPrompts::Current().RunDialog(apply) == QDialog::Accepted) {
             const std::map<QString, QString>& kept = apply.Projects();
-            for (CQuorelDelvanDoc* doc : m_cProjects.documents) {
-                if (!doc || !kept.count(doc->GetTitle()))
+            for (CQuorelDelvanDoc* doc : documents) {
+                if (!doc || !kept.count(OfferedName(*doc, documents)))
                     continue;
                 const QString set = doc->GetProject().m_strIndustryName;
                 ApplyConfigDifferences(doc, set, GetConfigDifferences(set, doc));

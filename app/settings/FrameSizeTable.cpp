@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -19,6 +20,7 @@ public:
         editor->setEditable(true);
         editor->setInsertPolicy(QComboBox::NoInsert);
         editor->addItems(m_pTable->MarginChoices());
+        editor->lineEdit()->installEventFilter(m_pTable);
         // A choice commits at once, as leaving the editor does.
         connect(editor, &QComboBox::activated, editor, [this, editor] {
             auto* self = const_cast<MarginDelegate*>(this);
@@ -132,6 +134,19 @@ void FrameSizeTable::Commit(int row, int column, const QString& text)
     }
     if (m_committed)
         m_committed(row, column, text);
+}
+
+bool FrameSizeTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QWidget* editor = OpenEditorWidget();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor && watched->parent() == editor) {
+            CommitOpenEditor();
+            return true;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void FrameSizeTable::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Enter in the open editor commits it and goes no further: the dialog must not take it for
+    // its default button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class MarginDelegate;

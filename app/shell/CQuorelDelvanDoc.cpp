@@ -525,10 +525,13 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
     const std::unique_ptr<CDelvanContex> contex = NewContext();
     const CResourceString phase(202, QStringLiteral("正在读入文件%s"));
     const QString fileName = QFileInfo(path).fileName();
+    // Drawings that moved with the project are found beside it again.
+    m_cProject.m_strFileFolder = QFileInfo(path).absolutePath();
     ProjectFileReader reader(bytes, *contex);
     reader.SetIndustryHandler(
         [this, &contex, &path](const QString& name) { TakeIndustryName(name, contex->GetReport(), path); });
     const ProjectFileReader::Result result = reader.Read(QString(phase.Text()).replace(QStringLiteral("%s"), fileName), path);
+    m_cProject.m_strFileFolder.clear();
     if (result.objectsRead == 0) {
         ShowFileError(openError.Id(), openError.Text(), path, QString());
         return false;

@@ -88,7 +88,7 @@ bool GridCell::Draw(QPainter& painter, int row, int col, QRect rect, bool erase)
 
 QSize GridCell::CellExtent(const QFontMetrics& metrics) const
 {
-    int width = 2 * kMargin + metrics.horizontalAdvance(m_text);
+    int width = 2 * kMargin + (m_grid ? m_grid->TextWidth(m_text, metrics) : metrics.horizontalAdvance(m_text));
     if (const int image = ImageWidth(); image > 0)
         width += image + kMargin;
     return {width, metrics.height() + 2 * kMargin};

@@ -438,10 +438,40 @@ bool GridCtrl::AutoSizeColumn(int col)
     if (col < 0 || col >= GetColumnCount())
         return false;
     const QFontMetrics metrics(font());
+    const auto column = static_cast<size_t>(col);
+    std::vector<int> rough(m_rows.size());
+    m_roughTextWidths = true;
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        rough[row] = m_rows[row]->cells[column]->CellExtent(metrics).width();
+    m_roughTextWidths = false;
+    // Kerning and shaping make a text at most a little narrower than its characters side by side:
+    // the roughly widest cells are measured exactly (a bounded number of them: in a column of
+    // codes of one length every text is roughly as wide as the widest).
+    constexpr size_t kExactlyMeasured = 64;
+    std::vector<size_t> order(rough.size());
+    for (size_t row = 0; row < order.size(); ++row)
+        order[row] = row;
+    const size_t measured = std::min(kExactlyMeasured, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured), order.end(),
+                      [&rough](size_t a, size_t b) { return rough[a] > rough[b]; });
     int width = 0;
-    for (const auto& row : m_rows)
-        width = std::max(width, row->cells[static_cast<size_t>(col)]->CellExtent(metrics).width());
+    for (size_t i = 0; i < measured; ++i)
+        width = std::max(width, m_rows[order[i]]->cells[column]->CellExtent(metrics).width());
     return SetColumnWidth(col, width);
+}
+
+int GridCtrl::TextWidth(const QString& text, const QFontMetrics& metrics) const
+{
+    if (!m_roughTextWidths)
+        return metrics.horizontalAdvance(text);
+    int width = 0;
+    for (const QChar c : text) {
+        auto found = m_charAdvances.constFind(c.unicode());
+        if (found == m_charAdvances.constEnd())
+            found = m_charAdvances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        width += found.value();
+    }
+    return width;
 }
 
 void GridCtrl::AutoSizeColumns()
@@ -665,6 +695,8 @@ void GridCtrl::UpdateScrollBarsIfAllowed()
 
 void GridCtrl::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange)
+        m_charAdvances.clear();
     if (event->type() == QEvent::FontChange)
         m_defaultRowHeight = std::max(fontMetrics().height() + 2 * GridCell::kMargin + 2, 20);
     QAbstractScrollArea::changeEvent(event);

@@ -8,6 +8,7 @@
 #include "app/views/GridTypes.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 
@@ -75,6 +76,8 @@ public:
     // Widens or narrows the column to its widest cell (header row included).
     bool AutoSizeColumn(int col);
     void AutoSizeColumns();
+    // The width of a cell's text in metrics' font, as the cells measure it for their extent.
+    int TextWidth(const QString& text, const QFontMetrics& metrics) const;
 
     // Colours of cells that have none of their own.
     void SetDefCellBkColour(const QColor& colour);
@@ -204,6 +207,11 @@ private:
 
     std::vector<std::unique_ptr<GridRow>> m_rows;
     std::vector<int> m_columnWidths;
+    // While a column is sized, its texts are first measured roughly (the sum of their
+    // characters' advances, kept per character) and then only the widest exactly: shaping every
+    // text of a large grid costs seconds.
+    mutable bool m_roughTextWidths = false;
+    mutable QHash<char16_t, int> m_charAdvances;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;
     CellFactory m_defaultCellFactory;

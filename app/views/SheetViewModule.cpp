@@ -4,16 +4,28 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DockPane.h"
 #include "app/shell/DrawingPreviewPane.h"
+#include "app/views/CProductStructureView.h"
 #include "app/views/CQuorelDelvanView.h"
+#include "app/views/CUserBomView.h"
 #include "app/views/FrameSheetViewPanes.h"
+#include "app/views/FrameTableViewPanes.h"
 
 namespace sheet_view_module {
+
+SheetViewPages TableViewPages()
+{
+    SheetViewPages pages;
+    pages.structure = [](CQuorelDelvanDoc& document) -> QWidget* { return new CProductStructureView(document); };
+    pages.userBom = [](CQuorelDelvanDoc& document) -> QWidget* { return new CUserBomView(document); };
+    return pages;
+}
 
 void Register(CMainFrame& frame)
 {
     new FrameSheetViewPanes(frame);
+    new FrameTableViewPanes(frame);
     frame.SetSheetViewFactory([&frame](CQuorelDelvanDoc& document) -> QWidget* {
-        auto* view = new CQuorelDelvanView(document);
+        auto* view = new CQuorelDelvanView(document, TableViewPages());
         view->SetZoomCombo(frame.ZoomCombo());
         // The browser pane lets go of windows the project deletes, as the views and panes do.
         QObject::connect(&document, &CQuorelDelvanDoc::drawingWindowsDeleting, &frame,

@@ -24,7 +24,21 @@ bool WordsFollowInName(const QString& text, const QString& name)
     return !words.isEmpty();
 }
 
+// Relative to the coordinate: many units in the last place of a double, far below any distance
+// drawn on a sheet.
+constexpr double kRelativeEdgeTolerance = 1e-10;
+
 } // namespace
+
+double EdgeTolerance(double c)
+{
+    return kRelativeEdgeTolerance * std::max(1.0, std::fabs(c));
+}
+
+double EdgeTolerance(const ZPPoint& p)
+{
+    return kRelativeEdgeTolerance * std::max({1.0, std::fabs(p.x), std::fabs(p.y)});
+}
 
 void SortInCellOrder(std::vector<CText*>& texts, int upright)
 {
@@ -76,7 +90,9 @@ void CQuorelFieldFilter::SetRect(double left, double top, double right, double b
 
 CQuorelFieldFilter* CQuorelFieldFilter::HitTest(const ZPPoint& p)
 {
-    const bool inside = m_dLeft <= p.x && p.x <= m_dRight && m_dBottom <= p.y && p.y <= m_dTop;
+    // The bounds belong to the area, also when rounding put the point just outside them.
+    const double e = EdgeTolerance(p);
+    const bool inside = m_dLeft - e <= p.x && p.x <= m_dRight + e && m_dBottom - e <= p.y && p.y <= m_dTop + e;
     return inside ? this : nullptr;
 }
 
@@ -137,8 +153,10 @@ void CQuorelFieldFilter::CollectBand(int upright, int forward, double a, double 
     const bool ascending = GrowsAscending(upright, forward);
     for (const std::unique_ptr<CText>& text : m_cTexts) {
         const double p = RowCoordinate(text->GetAttachPoint(), upright);
-        const bool beforeBand = ascending ? p < lo : p > hi;
-        const bool beyondBand = ascending ? p >= hi : p <= lo;
+        // A text on a bound (within rounding) counts as lying exactly on it.
+        const double e = EdgeTolerance(p);
+        const bool beforeBand = ascending ? p < lo - e : p > hi + e;
+        const bool beyondBand = ascending ? p >= hi - e : p <= lo + e;
         if (beforeBand)
             continue;
         if (beyondBand)
@@ -181,7 +199,8 @@ std::vector<QString> CQuorelFieldFilter::SortOutColumn(int upright, int forward,
         const double hi = std::max(bounds[r - 1], bounds[r]);
         auto before = [&](const std::unique_ptr<CText>& text) {
             const double p = RowCoordinate(text->GetAttachPoint(), upright);
-            return ascending ? p < lo : p > hi;
+            const double e = EdgeTolerance(p);
+            return ascending ? p < lo - e : p > hi + e;
         };
         if (start != m_cTexts.begin() && !before(*(start - 1)))
             start = std::partition_point(m_cTexts.begin(), start, before);
@@ -191,7 +210,8 @@ std::vector<QString> CQuorelFieldFilter::SortOutColumn(int upright, int forward,
         texts.clear();
         for (; at != m_cTexts.end(); ++at) {
             const double p = RowCoordinate((*at)->GetAttachPoint(), upright);
-            if (ascending ? p >= hi : p <= lo)
+            const double e = EdgeTolerance(p);
+            if (ascending ? p >= hi - e : p <= lo + e)
                 break;
             texts.push_back(at->get());
         }
@@ -233,9 +253,11 @@ int CQuorelFieldFilter::SortOut(int upright, double start, double rowHeight, int
         return -1;
     const double d = GrowsAscending(upright, forward) ? 1.0 : -1.0;
     const double farthest = RowCoordinate(m_cTexts.back()->GetAttachPoint(), upright);
-    if (d * (farthest - start) < 0.0)
+    const double farE = EdgeTolerance(farthest);
+    if (d * (farthest - start) < -farE)
         return -1;
-    const double count = std::trunc(std::fabs(farthest - start) / rowHeight) + 1.0;
+    // A text within rounding of a row bound lies on it, and so in the row it opens.
+    const double count = std::trunc(std::max(0.0, d * (farthest - start) + farE) / rowHeight) + 1.0;
     // A row count that does not fit the sheet comes from a broken configuration, not a drawing.
     if (!(count <= 1e6))
         return -1;
@@ -246,9 +268,10 @@ int CQuorelFieldFilter::SortOut(int upright, double start, double rowHeight, int
     double bound = start + d * rowHeight;
     for (const std::unique_ptr<CText>& text : m_cTexts) {
         const double p = RowCoordinate(text->GetAttachPoint(), upright);
-        if (d * (p - start) < 0.0)
+        const double e = EdgeTolerance(p);
+        if (d * (p - start) < -e)
             continue;
-        while (d * (p - bound) >= 0.0 && k < n - 1) {
+        while (d * (p - bound) >= -e && k < n - 1) {
             ++k;
             bound = start + d * rowHeight * (k + 1);
         }

@@ -117,6 +117,14 @@ private:
     QString m_strSeparator = QStringLiteral(" ");
 };
 
+// How far apart two coordinates near c may lie and still mean the same edge. A catch area's
+// corners are computed (frame corner plus scaled offsets) while a text's insertion point was
+// snapped to the drawn line, so the two differ in the last places; the more so the farther the
+// drawing lies from its origin.
+double EdgeTolerance(double c);
+// The tolerance for a point's coordinates.
+double EdgeTolerance(const ZPPoint& p);
+
 // The row coordinate of a point for an upright (x) or horizontal (y) table.
 inline double RowCoordinate(const ZPPoint& p, int upright) { return upright ? p.x : p.y; }
 // True when a table of that orientation and direction grows toward larger row coordinates.

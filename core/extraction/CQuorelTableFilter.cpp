@@ -11,6 +11,16 @@ namespace {
 
 // Lines whose row coordinates differ by no more than this lie on one row.
 constexpr double kSameRow = 0.0001;
+// A ruling line drawn twice, or in pieces, by hand is seldom snapped to the very same coordinate:
+// copies a few ten-thousandths apart must not close an empty row of their own. Within this share
+// of the line tolerance (0.015 mm on millimetre drawings) lines lie on one row; a second line
+// half a millimetre off still rules a row.
+constexpr double kSameRowShareOfTolerance = 0.01;
+
+double SameRowTolerance(double lineTolerance)
+{
+    return std::max(kSameRow, kSameRowShareOfTolerance * lineTolerance);
+}
 // Below this difference of coordinates a line counts as horizontal or vertical.
 constexpr double kAxisParallel = 0.0001;
 
@@ -91,7 +101,8 @@ void CQuorelTableFilter::SetBox(const ZPRect& box)
 
 CQuorelFieldFilter* CQuorelTableFilter::HitTest(const ZPPoint& p)
 {
-    if (!(m_dBoxLeft <= p.x && p.x <= m_dBoxRight && m_dBoxBottom <= p.y && p.y <= m_dBoxTop))
+    const double e = EdgeTolerance(p);
+    if (!(m_dBoxLeft - e <= p.x && p.x <= m_dBoxRight + e && m_dBoxBottom - e <= p.y && p.y <= m_dBoxTop + e))
         return nullptr;
     for (CQuorelFieldFilter& filter : m_cFieldFilters)
         if (!filter.IsSysField() && filter.HitTest(p))
@@ -175,6 +186,7 @@ int CQuorelTableFilter::AnalysisRowDivides()
     const LineAxes axes{upright};
     const bool ascending = GrowsAscending(upright, IsForward());
     const double t = m_dLineTolerance;
+    const double sameRow = SameRowTolerance(t);
     CGeoObjectArray& array = RowLines();
 
     // 1. Every line runs toward the larger line coordinate.
@@ -188,7 +200,7 @@ int CQuorelTableFilter::AnalysisRowDivides()
         lines.push_back(line);
     }
 
-    // 2. From the start edge outward; lines on one row (within kSameRow of the row's first line)
+    // 2. From the start edge outward; lines on one row (within sameRow of the row's first line)
     // by their start. Sorting exactly first keeps the ordering a strict one.
     auto outward = [&](const CLine* a, const CLine* b) {
         const double ra = axes.Row(a->StartPoint());
@@ -201,7 +213,7 @@ int CQuorelTableFilter::AnalysisRowDivides()
     for (std::size_t first = 0; first < lines.size();) {
         const double row = axes.Row(lines[first]->StartPoint());
         std::size_t last = first + 1;
-        while (last < lines.size() && std::fabs(axes.Row(lines[last]->StartPoint()) - row) <= kSameRow)
+        while (last < lines.size() && std::fabs(axes.Row(lines[last]->StartPoint()) - row) <= sameRow)
             ++last;
         std::stable_sort(lines.begin() + static_cast<std::ptrdiff_t>(first),
                          lines.begin() + static_cast<std::ptrdiff_t>(last), [&](const CLine* a, const CLine* b) {
@@ -223,9 +235,9 @@ int CQuorelTableFilter::AnalysisRowDivides()
             CLine* next = LineAt(array, j);
             if (!next)
                 continue;
-            if (std::fabs(axes.Row(next->StartPoint()) - axes.Row(line->StartPoint())) >= kSameRow)
+            if (std::fabs(axes.Row(next->StartPoint()) - axes.Row(line->StartPoint())) >= sameRow)
                 break;
-            if (axes.Along(next->StartPoint()) > axes.Along(line->EndPoint()) + kSameRow)
+            if (axes.Along(next->StartPoint()) > axes.Along(line->EndPoint()) + sameRow)
                 continue;
             if (axes.Along(next->EndPoint()) > axes.Along(line->EndPoint()))
                 line->SetEndPoint(next->EndPoint());

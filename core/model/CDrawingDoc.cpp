@@ -1,6 +1,8 @@
 #include "core/model/CDrawingDoc.h"
 
+#include "core/model/CQuorelProject.h"
 #include "core/model/CViewPort.h"
+#include "core/model/MovedFiles.h"
 #include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
@@ -136,6 +138,8 @@ int CDrawingDoc::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* d
             continue;
         if (IsElement(child, "FullPath")) {
             m_strFilePath = platform::xml::ElementText(child);
+            if (contex && contex->GetProject())
+                m_strFilePath = LocateMovedFile(m_strFilePath, contex->GetProject()->m_strFileFolder);
             LoadDoc(contex);
         } else if (IsElement(child, "ViewPortList")) {
             LoadViewPortList(child, contex, result);

@@ -504,6 +504,17 @@ int CProductStructure::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, v
         for (const auto& unit : m_cUnits)
             unit->FixRefPoints(project, report);
         LinkPendingNodes(project, report);
+        // The file does not store which nodes are assemblies: a node shows an assembly when its
+        // unit lists sub-units, as when the node was built.
+        std::vector<CProductStructureNode*> pending{&m_cRootNode};
+        while (!pending.empty()) {
+            CProductStructureNode* node = pending.back();
+            pending.pop_back();
+            for (CProductStructureNode* child = node->m_pFirstChild; child; child = child->m_pNextCousin) {
+                child->m_bIsAssembly = child->m_pUnit && !child->m_pUnit->m_cSubUnits.empty() ? 1 : 0;
+                pending.push_back(child);
+            }
+        }
     } else {
         DropPendingNodes();
         Clear(1, project);

@@ -56,6 +56,9 @@ public:
     const CHandleTable& HandleTable() const { return m_cHandleTable; }
 
     QString m_strIndustryName;
+    // The folder of the project file being read: drawings it names where they no longer are (or
+    // by relative paths) are looked for below it (LocateMovedFile). Empty: paths as stored.
+    QString m_strFileFolder;
     std::unique_ptr<CQuorelDelvanConfig> m_pQuorelDelvanConfig;
     CBOMConfig m_cBomConfig;
     std::unique_ptr<CPrintSettingConfig> m_pPrintSettingConfig;

@@ -29,37 +29,37 @@ constexpr LineEntry kFrameLines[] = {
     {365, 43, 415, 43, "TITLE"},
 };
 
-// The detail list: header row and five item rows on top of the title block.
-constexpr LineEntry kDetailLines[] = {
-    {235, 75, 415, 75, "TITLE"},   {235, 82, 415, 82, "TITLE"},   {235, 89, 415, 89, "TITLE"},
-    {235, 96, 415, 96, "TITLE"},   {235, 103, 415, 103, "TITLE"}, {235, 110, 415, 110, "TITLE"},
-    {235, 61, 235, 110, "TITLE"},  {243, 61, 243, 110, "TITLE"},  {283, 61, 283, 110, "TITLE"},
-    {327, 61, 327, 110, "TITLE"},  {335, 61, 335, 110, "TITLE"},  {373, 61, 373, 110, "TITLE"},
-    {395, 61, 395, 110, "TITLE"},
-};
-
 struct TextEntry {
     double x, y, height;
     const char16_t* text;
 };
 
-// Title block labels and values; the drawing number is added per sheet.
+// Title block labels and the designers' names.
 constexpr TextEntry kTitleTexts[] = {
-    {241, 29.5, 2.5, u"设计"}, {241, 15.5, 2.5, u"审核"},   {241, 8.5, 2.5, u"工艺"},
-    {281, 29.5, 2.5, u"标准化"}, {281, 8.5, 2.5, u"批准"},  {390, 33, 5, u"减速器"},
-    {347, 18.5, 3.5, u"45.6"},  {359, 18.5, 3.5, u"1:1"},  {253, 29.5, 3.5, u"李工"},
-    {253, 15.5, 3.5, u"赵工"},  {293, 8.5, 3.5, u"钱工"},
+    {241, 29.5, 2.5, u"设计"}, {241, 15.5, 2.5, u"审核"}, {241, 8.5, 2.5, u"工艺"},
+    {281, 29.5, 2.5, u"标准化"}, {281, 8.5, 2.5, u"批准"}, {253, 29.5, 3.5, u"李工"},
+    {253, 15.5, 3.5, u"赵工"}, {293, 8.5, 3.5, u"钱工"},
 };
+
+// The detail list stands on the title block (top at 61): a 14 mm header, then 7 mm item rows.
+constexpr double kDetailLeft = 235;
+constexpr double kDetailRight = 415;
+constexpr double kDetailBottom = 61;
+constexpr double kDetailHeaderTop = 75;
+constexpr double kDetailRowHeight = 7;
+constexpr double kDetailSeparators[] = {243, 283, 327, 335, 373, 395};
 
 constexpr double kDetailColumns[] = {239, 263, 305, 331, 354, 384, 405};
 constexpr const char16_t* kDetailHeader[] = {u"序号", u"代号", u"名称", u"数量", u"材料", u"重量", u"备注"};
-constexpr const char16_t* kDetailRows[][7] = {
+constexpr const char16_t* kReducerRows[][7] = {
     {u"1", u"QD-100-01", u"箱体", u"1", u"HT200", u"12.5", u""},
     {u"2", u"QD-100-02", u"箱盖", u"1", u"HT200", u"8.2", u""},
     {u"3", u"GB/T 5782-2000", u"螺栓 M10×40", u"6", u"Q235", u"0.03", u"标准件"},
     {u"4", u"QD-100-03", u"输入轴", u"1", u"45", u"2.1", u"调质"},
     {u"5", u"GB/T 276-1994", u"轴承 6208", u"2", u"", u"0.37", u"外购"},
 };
+
+} // namespace
 
 std::unique_ptr<kit::Database> NewDrawing()
 {
@@ -72,6 +72,8 @@ std::unique_ptr<kit::Database> NewDrawing()
     }
     return database;
 }
+
+namespace {
 
 void AddLine(kit::Database& database, kit::BlockRecord& block, const LineEntry& entry, double dx, double dy)
 {
@@ -95,25 +97,64 @@ void AddText(kit::Database& database, kit::BlockRecord& block, double x, double 
     database.appendEntity(block, std::move(entity));
 }
 
-void DrawSheet(kit::Database& database, kit::BlockRecord& model, int index, double dx, double dy)
+void AddLine(kit::Database& database, kit::BlockRecord& block, double x1, double y1, double x2, double y2, double dx, double dy)
 {
-    for (const LineEntry& entry : kFrameLines)
-        AddLine(database, model, entry, dx, dy);
-    for (const TextEntry& entry : kTitleTexts)
-        AddText(database, model, entry.x + dx, entry.y + dy, entry.height, QString::fromUtf16(entry.text));
-    AddText(database, model, 390 + dx, 14 + dy, 5, QStringLiteral("QD-%1-00").arg(index));
-    for (const LineEntry& entry : kDetailLines)
-        AddLine(database, model, entry, dx, dy);
+    AddLine(database, block, LineEntry{x1, y1, x2, y2, "TITLE"}, dx, dy);
+}
+
+void DrawDetailList(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy)
+{
+    const double top = kDetailHeaderTop + kDetailRowHeight * static_cast<double>(content.details.size());
+    AddLine(database, block, kDetailLeft, kDetailHeaderTop, kDetailRight, kDetailHeaderTop, dx, dy);
+    for (std::size_t r = 1; r <= content.details.size(); ++r) {
+        const double y = kDetailHeaderTop + kDetailRowHeight * static_cast<double>(r);
+        AddLine(database, block, kDetailLeft, y, kDetailRight, y, dx, dy);
+    }
+    AddLine(database, block, kDetailLeft, kDetailBottom, kDetailLeft, top, dx, dy);
+    for (double x : kDetailSeparators)
+        AddLine(database, block, x, kDetailBottom, x, top, dx, dy);
     for (std::size_t c = 0; c < std::size(kDetailColumns); ++c)
-        AddText(database, model, kDetailColumns[c] + dx, 68 + dy, 3.5, QString::fromUtf16(kDetailHeader[c]));
-    for (std::size_t r = 0; r < std::size(kDetailRows); ++r)
+        AddText(database, block, kDetailColumns[c] + dx, 68 + dy, 3.5, QString::fromUtf16(kDetailHeader[c]));
+    for (std::size_t r = 0; r < content.details.size(); ++r)
         for (std::size_t c = 0; c < std::size(kDetailColumns); ++c)
-            if (*kDetailRows[r][c])
-                AddText(database, model, kDetailColumns[c] + dx, 78.5 + 7.0 * r + dy, 3,
-                        QString::fromUtf16(kDetailRows[r][c]));
+            if (!content.details[r][c].isEmpty())
+                AddText(database, block, kDetailColumns[c] + dx, 78.5 + kDetailRowHeight * static_cast<double>(r) + dy, 3,
+                        content.details[r][c]);
 }
 
 } // namespace
+
+SheetContent ReducerSheet(const QString& number)
+{
+    SheetContent content;
+    content.number = number;
+    content.name = QStringLiteral("减速器");
+    content.weight = QStringLiteral("45.6");
+    for (const auto& row : kReducerRows) {
+        std::array<QString, 7> texts;
+        for (std::size_t c = 0; c < texts.size(); ++c)
+            texts[c] = QString::fromUtf16(row[c]);
+        content.details.push_back(texts);
+    }
+    return content;
+}
+
+void DrawSheet(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy)
+{
+    for (const LineEntry& entry : kFrameLines)
+        AddLine(database, block, entry, dx, dy);
+    for (const TextEntry& entry : kTitleTexts)
+        AddText(database, block, entry.x + dx, entry.y + dy, entry.height, QString::fromUtf16(entry.text));
+    AddText(database, block, 390 + dx, 14 + dy, 5, content.number);
+    AddText(database, block, 390 + dx, 33 + dy, 5, content.name);
+    if (!content.material.isEmpty())
+        AddText(database, block, 340 + dx, 47 + dy, 5, content.material);
+    if (!content.weight.isEmpty())
+        AddText(database, block, 347 + dx, 18.5 + dy, 3.5, content.weight);
+    AddText(database, block, 359 + dx, 18.5 + dy, 3.5, content.scale);
+    if (!content.details.empty())
+        DrawDetailList(database, block, content, dx, dy);
+}
 
 int ColumnsFor(int sheets)
 {
@@ -126,7 +167,7 @@ std::unique_ptr<kit::Database> SheetLayout(int sheets)
     kit::BlockRecord& model = *database->modelSpace();
     const int columns = ColumnsFor(sheets);
     for (int i = 0; i < sheets; ++i)
-        DrawSheet(*database, model, i, (i % columns) * (kSheetWidth + kSheetGap),
+        DrawSheet(*database, model, ReducerSheet(QStringLiteral("QD-%1-00").arg(i)), (i % columns) * (kSheetWidth + kSheetGap),
                   (i / columns) * (kSheetHeight + kSheetGap));
     return database;
 }

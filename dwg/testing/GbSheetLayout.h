@@ -7,7 +7,9 @@
 #include "kit/db/Error.h"
 
 #include <QString>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace gbsheets {
 
@@ -26,6 +28,30 @@ std::unique_ptr<kit::Database> SheetLayout(int sheets);
 // A drawing whose model space holds one multiple insert of the block "GB_A3" (the sheet's frame
 // and title-block lines) with that many rows and columns.
 std::unique_ptr<kit::Database> FrameArray(int rows, int columns);
+
+// What one sheet shows: its title-block values and its detail list (none on a part sheet). Rows
+// are given from the first item (drawn at the bottom, on the header) upwards; their columns are
+// 序号, 代号, 名称, 数量, 材料, 重量, 备注. The designers' signatures are those of the timing sheets.
+struct SheetContent {
+    QString number;
+    QString name;
+    QString material;
+    QString weight;
+    QString scale = QStringLiteral("1:1");
+    std::vector<std::array<QString, 7>> details;
+};
+
+// The content of the timing sheets: the reducer's title block and its five detail rows.
+SheetContent ReducerSheet(const QString& number);
+
+// A drawing with the layers "FRAME" and "TITLE" and nothing drawn yet (model space and one paper
+// space, "Layout1", of an A3 page).
+std::unique_ptr<kit::Database> NewDrawing();
+
+// Draws one sheet into the block (model space or a paper space) with its lower-left corner at
+// (dx, dy), at 1:1: the frame, the title block with its values and, when the content has rows, the
+// detail list with its header and rows.
+void DrawSheet(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy);
 
 // Writes the drawing as DXF with the kit's writer; false with the error filled in on failure.
 bool WriteDxf(const kit::Database& database, const QString& path, kit::Error* error);

@@ -1,3 +1,5 @@
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CQuorelTable.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/FrameViewPorts.h"
@@ -96,6 +98,59 @@ TEST_F(FrameViewPortTest, BindingMarginGivesInnerBorderFormAndScale)
         EXPECT_EQ(viewport.GetDrawingDoc(), document.get()) << c.what;
         EXPECT_EQ(viewport.HaveOle(), 0) << c.what;
         EXPECT_EQ(viewport.IsUsingAcadPlotSetting(), 0) << c.what;
+    }
+}
+
+// Sheets with the same margin on every side (no binding margin), as many offices draw them: the
+// stapling margin divided by such a gap gives a scale only when the sheet then fits a form, so
+// a sheet whose outer border is a standard size keeps that form at 1:1, and its title block is
+// read at the inner border's lower-right corner. Drawn at 1:2 such a sheet is the larger sheet
+// with a 20 mm margin at 1:1 (the lines alone cannot tell them apart).
+TEST_F(FrameViewPortTest, EvenMarginAllRoundKeepsTheSheetsFormAtItsSize)
+{
+    struct Case {
+        const char* what;
+        double w, h, margin, k;
+        const char* scale;
+        const char* form;
+    };
+    const Case cases[] = {
+        {"upright A4, 10 all round", 210, 297, 10, 1, "1:1", "ISO A4"},
+        {"A3, 10 all round", 420, 297, 10, 1, "1:1", "ISO A3"},
+        {"A2, 10 all round", 594, 420, 10, 1, "1:1", "ISO A2"},
+        {"upright A4 drawn at 1:2", 210, 297, 10, 2, "1:1", "ISO A2"},
+        {"A3 drawn at 1:2", 420, 297, 10, 2, "1:1", "ISO A1"},
+        {"A2 drawn at 1:2", 594, 420, 10, 2, "1:1", "ISO A0"},
+        // An even gap that the forms do fit still gives the scale.
+        {"A3, 25 all round, drawn at 1:2", 420, 297, 25, 2, "1:2", "ISO A3"},
+    };
+    for (const double x : {0.0, 4451.853423457592}) {
+        const double y = x == 0.0 ? 0.0 : 1904.7385561908595;
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (x == 0.0 ? " at the origin" : " away from it");
+            walktest::Drawing drawing;
+            const double right = x + c.w * c.k;
+            const double top = y + c.h * c.k;
+            const double m = c.margin * c.k;
+            drawing.Rectangle(drawing.Model(), x, y, c.w * c.k, c.h * c.k);
+            drawing.Rectangle(drawing.Model(), x + m, y + m, c.w * c.k - 2 * m, c.h * c.k - 2 * m);
+            // In the drawing-number cell of the title block (50 x 18 at the lower-right corner).
+            drawing.Text(drawing.Model(), QStringLiteral("N-1"), right - m - 25, y + m + 9);
+            const std::vector<CDWGViewPort*> viewports = Recognise(drawing);
+            ASSERT_EQ(viewports.size(), 1u) << what;
+            ExpectOuter(*viewports[0], {x, y, right, top}, what);
+            ExpectInner(*viewports[0], {x + m, y + m, right - m, top - m}, what);
+            EXPECT_EQ(viewports[0]->GetScaleName(), QString::fromUtf8(c.scale)) << what;
+            EXPECT_EQ(viewports[0]->FormSizeText(nullptr), QString::fromUtf8(c.form)) << what;
+            CQuorelDelvanConfig config;
+            config.Initial(1);
+            viewports[0]->DelvInformation(1, &config, nullptr);
+            const CQuorelTable* title = viewports[0]->GetQuorelTableFromName(QStringLiteral("标题栏"));
+            ASSERT_TRUE(title && title->Records.size() == 1u) << what;
+            EXPECT_EQ(title->Records[0].ValueAt(title->Prototype.GetFieldIndex(QStringLiteral("代号")))->ToString(),
+                      QStringLiteral("N-1"))
+                << what;
+        }
     }
 }
 

@@ -99,9 +99,11 @@ void DisplayDevice::update(QPainter& painter)
     const std::shared_ptr<const DisplayList> list = m_pContext->displayList(*block);
     painter.save();
     painter.resetTransform();
-    painter.setClipRect(m_area, Qt::IntersectClip);
+    m_deviceToBase = painter.deviceTransform().inverted();
+    const QRectF area = m_deviceToBase.mapRect(QRectF(m_area));
+    painter.setClipRect(area, Qt::IntersectClip);
     if (m_bClearScreen)
-        painter.fillRect(m_area, QColor::fromRgb(m_background));
+        painter.fillRect(area, QColor::fromRgb(m_background));
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (list)
         paint(painter, *list, toDevice, 0);
@@ -110,14 +112,17 @@ void DisplayDevice::update(QPainter& painter)
 
 void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTransform& toDevice, int depth)
 {
-    const QRectF deviceClip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(m_area);
+    // The clip is in the base coordinates here (the transform was reset before each call).
+    const QRectF deviceClip =
+        painter.hasClipping() ? m_deviceToBase.inverted().mapRect(painter.clipBoundingRect()) : QRectF(m_area);
     const DisplayBox visible = DisplayBox::of(toDevice.inverted().mapRect(deviceClip.intersected(QRectF(m_area))));
     const double scale = std::sqrt(std::fabs(toDevice.determinant()));
     const bool plotting = m_pContext->plotGeneration;
     const PlotStyleTable* plotStyle = plotting ? m_pContext->plotStyleTable().get() : nullptr;
     const double lineweightScale = plotting ? m_view->lineweightToDcScale() : 0.0;
 
-    painter.setWorldTransform(toDevice);
+    const QTransform toBase = toDevice * m_deviceToBase;
+    painter.setWorldTransform(toBase);
     // Pens are made once per colour, lineweight and plot style in a row of items that share them.
     DisplayColor lastColor{0xFFFFFFFFu};
     int lastWeight = -1;
@@ -215,17 +220,17 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
             const DisplayImage& image = list.images[item.first];
             painter.save();
             QPainterPath clip;
-            clip.addPolygon(toDevice.map(image.clip));
+            clip.addPolygon(toBase.map(image.clip));
             painter.resetTransform();
             painter.setClipPath(clip, Qt::IntersectClip);
-            painter.setWorldTransform(image.pixelToWorld * toDevice);
+            painter.setWorldTransform(image.pixelToWorld * toBase);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             if (m_nColorMode == kGrey)
                 painter.drawImage(QPointF(0, 0), image.picture.convertToFormat(QImage::Format_Grayscale8));
             else
                 painter.drawImage(QPointF(0, 0), image.picture);
             painter.restore();
-            painter.setWorldTransform(toDevice);
+            painter.setWorldTransform(toBase);
             break;
         }
         case DisplayItem::kViewport: {
@@ -239,12 +244,12 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
                 break;
             painter.save();
             QPainterPath clip;
-            clip.addPolygon(toDevice.map(vp.clip));
+            clip.addPolygon(toBase.map(vp.clip));
             painter.resetTransform();
             painter.setClipPath(clip, Qt::IntersectClip);
             paint(painter, *modelList, vp.modelToPaper * toDevice, depth + 1);
             painter.restore();
-            painter.setWorldTransform(toDevice);
+            painter.setWorldTransform(toBase);
             lastWeight = -1;
             break;
         }

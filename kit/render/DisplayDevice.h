@@ -58,7 +58,9 @@ public:
     const QRect& area() const { return m_area; }
 
     // Paints the layout into the painter's device, in its device coordinates (the painter's own
-    // transform is not used; its clipping is kept). Nothing happens without views or area.
+    // transform is not used; its clipping is kept). A widget's painter draws into its window's
+    // backing store at the widget's offset there: the area is device coordinates of that store, as
+    // the painter's device transform gives them. Nothing happens without views or area.
     virtual void update(QPainter& painter);
 
 protected:
@@ -79,6 +81,9 @@ private:
     IndexPalette::Colors m_palette = IndexPalette::lightBackground();
     QRgb m_background = 0xFFFFFFFF;
     QRect m_area;
+    // From device coordinates to those of the painter with its transform reset (they differ by the
+    // offset of a widget painted into its window's backing store), while update runs.
+    QTransform m_deviceToBase;
 };
 
 } // namespace kit

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 
@@ -94,8 +95,8 @@ TEST_F(AllSettings, PagesLoadWhenTheyBecomeCurrentByMouseOrKeyboard)
     EXPECT_EQ(dialog.TabCtrl()->currentWidget(), dialog.SummaryPage());
     EXPECT_TRUE(dialog.SummaryPage()->IsLoaded());
     // Ctrl+Tab from inside a page.
-    dialog.SummaryPage()->SummaryList()->setFocus();
-    QTest::keyClick(dialog.SummaryPage()->SummaryList(), Qt::Key_Tab, Qt::ControlModifier);
+    dialog.SummaryPage()->TableList()->setFocus();
+    QTest::keyClick(dialog.SummaryPage()->TableList(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(dialog.TabCtrl()->currentWidget(), dialog.PrintPage());
     EXPECT_TRUE(dialog.PrintPage()->IsLoaded());
     EXPECT_FALSE(dialog.PdfPage()->IsLoaded());
@@ -104,11 +105,11 @@ TEST_F(AllSettings, PagesLoadWhenTheyBecomeCurrentByMouseOrKeyboard)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QDir set(SetFolder("Civil"));
-    for (const char* file : {"QuorelDelvanConfig.xml", "BOMs", "PrintSettingConfig.xml", "DwgSettingConfig.xml",
-                             "PredefineDrawingFormList.xml", "ProportionList.xml"})
+    // The print page saves its candidate papers with its settings.
+    for (const char* file : {"QuorelDelvanConfig.xml", "BOMs", "PrintSettingConfig.xml", "CandidatePaperList.xml",
+                             "DwgSettingConfig.xml", "PredefineDrawingFormList.xml", "ProportionList.xml"})
         EXPECT_TRUE(QFileInfo::exists(set.filePath(file))) << file;
     EXPECT_FALSE(QFileInfo::exists(set.filePath("PdfConvertConfig.xml")));
-    EXPECT_FALSE(QFileInfo::exists(set.filePath("CandidatePaperList.xml")));
 }
 
 TEST_F(AllSettings, TheFormsListFollowsTheUserBetweenTheRecognitionAndSheetSizePages)

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace settingstest;
@@ -185,6 +186,34 @@ TEST_F(ConfigApplication, TheManagersOkAppliesTheChangedSetsToTheProjectsKept)
     manager.OnOKClicked();
     EXPECT_EQ(manager.result(), QDialog::Accepted);
     EXPECT_TRUE(prompts.dialogTitles.size() == 3u);
+}
+
+TEST_F(ConfigApplication, ProjectsOfTheSameTitleAreOfferedByTheirPathsAndAppliedApart)
+{
+    MakeSets({"Mechanical"});
+    QTemporaryDir folder;
+    const auto first = Project("Mechanical", "plant.bom");
+    const auto second = Project("Mechanical", "plant.bom");
+    first->SetPathName(folder.filePath("a/plant.bom"), false);
+    second->SetPathName(folder.filePath("b/plant.bom"), false);
+    ChangePrintSettings("Mechanical", 9);
+
+    QStringList offered;
+    prompts.dialogAnswers.push_back([&offered](QDialog& dialog) {
+        auto& apply = dynamic_cast<CApplyConfigsDlg&>(dialog);
+        for (int row = 0; row < apply.ProjectList()->rowCount(); ++row)
+            offered << apply.ProjectList()->item(row, 0)->text();
+        apply.accept();
+        return apply.result();
+    });
+    CBomSettingDlg manager({second.get(), {first.get(), second.get()}});
+    manager.OnOKClicked();
+    EXPECT_EQ(offered, (QStringList{QDir::toNativeSeparators(folder.filePath("a/plant.bom")),
+                                    QDir::toNativeSeparators(folder.filePath("b/plant.bom"))}));
+    // Only the active project, checked as offered, takes the changed set.
+    EXPECT_EQ(second->GetProject().m_pPrintSettingConfig->HGap, 9);
+    EXPECT_NE(first->GetProject().m_pPrintSettingConfig->HGap, 9);
+    EXPECT_FALSE(first->IsModified());
 }
 
 // A project of the GB sample drawings, read through the DWG module as adding drawings does.

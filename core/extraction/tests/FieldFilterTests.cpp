@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -92,6 +93,52 @@ TEST(FieldFilter, HitTestIncludesEveryEdgeAndCorner)
     };
     for (const auto& c : cases)
         EXPECT_EQ(field.HitTest(ZPPoint(c.x, c.y)) != nullptr, c.hit) << c.x << "," << c.y;
+}
+
+// A catch area computed from a frame far from the origin (corner plus scaled offsets) and texts
+// snapped to the drawn lines differ in the last places: a text on any edge of the cell, rounded
+// to just outside it, still hits, and one a thousandth outside does not.
+TEST(FieldFilter, TextOnAnEdgeHitsDespiteRoundingOfComputedCorners)
+{
+    const double innerRight = 4600.000000364276 + 20 + 1149; // a corner as frame recognition gives it
+    const double left = innerRight - 180;
+    const double bottom = 1629.9999999267689 + 56 + 14;
+    const double right = left + 8;
+    const double top = bottom + 7;
+    CQuorelFieldFilter field = Field("F", left, top, right, bottom);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double midX = (left + right) / 2;
+    const double midY = (bottom + top) / 2;
+    const struct {
+        const char* edge;
+        double x, y;
+    } onEdges[] = {
+        {"left", std::nextafter(std::nextafter(left, -inf), -inf), midY},
+        {"right", std::nextafter(std::nextafter(right, inf), inf), midY},
+        {"bottom", midX, std::nextafter(std::nextafter(bottom, -inf), -inf)},
+        {"top", midX, std::nextafter(std::nextafter(top, inf), inf)},
+        {"corner", std::nextafter(left, -inf), std::nextafter(top, inf)},
+    };
+    for (const auto& c : onEdges) {
+        EXPECT_NE(field.HitTest(ZPPoint(c.x, c.y)), nullptr) << c.edge;
+        const double dx = c.x < left ? -0.001 : c.x > right ? 0.001 : 0.0;
+        const double dy = c.y < bottom ? -0.001 : c.y > top ? 0.001 : 0.0;
+        EXPECT_EQ(field.HitTest(ZPPoint(c.x + dx, c.y + dy)), nullptr) << c.edge << " a thousandth outside";
+    }
+
+    // Row bands keep their rule for texts rounded off a bound: a text just below the header-side
+    // bound belongs to the band, one just below the far bound to the next band.
+    CQuorelFieldFilter column = Field("C", left, 1e38, right, -1e38);
+    column.Accept(MakeText(midX, std::nextafter(bottom, -inf), "on the lower bound"), 0);
+    column.Accept(MakeText(midX, std::nextafter(top, -inf), "on the upper bound"), 0);
+    column.Sort(0, 1);
+    EXPECT_EQ(column.SortOutCell(0, 1, bottom, top), "on the lower bound");
+    EXPECT_EQ(column.SortOutCell(0, 1, top, top + 7), "on the upper bound");
+    EXPECT_EQ(column.SortOutColumn(0, 1, {bottom, top, top + 7}),
+              (std::vector<QString>{"on the lower bound", "on the upper bound"}));
+    QStringList rows;
+    EXPECT_EQ(column.SortOut(0, bottom, 7, 1, rows), 2);
+    EXPECT_EQ(rows, (QStringList{"on the lower bound", "on the upper bound"}));
 }
 
 TEST(FieldFilter, AcceptByLabelNeedsTheWordsInOrderWithinTheName)

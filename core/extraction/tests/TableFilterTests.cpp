@@ -182,6 +182,29 @@ TEST(TableFilter, DoubledLineClosesAnEmptyRowButLinesAtTheStartEdgeDoNot)
     EXPECT_TRUE(empty.SortOut(0)->Records.empty());
 }
 
+// Lines drawn by hand: a row line drawn twice a few ten-thousandths apart, and one drawn in two
+// pieces that do not meet on quite the same y, each rule one row.
+TEST(TableFilter, LineDrawnTwiceOrInPiecesByHandRulesOneRow)
+{
+    CQuorelTableFilter table = UpwardList();
+    AddRowLine(table, 0);
+    AddRowLine(table, 7);
+    AddRowLine(table, 7.00016);
+    AddRowLine(table, 14, 0, 90);
+    AddRowLine(table, 14.0002, 90, 180);
+    AddRowLine(table, 21);
+    table.AnalysisRowDivides();
+    EXPECT_EQ(RemainingRows(table).size(), 4u);
+    table.Accept(MakeText(5, 3, "r1"), 0);
+    table.Accept(MakeText(5, 10, "r2"), 0);
+    table.Accept(MakeText(95, 17, "r3"), 0);
+    std::unique_ptr<CQuorelTable> result = table.SortOut(0);
+    ASSERT_EQ(result->Records.size(), 3u);
+    EXPECT_EQ(Texts(result->Records[0]), (std::vector<QString>{"r1", ""}));
+    EXPECT_EQ(Texts(result->Records[1]), (std::vector<QString>{"r2", ""}));
+    EXPECT_EQ(Texts(result->Records[2]), (std::vector<QString>{"", "r3"}));
+}
+
 TEST(TableFilter, RowsByItemHeightTakeTheLongestColumn)
 {
     CQuorelTableFilter table = UpwardList();

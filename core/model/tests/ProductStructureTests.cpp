@@ -377,9 +377,11 @@ TEST(ProductStructure, XmlRoundTripKeepsUnitsOrderShapeAndHandles)
     for (const auto& unit : d.structure.m_cUnits)
         unitHandles.push_back(unit->RetHandle());
     std::vector<std::pair<CInfoHandle, CInfoHandle>> nodeHandles; // node, unit
+    std::vector<int> assemblies;
     std::function<void(const CProductStructureNode*)> collect = [&](const CProductStructureNode* n) {
         for (; n; n = n->m_pNextCousin) {
             nodeHandles.emplace_back(n->RetHandle(), n->m_pUnit->RetHandle());
+            assemblies.push_back(n->IsAssembly());
             collect(n->m_pFirstChild);
         }
     };
@@ -405,7 +407,8 @@ TEST(ProductStructure, XmlRoundTripKeepsUnitsOrderShapeAndHandles)
     std::function<void(const CProductStructureNode*)> collectRead = [&](const CProductStructureNode* n) {
         for (; n; n = n->m_pNextCousin) {
             readHandles.emplace_back(n->RetHandle(), n->m_pUnit->RetHandle());
-            EXPECT_EQ(n->IsAssembly(), 0);
+            // The assembly flag survives the file: it is derived again from the unit.
+            EXPECT_EQ(n->IsAssembly(), assemblies.at(readHandles.size() - 1));
             collectRead(n->m_pFirstChild);
         }
     };

@@ -1,0 +1,743 @@
+#include "app/views/CProductStructureView.h"
+
+#include "app/settings/CModifyCurConfig.h"
+#include "app/settings/OpenProjects.h"
+#include "app/shell/CGeneralProperViewBar.h"
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/CQuorelTableViewBar.h"
+#include "app/shell/MainFrameInterface.h"
+#include "app/shell/PaneKey.h"
+#include "app/shell/SheetViewInterface.h"
+#include "app/shell/UserPrompts.h"
+#include "app/views/CTreeGridCellCheck.h"
+#include "app/views/CTreeGridCtrl.h"
+#include "app/views/TableViewPanes.h"
+#include "app/views/TreeTextComparison.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/MainUserPreference.h"
+#include "core/extraction/CDrawingInfoField.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CQuorelTable.h"
+#include "core/extraction/CTableRecord.h"
+#include "core/model/CDrawingWindow.h"
+#include "core/model/CProductStructure.h"
+#include "core/model/CProductStructureNode.h"
+#include "core/model/CProductUnit.h"
+#include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
+#include "host/CDelvanContex.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Row colours (0x00BBGGRR).
+constexpr std::uint32_t kAssemblyColour = 0xFF8080;
+constexpr std::uint32_t kEvenColour = 0xE0FFFF;
+constexpr std::uint32_t kOddColour = 0xFFC6C6;
+constexpr std::uint32_t kNewUnitColour = 0xEE82EE;
+constexpr int kNumberColumnWidth = 18;
+
+bool IsVisibleField(const CDrawingInfoField& field)
+{
+    return (field.Flag & FIELD_HIDDEN) == 0;
+}
+
+QString HeaderOf(const CDrawingInfoField& field)
+{
+    return field.Label.isEmpty() ? field.Name : field.Label;
+}
+
+QString ValueText(const CTableRecord& record, int index)
+{
+    const platform::Variant* value = record.ValueAt(index);
+    return value ? value->ToString() : QString();
+}
+
+// Every node below node, parents first.
+template <class Visit>
+void ForEachStructureNode(CProductStructureNode* node, Visit visit)
+{
+    for (CProductStructureNode* child = node ? node->m_pFirstChild : nullptr; child; child = child->m_pNextCousin) {
+        visit(child);
+        ForEachStructureNode(child, visit);
+    }
+}
+
+} // namespace
+
+CProductStructureView::CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
+{
+    m_pGrid = new CTreeGridCtrl(this);
+    m_pGrid->setObjectName(QStringLiteral("grid%1").arg(kGridId));
+    m_pGrid->SetImageList(TableViewImages());
+    m_pGrid->SetHeaderSort(true);
+    m_pGrid->SetListener(this);
+    // The document's updates (the end of a batch of drawings, among others) rebuild the rows.
+    connect(&document, &Document::updateAllViews, this, [this](DocumentView* sender, int) {
+        if (sender != this)
+            OnUpdate();
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pGrid);
+    // The grid's own right clicks come here (it has no menu of its own).
+    m_pGrid->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+CProductStructureView::~CProductStructureView()
+{
+    m_pGrid->SetListener(nullptr);
+}
+
+CQuorelDelvanDoc* CProductStructureView::Document() const
+{
+    return dynamic_cast<CQuorelDelvanDoc*>(GetDocument());
+}
+
+CProductStructure* CProductStructureView::Structure() const
+{
+    CQuorelDelvanDoc* doc = Document();
+    return doc ? doc->GetProject().m_pProductStructure.get() : nullptr;
+}
+
+void CProductStructureView::OnInitialUpdate()
+{
+    OnUpdate();
+}
+
+void CProductStructureView::ResetTree()
+{
+    m_pGrid->DeleteAllTreeRows();
+    m_pLastSelected = nullptr;
+    m_pContextNode = nullptr;
+    m_nContextRow = m_nContextCol = -1;
+    m_nRowCounter = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void CProductStructureView::OnUpdate()
+{
+    CProductStructure* structure = Structure();
+    if (!structure)
+        return;
+    ResetTree();
+    CTreeGridCtrl& grid = *m_pGrid;
+    grid.SetEditable(true);
+    grid.EnableDragAndDrop(true);
+    grid.SetDefCellBkColour(ColorFromColorRef(kEvenColour));
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetRedraw(false);
+    grid.SetTreeColumnCellType<CTreeGridCellCheck>();
+
+    const CTablePrototype& prototype = structure->m_cPrototype;
+    if (prototype.GetSize() == 0) {
+        ShowConfigurationHeader();
+        return;
+    }
+    for (int i = 0; i < prototype.GetSize(); ++i)
+        if (IsVisibleField(prototype.GetAt(i)))
+            grid.InsertColumn(HeaderOf(prototype.GetAt(i)));
+    grid.SetColumnWidth(0, kNumberColumnWidth);
+
+    // Drawing stays off while the rows go in: each repaint of a cell would measure every row again.
+    m_nRowCounter = 0;
+    for (CProductStructureNode* top = structure->m_cRootNode.m_pFirstChild; top; top = top->m_pNextCousin)
+        BuildRows(top, nullptr);
+
+    FillSortFields(m_cSortFields, grid, m_nSortColumn);
+    if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
+        Sort(m_nSortDirection);
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        if (grid.GetColumnWidth(col) > 0)
+            grid.AutoSizeColumn(col);
+    grid.SetRedraw(true, true);
+}
+
+void CProductStructureView::ShowConfigurationHeader()
+{
+    CQuorelDelvanDoc* doc = Document();
+    const CQuorelDelvanConfig* config = doc ? doc->GetProject().m_pQuorelDelvanConfig.get() : nullptr;
+    if (!config)
+        config = &MainUserPreference::m_cQuorelDelvanConfig;
+    for (const CQuorelTableConfig& table : config->TableConfigs()) {
+        if (table.Flag != TABLE_PROPERTY)
+            continue;
+        CTablePrototype fields;
+        table.GetTablePrototype(fields);
+        for (int i = 0; i < fields.GetSize(); ++i)
+            if (IsVisibleField(fields.GetAt(i)))
+                m_pGrid->InsertColumn(HeaderOf(fields.GetAt(i)));
+        break;
+    }
+    m_pGrid->SetColumnWidth(0, kNumberColumnWidth);
+    m_pGrid->SetRedraw(true);
+}
+
+void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* parent)
+{
+    CProductStructure* structure = Structure();
+    const CTablePrototype& prototype = structure->m_cPrototype;
+    CProductUnit* unit = node->m_pUnit;
+    static const CTableRecord kNoValues;
+    const CTableRecord& values = unit ? unit->m_cProperties : kNoValues;
+
+    int firstVisible = 0;
+    while (firstVisible < prototype.GetSize() && !IsVisibleField(prototype.GetAt(firstVisible)))
+        ++firstVisible;
+
+    const bool hasDrawing = node->GetDesignArchive() != nullptr;
+    QColor back;
+    int image = 0;
+    if (node->IsAssembly()) {
+        back = ColorFromColorRef(kAssemblyColour);
+        m_bBuildAlternate = false;
+        const bool topLevel = node->m_pParent == &structure->m_cRootNode || !node->m_pParent;
+        image = topLevel ? 0 : (hasDrawing ? 2 : 3);
+    } else {
+        back = ColorFromColorRef(m_bBuildAlternate ? kEvenColour : kOddColour);
+        const QString mark = ValueText(values, 1).left(3);
+        if (mark == QStringLiteral("新零件") || mark == QStringLiteral("新部件"))
+            back = ColorFromColorRef(kNewUnitColour);
+        m_bBuildAlternate = !m_bBuildAlternate;
+        image = hasDrawing ? 5 : 6;
+    }
+
+    GridItem item;
+    // The tree column sits under the first visible field's header: it shows that field's value.
+    item.text = ValueText(values, firstVisible);
+    item.image = image;
+    item.bkColour = back;
+    CTreeNode* row = m_pGrid->InsertTreeItem(item, parent ? parent : TVI_ROOT, TVI_LAST, false);
+    if (!row)
+        return;
+    row->SetItemData(node);
+    ++m_nRowCounter;
+    const int gridRow = m_pGrid->GetNodeRow(row);
+    int field = firstVisible;
+    for (int col = 2; col < m_pGrid->GetColumnCount(); ++col) {
+        ++field;
+        while (field < prototype.GetSize() && !IsVisibleField(prototype.GetAt(field)))
+            ++field;
+        if (GridCell* cell = m_pGrid->GetCell(gridRow, col)) {
+            cell->SetText(ValueText(values, field));
+            cell->SetBackColour(back);
+        }
+    }
+    if (GridCell* number = m_pGrid->GetCell(gridRow, 0))
+        number->SetText(QString::number(m_nRowCounter));
+    for (CProductStructureNode* child = node->m_pFirstChild; child; child = child->m_pNextCousin)
+        BuildRows(child, row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows for other parts
+
+std::vector<CProductStructureNode*> CProductStructureView::GetCheckedNodes() const
+{
+    std::vector<CProductStructureNode*> nodes;
+    for (int row = 1; row < m_pGrid->GetRowCount(); ++row) {
+        const CTreeGridCellCheck* check = m_pGrid->GetRowCheckCell(row);
+        const CTreeNode* node = m_pGrid->GetRowTreeNode(row);
+        if (check && check->GetCheck() && node)
+            if (auto* structureNode = node->ItemData<CProductStructureNode>())
+                nodes.push_back(structureNode);
+    }
+    return nodes;
+}
+
+std::vector<CDrawingWindow*> CProductStructureView::CheckedDesignWindows() const
+{
+    std::vector<CDrawingWindow*> windows;
+    for (CProductStructureNode* node : GetCheckedNodes())
+        if (CDrawingWindow* window = node->GetDesignArchive())
+            windows.push_back(window);
+    return windows;
+}
+
+CDrawingWindow* CProductStructureView::GetSelectedDrawingWindow() const
+{
+    const int row = m_pGrid->GetFocusCell().row;
+    if (row < 1 || row >= m_pGrid->GetRowCount())
+        return nullptr;
+    const CTreeNode* node = m_pGrid->GetRowTreeNode(row);
+    const auto* structureNode = node ? node->ItemData<CProductStructureNode>() : nullptr;
+    return structureNode ? structureNode->GetDesignArchive() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+void CProductStructureView::Sort(int direction)
+{
+    if (!Document())
+        return;
+    const int column = CheckedSortField(m_cSortFields);
+    const bool drawing = m_pGrid->IsRedrawAllowed();
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SortTree(column, direction != 0);
+    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bRenumberAlternate);
+    if (drawing)
+        m_pGrid->SetRedraw(true);
+    m_pGrid->SetSortColumn(column);
+    m_pGrid->SetSortAscending(direction != 0);
+    m_pGrid->Refresh();
+}
+
+void CProductStructureView::OnGridSort(GridCtrl& grid, int column, int ascending)
+{
+    static_cast<void>(grid);
+    m_nSortDirection = ascending;
+    if (CheckSortField(m_cSortFields, column))
+        m_nSortColumn = column;
+    m_pGrid->ResetSelectedRange();
+    m_pGrid->setFocus();
+    m_pGrid->SetFocusCell(-1, -1);
+    m_pGrid->SortChildren(
+        m_pGrid->GetRootNode(),
+        [](const GridCell& a, const GridCell& b) { return TreeTextComparison::Compare(a.Text(), b.Text()); }, column,
+        ascending != 0, true);
+    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bRenumberAlternate);
+    m_pGrid->Refresh();
+}
+
+void CProductStructureView::OnSortField(int id)
+{
+    const int column = id - ID_SORT_FIELD;
+    if (!CheckSortField(m_cSortFields, column))
+        return;
+    m_nSortColumn = column;
+    Sort(m_nSortDirection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and activation
+
+int CProductStructureView::OnGridNotify(GridCtrl& grid, int code, int row, int column)
+{
+    static_cast<void>(grid);
+    static_cast<void>(column);
+    if (code == GVN_SELCHANGED)
+        OnSelectionUpdate(row);
+    return 0;
+}
+
+int CProductStructureView::OnGridDrop(GridCtrl& grid, const QMimeData& data, QPoint point)
+{
+    // The grid takes the drop from the main window: files dropped on it go where files dropped on
+    // the main window go (drawings join this project, which is the active one).
+    static_cast<void>(grid);
+    static_cast<void>(point);
+    QStringList paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (TableViewPanes* panes = TableViewPanes::Current(); panes && !paths.isEmpty())
+        panes->DropFiles(paths);
+    return 1;
+}
+
+void CProductStructureView::OnSelectionUpdate(int row)
+{
+    TableViewPanes* panes = TableViewPanes::Current();
+    CQuorelDelvanDoc* doc = Document();
+    CProductStructureNode* node = nullptr;
+    if (row > 0 && row < m_pGrid->GetRowCount())
+        if (const CTreeNode* treeNode = m_pGrid->GetRowTreeNode(row))
+            node = treeNode->ItemData<CProductStructureNode>();
+    if (row > 0 && row < m_pGrid->GetRowCount()) {
+        if (!node || node == m_pLastSelected)
+            return;
+        m_pLastSelected = node;
+        if (!panes || !doc)
+            return;
+        panes->PreviewDrawingWindow(node->GetDesignArchive());
+        if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
+            CDelvanContex contex;
+            contex.SetProject(&doc->GetProject());
+            contex.SetReport(std::make_unique<CReport>());
+            CTableRecord general;
+            node->GetGeneralProperties(general, &contex);
+            properties->SetGeneralValues(&general);
+            CTableRecord title;
+            node->GetTitleProperties(title, &contex);
+            properties->SetTitleValues(&title);
+        }
+        if (CQuorelTableViewBar* information = panes->VisibleInformation()) {
+            std::vector<const CQuorelTable*> tables;
+            if (const CQuorelDelvanConfig* config = doc->GetProject().m_pQuorelDelvanConfig.get())
+                for (const CQuorelTableConfig& table : config->TableConfigs())
+                    if ((table.Flag & (TABLE_SWITCHED_OFF | TABLE_PROPERTY)) == 0)
+                        tables.push_back(node->GetQuorelTableFromName(table.Name));
+            information->SetQuorelTables(PaneKey::Of(doc, node->RetHandle().Value()), tables);
+        }
+        return;
+    }
+    m_pLastSelected = nullptr;
+    if (!panes)
+        return;
+    panes->PreviewDrawingWindow(nullptr);
+    if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
+        properties->SetGeneralValues(nullptr);
+        properties->SetTitleValues(nullptr);
+    }
+    if (CQuorelTableViewBar* information = panes->VisibleInformation()) {
+        std::vector<const CQuorelTable*> empty;
+        if (const CQuorelDelvanConfig* config = doc ? doc->GetProject().m_pQuorelDelvanConfig.get() : nullptr)
+            for (const CQuorelTableConfig& table : config->TableConfigs())
+                if ((table.Flag & (TABLE_SWITCHED_OFF | TABLE_PROPERTY)) == 0)
+                    empty.push_back(nullptr);
+        information->SetQuorelTables(PaneKey(), empty);
+    }
+}
+
+void CProductStructureView::OnActivateView(bool activate)
+{
+    if (!activate) {
+        m_pLastSelected = nullptr;
+        return;
+    }
+    TableViewPanes* panes = TableViewPanes::Current();
+    CQuorelDelvanDoc* doc = Document();
+    const CQuorelDelvanConfig* config = doc ? doc->GetProject().m_pQuorelDelvanConfig.get() : nullptr;
+    if (panes && doc) {
+        CInfoDelvanProject& project = doc->GetProject();
+        if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
+            const int units = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->UnitsSystem : 1;
+            properties->FillFieldOptions(PaneKey::Of(doc), project.m_pProportionList.get(), units);
+            const CQuorelTableConfig* shown = nullptr;
+            if (config) {
+                for (const CQuorelTableConfig& table : config->TableConfigs())
+                    if (table.IsActive() && table.IsTitle() && !shown)
+                        shown = &table;
+                for (const CQuorelTableConfig& table : config->TableConfigs())
+                    if (table.IsActive() && table.IsPropertyTable() && !shown)
+                        shown = &table;
+            }
+            if (shown) {
+                CTablePrototype prototype;
+                shown->GetTablePrototype(prototype);
+                properties->ShowTitleProperties(&prototype, PaneKey::Of(doc));
+            }
+        }
+        if (CQuorelTableViewBar* information = panes->Information()) {
+            std::vector<CQuorelTable> tables;
+            if (config)
+                for (const CQuorelTableConfig& table : config->TableConfigs())
+                    if ((table.Flag & (TABLE_SWITCHED_OFF | TABLE_PROPERTY)) == 0) {
+                        CQuorelTable& shownTable = tables.emplace_back();
+                        shownTable.Name = table.Name;
+                        table.GetTablePrototype(shownTable.Prototype);
+                    }
+            std::vector<const CQuorelTable*> pointers;
+            for (const CQuorelTable& table : tables)
+                pointers.push_back(&table);
+            information->SetTablePrototypes(pointers, PaneKey::Of(this));
+        }
+    }
+    m_pLastSelected = nullptr;
+    OnSelectionUpdate(m_pGrid->GetFocusCell().row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context menus
+
+void CProductStructureView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    OnActivateView(true);
+}
+
+void CProductStructureView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    OnActivateView(false);
+}
+
+void CProductStructureView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint point = m_pGrid->viewport()->mapFrom(this, event->pos());
+    if (QMenu* menu = ContextMenuAt(point))
+        menu->popup(event->globalPos());
+}
+
+QMenu* CProductStructureView::ContextMenuAt(const QPoint& point)
+{
+    const GridCellId cell = m_pGrid->GetCellFromPt(point);
+    QRect rect;
+    if (!cell.IsValid() || !m_pGrid->GetCellRect(cell.row, cell.col, rect) || !rect.contains(point))
+        return nullptr;
+    const auto addItem = [this](QMenu* menu, const QString& text, int id) {
+        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
+        action->setData(id);
+        // An item that the view does not handle is disabled, never dead.
+        CommandState state;
+        const bool handled = UpdateCommandUI(id, state);
+        action->setCheckable(handled && state.checked);
+        action->setChecked(handled && state.checked);
+        action->setEnabled(handled && state.enabled);
+        return action;
+    };
+    if (cell.row == 0) {
+        delete m_pHeaderMenu;
+        m_pHeaderMenu = new QMenu(QStringLiteral("全选"), this);
+        addItem(m_pHeaderMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
+        addItem(m_pHeaderMenu, QStringLiteral("取消全选(&C)"), ID_SELECT_NONE);
+        return m_pHeaderMenu;
+    }
+    if (cell.col == 0)
+        return nullptr;
+    m_pGrid->setFocus();
+    m_pGrid->SetFocusCell(std::max(cell.row, m_pGrid->GetFixedRowCount()), std::max(cell.col, m_pGrid->GetFixedColumnCount()));
+    m_pContextNode = m_pGrid->GetRowTreeNode(cell.row);
+    m_nContextRow = cell.row;
+    m_nContextCol = cell.col;
+    if (!Document())
+        return nullptr;
+    FillSortFields(m_cSortFields, *m_pGrid, m_nSortColumn);
+
+    delete m_pRowMenu;
+    m_pRowMenu = new QMenu(QStringLiteral("树状结构控制"), this);
+    QMenu* order = m_pRowMenu->addMenu(QStringLiteral("排序方式(&O)"));
+    addItem(order, QStringLiteral("递增(&A)"), ID_SORT_ASCENDING);
+    addItem(order, QStringLiteral("递减(&D)"), ID_SORT_DESCENDING);
+    AddSortFieldItems(
+        *order, *m_pGrid, ID_SORT_FIELD, ID_SORT_FIELD_LAST, [this](int id) { OnCommand(id); },
+        [this](int id) {
+            CommandState state;
+            return UpdateCommandUI(id, state) && state.checked;
+        });
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("添加新零件(&P)"), ID_ADD_NEW_PART);
+    addItem(m_pRowMenu, QStringLiteral("添加新部件(&A)"), ID_ADD_NEW_ASSEMBLY);
+    addItem(m_pRowMenu, QStringLiteral("添加现有零部件(&E)"), ID_ADD_EXISTING);
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
+    addItem(m_pRowMenu, QStringLiteral("取消选择(&C)"), ID_SELECT_NONE);
+    addItem(m_pRowMenu, QStringLiteral("删除(&D)"), ID_DELETE);
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("报表输出(&O)"), ID_REPORT_OUTPUT);
+    addItem(m_pRowMenu, QStringLiteral("输出PDF(&F)"), ID_OUTPUT_PDF);
+    addItem(m_pRowMenu, QStringLiteral("批量打印/输出PLT(&T)"), ID_OUTPUT_PLT);
+    addItem(m_pRowMenu, QStringLiteral("图纸签名(&S)"), ID_SIGN);
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("修改项目配置(M)"), ID_MODIFY_CONFIG);
+    m_pGrid->ResetSelectedRange();
+    return m_pRowMenu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool CProductStructureView::OnCommand(int id)
+{
+    if (id >= ID_SORT_FIELD && id <= ID_SORT_FIELD_LAST) {
+        OnSortField(id);
+        return true;
+    }
+    switch (id) {
+    case ID_SORT_ASCENDING:
+        m_nSortDirection = 1;
+        Sort(m_nSortDirection);
+        return true;
+    case ID_SORT_DESCENDING:
+        m_nSortDirection = 0;
+        Sort(m_nSortDirection);
+        return true;
+    case ID_ADD_NEW_PART:
+    case ID_ADD_NEW_ASSEMBLY:
+        OnUpdate();
+        return true;
+    case ID_ADD_EXISTING:
+        if (CQuorelDelvanDoc* doc = Document())
+            doc->OnAddDrawings();
+        return true;
+    case ID_SELECT_ALL:
+        SetChecks(true);
+        return true;
+    case ID_SELECT_NONE:
+        SetChecks(false);
+        return true;
+    case ID_DELETE:
+        OnDelete();
+        return true;
+    case ID_REPORT_OUTPUT:
+        OnReportOutput();
+        return true;
+    case ID_OUTPUT_PDF:
+        if (TableViewPanes* panes = TableViewPanes::Current())
+            panes->BatchPdf();
+        return true;
+    case ID_OUTPUT_PLT:
+        if (TableViewPanes* panes = TableViewPanes::Current())
+            panes->BatchPlt();
+        return true;
+    case ID_MODIFY_CONFIG:
+        OnModifyConfig();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CProductStructureView::UpdateCommandUI(int id, CommandState& state)
+{
+    if (id >= ID_SORT_FIELD && id <= ID_SORT_FIELD_LAST) {
+        const int column = id - ID_SORT_FIELD;
+        const auto found = m_cSortFields.find(column);
+        state.checked = found != m_cSortFields.end() && found->second && column == m_nSortColumn;
+        return true;
+    }
+    switch (id) {
+    case ID_SORT_ASCENDING:
+        state.checked = m_nSortDirection == 1;
+        return true;
+    case ID_SORT_DESCENDING:
+        state.checked = m_nSortDirection == 0;
+        return true;
+    case ID_ADD_NEW_PART:
+    case ID_ADD_NEW_ASSEMBLY:
+    case ID_ADD_EXISTING:
+    case ID_SELECT_ALL:
+    case ID_SELECT_NONE:
+    case ID_DELETE:
+    case ID_REPORT_OUTPUT:
+    case ID_OUTPUT_PDF:
+    case ID_OUTPUT_PLT:
+    case ID_MODIFY_CONFIG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CProductStructureView::SetChecks(bool checked)
+{
+    m_pGrid->SetAllChecks(checked);
+}
+
+void CProductStructureView::OnReportOutput()
+{
+    if (CQuorelDelvanDoc* doc = Document())
+        RunTableViewReport(this, *doc);
+}
+
+void CProductStructureView::OnModifyConfig()
+{
+    CQuorelDelvanDoc* doc = Document();
+    if (!doc)
+        return;
+    OpenProjects projects;
+    projects.active = doc;
+    projects.documents.push_back(doc);
+    CModifyCurConfig dialog(projects, this);
+    UserPrompts::Current().RunDialog(dialog);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+void CProductStructureView::OnDelete()
+{
+    MainFrameInterface* frame = MainFrameInterface::Current();
+    if (frame && !frame->CheckNotBusy())
+        return;
+    if (!Document())
+        return;
+    const std::vector<CProductStructureNode*> checked = GetCheckedNodes();
+    if (!checked.empty()) {
+        const CResourceString question(40758, QStringLiteral("确定要删除所有选中项？"));
+        if (ShowMessage(question.Text(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
+                        QMessageBox::NoButton, this) != QMessageBox::Ok)
+            return;
+        DeleteNodes(checked);
+        return;
+    }
+    if (m_nContextRow > 0 && m_pContextNode && m_pGrid->GetRowTreeNode(m_nContextRow) == m_pContextNode) {
+        const CResourceString question(40759, QStringLiteral("确定要删除当前项？"));
+        if (ShowMessage(question.Text(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
+                        QMessageBox::NoButton, this) != QMessageBox::Ok)
+            return;
+        if (auto* node = m_pContextNode->ItemData<CProductStructureNode>()) {
+            DeleteNodes({node});
+            return;
+        }
+    }
+    OnUpdate();
+}
+
+void CProductStructureView::DeleteNodes(const std::vector<CProductStructureNode*>& nodes)
+{
+    CQuorelDelvanDoc* doc = Document();
+    // The rows and panes point at the nodes: they let go first.
+    OnSelectionUpdate(-1);
+    ResetTree();
+    std::vector<CDrawingWindow*> windows;
+    for (CProductStructureNode* node : nodes)
+        DeleteNode(node, windows);
+    if (!windows.empty()) {
+        doc->DeleteDrawingWindows(windows);
+        doc->RemoveUnusedViewPorts();
+    }
+    doc->SetModifiedFlag(true);
+    OnUpdate();
+}
+
+void CProductStructureView::DeleteNode(CProductStructureNode* node, std::vector<CDrawingWindow*>& windows)
+{
+    CProductStructure* structure = Structure();
+    CQuorelDelvanDoc* doc = Document();
+    if (!structure || !doc || !node || node == &structure->m_cRootNode)
+        return;
+    // The children take the node's place among its siblings, in their order.
+    CProductStructureNode* parent = node->m_pParent;
+    CProductStructureNode* previous = node->m_pPrevCousin;
+    CProductStructureNode* next = node->m_pNextCousin;
+    CProductStructureNode* first = node->m_pFirstChild;
+    CProductStructureNode* last = first;
+    for (CProductStructureNode* child = first; child; child = child->m_pNextCousin) {
+        child->m_pParent = parent;
+        last = child;
+    }
+    CProductStructureNode* headOfPlace = first ? first : next;
+    if (previous)
+        previous->m_pNextCousin = headOfPlace;
+    else if (parent && parent->m_pFirstChild == node)
+        parent->m_pFirstChild = headOfPlace;
+    if (first) {
+        first->m_pPrevCousin = previous;
+        last->m_pNextCousin = next;
+        if (next)
+            next->m_pPrevCousin = last;
+    } else if (next) {
+        next->m_pPrevCousin = previous;
+    }
+    node->m_pParent = node->m_pPrevCousin = node->m_pNextCousin = node->m_pFirstChild = nullptr;
+
+    if (CDrawingWindow* window = node->GetDesignArchive();
+        window && std::find(windows.begin(), windows.end(), window) == windows.end())
+        windows.push_back(window);
+    CProductUnit* unit = node->m_pUnit;
+    // Freed with the project: the node leaves the handle table.
+    node->Free(&doc->GetProject());
+
+    // The unit goes when no other node shows it; the assemblies that list it forget it.
+    if (!unit || structure->m_cRootNode.FindNode(unit, 1))
+        return;
+    for (const auto& other : structure->m_cUnits)
+        std::erase(other->m_cSubUnits, unit);
+    const auto owned = std::find_if(structure->m_cUnits.begin(), structure->m_cUnits.end(),
+                                    [unit](const auto& held) { return held.get() == unit; });
+    if (owned != structure->m_cUnits.end())
+        structure->m_cUnits.erase(owned);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The product-structure page of the sheet view: the project's product structure as a tree grid,
+// one row per structure node in tree order, one column per visible property field. The tree
+// column (1) carries a check box; column 0 numbers the rows. From here the user sorts the tree,
+// checks rows, deletes parts and assemblies, writes reports and starts batch output; selecting a
+// row shows its drawing in the browser pane and its values in the node-properties and information
+// panes (through TableViewPanes).
+#include "app/shell/ProductStructureViewInterface.h"
+#include "app/views/GridListener.h"
+#include "app/views/TableViewSupport.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class CProductStructure;
+class CProductStructureNode;
+class CQuorelDelvanDoc;
+class CTreeGridCtrl;
+class CTreeNode;
+class QMenu;
+
+class CProductStructureView : public QWidget, public ProductStructureViewInterface, public GridListener {
+    Q_OBJECT
+public:
+    // The view's commands (menu "树状结构控制").
+    enum : int {
+        ID_SORT_FIELD = 20030,          // + column: sort by that column
+        ID_SORT_FIELD_LAST = 20050,     // the last column id the view handles
+        ID_SORT_ASCENDING = 422,
+        ID_SORT_DESCENDING = 423,
+        ID_ADD_NEW_PART = 362,
+        ID_ADD_NEW_ASSEMBLY = 363,
+        ID_ADD_EXISTING = 364,
+        ID_DELETE = 365,
+        ID_SIGN = 366,                  // signing is the main frame's: disabled in the view's menu
+        ID_MODIFY_CONFIG = 368,
+        ID_OUTPUT_PDF = 369,
+        ID_OUTPUT_PLT = 370,
+        ID_SELECT_ALL = 418,
+        ID_SELECT_NONE = 424,
+        ID_REPORT_OUTPUT = 1474,
+    };
+    static constexpr int kGridId = 100;
+
+    explicit CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent = nullptr);
+    ~CProductStructureView() override;
+
+    CQuorelDelvanDoc* Document() const;
+    CTreeGridCtrl* Grid() const { return m_pGrid; }
+
+    // ---- ProductStructureViewInterface
+    void ResetTree() override;
+    void UpdateStructure() override { OnUpdate(); }
+    std::vector<CDrawingWindow*> CheckedDesignWindows() const override;
+    CDrawingWindow* GetSelectedDrawingWindow() const override;
+    void OnInitialUpdate() override;
+    bool OnCommand(int id) override;
+    bool UpdateCommandUI(int id, CommandState& state) override;
+
+    // Rebuilds every row from the structure and sorts again.
+    void OnUpdate();
+    // The nodes of the checked rows, top row first.
+    std::vector<CProductStructureNode*> GetCheckedNodes() const;
+    // Sorts the tree by the checked sort field in the direction (1 ascending, 0 descending) and
+    // numbers the rows again.
+    void Sort(int direction);
+    int SortColumn() const { return m_nSortColumn; }
+    int SortDirection() const { return m_nSortDirection; }
+    const SortFieldMap& SortFields() const { return m_cSortFields; }
+    // The rows after a selection change: panes and browser show the row's node.
+    void OnSelectionUpdate(int row);
+    void OnActivateView(bool activate);
+    // The context menu for a point of the grid's viewport, or null when the point gets none. The
+    // menu is the view's; showing it is the caller's.
+    QMenu* ContextMenuAt(const QPoint& point);
+    // Deletes the checked nodes, else the context row's (asking first): the delete command.
+    void OnDelete();
+    int RowCounter() const { return m_nRowCounter; }
+
+    // ---- GridListener
+    int OnGridNotify(GridCtrl& grid, int code, int row, int column) override;
+    void OnGridSort(GridCtrl& grid, int column, int ascending) override;
+    int OnGridDrop(GridCtrl& grid, const QMimeData& data, QPoint point) override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The page becomes the tab shown (activated) or stops being shown (deactivated).
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    CProductStructure* Structure() const;
+    void BuildRows(CProductStructureNode* node, CTreeNode* parent);
+    // Fills the header from the extraction configuration when the structure has no fields.
+    void ShowConfigurationHeader();
+    void SetChecks(bool checked);
+    void OnSortField(int id);
+    void OnReportOutput();
+    void OnModifyConfig();
+    // Takes the node out of the structure: its children take its place, its design window goes to
+    // windows, its unit leaves the structure when no other node shows it.
+    void DeleteNode(CProductStructureNode* node, std::vector<CDrawingWindow*>& windows);
+    void DeleteNodes(const std::vector<CProductStructureNode*>& nodes);
+
+    CTreeGridCtrl* m_pGrid = nullptr;
+    QMenu* m_pRowMenu = nullptr;
+    QMenu* m_pHeaderMenu = nullptr;
+    int m_nSortColumn = 1;
+    int m_nSortDirection = 0;
+    // The last right-clicked data cell.
+    CTreeNode* m_pContextNode = nullptr;
+    int m_nContextRow = -1;
+    int m_nContextCol = -1;
+    int m_nRowCounter = 0;
+    SortFieldMap m_cSortFields;
+    CProductStructureNode* m_pLastSelected = nullptr;
+    // Row colour alternation while rows are built and while they are renumbered.
+    bool m_bBuildAlternate = false;
+    bool m_bRenumberAlternate = false;
+};

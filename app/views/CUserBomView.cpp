@@ -1,0 +1,528 @@
+#include "app/views/CUserBomView.h"
+
+#include "app/settings/CModifyCurConfig.h"
+#include "app/settings/OpenProjects.h"
+#include "app/shell/CGeneralProperViewBar.h"
+#include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/CQuorelTableViewBar.h"
+#include "app/shell/MainWindowOutput.h"
+#include "app/shell/PaneKey.h"
+#include "app/shell/UserPrompts.h"
+#include "app/views/CProductStructureView.h"
+#include "app/views/CTreeGridCellCheck.h"
+#include "app/views/CTreeGridCtrl.h"
+#include "app/views/TableViewPanes.h"
+#include "app/views/TreeTextComparison.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/extraction/CBOMTable.h"
+#include "core/extraction/CBomDefine.h"
+#include "core/extraction/CDrawingInfoField.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CSubtotal.h"
+#include "core/model/CProductStructure.h"
+#include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
+#include "host/CDelvanContex.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kEvenColour = 0xE0FFFF;
+constexpr std::uint32_t kOddColour = 0xFFC6C6;
+constexpr int kNumberColumnWidth = 18;
+
+QString SubtotalTableName()
+{
+    return CResourceString(186, QStringLiteral("小计凭证清单")).Text();
+}
+
+// The rank of a text: the index of the longest dictionary entry it starts with (the earlier one
+// on equal length); the number of entries when none.
+int Rank(const QString& text, const QStringList& dictionary)
+{
+    int rank = static_cast<int>(dictionary.size());
+    qsizetype longest = -1;
+    for (int i = 0; i < dictionary.size(); ++i) {
+        const QString& entry = dictionary.at(i);
+        if (text.startsWith(entry) && entry.size() > longest) {
+            longest = entry.size();
+            rank = i;
+        }
+    }
+    return rank;
+}
+
+} // namespace
+
+CUserBomView::CUserBomView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
+{
+    m_cSubtotalTable.Name = SubtotalTableName();
+    m_pGrid = new CTreeGridCtrl(this);
+    m_pGrid->setObjectName(QStringLiteral("grid%1").arg(kGridId));
+    m_pGrid->SetImageList(TableViewImages());
+    m_pGrid->SetHeaderSort(true);
+    m_pGrid->SetListener(this);
+    // The document's updates (the end of a batch of drawings, among others) rebuild the rows.
+    connect(&document, &Document::updateAllViews, this, [this](DocumentView* sender, int) {
+        if (sender != this)
+            OnUpdate();
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pGrid);
+}
+
+CUserBomView::~CUserBomView()
+{
+    m_pGrid->SetListener(nullptr);
+}
+
+CQuorelDelvanDoc* CUserBomView::Document() const
+{
+    return dynamic_cast<CQuorelDelvanDoc*>(GetDocument());
+}
+
+QString CUserBomView::BomTableName() const
+{
+    return m_pTable ? m_pTable->GetName() : QString();
+}
+
+void CUserBomView::OnInitialUpdate()
+{
+    OnUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Summing
+
+int CUserBomView::Summarise()
+{
+    CQuorelDelvanDoc* doc = Document();
+    if (!m_pDefine || !m_pTable || !doc)
+        return 1;
+    CDelvanContex contex;
+    contex.SetProject(&doc->GetProject());
+    contex.SetReport(std::make_unique<CReport>());
+    int result = 1;
+    if (!m_pTable->BeginSum(m_pDefine, &contex)) {
+        result = 0;
+    } else {
+        std::vector<CProductStructureNode*> nodes;
+        if (auto* structureView = dynamic_cast<CProductStructureView*>(doc->GetProductStructureView()))
+            nodes = structureView->GetCheckedNodes();
+        bool added = true;
+        if (!nodes.empty()) {
+            for (CProductStructureNode* node : nodes)
+                if (!m_pTable->AddDetail(node, 0, &contex)) {
+                    added = false;
+                    break;
+                }
+        } else if (CProductStructure* structure = doc->GetProject().m_pProductStructure.get()) {
+            added = m_pTable->AddDetail(&structure->m_cRootNode, 1, &contex) != 0;
+        }
+        if (!added)
+            result = 0;
+        if (added && m_pTable->EndSum(&contex)) {
+            m_nSortColumn = m_pDefine->GetDefaultSortFieldIndex() + 1;
+            m_bAscending = m_pDefine->AscendSort != 0;
+            CheckSortField(m_cSortFields, m_nSortColumn);
+            OnUpdate();
+        }
+    }
+    m_cSubtotalTable.Prototype = *m_pTable->GetBillPrototype();
+    m_cSubtotalTable.Name = SubtotalTableName();
+    if (MainWindowOutput* output = MainWindowOutput::Current())
+        output->OutputReport(*contex.GetReport());
+    doc->SetModifiedFlag(true);
+    return result;
+}
+
+void CUserBomView::OnResummarise()
+{
+    CQuorelDelvanDoc* doc = Document();
+    if (!doc || !m_pTable)
+        return;
+    CBOMConfig& definitions = doc->GetProject().m_cBomConfig;
+    if (!m_pDefine) {
+        // A table read from the project file: its definition by the name it was summed under.
+        for (int i = 0; i < definitions.GetBomDefineCount() && !m_pDefine; ++i)
+            if (definitions.GetBomDefineAt(i)->Name == m_pTable->GetBomDefName())
+                m_pDefine = definitions.GetBomDefineAt(i);
+    }
+    if (!m_pDefine)
+        return;
+    // The table is summed again where it is: the panes let go of its subtotals first.
+    OnSelectionUpdate(-1);
+    m_pGrid->DeleteAllTreeRows();
+    m_pTable->Clear();
+    Summarise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+void CUserBomView::OnUpdate()
+{
+    if (!m_pTable)
+        return;
+    m_pCurrentSubtotal = nullptr;
+    CTreeGridCtrl& grid = *m_pGrid;
+    grid.DeleteAllTreeRows();
+    grid.SetEditable(true);
+    grid.EnableDragAndDrop(true);
+    grid.SetDefCellBkColour(ColorFromColorRef(kEvenColour));
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetRedraw(false);
+    grid.SetTreeColumnCellType<CTreeGridCellCheck>();
+
+    const CTablePrototype* prototype = m_pTable->GetSummarizePrototype();
+    if (prototype->GetSize() == 0 && m_pDefine)
+        prototype = m_pDefine->GetSummarizePrototype();
+    std::vector<int> fields;   // the summary field of each column from 1 on
+    for (int i = 0; i < prototype->GetSize(); ++i) {
+        const CDrawingInfoField& field = prototype->GetAt(i);
+        if (field.Flag & FIELD_HIDDEN)
+            continue;
+        grid.InsertColumn(field.Label.isEmpty() ? field.Name : field.Label);
+        fields.push_back(i);
+    }
+    grid.SetColumnWidth(0, kNumberColumnWidth);
+
+    for (int i = 0; i < m_pTable->GetSubtotalCount(); ++i) {
+        CSubtotal* subtotal = m_pTable->GetSubtotalAt(i);
+        int row = -1;
+        CTreeNode* node = grid.InsertTreeNode(TVI_ROOT, TVI_LAST, &row);
+        if (!node)
+            break;
+        node->SetItemData(subtotal);
+        const QColor back = ColorFromColorRef(m_bAlternate ? kEvenColour : kOddColour);
+        m_bAlternate = !m_bAlternate;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            GridCell* cell = grid.GetCell(row, col);
+            if (!cell)
+                continue;
+            cell->SetBackColour(back);
+            if (col == 0) {
+                cell->SetText(QString::number(i + 1));
+                continue;
+            }
+            // A total record shorter than the prototype leaves the missing cells empty.
+            const platform::Variant* value = static_cast<std::size_t>(col - 1) < fields.size()
+                                                 ? subtotal->TotalResult.ValueAt(fields[static_cast<std::size_t>(col - 1)])
+                                                 : nullptr;
+            cell->SetText(value ? value->ToString() : QString());
+        }
+    }
+
+    FillSortFields(m_cSortFields, grid, m_nSortColumn);
+    if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
+        Sort();
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        if (grid.GetColumnWidth(col) > 0)
+            grid.AutoSizeColumn(col);
+    grid.SetRedraw(true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+int CUserBomView::DictionaryCompare(const QString& a, const QString& b, const QStringList& dictionary, bool ascending)
+{
+    const QString first = a.trimmed();
+    const QString second = b.trimmed();
+    if (first.isEmpty())
+        return second.isEmpty() ? 0 : -1;
+    if (second.isEmpty())
+        return 1;
+    if (first == second)
+        return 0;
+    const int rankA = Rank(first, dictionary);
+    const int rankB = Rank(second, dictionary);
+    if (rankA != rankB) {
+        const int result = rankA > rankB ? 1 : -1;
+        return ascending ? result : -result;
+    }
+    return TreeTextComparison::CompareValues(first, second);
+}
+
+std::function<int(const QString&, const QString&)> CUserBomView::CompareFor(int column) const
+{
+    if (!m_pDefine)
+        return {};
+    const int sortField = m_pDefine->GetDefaultSortFieldIndex();
+    if (sortField < 0 || column != sortField + 1)
+        return {};
+    const QStringList dictionary = m_pDefine->SortDict;
+    const bool ascending = m_bAscending;
+    return [dictionary, ascending](const QString& a, const QString& b) {
+        return DictionaryCompare(a, b, dictionary, ascending);
+    };
+}
+
+void CUserBomView::Sort()
+{
+    if (!Document())
+        return;
+    const int column = CheckedSortField(m_cSortFields);
+    const bool drawing = m_pGrid->IsRedrawAllowed();
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SortTree(column, m_bAscending, CompareFor(column));
+    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bAlternate);
+    if (drawing)
+        m_pGrid->SetRedraw(true);
+    m_pGrid->SetSortColumn(column);
+    m_pGrid->SetSortAscending(m_bAscending);
+    m_pGrid->Refresh();
+}
+
+void CUserBomView::OnGridSort(GridCtrl& grid, int column, int ascending)
+{
+    static_cast<void>(grid);
+    m_bAscending = ascending != 0;
+    if (CheckSortField(m_cSortFields, column))
+        m_nSortColumn = column;
+    m_pGrid->ResetSelectedRange();
+    const auto compare = CompareFor(column);
+    m_pGrid->setFocus();
+    m_pGrid->SetFocusCell(-1, -1);
+    m_pGrid->SortTree(column, m_bAscending, compare);
+    RenumberTreeRows(*m_pGrid, m_pGrid->GetRootNode(), 1, m_bAlternate);
+    m_pGrid->Refresh();
+}
+
+void CUserBomView::OnSortField(int id)
+{
+    const int column = id - ID_SORT_FIELD;
+    if (!CheckSortField(m_cSortFields, column))
+        return;
+    m_nSortColumn = column;
+    Sort();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and activation
+
+int CUserBomView::OnGridNotify(GridCtrl& grid, int code, int row, int column)
+{
+    static_cast<void>(grid);
+    static_cast<void>(column);
+    if (code == GVN_SELCHANGED)
+        OnSelectionUpdate(row);
+    return 0;
+}
+
+void CUserBomView::OnSelectionUpdate(int row)
+{
+    TableViewPanes* panes = TableViewPanes::Current();
+    if (row > 0 && row < m_pGrid->GetRowCount()) {
+        const CTreeNode* node = m_pGrid->GetRowTreeNode(row);
+        CSubtotal* subtotal = node ? node->ItemData<CSubtotal>() : nullptr;
+        if (!subtotal || subtotal == m_pCurrentSubtotal)
+            return;
+        m_pCurrentSubtotal = subtotal;
+        m_cSubtotalTable.Records.clear();
+        for (const CBillRecord& bill : subtotal->Bills)
+            m_cSubtotalTable.Records.push_back(bill.GetBillRecord());
+        if (CQuorelTableViewBar* information = panes ? panes->VisibleInformation() : nullptr)
+            information->SetQuorelTables(PaneKey::Of(this, row), {&m_cSubtotalTable});
+        return;
+    }
+    m_pCurrentSubtotal = nullptr;
+    m_cSubtotalTable.Records.clear();
+    if (!panes)
+        return;
+    panes->PreviewDrawingWindow(nullptr);
+    if (CQuorelTableViewBar* information = panes->VisibleInformation())
+        information->SetQuorelTables(PaneKey(), {});
+}
+
+void CUserBomView::OnActivateView(bool activate)
+{
+    if (!activate) {
+        m_pCurrentSubtotal = nullptr;
+        return;
+    }
+    TableViewPanes* panes = TableViewPanes::Current();
+    CQuorelDelvanDoc* doc = Document();
+    if (panes && doc) {
+        CInfoDelvanProject& project = doc->GetProject();
+        if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
+            const int units = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->UnitsSystem : 1;
+            properties->FillFieldOptions(PaneKey::Of(doc), project.m_pProportionList.get(), units);
+            const CQuorelTableConfig* shown = nullptr;
+            if (const CQuorelDelvanConfig* config = project.m_pQuorelDelvanConfig.get()) {
+                for (const CQuorelTableConfig& table : config->TableConfigs())
+                    if (table.IsActive() && table.IsTitle() && !shown)
+                        shown = &table;
+                for (const CQuorelTableConfig& table : config->TableConfigs())
+                    if (table.IsActive() && table.IsPropertyTable() && !shown)
+                        shown = &table;
+            }
+            if (shown) {
+                CTablePrototype prototype;
+                shown->GetTablePrototype(prototype);
+                properties->ShowTitleProperties(&prototype, PaneKey::Of(doc));
+            }
+        }
+        if (CQuorelTableViewBar* information = panes->Information())
+            information->SetTablePrototypes({&m_cSubtotalTable}, PaneKey::Of(this));
+    }
+    m_pCurrentSubtotal = nullptr;
+    OnSelectionUpdate(m_pGrid->GetFocusCell().row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus and commands
+
+void CUserBomView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    OnActivateView(true);
+}
+
+void CUserBomView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    OnActivateView(false);
+}
+
+void CUserBomView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint point = m_pGrid->viewport()->mapFrom(this, event->pos());
+    if (QMenu* menu = ContextMenuAt(point))
+        menu->popup(event->globalPos());
+}
+
+QMenu* CUserBomView::ContextMenuAt(const QPoint& point)
+{
+    const GridCellId cell = m_pGrid->GetCellFromPt(point);
+    QRect rect;
+    if (!cell.IsValid() || !m_pGrid->GetCellRect(cell.row, cell.col, rect) || !rect.contains(point))
+        return nullptr;
+    const auto addItem = [this](QMenu* menu, const QString& text, int id) {
+        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
+        action->setData(id);
+        // An item that the view does not handle is disabled, never dead.
+        CommandState state;
+        const bool handled = UpdateCommandUI(id, state);
+        action->setCheckable(handled && state.checked);
+        action->setChecked(handled && state.checked);
+        action->setEnabled(handled && state.enabled);
+        return action;
+    };
+    if (cell.row == 0) {
+        delete m_pHeaderMenu;
+        m_pHeaderMenu = new QMenu(QStringLiteral("全选"), this);
+        addItem(m_pHeaderMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
+        addItem(m_pHeaderMenu, QStringLiteral("取消全选(&C)"), ID_SELECT_NONE);
+        return m_pHeaderMenu;
+    }
+    if (cell.col == 0)
+        return nullptr;
+    m_pGrid->setFocus();
+    m_pGrid->SetFocusCell(-1, -1);
+    m_pGrid->SetFocusCell(cell);
+    if (!Document())
+        return nullptr;
+    FillSortFields(m_cSortFields, *m_pGrid, m_nSortColumn);
+    delete m_pRowMenu;
+    m_pRowMenu = new QMenu(QStringLiteral("汇总清单控制"), this);
+    QMenu* order = m_pRowMenu->addMenu(QStringLiteral("排序方式(&O)"));
+    addItem(order, QStringLiteral("递增(&A)"), ID_SORT_ASCENDING);
+    addItem(order, QStringLiteral("递减(&D)"), ID_SORT_DESCENDING);
+    AddSortFieldItems(
+        *order, *m_pGrid, ID_SORT_FIELD, ID_SORT_FIELD_LAST, [this](int id) { OnCommand(id); },
+        [this](int id) {
+            CommandState state;
+            return UpdateCommandUI(id, state) && state.checked;
+        });
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
+    addItem(m_pRowMenu, QStringLiteral("取消选择(&C)"), ID_SELECT_NONE);
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("报表输出(&O)"), ID_REPORT_OUTPUT);
+    addItem(m_pRowMenu, QStringLiteral("重新汇总(&R)"), ID_RESUMMARISE);
+    m_pRowMenu->addSeparator();
+    addItem(m_pRowMenu, QStringLiteral("修改项目配置(M)"), ID_MODIFY_CONFIG);
+    m_pGrid->ResetSelectedRange();
+    return m_pRowMenu;
+}
+
+bool CUserBomView::OnCommand(int id)
+{
+    if (id >= ID_SORT_FIELD && id <= ID_SORT_FIELD_LAST) {
+        OnSortField(id);
+        return true;
+    }
+    switch (id) {
+    case ID_SORT_ASCENDING:
+        m_bAscending = true;
+        Sort();
+        return true;
+    case ID_SORT_DESCENDING:
+        m_bAscending = false;
+        Sort();
+        return true;
+    case ID_SELECT_ALL:
+        m_pGrid->SetAllChecks(true);
+        return true;
+    case ID_SELECT_NONE:
+        m_pGrid->SetAllChecks(false);
+        return true;
+    case ID_REPORT_OUTPUT:
+        OnReportOutput();
+        return true;
+    case ID_RESUMMARISE:
+        OnResummarise();
+        return true;
+    case ID_MODIFY_CONFIG:
+        if (CQuorelDelvanDoc* doc = Document()) {
+            OpenProjects projects;
+            projects.active = doc;
+            projects.documents.push_back(doc);
+            CModifyCurConfig dialog(projects, this);
+            UserPrompts::Current().RunDialog(dialog);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CUserBomView::UpdateCommandUI(int id, CommandState& state)
+{
+    if (id >= ID_SORT_FIELD && id <= ID_SORT_FIELD_LAST) {
+        state.checked = id - ID_SORT_FIELD == m_nSortColumn;
+        return true;
+    }
+    switch (id) {
+    case ID_SORT_ASCENDING:
+        state.checked = m_bAscending;
+        return true;
+    case ID_SORT_DESCENDING:
+        state.checked = !m_bAscending;
+        return true;
+    case ID_SELECT_ALL:
+    case ID_SELECT_NONE:
+    case ID_REPORT_OUTPUT:
+    case ID_MODIFY_CONFIG:
+        return true;
+    case ID_RESUMMARISE:
+        state.enabled = m_pTable != nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CUserBomView::OnReportOutput()
+{
+    if (CQuorelDelvanDoc* doc = Document())
+        RunTableViewReport(this, *doc);
+}
