@@ -2,6 +2,7 @@
 
 #include "app/settings/CBomSettingDlg.h"
 #include "app/settings/CDWGSetDlg.h"
+#include "app/settings/CPltSetDlg.h"
 #include "app/settings/OpenProjects.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanApp.h"
@@ -10,6 +11,8 @@
 #include "app/shell/DocumentManager.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/SheetViewModule.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/MainUserPreference.h"
 
 namespace {
 
@@ -25,6 +28,25 @@ void RegisterSettingsCommands(CMainFrame& frame)
         UserPrompts::Current().RunDialog(dialog);
     });
     CDWGSetDlg::Install();
+    // Batch PLT without a printer in the project's print settings: the print page, never shown,
+    // picks the installed or default printer and its paper and saves them into the current set.
+    // The project then prints with what was saved there.
+    frame.SetPrinterSettingsFiller([&frame] {
+        CPltSetDlg page;
+        page.LoadSettings();
+        if (!page.SaveSettings(false))
+            return;
+        CQuorelDelvanDoc* document = frame.GetActiveDocument();
+        CPrintSettingConfig* settings = document ? document->GetProject().m_pPrintSettingConfig.get() : nullptr;
+        if (!settings || !settings->PrinterName.isEmpty())
+            return;
+        const CPrintSettingConfig& saved = MainUserPreference::m_cPrintSettingConfig;
+        settings->PrinterName = saved.PrinterName;
+        settings->PaperSize = saved.PaperSize;
+        settings->PaperWidth = saved.PaperWidth;
+        settings->PaperLength = saved.PaperLength;
+        settings->MediaType = saved.MediaType;
+    });
 }
 
 } // namespace

@@ -195,7 +195,9 @@ OutputName Compose(const OutputNamingSettings& settings, const OutputNameInput& 
                 folder = WithTrailingSlash(folder) + WithSlashes(settings.subDirectoryName);
         }
     }
-    if (!settings.individualName.isEmpty()) {
+    // The per-sheet pattern names per-sheet files only: a whole-task file knows no drawing whose
+    // fields could fill it, and keeps its own name (or the project's title).
+    if (!settings.wholeTask && !settings.individualName.isEmpty()) {
         const QString patterned = ApplyNamePattern(settings.individualName, field);
         if (!patterned.isEmpty())
             baseName = patterned;

@@ -464,6 +464,20 @@ TEST_F(Naming, TheDialogsSettingsNameTheOutputFilesAsTheOutputJobsDo)
              Control<QLineEdit>(d, D::IDC_RULE)->setText("[代号]");
          },
          "/out/QD-1/[缺少]/", "QD-1", ".plt"},
+        {"the whole task under its own name, whatever rule the dialog stored", D::kPdf,
+         [](QDialog& d) {
+             Control<QRadioButton>(d, D::IDC_WHOLE_TASK)->click();
+             Control<QComboBox>(d, D::IDC_FILE_NAME)->setEditText("全部图纸");
+             Control<QLineEdit>(d, D::IDC_FOLDER)->setText("/srv/pdf");
+         },
+         "/srv/pdf/", "全部图纸", ".pdf"},
+        {"the whole task without a name takes the project's title", D::kPlt,
+         [](QDialog& d) {
+             Control<QRadioButton>(d, D::IDC_WHOLE_TASK)->click();
+             Control<QComboBox>(d, D::IDC_FILE_NAME)->setEditText("");
+             Control<QLineEdit>(d, D::IDC_FOLDER)->setText("/srv/plt");
+         },
+         "/srv/plt/", "Gearbox", ".plt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

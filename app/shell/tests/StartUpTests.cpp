@@ -7,6 +7,7 @@
 #include "app/testing/PrivateCups.h"
 #include "core/config/CCandidatePaper.h"
 #include "core/config/CPrintSettingConfig.h"
+#include "core/config/MainUserPreference.h"
 #include "core/config/RegistryPaths.h"
 #include "core/model/CSharedGlobals.h"
 
@@ -102,6 +103,26 @@ TEST_F(FrameTest, BatchPrintMeasuresThePrinterIntoTheProjectAndReportsOneThatFai
     EXPECT_TRUE(Frame().IsPrintModeShown()) << "the print mode is entered all the same";
     ASSERT_EQ(OutputLines().size(), 1);
     EXPECT_EQ(OutputLines()[0], QStringLiteral("E0:打印机“Gone”无法使用，未能读取它的纸张和页边距"));
+}
+
+TEST_F(FrameTest, BatchPrintWithoutAPrinterTakesTheDefaultPrinterIntoTheSetAndTheProject)
+{
+    FakePrinterSystem printers;
+    printers.AddPrinter(QStringLiteral("Office"));
+    printers.AddPrinter(QStringLiteral("Plotter"));
+    printers.defaultPrinter = QStringLiteral("Plotter");
+    Start();
+    CInfoDelvanProject& project = Doc()->GetProject();
+    project.m_pPrintSettingConfig->PrinterName.clear();
+
+    Action(ID_BATCH_PLT)->trigger();
+    ASSERT_TRUE(Frame().IsPrintModeShown());
+    EXPECT_EQ(project.m_pPrintSettingConfig->PrinterName, QStringLiteral("Plotter"));
+    EXPECT_EQ(m_app->Printers().PrinterName(), QStringLiteral("Plotter"));
+    EXPECT_TRUE(OutputLines().isEmpty());
+    CPrintSettingConfig saved;
+    ASSERT_EQ(saved.Load(MainUserPreference::m_strCurrentIndustry), 1);
+    EXPECT_EQ(saved.PrinterName, QStringLiteral("Plotter"));
 }
 
 TEST_F(FrameTest, TheApplicationMeasuresARealPrintersMarginsIntoTheProject)

@@ -92,7 +92,7 @@ TEST(OutputFileNamingTest, NamesFollowTheSettings)
         OutputNamingSettings s = plt();
         s.wholeTask = true;
         s.individualName = QStringLiteral("[代号]-all");
-        cases.push_back({"whole task knows no field", s, "/home/user/Documents/PLT/", "[代号]-all"});
+        cases.push_back({"whole task keeps its name beside a per-sheet pattern", s, "/home/user/Documents/PLT/", "Gearbox"});
     }
     {
         OutputNamingSettings s = pdf();
