@@ -157,7 +157,7 @@ int MeasurementOfTemplate(const std::uint8_t* data, std::size_t size, bool unico
 
 } // namespace
 
-QString DwgFile::magicOf(const std::vector<std::uint8_t>& bytes)
+QString DwgFile::magicOf(std::span<const std::uint8_t> bytes)
 {
     // "AC" and four digits; the first releases had a point among them ("AC1.50", "AC2.10").
     if (bytes.size() < 6 || bytes[0] != 'A' || bytes[1] != 'C')
@@ -189,7 +189,13 @@ void DwgFile::warn(const QString& message, std::uint64_t handle)
 
 bool DwgFile::parse(std::vector<std::uint8_t> bytes)
 {
-    m_bytes = std::move(bytes);
+    m_ownBytes = std::move(bytes);
+    return parseInPlace(m_ownBytes);
+}
+
+bool DwgFile::parseInPlace(std::span<const std::uint8_t> bytes)
+{
+    m_bytes = bytes;
     m_version = magicOf(m_bytes);
     if (m_version.isEmpty())
         return fail(QStringLiteral("not a DWG file (no version magic)"));
@@ -206,6 +212,10 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
     const bool structure = m_paged ? readPagedFile() : readFileHeader();
     if (!(structure && readHeaderVariables() && readClasses() && readObjectMap()))
         return false;
+    // Only the objects are read again (decodeObject): the other sections are done with.
+    std::vector<std::uint8_t>().swap(m_headerData);
+    std::vector<std::uint8_t>().swap(m_classesData);
+    std::vector<std::uint8_t>().swap(m_mapData);
     readThumbnail();
     if (!m_paged)
         for (const auto& section : m_sections)
@@ -256,10 +266,8 @@ bool DwgFile::readPagedFile()
         {"AcDb:AcDbObjects", &m_objectData},
     };
     for (const Wanted& w : wanted) {
-        const DwgPagedSection* section = paged.section(w.name);
-        if (!section)
+        if (!paged.takeSection(w.name, *w.into))
             return fail(QStringLiteral("no %1 section").arg(QLatin1String(w.name)));
-        *w.into = section->data;
     }
     // The preview keeps the layout of the older files, its addresses counting from the start
     // of its section.
@@ -280,7 +288,7 @@ void DwgFile::readThumbnail()
         readThumbnail(m_bytes, m_thumbnailAt);
 }
 
-void DwgFile::readThumbnail(const std::vector<std::uint8_t>& bytes, std::size_t start)
+void DwgFile::readThumbnail(std::span<const std::uint8_t> bytes, std::size_t start)
 {
     // Sentinel, overall size, picture count, then per picture its kind, start and size.
     if (start == 0 && !m_paged)
@@ -355,7 +363,7 @@ bool DwgFile::readFileHeader()
     return true;
 }
 
-bool DwgFile::sectionData(const std::vector<std::uint8_t>& buf, std::size_t start, const std::uint8_t* sentinel,
+bool DwgFile::sectionData(std::span<const std::uint8_t> buf, std::size_t start, const std::uint8_t* sentinel,
                           const char* what, std::size_t& dataStart, std::size_t& dataSize)
 {
     if (buf.size() < start + 16 + 4 + 2)
@@ -387,7 +395,7 @@ bool DwgFile::readHeaderVariables()
         return fail(QStringLiteral("no header variables section"));
     std::size_t start = 0;
     std::size_t size = 0;
-    const std::vector<std::uint8_t>& buffer = m_paged ? m_headerData : m_bytes;
+    const std::span<const std::uint8_t> buffer = m_paged ? std::span<const std::uint8_t>(m_headerData) : m_bytes;
     if (!sectionData(buffer, locator->offset, kHeaderSentinel, "header variables", start, size))
         return false;
     DwgBitReader reader(buffer.data() + start, size);
@@ -415,7 +423,7 @@ bool DwgFile::readClasses()
         return fail(QStringLiteral("no classes section"));
     std::size_t start = 0;
     std::size_t size = 0;
-    const std::vector<std::uint8_t>& buffer = m_paged ? m_classesData : m_bytes;
+    const std::span<const std::uint8_t> buffer = m_paged ? std::span<const std::uint8_t>(m_classesData) : m_bytes;
     if (!sectionData(buffer, locator->offset, kClassesSentinel, "classes", start, size))
         return false;
     DwgBitReader reader(buffer.data() + start, size);
@@ -477,7 +485,7 @@ bool DwgFile::readObjectMap()
     // A handle listed again points to its newer record: only the last entry counts, so that a
     // hostile map cannot have one large record decoded over and over.
     QHash<std::uint64_t, std::size_t> seen;
-    const std::vector<std::uint8_t>& buf = m_paged ? m_mapData : m_bytes;
+    const std::span<const std::uint8_t> buf = m_paged ? std::span<const std::uint8_t>(m_mapData) : m_bytes;
     const std::size_t objectsSize = objectBytes().size();
     std::size_t pos = locator->offset;
     const std::size_t end = static_cast<std::size_t>(locator->offset) + locator->size;
@@ -598,7 +606,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
 
 bool DwgFile::frameRecord(const DwgObjectLocation& location, RecordStreams& record, QString& problem) const
 {
-    const std::vector<std::uint8_t>& buf = objectBytes();
+    const std::span<const std::uint8_t> buf = objectBytes();
     if (location.offset + 2 > buf.size()) {
         problem = QStringLiteral("object record lies outside the file");
         return false;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kit {
@@ -41,13 +42,15 @@ class DwgFile {
 public:
     // Version of a file by its first six bytes ("AC1.50", "AC1009" ... "AC1032"), or empty when
     // the bytes are no DWG magic.
-    static QString magicOf(const std::vector<std::uint8_t>& bytes);
+    static QString magicOf(std::span<const std::uint8_t> bytes);
     static bool isReadableVersion(const QString& magic);
 
     // Reads the file structure; false (and an Error issue) when the file cannot be read at all.
     bool parse(std::vector<std::uint8_t> bytes);
+    // The same without a copy: `bytes` must outlive this object (objects are decoded in place).
+    bool parseInPlace(std::span<const std::uint8_t> bytes);
 
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    std::span<const std::uint8_t> bytes() const { return m_bytes; }
     const QString& version() const { return m_version; }
     std::uint16_t versionMask() const { return m_versionMask; }
     int maintenanceVersion() const { return m_maintenance; }
@@ -81,14 +84,14 @@ private:
     bool readClasses();
     bool readObjectMap();
     void readThumbnail();
-    void readThumbnail(const std::vector<std::uint8_t>& bytes, std::size_t start);
+    void readThumbnail(std::span<const std::uint8_t> bytes, std::size_t start);
     // Checks a sentinel-framed section and returns the bounds of its data.
-    bool sectionData(const std::vector<std::uint8_t>& buffer, std::size_t start, const std::uint8_t* sentinel,
+    bool sectionData(std::span<const std::uint8_t> buffer, std::size_t start, const std::uint8_t* sentinel,
                      const char* what, std::size_t& dataStart, std::size_t& dataSize);
     // 2004 and later: the sections come out of the page container into buffers of their own.
     bool readPagedFile();
     bool readLegacyFile();
-    const std::vector<std::uint8_t>& objectBytes() const { return m_paged ? m_objectData : m_bytes; }
+    std::span<const std::uint8_t> objectBytes() const { return m_paged ? std::span<const std::uint8_t>(m_objectData) : m_bytes; }
     const DwgClass* classOfType(int type) const;
     bool since(std::uint16_t version) const { return (m_versionMask & version) != 0; }
 
@@ -111,7 +114,9 @@ private:
                         QString& problem) const;
     static void keepOpaqueData(const RecordStreams& record, DwgObject& out);
 
-    std::vector<std::uint8_t> m_bytes;
+    // The file: owned (parse) or the caller's (parseInPlace).
+    std::vector<std::uint8_t> m_ownBytes;
+    std::span<const std::uint8_t> m_bytes;
     QString m_version;
     std::uint16_t m_versionMask = 0;
     int m_maintenance = 0;
