@@ -946,10 +946,15 @@ void DwgDatabaseBuilder::decodeAll()
         return;
     }
     m_objects.reserve(m_file.objectMap().size());
+    m_fieldsAt.reserve(m_file.objectMap().size());
+    // Entities keep their type fields in the file until they are made (withFields): only the
+    // objects that tables, blocks and dictionaries are made of are kept decoded.
+    DwgRecord scratch;
     for (const DwgObjectLocation& location : m_file.objectMap()) {
         DwgObject object;
+        DwgFieldsCursor fieldsAt;
         QString problem;
-        if (!m_file.decodeObject(location, object, problem)) {
+        if (!m_file.decodeObject(location, object, problem, fieldsAt, scratch)) {
             warn(location.handle, problem);
             continue;
         }
@@ -957,12 +962,12 @@ void DwgDatabaseBuilder::decodeAll()
         // layer, colour and owner) and becomes an unknown entity or object.
         if (!problem.isEmpty())
             warn(object.handle, problem);
-        addDecoded(std::move(object));
+        addDecoded(std::move(object), fieldsAt);
     }
     indexOwners();
 }
 
-void DwgDatabaseBuilder::addDecoded(DwgObject object)
+void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt)
 {
     if (m_index.contains(object.handle)) {
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
@@ -970,6 +975,28 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object)
     }
     m_index.insert(object.handle, m_objects.size());
     m_objects.push_back(std::move(object));
+    m_fieldsAt.push_back(fieldsAt);
+}
+
+const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
+{
+    if (!o || std::less<>()(o, m_objects.data()) || !std::less<>()(o, m_objects.data() + m_objects.size()))
+        return o;
+    const auto index = static_cast<std::size_t>(o - m_objects.data());
+    const DwgFieldsCursor& at = m_fieldsAt[index];
+    DwgObject& object = m_objects[index];
+    if (at.type && object.fields.fields.empty()) {
+        m_file.decodeFields(object.handle, at, object.fields);
+        m_loaded.push_back(index);
+    }
+    return o;
+}
+
+void DwgDatabaseBuilder::dropLoadedFields()
+{
+    for (std::size_t index : m_loaded)
+        m_objects[index].fields = DwgRecord{};
+    m_loaded.clear();
 }
 
 void DwgDatabaseBuilder::indexOwners()
@@ -1283,10 +1310,21 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
 {
     Context context;
     context.name = [this](std::uint64_t handle) { return nameOf(handle); };
-    context.chain = [this](std::uint64_t first, std::uint64_t last) { return chain(first, last); };
+    context.chain = [this](std::uint64_t first, std::uint64_t last) {
+        std::vector<const DwgObject*> found = chain(first, last);
+        for (const DwgObject* o : found)
+            withFields(o);
+        return found;
+    };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
-    context.members = [this](const DwgRecord& f, const char* first, const char* last) { return members(f, first, last); };
-    context.object = [this](std::uint64_t handle) { return object(handle); };
+    context.members = [this](const DwgRecord& f, const char* first, const char* last) {
+        std::vector<const DwgObject*> found = members(f, first, last);
+        for (const DwgObject* o : found)
+            withFields(o);
+        return found;
+    };
+    context.object = [this](std::uint64_t handle) { return withFields(object(handle)); };
+    withFields(&source);
     context.unicode = (m_file.versionMask() & kDwgR2007) != 0;
     std::unique_ptr<Entity> entity;
     if (source.fieldsDecoded || source.typeName == QLatin1String("ACAD_PROXY_ENTITY")) {
@@ -1324,6 +1362,7 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     const bool activeSheet = block.name == QLatin1String("*Paper_Space");
     for (const DwgObject* o : members) {
         std::unique_ptr<Entity> entity = makeEntity(*o);
+        dropLoadedFields();
         // Only the active sheet's viewports are numbered (and stacked); the others have id 0,
         // as DXF files of the same drawing give them.
         if (auto* viewport = dynamic_cast<Viewport*>(entity.get()); viewport && activeSheet) {

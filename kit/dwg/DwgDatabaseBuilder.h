@@ -22,7 +22,11 @@ public:
 
 private:
     void decodeAll();
-    void addDecoded(DwgObject object);
+    void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt = {});
+    // An entity's type fields are read when it is made (and dropped once it is): this reads
+    // them into `o` when they are not there yet. Returns `o`.
+    const DwgObject* withFields(const DwgObject* o);
+    void dropLoadedFields();
     // Top-level entities by the block they belong to.
     void indexOwners();
     const DwgObject* object(std::uint64_t handle) const;
@@ -55,6 +59,10 @@ private:
     std::vector<ReadWarning>& m_warnings;
     std::unique_ptr<Database> m_db;
     std::vector<DwgObject> m_objects;
+    // Where the fields of each object (by its place in m_objects) are read when needed.
+    std::vector<DwgFieldsCursor> m_fieldsAt;
+    // Objects whose fields withFields read, to be dropped again.
+    std::vector<std::size_t> m_loaded;
     QHash<std::uint64_t, std::size_t> m_index;
     QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
     mutable std::size_t m_chainBudget = 0;

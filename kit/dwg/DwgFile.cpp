@@ -564,6 +564,31 @@ struct DwgFile::CommonFlags {
 
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
 {
+    return decodeObject(location, out, problem, nullptr, nullptr);
+}
+
+bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                           DwgFieldsCursor& later, DwgRecord& scratch) const
+{
+    return decodeObject(location, out, problem, &later, &scratch);
+}
+
+bool DwgFile::decodeFields(std::uint64_t handle, const DwgFieldsCursor& at, DwgRecord& fields) const
+{
+    if (!at.type)
+        return false;
+    DwgBitReader data = at.data;
+    DwgBitReader handles = at.handles;
+    DwgBitReader strings = at.strings;
+    DwgFieldDecoder decoder(data, handles, m_versionMask, m_codePage, handle);
+    if (since(kDwgR2007))
+        decoder.setStrings(&strings);
+    return decoder.decode(at.type->common, fields) && decoder.decode(at.type->fields, fields);
+}
+
+bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem, DwgFieldsCursor* later,
+                           DwgRecord* scratch) const
+{
     out = DwgObject{};
     out.fileOffset = location.offset;
     RecordStreams record;
@@ -595,8 +620,15 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
         return false;
     }
-    if (def)
-        readTypeFields(*def, record, decoder, out, problem);
+    if (def && later && scratch && out.isEntity) {
+        // Only tried here: the fields are read again where they are needed.
+        *later = DwgFieldsCursor{def, record.data, record.handles, record.strings};
+        readTypeFields(*def, record, decoder, out, problem, *scratch);
+        scratch->fields.clear();
+        if (!out.fieldsDecoded)
+            later->type = nullptr;
+    } else if (def)
+        readTypeFields(*def, record, decoder, out, problem, out.fields);
     else
         keepOpaqueData(record, out);
     if (!record.checkValueMatches && problem.isEmpty())
@@ -837,13 +869,13 @@ void DwgFile::readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& fla
 }
 
 void DwgFile::readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
-                             QString& problem) const
+                             QString& problem, DwgRecord& into) const
 {
-    out.fieldsDecoded = decoder.decode(def.common, out.fields) && decoder.decode(def.fields, out.fields);
+    out.fieldsDecoded = decoder.decode(def.common, into) && decoder.decode(def.fields, into);
     if (!out.fieldsDecoded) {
         out.damaged = true;
         problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
-        out.fields = DwgRecord{};
+        into = DwgRecord{};
     }
     out.unreadDataBits = record.data.bitsLeft();
     out.unreadHandleBits = record.handles.bitsLeft();

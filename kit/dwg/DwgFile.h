@@ -2,6 +2,7 @@
 // The structure of a DWG file of R13 to 2018: file header and section locators (or the page
 // container from 2004), header variables, classes, object map, and the decoding of single object
 // records.
+#include "kit/dwg/DwgBitReader.h"
 #include "kit/dwg/DwgClass.h"
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"
@@ -16,7 +17,6 @@
 
 namespace kit {
 
-class DwgBitReader;
 class DwgFieldDecoder;
 struct DwgTypeDef;
 
@@ -30,6 +30,15 @@ struct DwgIssue {
 struct DwgObjectLocation {
     std::uint64_t handle = 0;
     std::uint64_t offset = 0;
+};
+
+// Where the type fields of a decoded object begin, so that they can be read when needed
+// (DwgFile::decodeFields) instead of being kept for every object at once.
+struct DwgFieldsCursor {
+    const DwgTypeDef* type = nullptr;   // null: nothing left to read
+    DwgBitReader data;
+    DwgBitReader handles;
+    DwgBitReader strings;
 };
 
 struct DwgSectionLocator {
@@ -75,6 +84,14 @@ public:
     // unreadable. A record whose type-specific fields fail still yields its common data, with
     // `fieldsDecoded` false and a warning in `problem`.
     bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const;
+    // The same, except that an entity's type fields are only tried (in `scratch`, left empty):
+    // `fieldsDecoded`, `damaged`, the unread bits and `problem` come out as above, `out.fields`
+    // stays empty and `later` tells decodeFields where the fields are.
+    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                      DwgFieldsCursor& later, DwgRecord& scratch) const;
+    // Appends the type fields that `at` points to (from the decodeObject above) to `fields`;
+    // false when they cannot be read, which a cursor of a decoded object never gives.
+    bool decodeFields(std::uint64_t handle, const DwgFieldsCursor& at, DwgRecord& fields) const;
 
 private:
     bool fail(const QString& message);
@@ -110,8 +127,10 @@ private:
     void readObjectData(DwgBitReader& reader, CommonFlags& flags) const;
     void readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
     void readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
+    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem, DwgFieldsCursor* later,
+                      DwgRecord* scratch) const;
     void readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
-                        QString& problem) const;
+                        QString& problem, DwgRecord& into) const;
     static void keepOpaqueData(const RecordStreams& record, DwgObject& out);
 
     // The file: owned (parse) or the caller's (parseInPlace).
