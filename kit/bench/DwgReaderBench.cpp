@@ -8,6 +8,7 @@
 #include "kit/db/Database.h"
 #include "kit/dwg/DwgReader.h"
 #include "kit/dxf/DxfReader.h"
+#include "kit/dxf/DxfWriter.h"
 #include "platform/testing/SharedDataLocator.h"
 
 #include <QFile>
@@ -65,6 +66,14 @@ double PeakGrowthMb(const std::function<void()>& work)
     return static_cast<double>(peak - before) / 1024.0;
 }
 
+// The drawing of a DWG sample written as DXF by the kit's writer (empty when it cannot be read).
+QByteArray AsDxf(const QString& relative)
+{
+    const QByteArray dwg = ReadSample(relative);
+    auto db = dwg.isEmpty() ? nullptr : kit::DwgReader::readBytes(dwg, nullptr);
+    return db ? kit::DxfWriter::write(*db) : QByteArray();
+}
+
 using Reader = std::unique_ptr<kit::Database> (*)(QByteArrayView, kit::Error*, std::vector<kit::ReadWarning>*);
 
 std::size_t EntityCount(const kit::Database& db)
@@ -75,11 +84,10 @@ std::size_t EntityCount(const kit::Database& db)
     return count;
 }
 
-void Read(benchmark::State& state, const QString& relative, Reader reader)
+void Read(benchmark::State& state, const QString& relative, Reader reader, const QByteArray& data)
 {
-    const QByteArray data = ReadSample(relative);
     if (data.isEmpty()) {
-        state.SkipWithError(("sample drawing not found: " + relative.toStdString()).c_str());
+        state.SkipWithError(("sample drawing not found or unreadable: " + relative.toStdString()).c_str());
         return;
     }
     // One read outside the timed loop: whether it works, its size and its memory.
@@ -114,18 +122,28 @@ void Read(benchmark::State& state, const QString& relative, Reader reader)
 
 void ReadDwg(benchmark::State& state, const char* relative)
 {
-    Read(state, QString::fromUtf8(relative), &kit::DwgReader::readBytes);
+    const QString name = QString::fromUtf8(relative);
+    Read(state, name, &kit::DwgReader::readBytes, ReadSample(name));
 }
 
 void ReadDxf(benchmark::State& state, const char* relative)
 {
-    Read(state, QString::fromUtf8(relative), &kit::DxfReader::readBytes);
+    const QString name = QString::fromUtf8(relative);
+    Read(state, name, &kit::DxfReader::readBytes, ReadSample(name));
+}
+
+// The same drawing as a DWG sample, read from the DXF that the kit writes of it.
+void ReadDxfOfDwg(benchmark::State& state, const char* relative)
+{
+    const QString name = QString::fromUtf8(relative);
+    Read(state, name, &kit::DxfReader::readBytes, AsDxf(name));
 }
 
 } // namespace
 
 // The largest sample: 47,000 entities, most of them in dynamic blocks.
 BENCHMARK_CAPTURE(ReadDwg, Dynblocks2018, "pending/2018/Dynblocks.dwg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadDxfOfDwg, Dynblocks2018, "pending/2018/Dynblocks.dwg")->Unit(benchmark::kMillisecond);
 
 // One drawing in every version, and its DXF twin beside it.
 BENCHMARK_CAPTURE(ReadDwg, ExampleR14, "drawings/example_r14.dwg")->Unit(benchmark::kMillisecond);
@@ -145,9 +163,11 @@ BENCHMARK_CAPTURE(ReadDxf, Example2018, "drawings/example_2018.dxf")->Unit(bench
 BENCHMARK_CAPTURE(ReadDwg, Leader2010, "drawings/2010/Leader.dwg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadDxf, Leader2010, "drawings/2010/Leader.dxf")->Unit(benchmark::kMillisecond);
 
-// Drawings from practice (no DXF twins).
+// Drawings from practice, and the DXF the kit writes of them.
 BENCHMARK_CAPTURE(ReadDwg, Reducer2010, "drawings/real/reducer_2010.dwg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadDxfOfDwg, Reducer2010, "drawings/real/reducer_2010.dwg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadDwg, Gearbox2018, "drawings/real/gearbox_assembly_2018.dwg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadDxfOfDwg, Gearbox2018, "drawings/real/gearbox_assembly_2018.dwg")->Unit(benchmark::kMillisecond);
 
 // Files before R13.
 BENCHMARK_CAPTURE(ReadDwg, R11, "pending/old/r11_entities-2d.dwg")->Unit(benchmark::kMicrosecond);

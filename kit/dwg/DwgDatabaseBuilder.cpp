@@ -63,7 +63,7 @@ struct Context {
 std::map<int, double> DimensionOverrides(const DwgObject& o, const Context& c)
 {
     std::map<int, double> result;
-    for (const DwgExtendedData& eed : o.extendedData) {
+    for (const DwgExtendedData& eed : o.stored().extendedData) {
         if (c.name(eed.appHandle) != QLatin1String("ACAD"))
             continue;
         const std::vector<std::uint8_t>& d = eed.data;
@@ -729,8 +729,8 @@ std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
 std::unique_ptr<Entity> MakeProxy(const DwgObject& o, const Context&)
 {
     auto p = std::make_unique<ProxyEntity>();
-    p->graphicsData = QByteArray(reinterpret_cast<const char*>(o.graphics.data()), static_cast<qsizetype>(o.graphics.size()));
-    p->entityData = QByteArray(reinterpret_cast<const char*>(o.opaqueData.data()), static_cast<qsizetype>(o.opaqueData.size()));
+    p->graphicsData = QByteArray(reinterpret_cast<const char*>(o.stored().graphics.data()), static_cast<qsizetype>(o.stored().graphics.size()));
+    p->entityData = QByteArray(reinterpret_cast<const char*>(o.stored().opaqueData.data()), static_cast<qsizetype>(o.stored().opaqueData.size()));
     return p;
 }
 

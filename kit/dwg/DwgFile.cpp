@@ -15,6 +15,9 @@ namespace kit {
 
 namespace {
 
+// Fixed object types are numbered below the classes, which start at 500.
+constexpr int kFixedTypeNames = 500;
+
 constexpr std::uint8_t kFileHeaderSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
                                                   0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 constexpr std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
@@ -135,6 +138,29 @@ bool SplitStreams(const std::uint8_t* data, std::size_t size, DwgBitReader& main
     handles = DwgBitReader(data, size);
     handles.seekBit(endBit);
     return true;
+}
+
+// A stream of a record: the bits of [record, record + size) up to `end`, read from `bit` on.
+DwgBitReader StreamOf(const std::uint8_t* record, std::size_t size, std::uint64_t end, std::uint64_t bit)
+{
+    DwgBitReader reader(record, size);
+    reader.limitBits(end);
+    reader.seekBit(bit);
+    return reader;
+}
+
+// The name of a fixed type that DwgObjectTypes knows, made once and shared by every object.
+const QString& FixedTypeName(int type)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all(kFixedTypeNames);
+        for (int t = 0; t < kFixedTypeNames; ++t)
+            if (const DwgTypeDef* def = DwgObjectTypes::fixed(t))
+                all[static_cast<std::size_t>(t)] = QString::fromLatin1(def->name);
+        return all;
+    }();
+    static const QString none;
+    return type >= 0 && type < kFixedTypeNames ? names[static_cast<std::size_t>(type)] : none;
 }
 
 QString Hex(std::uint64_t value)
@@ -469,6 +495,7 @@ bool DwgFile::readClasses()
         if (cls.number > maxClass)
             break;
         m_classByNumber.insert(cls.number, m_classes.size());
+        m_classTypes.push_back(DwgObjectTypes::byClassName(cls.dxfName.toStdString()));
         m_classes.push_back(cls);
     }
     return true;
@@ -577,9 +604,9 @@ bool DwgFile::decodeFields(std::uint64_t handle, const DwgFieldsCursor& at, DwgR
 {
     if (!at.type)
         return false;
-    DwgBitReader data = at.data;
-    DwgBitReader handles = at.handles;
-    DwgBitReader strings = at.strings;
+    DwgBitReader data = StreamOf(at.record, at.size, at.dataEnd, at.dataBit);
+    DwgBitReader handles = StreamOf(at.record, at.size, static_cast<std::uint64_t>(at.size) * 8, at.handleBit);
+    DwgBitReader strings = StreamOf(at.record, at.size, at.stringsEnd, at.stringsBit);
     DwgFieldDecoder decoder(data, handles, m_versionMask, m_codePage, handle);
     if (since(kDwgR2007))
         decoder.setStrings(&strings);
@@ -620,9 +647,14 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
         return false;
     }
-    if (def && later && scratch && out.isEntity) {
+    // Records of up to 512 MB have their bit positions in 32 bits.
+    if (def && later && scratch && out.isEntity && record.size < (1u << 29)) {
         // Only tried here: the fields are read again where they are needed.
-        *later = DwgFieldsCursor{def, record.data, record.handles, record.strings};
+        const auto bits = [](std::uint64_t value) { return static_cast<std::uint32_t>(value); };
+        *later = DwgFieldsCursor{def, record.bytes, record.size,
+                                 bits(record.data.bitPos()), bits(record.data.bitSize()),
+                                 bits(record.handles.bitPos()),
+                                 bits(record.strings.bitPos()), bits(record.strings.bitSize())};
         readTypeFields(*def, record, decoder, out, problem, *scratch);
         scratch->fields.clear();
         if (!out.fieldsDecoded)
@@ -697,7 +729,7 @@ bool DwgFile::identifyType(DwgObject& out, const DwgTypeDef*& def, QString& prob
         if (const DwgClass* cls = classOfType(out.type)) {
             out.typeName = cls->dxfName;
             out.isEntity = cls->itemClassId == kClassEntity;
-            def = DwgObjectTypes::byClassName(cls->dxfName.toStdString());
+            def = m_classTypes[static_cast<std::size_t>(cls - m_classes.data())];
         } else {
             out.typeName = QStringLiteral("CLASS%1").arg(out.type);
         }
@@ -710,7 +742,7 @@ bool DwgFile::identifyType(DwgObject& out, const DwgTypeDef*& def, QString& prob
             problem = QStringLiteral("object %1 has the unknown type %2").arg(Hex(out.handle)).arg(out.type);
             return false;
         }
-        out.typeName = QLatin1String(def->name);
+        out.typeName = FixedTypeName(out.type);
     }
     if (def)
         out.isEntity = def->entity;
@@ -732,7 +764,7 @@ void DwgFile::readExtendedData(DwgBitReader& reader, DwgObject& out)
         }
         eed.data.resize(size);
         reader.RBytes(eed.data.data(), eed.data.size());
-        out.extendedData.push_back(std::move(eed));
+        out.stored().extendedData.push_back(std::move(eed));
     }
 }
 
@@ -745,8 +777,9 @@ void DwgFile::readProxyGraphics(DwgBitReader& reader, DwgObject& out) const
         reader.fail();
         return;
     }
-    out.graphics.resize(size);
-    reader.RBytes(out.graphics.data(), out.graphics.size());
+    std::vector<std::uint8_t>& graphics = out.stored().graphics;
+    graphics.resize(size);
+    reader.RBytes(graphics.data(), graphics.size());
 }
 
 bool DwgFile::openStreams(RecordStreams& record, const DwgObject& out, QString& problem) const
@@ -834,7 +867,7 @@ void DwgFile::readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& fla
     if (!out.isEntity || out.entityMode == 0)
         out.owner = decoder.readHandle().handle;
     for (int i = 0; i < flags.reactors; ++i)
-        out.reactors.push_back(decoder.readHandle().handle);
+        decoder.readHandle();   // reactors: the database keeps none
     if (!flags.noXdictionary)
         out.xdictionary = decoder.readHandle().handle;
     if (out.isEntity)
@@ -887,7 +920,7 @@ void DwgFile::keepOpaqueData(const RecordStreams& record, DwgObject& out)
     const std::size_t from = record.data.bytePos();
     const std::size_t to = static_cast<std::size_t>(record.handleStart / 8);
     if (from < to)
-        out.opaqueData.assign(record.bytes + from, record.bytes + to);
+        out.stored().opaqueData.assign(record.bytes + from, record.bytes + to);
 }
 
 } // namespace kit

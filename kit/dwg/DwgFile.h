@@ -2,7 +2,6 @@
 // The structure of a DWG file of R13 to 2018: file header and section locators (or the page
 // container from 2004), header variables, classes, object map, and the decoding of single object
 // records.
-#include "kit/dwg/DwgBitReader.h"
 #include "kit/dwg/DwgClass.h"
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"
@@ -17,6 +16,7 @@
 
 namespace kit {
 
+class DwgBitReader;
 class DwgFieldDecoder;
 struct DwgTypeDef;
 
@@ -36,9 +36,15 @@ struct DwgObjectLocation {
 // (DwgFile::decodeFields) instead of being kept for every object at once.
 struct DwgFieldsCursor {
     const DwgTypeDef* type = nullptr;   // null: nothing left to read
-    DwgBitReader data;
-    DwgBitReader handles;
-    DwgBitReader strings;
+    // The record, which its data, handle and text streams all read: their windows' ends and
+    // their positions, in bits from its start.
+    const std::uint8_t* record = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t dataBit = 0;
+    std::uint32_t dataEnd = 0;
+    std::uint32_t handleBit = 0;
+    std::uint32_t stringsBit = 0;
+    std::uint32_t stringsEnd = 0;
 };
 
 struct DwgSectionLocator {
@@ -144,6 +150,8 @@ private:
     DwgRecord m_header;
     std::vector<DwgClass> m_classes;
     QHash<int, std::size_t> m_classByNumber;
+    // The field list of each class, by its place in m_classes (null: none).
+    std::vector<const DwgTypeDef*> m_classTypes;
     std::vector<DwgObjectLocation> m_objectMap;
     std::vector<DwgIssue> m_issues;
     std::vector<std::uint8_t> m_thumbnail;

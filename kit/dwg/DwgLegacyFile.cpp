@@ -511,7 +511,7 @@ void DwgLegacyFile::readCommonEntityData(DwgBitReader& reader, DwgObject& out, i
         }
         data.data.resize(size);
         reader.RBytes(data.data.data(), data.data.size());
-        out.extendedData.push_back(std::move(data));
+        out.stored().extendedData.push_back(std::move(data));
     }
     out.color = 256;
     if (flags & kHasColor)
