@@ -834,6 +834,18 @@ const EntityKind kEntityKinds[] = {
     {"ACAD_TABLE", MakeTable},
 };
 
+// The kind of an entity type, found by a table made once.
+const EntityKind* EntityKindOf(const QString& type)
+{
+    static const QHash<QString, const EntityKind*> byType = [] {
+        QHash<QString, const EntityKind*> all;
+        for (const EntityKind& kind : kEntityKinds)
+            all.insert(QString::fromLatin1(kind.type), &kind);
+        return all;
+    }();
+    return byType.value(type, nullptr);
+}
+
 // Entities that live inside another entity or mark a block's ends, never in a block's list.
 bool IsSubEntity(const QString& type)
 {
@@ -1328,11 +1340,8 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
     context.unicode = (m_file.versionMask() & kDwgR2007) != 0;
     std::unique_ptr<Entity> entity;
     if (source.fieldsDecoded || source.typeName == QLatin1String("ACAD_PROXY_ENTITY")) {
-        for (const EntityKind& kind : kEntityKinds)
-            if (source.typeName == QLatin1String(kind.type)) {
-                entity = kind.make(source, context);
-                break;
-            }
+        if (const EntityKind* kind = EntityKindOf(source.typeName))
+            entity = kind->make(source, context);
     }
     // Types without a class of the kit keep their type name and common data.
     if (!entity)

@@ -135,8 +135,9 @@ DwgValue DwgFieldDecoder::readHandle()
 
 const DwgValue* DwgFieldDecoder::lookup(const char* name) const
 {
+    const std::string_view key(name);
     for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
-        if (const DwgValue* value = (*it)->find(name))
+        if (const DwgValue* value = (*it)->find(key))
             return value;
     return nullptr;
 }
