@@ -1354,18 +1354,26 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
 {
     const DwgRecord& f = header.fields;
     std::vector<const DwgObject*> members;
-    std::set<std::uint64_t> taken;
+    // Entities taken into this block, marked by their place in m_objects.
+    ++m_takenStamp;
+    m_takenBy.resize(m_objects.size(), 0);
+    const auto take = [this](const DwgObject* o) {
+        std::uint32_t& mark = m_takenBy[static_cast<std::size_t>(o - m_objects.data())];
+        if (mark == m_takenStamp)
+            return false;
+        mark = m_takenStamp;
+        return true;
+    };
     // The stored order first (links up to 2000, the owned list from 2004); an entity that the
     // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
     // in two blocks.
     if (f.find("firstentity") || f.find("owned"))
         for (const DwgObject* o : this->members(f, "firstentity", "lastentity"))
-            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle
-                && taken.insert(o->handle).second)
+            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle && take(o))
                 members.push_back(o);
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
     for (const DwgObject* o : m_byOwner.value(header.handle))
-        if (taken.insert(o->handle).second)
+        if (take(o))
             members.push_back(o);
     int viewportId = 0;
     const bool activeSheet = block.name == QLatin1String("*Paper_Space");

@@ -63,6 +63,9 @@ private:
     std::vector<DwgFieldsCursor> m_fieldsAt;
     // Objects whose fields withFields read, to be dropped again.
     std::vector<std::size_t> m_loaded;
+    // fillBlock: which block (by its count) took each object.
+    std::vector<std::uint32_t> m_takenBy;
+    std::uint32_t m_takenStamp = 0;
     QHash<std::uint64_t, std::size_t> m_index;
     QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
     mutable std::size_t m_chainBudget = 0;
