@@ -959,6 +959,7 @@ void DwgDatabaseBuilder::decodeAll()
     }
     m_objects.reserve(m_file.objectMap().size());
     m_fieldsAt.reserve(m_file.objectMap().size());
+    m_index.reserve(static_cast<qsizetype>(m_file.objectMap().size()));
     // Entities keep their type fields in the file until they are made (withFields): only the
     // objects that tables, blocks and dictionaries are made of are kept decoded.
     DwgRecord scratch;
@@ -998,6 +999,11 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
     const DwgFieldsCursor& at = m_fieldsAt[index];
     DwgObject& object = m_objects[index];
     if (at.type && object.fields.fields.empty()) {
+        // The room of a record dropped before is used again.
+        if (!m_spareFields.empty()) {
+            object.fields.fields = std::move(m_spareFields.back());
+            m_spareFields.pop_back();
+        }
         m_file.decodeFields(object.handle, at, object.fields);
         m_loaded.push_back(index);
     }
@@ -1006,8 +1012,14 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 
 void DwgDatabaseBuilder::dropLoadedFields()
 {
-    for (std::size_t index : m_loaded)
-        m_objects[index].fields = DwgRecord{};
+    for (std::size_t index : m_loaded) {
+        std::vector<DwgField>& fields = m_objects[index].fields.fields;
+        fields.clear();
+        // A few are kept for the next entities; the vertices of a long polyline are not.
+        if (m_spareFields.size() < 16)
+            m_spareFields.push_back(std::move(fields));
+        fields = {};
+    }
     m_loaded.clear();
 }
 

@@ -63,6 +63,7 @@ private:
     std::vector<DwgFieldsCursor> m_fieldsAt;
     // Objects whose fields withFields read, to be dropped again.
     std::vector<std::size_t> m_loaded;
+    std::vector<std::vector<DwgField>> m_spareFields;
     // fillBlock: which block (by its count) took each object.
     std::vector<std::uint32_t> m_takenBy;
     std::uint32_t m_takenStamp = 0;
