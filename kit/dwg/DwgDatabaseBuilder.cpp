@@ -945,6 +945,7 @@ std::unique_ptr<Database> DwgDatabaseBuilder::build()
     for (ReadWarning& warning : model && paper ? m_db->completeLayouts(*model, *paper)
                                                : m_db->removeLayoutEntriesWithoutLayout())
         m_warnings.push_back(std::move(warning));
+    finishWarnings();
     return std::move(m_db);
 }
 
@@ -962,12 +963,11 @@ void DwgDatabaseBuilder::decodeAll()
     m_index.reserve(static_cast<qsizetype>(m_file.objectMap().size()));
     // Entities keep their type fields in the file until they are made (withFields): only the
     // objects that tables, blocks and dictionaries are made of are kept decoded.
-    DwgRecord scratch;
     for (const DwgObjectLocation& location : m_file.objectMap()) {
         DwgObject object;
         DwgFieldsCursor fieldsAt;
         QString problem;
-        if (!m_file.decodeObject(location, object, problem, fieldsAt, scratch)) {
+        if (!m_file.decodeObject(location, object, problem, fieldsAt)) {
             warn(location.handle, problem);
             continue;
         }
@@ -983,12 +983,61 @@ void DwgDatabaseBuilder::decodeAll()
 void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt)
 {
     if (m_index.contains(object.handle)) {
+        // Left out: whether its fields fit is said here, as for any other object.
+        DwgRecord fields;
+        QString problem;
+        if (fieldsAt.type && !m_file.decodeFields(object, fieldsAt, fields, problem))
+            warn(object.handle, problem);
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
         return;
     }
     m_index.insert(object.handle, m_objects.size());
     m_objects.push_back(std::move(object));
     m_fieldsAt.push_back(fieldsAt);
+    m_warningSlot.push_back(static_cast<std::uint32_t>(m_warnings.size()));
+}
+
+void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
+{
+    DwgObject& object = m_objects[index];
+    object.fieldsDecoded = false;
+    object.damaged = true;
+    object.fields = DwgRecord{};
+    m_fieldsAt[index].type = nullptr;
+    m_lateWarnings.push_back({m_warningSlot[index], index, ReadWarning{Handle(object.handle), problem}});
+}
+
+void DwgDatabaseBuilder::finishWarnings()
+{
+    // Entities that were never made: whether their fields fit is still to be said.
+    DwgRecord scratch;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        if (!m_fieldsAt[i].type || m_objects[i].fieldsDecoded)
+            continue;
+        QString problem;
+        scratch.fields.clear();
+        if (m_file.decodeFields(m_objects[i], m_fieldsAt[i], scratch, problem))
+            m_objects[i].fieldsDecoded = true;
+        else
+            fieldsFailed(i, problem);
+    }
+    if (m_lateWarnings.empty())
+        return;
+    // Each goes where it would have gone had the fields been read with the rest of the object.
+    std::stable_sort(m_lateWarnings.begin(), m_lateWarnings.end(), [](const LateWarning& a, const LateWarning& b) {
+        return a.slot != b.slot ? a.slot < b.slot : a.object < b.object;
+    });
+    std::vector<ReadWarning> merged;
+    merged.reserve(m_warnings.size() + m_lateWarnings.size());
+    std::size_t late = 0;
+    for (std::size_t i = 0; i <= m_warnings.size(); ++i) {
+        while (late < m_lateWarnings.size() && m_lateWarnings[late].slot <= i)
+            merged.push_back(std::move(m_lateWarnings[late++].warning));
+        if (i < m_warnings.size())
+            merged.push_back(std::move(m_warnings[i]));
+    }
+    m_warnings = std::move(merged);
+    m_lateWarnings.clear();
 }
 
 const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
@@ -1004,8 +1053,13 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
             object.fields.fields = std::move(m_spareFields.back());
             m_spareFields.pop_back();
         }
-        m_file.decodeFields(object.handle, at, object.fields);
-        m_loaded.push_back(index);
+        QString problem;
+        if (m_file.decodeFields(object, at, object.fields, problem)) {
+            object.fieldsDecoded = true;
+            m_loaded.push_back(index);
+        } else {
+            fieldsFailed(index, problem);
+        }
     }
     return o;
 }

@@ -140,6 +140,14 @@ bool SplitStreams(const std::uint8_t* data, std::size_t size, DwgBitReader& main
     return true;
 }
 
+QString Hex(std::uint64_t value);
+
+// The warning for an object whose fields do not fit its record.
+QString FieldsProblem(const DwgObject& object)
+{
+    return QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(object.handle), object.typeName);
+}
+
 // A stream of a record: the bits of [record, record + size) up to `end`, read from `bit` on.
 DwgBitReader StreamOf(const std::uint8_t* record, std::size_t size, std::uint64_t end, std::uint64_t bit)
 {
@@ -591,30 +599,36 @@ struct DwgFile::CommonFlags {
 
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
 {
-    return decodeObject(location, out, problem, nullptr, nullptr);
+    return decodeObject(location, out, problem, nullptr);
 }
 
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
-                           DwgFieldsCursor& later, DwgRecord& scratch) const
+                           DwgFieldsCursor& later) const
 {
-    return decodeObject(location, out, problem, &later, &scratch);
+    later = DwgFieldsCursor{};
+    return decodeObject(location, out, problem, &later);
 }
 
-bool DwgFile::decodeFields(std::uint64_t handle, const DwgFieldsCursor& at, DwgRecord& fields) const
+bool DwgFile::decodeFields(const DwgObject& object, const DwgFieldsCursor& at, DwgRecord& fields,
+                           QString& problem) const
 {
     if (!at.type)
         return false;
     DwgBitReader data = StreamOf(at.record, at.size, at.dataEnd, at.dataBit);
     DwgBitReader handles = StreamOf(at.record, at.size, static_cast<std::uint64_t>(at.size) * 8, at.handleBit);
     DwgBitReader strings = StreamOf(at.record, at.size, at.stringsEnd, at.stringsBit);
-    DwgFieldDecoder decoder(data, handles, m_versionMask, m_codePage, handle);
+    DwgFieldDecoder decoder(data, handles, m_versionMask, m_codePage, object.handle);
     if (since(kDwgR2007))
         decoder.setStrings(&strings);
-    return decoder.decode(at.type->common, fields) && decoder.decode(at.type->fields, fields);
+    if (decoder.decode(at.type->common, fields) && decoder.decode(at.type->fields, fields))
+        return true;
+    problem = FieldsProblem(object);
+    fields = DwgRecord{};
+    return false;
 }
 
-bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem, DwgFieldsCursor* later,
-                           DwgRecord* scratch) const
+bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                           DwgFieldsCursor* later) const
 {
     out = DwgObject{};
     out.fileOffset = location.offset;
@@ -647,20 +661,17 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
         return false;
     }
-    // Records of up to 512 MB have their bit positions in 32 bits.
-    if (def && later && scratch && out.isEntity && record.size < (1u << 29)) {
-        // Only tried here: the fields are read again where they are needed.
+    // An entity's fields are left where they lie (records of up to 512 MB have their bit
+    // positions in 32 bits). One with a wrong check value is read whole, so that a damaged
+    // record says so once, as it always did.
+    if (def && later && out.isEntity && record.checkValueMatches && record.size < (1u << 29)) {
         const auto bits = [](std::uint64_t value) { return static_cast<std::uint32_t>(value); };
         *later = DwgFieldsCursor{def, record.bytes, record.size,
                                  bits(record.data.bitPos()), bits(record.data.bitSize()),
                                  bits(record.handles.bitPos()),
                                  bits(record.strings.bitPos()), bits(record.strings.bitSize())};
-        readTypeFields(*def, record, decoder, out, problem, *scratch);
-        scratch->fields.clear();
-        if (!out.fieldsDecoded)
-            later->type = nullptr;
     } else if (def)
-        readTypeFields(*def, record, decoder, out, problem, out.fields);
+        readTypeFields(*def, record, decoder, out, problem);
     else
         keepOpaqueData(record, out);
     if (!record.checkValueMatches && problem.isEmpty())
@@ -902,13 +913,13 @@ void DwgFile::readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& fla
 }
 
 void DwgFile::readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
-                             QString& problem, DwgRecord& into) const
+                             QString& problem) const
 {
-    out.fieldsDecoded = decoder.decode(def.common, into) && decoder.decode(def.fields, into);
+    out.fieldsDecoded = decoder.decode(def.common, out.fields) && decoder.decode(def.fields, out.fields);
     if (!out.fieldsDecoded) {
         out.damaged = true;
-        problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
-        into = DwgRecord{};
+        problem = FieldsProblem(out);
+        out.fields = DwgRecord{};
     }
     out.unreadDataBits = record.data.bitsLeft();
     out.unreadHandleBits = record.handles.bitsLeft();

@@ -90,14 +90,15 @@ public:
     // unreadable. A record whose type-specific fields fail still yields its common data, with
     // `fieldsDecoded` false and a warning in `problem`.
     bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const;
-    // The same, except that an entity's type fields are only tried (in `scratch`, left empty):
-    // `fieldsDecoded`, `damaged`, the unread bits and `problem` come out as above, `out.fields`
-    // stays empty and `later` tells decodeFields where the fields are.
+    // The same, except that an entity's type fields are left in the file: `later` tells
+    // decodeFields where they are, and until they are read `fieldsDecoded` is false and
+    // `fields` empty (`later.type` is null for every other object, decoded whole).
     bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
-                      DwgFieldsCursor& later, DwgRecord& scratch) const;
-    // Appends the type fields that `at` points to (from the decodeObject above) to `fields`;
-    // false when they cannot be read, which a cursor of a decoded object never gives.
-    bool decodeFields(std::uint64_t handle, const DwgFieldsCursor& at, DwgRecord& fields) const;
+                      DwgFieldsCursor& later) const;
+    // Appends the type fields that `at` points to to `fields`. False, with the warning that
+    // decodeObject would have given in `problem` and `fields` emptied, when they do not fit
+    // the record.
+    bool decodeFields(const DwgObject& object, const DwgFieldsCursor& at, DwgRecord& fields, QString& problem) const;
 
 private:
     bool fail(const QString& message);
@@ -133,10 +134,10 @@ private:
     void readObjectData(DwgBitReader& reader, CommonFlags& flags) const;
     void readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
     void readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
-    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem, DwgFieldsCursor* later,
-                      DwgRecord* scratch) const;
+    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                      DwgFieldsCursor* later) const;
     void readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
-                        QString& problem, DwgRecord& into) const;
+                        QString& problem) const;
     static void keepOpaqueData(const RecordStreams& record, DwgObject& out);
 
     // The file: owned (parse) or the caller's (parseInPlace).

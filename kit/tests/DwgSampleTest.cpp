@@ -199,7 +199,6 @@ TEST(DwgSample, EntityFieldsReadLaterAreThoseOfTheWholeRecord)
         const std::vector<std::uint8_t> bytes = ReadSample(name);
         kit::DwgFile file;
         ASSERT_TRUE(file.parseInPlace(bytes));
-        kit::DwgRecord scratch;
         int entities = 0;
         for (const auto& location : file.objectMap()) {
             kit::DwgObject whole;
@@ -208,23 +207,27 @@ TEST(DwgSample, EntityFieldsReadLaterAreThoseOfTheWholeRecord)
             QString wholeProblem;
             QString commonProblem;
             ASSERT_EQ(file.decodeObject(location, whole, wholeProblem),
-                      file.decodeObject(location, common, commonProblem, later, scratch));
-            EXPECT_EQ(wholeProblem, commonProblem);
+                      file.decodeObject(location, common, commonProblem, later));
             EXPECT_EQ(whole.typeName, common.typeName);
-            EXPECT_EQ(whole.fieldsDecoded, common.fieldsDecoded);
-            EXPECT_EQ(whole.damaged, common.damaged);
-            EXPECT_EQ(whole.unreadDataBits, common.unreadDataBits);
-            EXPECT_EQ(whole.unreadHandleBits, common.unreadHandleBits);
             EXPECT_EQ(whole.layer, common.layer);
             EXPECT_EQ(whole.owner, common.owner);
-            EXPECT_TRUE(scratch.fields.empty());
-            if (!whole.isEntity || !whole.fieldsDecoded) {
+            EXPECT_EQ(whole.color, common.color);
+            if (!later.type) {
+                // Read whole: not an entity, or one that the kit has no field list for.
+                EXPECT_TRUE(!whole.isEntity || !whole.fieldsDecoded) << whole.typeName.toStdString();
+                EXPECT_EQ(wholeProblem, commonProblem);
+                EXPECT_EQ(whole.fieldsDecoded, common.fieldsDecoded);
                 EXPECT_TRUE(SameRecord(whole.fields, common.fields)) << whole.typeName.toStdString();
                 continue;
             }
             ++entities;
+            EXPECT_TRUE(common.isEntity);
+            EXPECT_FALSE(common.fieldsDecoded);
             EXPECT_TRUE(common.fields.fields.empty()) << whole.typeName.toStdString();
-            ASSERT_TRUE(file.decodeFields(common.handle, later, common.fields)) << whole.typeName.toStdString();
+            QString fieldsProblem;
+            EXPECT_EQ(whole.fieldsDecoded, file.decodeFields(common, later, common.fields, fieldsProblem))
+                << whole.typeName.toStdString();
+            EXPECT_EQ(wholeProblem, fieldsProblem);
             EXPECT_TRUE(SameRecord(whole.fields, common.fields)) << whole.typeName.toStdString() << " " << whole.handle;
         }
         EXPECT_GT(entities, 0);
