@@ -537,6 +537,9 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
         m_cProject.m_strIndustryName = MainUserPreference::m_strCurrentIndustry;
     m_cProject.EnsureUsable(contex.get());
     contex->GetReport()->Flush();
+    // The project's window was made before the file was read: its tree shows what was read.
+    if (ProductStructureViewInterface* view = GetProductStructureView())
+        view->UpdateStructure();
     AddUserBomViews();
     if (result.Damaged()) {
         const CResourceString damaged(40871, QStringLiteral("项目文件已损坏，部分内容未能读入：%1"));

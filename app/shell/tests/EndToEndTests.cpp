@@ -281,7 +281,8 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     const GridColumns columns(grid);
     ASSERT_EQ(columns.headers.mid(1, 5), (QStringList{"代号", "名称", "材料", "重量", "比例"}));
     // Sorted by the drawing number, highest first.
-    EXPECT_EQ(tableviewtest::Outline(grid, columns.code),
+    const QStringList gridOutline = tableviewtest::Outline(grid, columns.code);
+    EXPECT_EQ(gridOutline,
               (QStringList{"QD-200-00", "  QD-200-03", "  QD-200-02", "  QD-200-01", "  GB/T 70.1-2008", "QD-100-04",
                            "QD-100-00", "  QD-100-03", "  QD-100-02", "  QD-100-01", "  GB/T 5782-2000",
                            "  GB/T 276-1994", "EX-200-00", "  GB/T 119.1-2000", "  GB/T 70.1-2008", "  EX-200-03",
@@ -322,6 +323,10 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     ASSERT_TRUE(Doc());
     ASSERT_EQ(Doc()->GetPathName(), saved);
     EXPECT_EQ(Tree(*Doc()->GetProject().m_pProductStructure), tree);
+    // The reopened project's view shows the same rows at once.
+    auto* reopenedStructure = dynamic_cast<CProductStructureView*>(Doc()->GetProductStructureView());
+    ASSERT_TRUE(reopenedStructure);
+    EXPECT_EQ(tableviewtest::Outline(*reopenedStructure->Grid(), columns.code), gridOutline);
     EXPECT_EQ(Doc()->GetProject().m_cDrawingWindows.size(), 9u);
     EXPECT_EQ(TableValue(Sheet("EX-200-02"), "标题栏", "材料"), QStringLiteral("HT200"));
     EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
