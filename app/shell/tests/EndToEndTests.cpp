@@ -15,6 +15,8 @@
 #include "app/settings/CDrawingSetDlg.h"
 #include "app/settings/tests/TablePageDriver.h"
 #include "app/shell/CAddFileDialog.h"
+#include "app/shell/CGeneralProperViewBar.h"
+#include "app/shell/PropertyGrid.h"
 #include "app/shell/CProjectPackagingDlg.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/ProductStructureViewInterface.h"
@@ -327,6 +329,19 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     auto* reopenedStructure = dynamic_cast<CProductStructureView*>(Doc()->GetProductStructureView());
     ASSERT_TRUE(reopenedStructure);
     EXPECT_EQ(tableviewtest::Outline(*reopenedStructure->Grid(), columns.code), gridOutline);
+    // A click on a part: the node-properties pane shows its title block.
+    CTreeGridCtrl& reopenedRows = *reopenedStructure->Grid();
+    const int body = tableviewtest::RowOf(reopenedRows, columns.code, QStringLiteral("EX-200-01"));
+    ASSERT_GT(body, 0);
+    reopenedRows.EnsureVisible(body, columns.name);
+    tableviewtest::ClickAt(reopenedRows, tableviewtest::CellCentre(reopenedRows, body, columns.name));
+    ASSERT_TRUE(frame.NodePropertiesPane());
+    const PropertyGrid& properties = *frame.NodePropertiesPane()->Grid();
+    QStringList titleBlock;
+    for (int item = CGeneralProperViewBar::PROP_TITLE_FIRST; properties.HasItem(item); ++item)
+        titleBlock << properties.Name(item) + u'=' + properties.Value(item);
+    EXPECT_TRUE(titleBlock.contains(QStringLiteral("名称=泵体"))) << titleBlock.join(u' ').toStdString();
+    EXPECT_TRUE(titleBlock.contains(QStringLiteral("材料=HT200"))) << titleBlock.join(u' ').toStdString();
     EXPECT_EQ(Doc()->GetProject().m_cDrawingWindows.size(), 9u);
     EXPECT_EQ(TableValue(Sheet("EX-200-02"), "标题栏", "材料"), QStringLiteral("HT200"));
     EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
