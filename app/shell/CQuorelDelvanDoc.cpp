@@ -343,6 +343,9 @@ void CQuorelDelvanDoc::ExtractAgain(const CQuorelDelvanConfig& given, CDelvanCon
     const QString separator = QStringLiteral(":   ");
     for (const auto& doc : m_cProject.m_cDrawingDocs) {
         doc->ClearQuorelTables(&contex);
+        // Output files (PDF, PLT) are filed as documents without sheets: nothing to extract.
+        if (doc->GetViewPorts()->empty())
+            continue;
         if (doc->DelvInformation(1, &own, &contex) < 0) {
             report.addRecord(WARNCODE_EXTRACTION_FAILED,
                              doc->GetFileName() + separator + CSharedGlobals::ErrorWarningText(WARNCODE_EXTRACTION_FAILED));

@@ -35,6 +35,9 @@ CQuorelTableViewBar::CQuorelTableViewBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_pCombo);
     layout->addWidget(m_pList, 1);
     setFocusProxy(m_pList);
+    // Columns laid out while the list had no width yet (a hidden pane, or before the frame's
+    // layout) get their shares once it has one.
+    m_pList->viewport()->installEventFilter(this);
     connect(m_pCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_bFilling)
             OnSelectionChange(index);
@@ -121,8 +124,32 @@ void CQuorelTableViewBar::ShowColumns(bool rebuild)
         m_pList->headerItem()->setTextAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
     const std::vector<int> widths = ColumnWidths(m_pList->viewport()->width(), static_cast<int>(titles.size()));
 
-    for (std::size_t i = 0; i < widths.size(); ++i)
+    ApplyShares(widths);
+}
+
+void CQuorelTableViewBar::ApplyShares(const std::vector<int>& widths)
+{
+    m_cSharedShares = widths;
+    m_cSharedWidths.clear();
+    // What the list holds, after its minimum section size, is what tells a user's resize apart.
+    for (std::size_t i = 0; i < widths.size(); ++i) {
         m_pList->setColumnWidth(static_cast<int>(i), widths[i]);
+        m_cSharedWidths.push_back(m_pList->columnWidth(static_cast<int>(i)));
+    }
+}
+
+void CQuorelTableViewBar::ShareWidthAgain()
+{
+    const int columns = m_pList->columnCount();
+    if (columns == 0 || static_cast<int>(m_cSharedWidths.size()) != columns)
+        return;
+    // The last column stretches, so only the others tell whether the user resized them.
+    for (int i = 0; i + 1 < columns; ++i)
+        if (m_pList->columnWidth(i) != m_cSharedWidths[static_cast<std::size_t>(i)])
+            return;
+    const std::vector<int> widths = ColumnWidths(m_pList->viewport()->width(), columns);
+    if (widths != m_cSharedShares)
+        ApplyShares(widths);
 }
 
 void CQuorelTableViewBar::ShowRows()
@@ -174,6 +201,13 @@ void CQuorelTableViewBar::OnSelectionChange(int index)
     ClampCurrent();
     ShowColumns(true);
     ShowRows();
+}
+
+bool CQuorelTableViewBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pList->viewport() && event->type() == QEvent::Resize)
+        ShareWidthAgain();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CQuorelTableViewBar::event(QEvent* event)

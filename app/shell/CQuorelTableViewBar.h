@@ -39,6 +39,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TakeTables(const std::vector<const CQuorelTable*>& tables, bool withRecords);
@@ -52,11 +53,16 @@ private:
     void ShowColumns(bool rebuild);
     void ShowRows();
     QStringList ColumnTitles() const;
+    // Shares the list's width out among the columns again, unless the user has resized them.
+    void ShareWidthAgain();
+    void ApplyShares(const std::vector<int>& widths);
 
     QComboBox* m_pCombo = nullptr;
     QTreeWidget* m_pList = nullptr;
     std::vector<CQuorelTable> m_cTables;
     int m_nCurTable = -1;
     PaneKey m_viewKey;
+    std::vector<int> m_cSharedShares;   // the widths last shared out
+    std::vector<int> m_cSharedWidths;   // and what the list made of them
     bool m_bFilling = false;
 };

@@ -557,13 +557,15 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     EXPECT_TRUE(prompts.dialogAnswers.empty()) << "the manager, the settings and the projects to apply to were shown";
     const QStringList again = OutputLines().mid(beforeAgain);
     EXPECT_TRUE(again.contains(QStringLiteral("信息提取配置被更新"))) << again.join(u'\n').toStdString();
-    // Every drawing is extracted again (the lines of the PDF and plot files recorded with them
-    // aside).
-    QStringList drawingsAgain;
+    // Every drawing is extracted again, and only the drawings: the PDF and plot files filed
+    // with them have no sheets to read.
+    QStringList extractedAgain;
     for (const QString& line : again)
-        if (line.endsWith(QStringLiteral(".dxf:   图纸信息提取成功")))
-            drawingsAgain << line;
-    EXPECT_EQ(drawingsAgain.size(), 7) << again.join(u'\n').toStdString();
+        if (line.endsWith(QStringLiteral(":   图纸信息提取成功")))
+            extractedAgain << line;
+    EXPECT_EQ(extractedAgain.size(), 7) << again.join(u'\n').toStdString();
+    for (const QString& line : extractedAgain)
+        EXPECT_TRUE(line.contains(QStringLiteral(".dxf:"))) << line.toStdString();
     EXPECT_EQ(TableValue(Sheet("EX-200-00"), "明细表", "重量", 0), QStringLiteral("3.2"));
     EXPECT_EQ(TableValue(Sheet("QD-100-00"), "明细表", "重量", 0), QStringLiteral("12.5"));
     EXPECT_EQ(Tree(*Doc()->GetProject().m_pProductStructure), tree) << "the same structure after extracting again";

@@ -491,6 +491,16 @@ TEST_F(InformationPaneTest, ColumnsShareTheListsWidth)
     EXPECT_EQ(pane.List()->columnWidth(0), 34);
     EXPECT_EQ(pane.List()->columnWidth(1), 33);
     EXPECT_EQ(pane.List()->columnWidth(2), 33);
+
+    // Tables shown while the pane was narrow get their shares once it is wide, unless the user
+    // has resized a column meanwhile.
+    pane.show();
+    pane.List()->setFixedWidth(400 + frame);
+    EXPECT_EQ(pane.List()->columnWidth(0), 134);
+    EXPECT_EQ(pane.List()->columnWidth(1), 133);
+    pane.List()->setColumnWidth(0, 50);
+    pane.List()->setFixedWidth(200 + frame);
+    EXPECT_EQ(pane.List()->columnWidth(0), 50);
 }
 
 } // namespace
