@@ -1,6 +1,7 @@
 #include "app/settings/CPDFSetDlg.h"
 
 #include "app/settings/CPltOutputSetingsDlg.h"
+#include "app/settings/OutputLookControls.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
 #include "app/settings/CWaterMarkSetDlg.h"
@@ -264,19 +265,8 @@ void CPDFSetDlg::Load()
 
     // 5. Colour, line widths, quality, precision, as the print page loads them.
     m_pColour->button(m_nColorMode >= 0 && m_nColorMode <= 2 ? m_nColorMode : 0)->setChecked(true);
-    m_pLineWidthMode->button(m_nLineWidthScale < 0 ? 1 : 0)->setChecked(true);
-    {
-        const QSignalBlocker quiet(m_pLineWidthBar);
-        m_pLineWidthBar->setValue(std::abs(m_nLineWidthScale));
-    }
-    m_pLineWidth->setText(Fixed(std::abs(m_nLineWidthScale) * 0.02, 2));
-    m_pLineWidth->setEnabled(m_nLineWidthScale >= 0);
-    m_pLineWidthBar->setEnabled(m_nLineWidthScale >= 0);
-    if (m_nQuality < 0 || m_nQuality > 2)
-        m_nQuality = 0;
-    m_pQuality->setCurrentIndex(m_nQuality);
-    m_nPrecision = std::clamp(m_nPrecision, 10, 50);
-    m_pPrecisionButtons->button(m_nPrecision < 14 ? 10 : m_nPrecision <= 25 ? 17 : 32)->setChecked(true);
+    ShowLineWidthScale({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
+    ShowQualityAndPrecision(m_pQuality, m_pPrecisionButtons, m_nQuality, m_nPrecision);
 
     // 6.
     m_pDeflate->setChecked(m_cWorking.Deflate != 0);
@@ -331,10 +321,7 @@ void CPDFSetDlg::ShowUnits()
 
 void CPDFSetDlg::ShowPrecision()
 {
-    if (m_nMetric)
-        m_pPrecisionStep->setText(Fixed(1.0 / m_nPrecision, 2) + QStringLiteral("MM"));
-    else
-        m_pPrecisionStep->setText(Fixed(1.0 / (m_nPrecision * kMmPerInch), 3) + QStringLiteral("inch"));
+    m_pPrecisionStep->setText(PrecisionStepText(m_nPrecision, m_nMetric != 0));
 }
 
 void CPDFSetDlg::ReadLengths()
@@ -355,23 +342,17 @@ void CPDFSetDlg::ReadLengths()
 
 void CPDFSetDlg::OnLineWidthMode(bool automatic)
 {
-    m_nLineWidthScale = automatic ? -std::abs(m_nLineWidthScale) : std::abs(m_nLineWidthScale);
-    m_pLineWidth->setEnabled(!automatic);
-    m_pLineWidthBar->setEnabled(!automatic);
+    m_nLineWidthScale = LineWidthScaleForMode({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, automatic);
 }
 
 void CPDFSetDlg::OnLineWidthBar(int position)
 {
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -position : position;
-    m_pLineWidth->setText(Fixed(position * 0.02, 2));
+    m_nLineWidthScale = LineWidthScaleForBar({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, position);
 }
 
 void CPDFSetDlg::OnLineWidthText(const QString& text)
 {
-    const int magnitude = std::abs(static_cast<int>(LeadingNumber(text) * 50));
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -magnitude : magnitude;
-    const QSignalBlocker quiet(m_pLineWidthBar);
-    m_pLineWidthBar->setValue(std::clamp(magnitude, 1, 100));
+    m_nLineWidthScale = LineWidthScaleForText({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, text);
 }
 
 void CPDFSetDlg::OnPdfNaming()

@@ -2,6 +2,7 @@
 
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/CSetPageSizeDlg.h"
+#include "app/settings/OutputLookControls.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
 #include "app/settings/ProportionalColumns.h"
@@ -462,23 +463,10 @@ void CPltSetDlg::Load()
     m_pColour->button(colour)->setChecked(true);
 
     // 7. Line widths.
-    m_pLineWidthMode->button(m_nLineWidthScale < 0 ? 1 : 0)->setChecked(true);
-    {
-        const QSignalBlocker quiet(m_pLineWidthBar);
-        m_pLineWidthBar->setValue(std::abs(m_nLineWidthScale));
-    }
-    m_pLineWidth->setText(Fixed(std::abs(m_nLineWidthScale) * 0.02, 2));
-    m_pLineWidth->setEnabled(m_nLineWidthScale >= 0);
-    m_pLineWidthBar->setEnabled(m_nLineWidthScale >= 0);
+    ShowLineWidthScale({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
 
-    // 8.
-    if (m_nQuality < 0 || m_nQuality > 2)
-        m_nQuality = 0;
-    m_pQuality->setCurrentIndex(m_nQuality);
-
-    // 9. The precision is held within 10 to 50; the button nearest to it is checked.
-    m_nPrecision = std::clamp(m_nPrecision, 10, 50);
-    m_pPrecisionButtons->button(m_nPrecision < 14 ? 10 : m_nPrecision <= 25 ? 17 : 32)->setChecked(true);
+    // 8.-9. The quality, and the precision held within 10 to 50 (the nearest button checked).
+    ShowQualityAndPrecision(m_pQuality, m_pPrecisionButtons, m_nQuality, m_nPrecision);
 
     // 10.
     m_pAdditionalMargin->setChecked(m_nAdditionalMargin != 0);
@@ -753,10 +741,7 @@ void CPltSetDlg::ShowImperial()
 
 void CPltSetDlg::ShowPrecision()
 {
-    if (m_nMetric)
-        m_pPrecisionStep->setText(Fixed(1.0 / m_nPrecision, 2) + QStringLiteral("MM"));
-    else
-        m_pPrecisionStep->setText(Fixed(1.0 / (m_nPrecision * kMmPerInch), 3) + QStringLiteral("inch"));
+    m_pPrecisionStep->setText(PrecisionStepText(m_nPrecision, m_nMetric != 0));
 }
 
 QString CPltSetDlg::PaperRowText(int tenths) const
@@ -859,23 +844,17 @@ void CPltSetDlg::SpinSpacing(int spinId, int direction)
 
 void CPltSetDlg::OnLineWidthMode(bool automatic)
 {
-    m_nLineWidthScale = automatic ? -std::abs(m_nLineWidthScale) : std::abs(m_nLineWidthScale);
-    m_pLineWidth->setEnabled(!automatic);
-    m_pLineWidthBar->setEnabled(!automatic);
+    m_nLineWidthScale = LineWidthScaleForMode({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, automatic);
 }
 
 void CPltSetDlg::OnLineWidthBar(int position)
 {
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -position : position;
-    m_pLineWidth->setText(Fixed(position * 0.02, 2));
+    m_nLineWidthScale = LineWidthScaleForBar({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, position);
 }
 
 void CPltSetDlg::OnLineWidthText(const QString& text)
 {
-    const int magnitude = static_cast<int>(LeadingNumber(text) * 50);
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -std::abs(magnitude) : std::abs(magnitude);
-    const QSignalBlocker quiet(m_pLineWidthBar);
-    m_pLineWidthBar->setValue(std::clamp(std::abs(magnitude), 1, 100));
+    m_nLineWidthScale = LineWidthScaleForText({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, text);
 }
 
 void CPltSetDlg::OnPrinterProperties()

@@ -1,0 +1,71 @@
+#include "app/settings/OutputLookControls.h"
+
+#include "app/settings/PageNumbers.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cstdlib>
+
+using page_numbers::Fixed;
+using page_numbers::LeadingNumber;
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+} // namespace
+
+void ShowLineWidthScale(const LineWidthControls& controls, int scale)
+{
+    controls.mode->button(scale < 0 ? 1 : 0)->setChecked(true);
+    {
+        const QSignalBlocker quiet(controls.bar);
+        controls.bar->setValue(std::abs(scale));
+    }
+    controls.width->setText(Fixed(std::abs(scale) * 0.02, 2));
+    controls.width->setEnabled(scale >= 0);
+    controls.bar->setEnabled(scale >= 0);
+}
+
+int LineWidthScaleForMode(const LineWidthControls& controls, int scale, bool automatic)
+{
+    controls.width->setEnabled(!automatic);
+    controls.bar->setEnabled(!automatic);
+    return automatic ? -std::abs(scale) : std::abs(scale);
+}
+
+int LineWidthScaleForBar(const LineWidthControls& controls, int scale, int position)
+{
+    controls.width->setText(Fixed(position * 0.02, 2));
+    return scale < 0 ? -position : position;
+}
+
+int LineWidthScaleForText(const LineWidthControls& controls, int scale, const QString& text)
+{
+    const int magnitude = std::abs(static_cast<int>(LeadingNumber(text) * 50));
+    const QSignalBlocker quiet(controls.bar);
+    controls.bar->setValue(std::clamp(magnitude, 1, 100));
+    return scale < 0 ? -magnitude : magnitude;
+}
+
+void ShowQualityAndPrecision(QComboBox* qualityList, QButtonGroup* precisionButtons, int& quality, int& precision)
+{
+    if (quality < 0 || quality > 2)
+        quality = 0;
+    qualityList->setCurrentIndex(quality);
+    precision = std::clamp(precision, 10, 50);
+    precisionButtons->button(precision < 14 ? 10 : precision <= 25 ? 17 : 32)->setChecked(true);
+}
+
+QString PrecisionStepText(int precision, bool metric)
+{
+    if (metric)
+        return Fixed(1.0 / precision, 2) + QStringLiteral("MM");
+    return Fixed(1.0 / (precision * kMmPerInch), 3) + QStringLiteral("inch");
+}

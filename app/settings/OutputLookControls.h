@@ -1,0 +1,31 @@
+#pragma once
+// The controls of how output looks that the print page and the PDF page share: the line-width
+// scale (a negative scale means widths follow the output scale, its size is kept for when the
+// user scales them again), the quality list and the precision buttons.
+#include <QString>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QSlider;
+
+struct LineWidthControls {
+    QButtonGroup* mode;   // button 1: automatic, 0: the scale given
+    QLineEdit* width;     // the scale as a width factor (0.02 a step)
+    QSlider* bar;         // the scale, 1 to 100
+};
+
+// Shows scale in the controls.
+void ShowLineWidthScale(const LineWidthControls& controls, int scale);
+// The scale after the user chose automatic widths or the given scale.
+int LineWidthScaleForMode(const LineWidthControls& controls, int scale, bool automatic);
+// The scale after the user moved the bar to position.
+int LineWidthScaleForBar(const LineWidthControls& controls, int scale, int position);
+// The scale after the user typed text into the width box.
+int LineWidthScaleForText(const LineWidthControls& controls, int scale, const QString& text);
+
+// Shows the quality (one of no entry shows and becomes the first) and the precision (held within
+// 10 to 50; the button nearest to it checked), putting the values held back into them.
+void ShowQualityAndPrecision(QComboBox* qualityList, QButtonGroup* precisionButtons, int& quality, int& precision);
+// The size of one precision step, in millimetres when metric, else in inches.
+QString PrecisionStepText(int precision, bool metric);
