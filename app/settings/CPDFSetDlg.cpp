@@ -228,9 +228,7 @@ CPDFSetDlg::CPDFSetDlg(QWidget* parent) : SettingsPage(parent)
         m_nPrecision = precision;
         ShowPrecision();
     });
-    connect(m_pLineWidthMode, &QButtonGroup::idClicked, this, [this](int automaticMode) { OnLineWidthMode(automaticMode != 0); });
-    connect(m_pLineWidthBar, &QSlider::valueChanged, this, &CPDFSetDlg::OnLineWidthBar);
-    connect(m_pLineWidth, &QLineEdit::textEdited, this, &CPDFSetDlg::OnLineWidthText);
+    KeepLineWidthScale(this, {m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
     connect(naming, &QPushButton::clicked, this, &CPDFSetDlg::OnPdfNaming);
     connect(watermark, &QPushButton::clicked, this, &CPDFSetDlg::OnWatermark);
 }
@@ -338,21 +336,6 @@ void CPDFSetDlg::ReadLengths()
         m_bInInches[i] = m_nMetric == 0;
         m_pLengths[i]->setModified(false);
     }
-}
-
-void CPDFSetDlg::OnLineWidthMode(bool automatic)
-{
-    m_nLineWidthScale = LineWidthScaleForMode({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, automatic);
-}
-
-void CPDFSetDlg::OnLineWidthBar(int position)
-{
-    m_nLineWidthScale = LineWidthScaleForBar({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, position);
-}
-
-void CPDFSetDlg::OnLineWidthText(const QString& text)
-{
-    m_nLineWidthScale = LineWidthScaleForText({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, text);
 }
 
 void CPDFSetDlg::OnPdfNaming()

@@ -401,9 +401,7 @@ void CPltSetDlg::BuildControls()
         m_nPrecision = precision;
         ShowPrecision();
     });
-    connect(m_pLineWidthMode, &QButtonGroup::idClicked, this, [this](int automaticMode) { OnLineWidthMode(automaticMode != 0); });
-    connect(m_pLineWidthBar, &QSlider::valueChanged, this, &CPltSetDlg::OnLineWidthBar);
-    connect(m_pLineWidth, &QLineEdit::textEdited, this, &CPltSetDlg::OnLineWidthText);
+    KeepLineWidthScale(this, {m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
 }
 
 void CPltSetDlg::Load()
@@ -840,21 +838,6 @@ void CPltSetDlg::SpinSpacing(int spinId, int direction)
         gap = std::clamp(static_cast<int>(inches * kMmPerInch), 0, kMaxGap);
         edit->setText(Fixed(inches, 2));
     }
-}
-
-void CPltSetDlg::OnLineWidthMode(bool automatic)
-{
-    m_nLineWidthScale = LineWidthScaleForMode({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, automatic);
-}
-
-void CPltSetDlg::OnLineWidthBar(int position)
-{
-    m_nLineWidthScale = LineWidthScaleForBar({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, position);
-}
-
-void CPltSetDlg::OnLineWidthText(const QString& text)
-{
-    m_nLineWidthScale = LineWidthScaleForText({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale, text);
 }
 
 void CPltSetDlg::OnPrinterProperties()

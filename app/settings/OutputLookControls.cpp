@@ -33,25 +33,24 @@ void ShowLineWidthScale(const LineWidthControls& controls, int scale)
     controls.bar->setEnabled(scale >= 0);
 }
 
-int LineWidthScaleForMode(const LineWidthControls& controls, int scale, bool automatic)
+void KeepLineWidthScale(QObject* page, const LineWidthControls& controls, int& scale)
 {
-    controls.width->setEnabled(!automatic);
-    controls.bar->setEnabled(!automatic);
-    return automatic ? -std::abs(scale) : std::abs(scale);
-}
-
-int LineWidthScaleForBar(const LineWidthControls& controls, int scale, int position)
-{
-    controls.width->setText(Fixed(position * 0.02, 2));
-    return scale < 0 ? -position : position;
-}
-
-int LineWidthScaleForText(const LineWidthControls& controls, int scale, const QString& text)
-{
-    const int magnitude = std::abs(static_cast<int>(LeadingNumber(text) * 50));
-    const QSignalBlocker quiet(controls.bar);
-    controls.bar->setValue(std::clamp(magnitude, 1, 100));
-    return scale < 0 ? -magnitude : magnitude;
+    QObject::connect(controls.mode, &QButtonGroup::idClicked, page, [controls, &scale](int automaticMode) {
+        const bool automatic = automaticMode != 0;
+        scale = automatic ? -std::abs(scale) : std::abs(scale);
+        controls.width->setEnabled(!automatic);
+        controls.bar->setEnabled(!automatic);
+    });
+    QObject::connect(controls.bar, &QSlider::valueChanged, page, [controls, &scale](int position) {
+        scale = scale < 0 ? -position : position;
+        controls.width->setText(Fixed(position * 0.02, 2));
+    });
+    QObject::connect(controls.width, &QLineEdit::textEdited, page, [controls, &scale](const QString& text) {
+        const int magnitude = std::abs(static_cast<int>(LeadingNumber(text) * 50));
+        scale = scale < 0 ? -magnitude : magnitude;
+        const QSignalBlocker quiet(controls.bar);
+        controls.bar->setValue(std::clamp(magnitude, 1, 100));
+    });
 }
 
 void ShowQualityAndPrecision(QComboBox* qualityList, QButtonGroup* precisionButtons, int& quality, int& precision)

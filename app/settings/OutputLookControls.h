@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class QObject;
 class QSlider;
 
 struct LineWidthControls {
@@ -17,12 +18,9 @@ struct LineWidthControls {
 
 // Shows scale in the controls.
 void ShowLineWidthScale(const LineWidthControls& controls, int scale);
-// The scale after the user chose automatic widths or the given scale.
-int LineWidthScaleForMode(const LineWidthControls& controls, int scale, bool automatic);
-// The scale after the user moved the bar to position.
-int LineWidthScaleForBar(const LineWidthControls& controls, int scale, int position);
-// The scale after the user typed text into the width box.
-int LineWidthScaleForText(const LineWidthControls& controls, int scale, const QString& text);
+// Keeps scale (a member of page) up to date with what the user does to the controls: the mode
+// chosen, the bar moved, a width typed.
+void KeepLineWidthScale(QObject* page, const LineWidthControls& controls, int& scale);
 
 // Shows the quality (one of no entry shows and becomes the first) and the precision (held within
 // 10 to 50; the button nearest to it checked), putting the values held back into them.
