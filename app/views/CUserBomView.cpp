@@ -198,10 +198,7 @@ void CUserBomView::OnUpdate()
     FillSortFields(m_cSortFields, grid, m_nSortColumn);
     if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
         Sort();
-    for (int col = 0; col < grid.GetColumnCount(); ++col)
-        if (grid.GetColumnWidth(col) > 0)
-            grid.AutoSizeColumn(col);
-    grid.SetRedraw(true, true);
+    ShowBuiltTableViewGrid(grid);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,14 @@ void PrepareTableViewGrid(CTreeGridCtrl& grid)
     grid.SetTreeColumnCellType<CTreeGridCellCheck>();
 }
 
+void ShowBuiltTableViewGrid(CTreeGridCtrl& grid)
+{
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        if (grid.GetColumnWidth(col) > 0)
+            grid.AutoSizeColumn(col);
+    grid.SetRedraw(true, true);
+}
+
 void ShowProjectInNodeProperties(TableViewPanes& panes, CQuorelDelvanDoc& document)
 {
     CGeneralProperViewBar* properties = panes.NodeProperties();

@@ -40,6 +40,8 @@ CTreeGridCtrl* CreateTableViewGrid(QWidget& view, DocumentView& self, Document& 
 // Readies the emptied grid for new rows: editable, drag and drop on, background 0xE0FFFF, one
 // fixed row and column, drawing off, check boxes in the tree column.
 void PrepareTableViewGrid(CTreeGridCtrl& grid);
+// Fits the shown columns to their texts and draws the grid again once its rows are in.
+void ShowBuiltTableViewGrid(CTreeGridCtrl& grid);
 
 // Fills the node-properties pane's field options from the project and shows the first active
 // title table of its configuration there (else the first active property table).
