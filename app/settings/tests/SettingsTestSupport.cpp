@@ -1,10 +1,14 @@
 #include "app/settings/tests/SettingsTestSupport.h"
 
+#include "app/settings/CAllsetTabCtrl.h"
+#include "app/settings/CBomAllSettingDlg.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QSet>
+#include <QTabBar>
+#include <QTest>
 
 #include <zlib.h>
 
@@ -53,6 +57,13 @@ void GrabPicture(QWidget& widget, const QString& name, QSize size)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 3) << name.toStdString();
     EXPECT_TRUE(picture.save(QDir(GrabFolder()).filePath(name + ".png"))) << name.toStdString();
+}
+
+void ClickTab(CBomAllSettingDlg& dialog, int index)
+{
+    QTabBar* bar = dialog.TabCtrl()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ASSERT_EQ(dialog.TabCtrl()->currentIndex(), index);
 }
 
 void WriteRawZip(const QString& path, const std::vector<RawEntry>& entries)

@@ -35,6 +35,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+class CBomAllSettingDlg;
+
 namespace settingstest {
 
 // The main frame as the settings see it. CancelExtractionAndWait answers `becomesIdle` (or what
@@ -214,6 +216,9 @@ QString GrabFolder();
 // Shows the widget at its size hint (or size), grabs it, checks that it shows more than a blank
 // face and saves the picture as name.png in GrabFolder().
 void GrabPicture(QWidget& widget, const QString& name, QSize size = QSize());
+
+// Clicks the tab of the all-settings dialog's page at index, and checks that it became current.
+void ClickTab(CBomAllSettingDlg& dialog, int index);
 
 // Answers for ScriptedPrompts::dialogAnswers.
 inline std::function<int(QDialog&)> Accept()
