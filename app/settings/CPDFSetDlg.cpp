@@ -150,57 +150,18 @@ CPDFSetDlg::CPDFSetDlg(QWidget* parent) : SettingsPage(parent)
     left->addStretch(1);
 
     // Colour, quality, precision, line widths.
-    auto* colourBox = new QGroupBox(this);
-    auto* colourRow = new QHBoxLayout(colourBox);
-    m_pColour = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id;
-    } colours[] = {{u"黑白模式", IDC_BLACK_WHITE}, {u"彩色模式", IDC_COLOUR}, {u"灰度模式", IDC_GREY}};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = Named(new QRadioButton(QString::fromUtf16(colours[i].text), colourBox), colours[i].id);
-        m_pColour->addButton(button, i);
-        colourRow->addWidget(button);
-    }
-    right->addWidget(colourBox);
-
-    auto* qualityBox = new QGroupBox(this);
-    auto* qualityGrid = new QGridLayout(qualityBox);
-    m_pQuality = Named(new QComboBox(qualityBox), IDC_QUALITY);
-    m_pQuality->addItems({QStringLiteral("最佳打印效果(增强)"), QStringLiteral("正常模式打印(终稿)"),
-                          QStringLiteral("快速打印输出(草图)")});
-    qualityGrid->addWidget(m_pQuality, 0, 0, 1, 4);
-    m_pPrecisionStep = Named(new QLabel(QStringLiteral("静态"), qualityBox), IDC_PRECISION_STEP);
-    qualityGrid->addWidget(m_pPrecisionStep, 1, 0);
-    m_pPrecisionButtons = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id, precision;
-    } precisions[] = {{u"高", IDC_PRECISION_HIGH, 32}, {u"中", IDC_PRECISION_MEDIUM, 17}, {u"低", IDC_PRECISION_LOW, 10}};
-    int column = 1;
-    for (const auto& p : precisions) {
-        auto* button = Named(new QRadioButton(QString::fromUtf16(p.text), qualityBox), p.id);
-        m_pPrecisionButtons->addButton(button, p.precision);
-        qualityGrid->addWidget(button, 1, column++);
-    }
-    right->addWidget(qualityBox);
-
-    auto* lineBox = new QGroupBox(this);
-    auto* lineGrid = new QGridLayout(lineBox);
-    m_pLineWidthMode = new QButtonGroup(this);
-    auto* automatic = Named(new QRadioButton(QStringLiteral("按输出比例自动缩放线宽"), lineBox), IDC_LINE_WIDTH_AUTO);
-    auto* scaled = Named(new QRadioButton(QStringLiteral("缩放指定比例"), lineBox), IDC_LINE_WIDTH_SCALE);
-    m_pLineWidthMode->addButton(automatic, 1);
-    m_pLineWidthMode->addButton(scaled, 0);
-    m_pLineWidth = Named(new QLineEdit(lineBox), IDC_LINE_WIDTH);
-    m_pLineWidth->setFixedWidth(56);
-    m_pLineWidthBar = Named(new QSlider(Qt::Horizontal, lineBox), IDC_LINE_WIDTH_BAR);
-    m_pLineWidthBar->setRange(1, 100);
-    lineGrid->addWidget(automatic, 0, 0, 1, 2);
-    lineGrid->addWidget(scaled, 1, 0);
-    lineGrid->addWidget(m_pLineWidth, 1, 1);
-    lineGrid->addWidget(m_pLineWidthBar, 2, 0, 1, 2);
-    right->addWidget(lineBox);
+    const OutputLookIds lookIds{IDC_BLACK_WHITE,      IDC_COLOUR,          IDC_GREY,
+                                IDC_QUALITY,          IDC_PRECISION_STEP,  IDC_PRECISION_HIGH,
+                                IDC_PRECISION_MEDIUM, IDC_PRECISION_LOW,   IDC_LINE_WIDTH_AUTO,
+                                IDC_LINE_WIDTH_SCALE, IDC_LINE_WIDTH,      IDC_LINE_WIDTH_BAR};
+    right->addWidget(NewColourBox(this, lookIds, m_pColour));
+    right->addWidget(NewQualityBox(this, lookIds, {QStringLiteral("最佳打印效果(增强)"), QStringLiteral("正常模式打印(终稿)"),
+                                                    QStringLiteral("快速打印输出(草图)")}, m_pQuality, m_pPrecisionStep, m_pPrecisionButtons));
+    LineWidthControls lineWidth{};
+    right->addWidget(NewLineWidthBox(this, lookIds, lineWidth));
+    m_pLineWidthMode = lineWidth.mode;
+    m_pLineWidth = lineWidth.width;
+    m_pLineWidthBar = lineWidth.bar;
 
     auto* buttons = new QHBoxLayout;
     auto* naming = Named(new QPushButton(QStringLiteral("PDF文件输出设置..."), this), IDC_PDF_NAMING);

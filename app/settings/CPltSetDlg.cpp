@@ -315,58 +315,18 @@ void CPltSetDlg::BuildControls()
     right->addWidget(marginBox);
 
     // Colour, quality, precision.
-    auto* colourBox = new QGroupBox(this);
-    auto* colourRow = new QHBoxLayout(colourBox);
-    m_pColour = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id;
-    } colours[] = {{u"黑白模式", IDC_BLACK_WHITE}, {u"彩色模式", IDC_COLOUR}, {u"灰度模式", IDC_GREY}};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = Radio(QString::fromUtf16(colours[i].text), colours[i].id, colourBox);
-        m_pColour->addButton(button, i);
-        colourRow->addWidget(button);
-    }
-    right->addWidget(colourBox);
-
-    auto* qualityBox = new QGroupBox(this);
-    auto* qualityGrid = new QGridLayout(qualityBox);
-    m_pQuality = new QComboBox(qualityBox);
-    m_pQuality->setObjectName(QString::number(IDC_QUALITY));
-    m_pQuality->addItems({QStringLiteral("最佳列印效果"), QStringLiteral("正常模式列印"), QStringLiteral("快速列印輸出")});
-    qualityGrid->addWidget(m_pQuality, 0, 0, 1, 4);
-    m_pPrecisionStep = new QLabel(QStringLiteral("静态"), qualityBox);
-    m_pPrecisionStep->setObjectName(QString::number(IDC_PRECISION_STEP));
-    m_pPrecisionButtons = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id, precision;
-    } precisions[] = {{u"高", IDC_PRECISION_HIGH, 32}, {u"中", IDC_PRECISION_MEDIUM, 17}, {u"低", IDC_PRECISION_LOW, 10}};
-    qualityGrid->addWidget(m_pPrecisionStep, 1, 0);
-    int column = 1;
-    for (const auto& precision : precisions) {
-        auto* button = Radio(QString::fromUtf16(precision.text), precision.id, qualityBox);
-        m_pPrecisionButtons->addButton(button, precision.precision);
-        qualityGrid->addWidget(button, 1, column++);
-    }
-    right->addWidget(qualityBox);
-
-    auto* lineBox = new QGroupBox(this);
-    auto* lineGrid = new QGridLayout(lineBox);
-    auto* automatic = Radio(QStringLiteral("按输出比例自动缩放线宽"), IDC_LINE_WIDTH_AUTO, lineBox);
-    auto* scaled = Radio(QStringLiteral("缩放指定比例"), IDC_LINE_WIDTH_SCALE, lineBox);
-    m_pLineWidthMode = new QButtonGroup(this);
-    m_pLineWidthMode->addButton(automatic, 1);
-    m_pLineWidthMode->addButton(scaled, 0);
-    m_pLineWidth = Edit(IDC_LINE_WIDTH, lineBox, 56);
-    m_pLineWidthBar = new QSlider(Qt::Horizontal, lineBox);
-    m_pLineWidthBar->setObjectName(QString::number(IDC_LINE_WIDTH_BAR));
-    m_pLineWidthBar->setRange(1, 100);
-    lineGrid->addWidget(automatic, 0, 0, 1, 2);
-    lineGrid->addWidget(scaled, 1, 0);
-    lineGrid->addWidget(m_pLineWidth, 1, 1);
-    lineGrid->addWidget(m_pLineWidthBar, 2, 0, 1, 2);
-    right->addWidget(lineBox);
+    const OutputLookIds lookIds{IDC_BLACK_WHITE,      IDC_COLOUR,          IDC_GREY,
+                                IDC_QUALITY,          IDC_PRECISION_STEP,  IDC_PRECISION_HIGH,
+                                IDC_PRECISION_MEDIUM, IDC_PRECISION_LOW,   IDC_LINE_WIDTH_AUTO,
+                                IDC_LINE_WIDTH_SCALE, IDC_LINE_WIDTH,      IDC_LINE_WIDTH_BAR};
+    right->addWidget(NewColourBox(this, lookIds, m_pColour));
+    right->addWidget(NewQualityBox(this, lookIds, {QStringLiteral("最佳列印效果"), QStringLiteral("正常模式列印"),
+                                                    QStringLiteral("快速列印輸出")}, m_pQuality, m_pPrecisionStep, m_pPrecisionButtons));
+    LineWidthControls lineWidth{};
+    right->addWidget(NewLineWidthBox(this, lookIds, lineWidth));
+    m_pLineWidthMode = lineWidth.mode;
+    m_pLineWidth = lineWidth.width;
+    m_pLineWidthBar = lineWidth.bar;
     right->addStretch(1);
 
     // Handlers.
