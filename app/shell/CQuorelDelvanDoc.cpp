@@ -540,6 +540,10 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
         m_cProject.m_strIndustryName = MainUserPreference::m_strCurrentIndustry;
     m_cProject.EnsureUsable(contex.get());
     contex->GetReport()->Flush();
+    // The project's window was made before the file was read: its tree and the panes it fills
+    // show what was read.
+    if (ProductStructureViewInterface* view = GetProductStructureView())
+        view->OnInitialUpdate();
     AddUserBomViews();
     if (result.Damaged()) {
         const CResourceString damaged(40871, QStringLiteral("项目文件已损坏，部分内容未能读入：%1"));

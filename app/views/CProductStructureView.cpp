@@ -95,6 +95,9 @@ CProductStructure* CProductStructureView::Structure() const
 void CProductStructureView::OnInitialUpdate()
 {
     OnUpdate();
+    // The panes are set up for the project as it is now (its configuration read from its file).
+    if (isVisible())
+        OnActivateView(true);
 }
 
 void CProductStructureView::ResetTree()

@@ -43,8 +43,33 @@ unsigned DwgBitReader::bits(unsigned count)
     return value;
 }
 
-unsigned DwgBitReader::B() { return bits(1); }
-unsigned DwgBitReader::BB() { return bits(2); }
+unsigned DwgBitReader::B()
+{
+    if (!m_ok || m_bit >= m_bits) {
+        m_ok = false;
+        m_bit = m_bits;
+        return 0;
+    }
+    const unsigned value = (m_data[m_bit >> 3] >> (7 - (m_bit & 7))) & 1u;
+    ++m_bit;
+    return value;
+}
+
+unsigned DwgBitReader::BB()
+{
+    if (!m_ok || m_bits - m_bit < 2) {
+        m_ok = false;
+        m_bit = m_bits;
+        return 0;
+    }
+    const unsigned offset = static_cast<unsigned>(m_bit & 7);
+    const std::uint64_t index = m_bit >> 3;
+    m_bit += 2;
+    if (offset < 7)
+        return (m_data[index] >> (6 - offset)) & 3u;
+    // The two bits straddle a byte boundary; the second byte lies inside the window.
+    return ((m_data[index] & 1u) << 1) | (m_data[index + 1] >> 7);
+}
 
 unsigned DwgBitReader::B3()
 {
@@ -117,11 +142,24 @@ std::uint32_t DwgBitReader::RL()
 
 double DwgBitReader::RD()
 {
-    std::uint8_t b[8];
-    RBytes(b, 8);
+    if (!m_ok || m_bits - m_bit < 64) {
+        m_ok = false;
+        m_bit = m_bits;
+        return 0.0;
+    }
+    // Eight little-endian bytes from any bit; when they straddle stored bytes, the ninth one
+    // read lies inside the window, since 64 bits were checked to be left.
+    const std::uint8_t* p = m_data + (m_bit >> 3);
+    const unsigned shift = static_cast<unsigned>(m_bit & 7);
     std::uint64_t raw = 0;
-    for (int i = 7; i >= 0; --i)
-        raw = (raw << 8) | b[i];
+    if (shift == 0) {
+        for (int i = 7; i >= 0; --i)
+            raw = (raw << 8) | p[i];
+    } else {
+        for (int i = 7; i >= 0; --i)
+            raw = (raw << 8) | static_cast<std::uint8_t>((p[i] << shift) | (p[i + 1] >> (8 - shift)));
+    }
+    m_bit += 64;
     double value;
     std::memcpy(&value, &raw, sizeof value);
     return value;

@@ -63,7 +63,7 @@ struct Context {
 std::map<int, double> DimensionOverrides(const DwgObject& o, const Context& c)
 {
     std::map<int, double> result;
-    for (const DwgExtendedData& eed : o.extendedData) {
+    for (const DwgExtendedData& eed : o.stored().extendedData) {
         if (c.name(eed.appHandle) != QLatin1String("ACAD"))
             continue;
         const std::vector<std::uint8_t>& d = eed.data;
@@ -729,8 +729,8 @@ std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
 std::unique_ptr<Entity> MakeProxy(const DwgObject& o, const Context&)
 {
     auto p = std::make_unique<ProxyEntity>();
-    p->graphicsData = QByteArray(reinterpret_cast<const char*>(o.graphics.data()), static_cast<qsizetype>(o.graphics.size()));
-    p->entityData = QByteArray(reinterpret_cast<const char*>(o.opaqueData.data()), static_cast<qsizetype>(o.opaqueData.size()));
+    p->graphicsData = QByteArray(reinterpret_cast<const char*>(o.stored().graphics.data()), static_cast<qsizetype>(o.stored().graphics.size()));
+    p->entityData = QByteArray(reinterpret_cast<const char*>(o.stored().opaqueData.data()), static_cast<qsizetype>(o.stored().opaqueData.size()));
     return p;
 }
 
@@ -834,6 +834,18 @@ const EntityKind kEntityKinds[] = {
     {"ACAD_TABLE", MakeTable},
 };
 
+// The kind of an entity type, found by a table made once.
+const EntityKind* EntityKindOf(const QString& type)
+{
+    static const QHash<QString, const EntityKind*> byType = [] {
+        QHash<QString, const EntityKind*> all;
+        for (const EntityKind& kind : kEntityKinds)
+            all.insert(QString::fromLatin1(kind.type), &kind);
+        return all;
+    }();
+    return byType.value(type, nullptr);
+}
+
 // Entities that live inside another entity or mark a block's ends, never in a block's list.
 bool IsSubEntity(const QString& type)
 {
@@ -933,6 +945,7 @@ std::unique_ptr<Database> DwgDatabaseBuilder::build()
     for (ReadWarning& warning : model && paper ? m_db->completeLayouts(*model, *paper)
                                                : m_db->removeLayoutEntriesWithoutLayout())
         m_warnings.push_back(std::move(warning));
+    finishWarnings();
     return std::move(m_db);
 }
 
@@ -946,10 +959,15 @@ void DwgDatabaseBuilder::decodeAll()
         return;
     }
     m_objects.reserve(m_file.objectMap().size());
+    m_fieldsAt.reserve(m_file.objectMap().size());
+    m_index.reserve(static_cast<qsizetype>(m_file.objectMap().size()));
+    // Entities keep their type fields in the file until they are made (withFields): only the
+    // objects that tables, blocks and dictionaries are made of are kept decoded.
     for (const DwgObjectLocation& location : m_file.objectMap()) {
         DwgObject object;
+        DwgFieldsCursor fieldsAt;
         QString problem;
-        if (!m_file.decodeObject(location, object, problem)) {
+        if (!m_file.decodeObject(location, object, problem, fieldsAt)) {
             warn(location.handle, problem);
             continue;
         }
@@ -957,19 +975,106 @@ void DwgDatabaseBuilder::decodeAll()
         // layer, colour and owner) and becomes an unknown entity or object.
         if (!problem.isEmpty())
             warn(object.handle, problem);
-        addDecoded(std::move(object));
+        addDecoded(std::move(object), fieldsAt);
     }
     indexOwners();
 }
 
-void DwgDatabaseBuilder::addDecoded(DwgObject object)
+void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt)
 {
     if (m_index.contains(object.handle)) {
+        // Left out: whether its fields fit is said here, as for any other object.
+        DwgRecord fields;
+        QString problem;
+        if (fieldsAt.type && !m_file.decodeFields(object, fieldsAt, fields, problem))
+            warn(object.handle, problem);
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
         return;
     }
     m_index.insert(object.handle, m_objects.size());
     m_objects.push_back(std::move(object));
+    m_fieldsAt.push_back(fieldsAt);
+    m_warningSlot.push_back(static_cast<std::uint32_t>(m_warnings.size()));
+}
+
+void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
+{
+    DwgObject& object = m_objects[index];
+    object.fieldsDecoded = false;
+    object.damaged = true;
+    object.fields = DwgRecord{};
+    m_fieldsAt[index].type = nullptr;
+    m_lateWarnings.push_back({m_warningSlot[index], index, ReadWarning{Handle(object.handle), problem}});
+}
+
+void DwgDatabaseBuilder::finishWarnings()
+{
+    // Entities that were never made: whether their fields fit is still to be said.
+    DwgRecord scratch;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        if (!m_fieldsAt[i].type || m_objects[i].fieldsDecoded)
+            continue;
+        QString problem;
+        scratch.fields.clear();
+        if (m_file.decodeFields(m_objects[i], m_fieldsAt[i], scratch, problem))
+            m_objects[i].fieldsDecoded = true;
+        else
+            fieldsFailed(i, problem);
+    }
+    if (m_lateWarnings.empty())
+        return;
+    // Each goes where it would have gone had the fields been read with the rest of the object.
+    std::stable_sort(m_lateWarnings.begin(), m_lateWarnings.end(), [](const LateWarning& a, const LateWarning& b) {
+        return a.slot != b.slot ? a.slot < b.slot : a.object < b.object;
+    });
+    std::vector<ReadWarning> merged;
+    merged.reserve(m_warnings.size() + m_lateWarnings.size());
+    std::size_t late = 0;
+    for (std::size_t i = 0; i <= m_warnings.size(); ++i) {
+        while (late < m_lateWarnings.size() && m_lateWarnings[late].slot <= i)
+            merged.push_back(std::move(m_lateWarnings[late++].warning));
+        if (i < m_warnings.size())
+            merged.push_back(std::move(m_warnings[i]));
+    }
+    m_warnings = std::move(merged);
+    m_lateWarnings.clear();
+}
+
+const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
+{
+    if (!o || std::less<>()(o, m_objects.data()) || !std::less<>()(o, m_objects.data() + m_objects.size()))
+        return o;
+    const auto index = static_cast<std::size_t>(o - m_objects.data());
+    const DwgFieldsCursor& at = m_fieldsAt[index];
+    DwgObject& object = m_objects[index];
+    if (at.type && object.fields.fields.empty()) {
+        // The room of a record dropped before is used again.
+        if (!m_spareFields.empty()) {
+            object.fields.fields = std::move(m_spareFields.back());
+            m_spareFields.pop_back();
+        }
+        QString problem;
+        if (m_file.decodeFields(object, at, object.fields, problem)) {
+            object.fieldsDecoded = true;
+            m_loaded.push_back(index);
+        } else {
+            fieldsFailed(index, problem);
+        }
+    }
+    return o;
+}
+
+void DwgDatabaseBuilder::dropLoadedFields()
+{
+    for (std::size_t index : m_loaded) {
+        std::vector<DwgField>& fields = m_objects[index].fields.fields;
+        fields.clear();
+        // A few are kept for the next entities; the vertices of a long polyline are not.
+        if (m_spareFields.size() < 16)
+            m_spareFields.push_back(std::move(fields));
+        fields = {};
+    }
+    m_loaded.clear();
 }
 
 void DwgDatabaseBuilder::indexOwners()
@@ -1283,18 +1388,26 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
 {
     Context context;
     context.name = [this](std::uint64_t handle) { return nameOf(handle); };
-    context.chain = [this](std::uint64_t first, std::uint64_t last) { return chain(first, last); };
+    context.chain = [this](std::uint64_t first, std::uint64_t last) {
+        std::vector<const DwgObject*> found = chain(first, last);
+        for (const DwgObject* o : found)
+            withFields(o);
+        return found;
+    };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
-    context.members = [this](const DwgRecord& f, const char* first, const char* last) { return members(f, first, last); };
-    context.object = [this](std::uint64_t handle) { return object(handle); };
+    context.members = [this](const DwgRecord& f, const char* first, const char* last) {
+        std::vector<const DwgObject*> found = members(f, first, last);
+        for (const DwgObject* o : found)
+            withFields(o);
+        return found;
+    };
+    context.object = [this](std::uint64_t handle) { return withFields(object(handle)); };
+    withFields(&source);
     context.unicode = (m_file.versionMask() & kDwgR2007) != 0;
     std::unique_ptr<Entity> entity;
     if (source.fieldsDecoded || source.typeName == QLatin1String("ACAD_PROXY_ENTITY")) {
-        for (const EntityKind& kind : kEntityKinds)
-            if (source.typeName == QLatin1String(kind.type)) {
-                entity = kind.make(source, context);
-                break;
-            }
+        if (const EntityKind* kind = EntityKindOf(source.typeName))
+            entity = kind->make(source, context);
     }
     // Types without a class of the kit keep their type name and common data.
     if (!entity)
@@ -1307,23 +1420,32 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
 {
     const DwgRecord& f = header.fields;
     std::vector<const DwgObject*> members;
-    std::set<std::uint64_t> taken;
+    // Entities taken into this block, marked by their place in m_objects.
+    ++m_takenStamp;
+    m_takenBy.resize(m_objects.size(), 0);
+    const auto take = [this](const DwgObject* o) {
+        std::uint32_t& mark = m_takenBy[static_cast<std::size_t>(o - m_objects.data())];
+        if (mark == m_takenStamp)
+            return false;
+        mark = m_takenStamp;
+        return true;
+    };
     // The stored order first (links up to 2000, the owned list from 2004); an entity that the
     // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
     // in two blocks.
     if (f.find("firstentity") || f.find("owned"))
         for (const DwgObject* o : this->members(f, "firstentity", "lastentity"))
-            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle
-                && taken.insert(o->handle).second)
+            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle && take(o))
                 members.push_back(o);
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
     for (const DwgObject* o : m_byOwner.value(header.handle))
-        if (taken.insert(o->handle).second)
+        if (take(o))
             members.push_back(o);
     int viewportId = 0;
     const bool activeSheet = block.name == QLatin1String("*Paper_Space");
     for (const DwgObject* o : members) {
         std::unique_ptr<Entity> entity = makeEntity(*o);
+        dropLoadedFields();
         // Only the active sheet's viewports are numbered (and stacked); the others have id 0,
         // as DXF files of the same drawing give them.
         if (auto* viewport = dynamic_cast<Viewport*>(entity.get()); viewport && activeSheet) {

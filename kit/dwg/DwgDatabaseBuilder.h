@@ -22,7 +22,16 @@ public:
 
 private:
     void decodeAll();
-    void addDecoded(DwgObject object);
+    void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt = {});
+    // An entity's type fields are read when it is made (and dropped once it is): this reads
+    // them into `o` when they are not there yet. Returns `o`.
+    const DwgObject* withFields(const DwgObject* o);
+    void dropLoadedFields();
+    // An entity whose fields do not fit its record: unknown from now on, and a warning.
+    void fieldsFailed(std::size_t index, const QString& problem);
+    // Tries the fields of the entities never made, and puts the warnings of fields read late
+    // where reading each object whole would have put them.
+    void finishWarnings();
     // Top-level entities by the block they belong to.
     void indexOwners();
     const DwgObject* object(std::uint64_t handle) const;
@@ -55,6 +64,22 @@ private:
     std::vector<ReadWarning>& m_warnings;
     std::unique_ptr<Database> m_db;
     std::vector<DwgObject> m_objects;
+    // Where the fields of each object (by its place in m_objects) are read when needed.
+    std::vector<DwgFieldsCursor> m_fieldsAt;
+    // How many warnings there were when each object was decoded.
+    std::vector<std::uint32_t> m_warningSlot;
+    struct LateWarning {
+        std::size_t slot;
+        std::size_t object;
+        ReadWarning warning;
+    };
+    std::vector<LateWarning> m_lateWarnings;
+    // Objects whose fields withFields read, to be dropped again.
+    std::vector<std::size_t> m_loaded;
+    std::vector<std::vector<DwgField>> m_spareFields;
+    // fillBlock: which block (by its count) took each object.
+    std::vector<std::uint32_t> m_takenBy;
+    std::uint32_t m_takenStamp = 0;
     QHash<std::uint64_t, std::size_t> m_index;
     QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
     mutable std::size_t m_chainBudget = 0;

@@ -135,8 +135,9 @@ DwgValue DwgFieldDecoder::readHandle()
 
 const DwgValue* DwgFieldDecoder::lookup(const char* name) const
 {
+    const std::string_view key(name);
     for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
-        if (const DwgValue* value = (*it)->find(name))
+        if (const DwgValue* value = (*it)->find(key))
             return value;
     return nullptr;
 }
@@ -234,6 +235,10 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         value.array().reserve(ReserveFor(n));
         for (std::int64_t i = 0; i < n && ok(); ++i)
             value.array().push_back(readScalar(def));
+        // A long run (the entities of a block, the entries of a dictionary) grew by doubling:
+        // it is kept at its size.
+        if (value.array().capacity() > value.array().size() + value.array().size() / 4 + 16)
+            value.array().shrink_to_fit();
         out.add(def.name, std::move(value));
         return;
     }

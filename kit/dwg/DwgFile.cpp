@@ -15,6 +15,9 @@ namespace kit {
 
 namespace {
 
+// Fixed object types are numbered below the classes, which start at 500.
+constexpr int kFixedTypeNames = 500;
+
 constexpr std::uint8_t kFileHeaderSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
                                                   0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 constexpr std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
@@ -137,6 +140,37 @@ bool SplitStreams(const std::uint8_t* data, std::size_t size, DwgBitReader& main
     return true;
 }
 
+QString Hex(std::uint64_t value);
+
+// The warning for an object whose fields do not fit its record.
+QString FieldsProblem(const DwgObject& object)
+{
+    return QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(object.handle), object.typeName);
+}
+
+// A stream of a record: the bits of [record, record + size) up to `end`, read from `bit` on.
+DwgBitReader StreamOf(const std::uint8_t* record, std::size_t size, std::uint64_t end, std::uint64_t bit)
+{
+    DwgBitReader reader(record, size);
+    reader.limitBits(end);
+    reader.seekBit(bit);
+    return reader;
+}
+
+// The name of a fixed type that DwgObjectTypes knows, made once and shared by every object.
+const QString& FixedTypeName(int type)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all(kFixedTypeNames);
+        for (int t = 0; t < kFixedTypeNames; ++t)
+            if (const DwgTypeDef* def = DwgObjectTypes::fixed(t))
+                all[static_cast<std::size_t>(t)] = QString::fromLatin1(def->name);
+        return all;
+    }();
+    static const QString none;
+    return type >= 0 && type < kFixedTypeNames ? names[static_cast<std::size_t>(type)] : none;
+}
+
 QString Hex(std::uint64_t value)
 {
     return QString::number(value, 16).toUpper();
@@ -157,7 +191,7 @@ int MeasurementOfTemplate(const std::uint8_t* data, std::size_t size, bool unico
 
 } // namespace
 
-QString DwgFile::magicOf(const std::vector<std::uint8_t>& bytes)
+QString DwgFile::magicOf(std::span<const std::uint8_t> bytes)
 {
     // "AC" and four digits; the first releases had a point among them ("AC1.50", "AC2.10").
     if (bytes.size() < 6 || bytes[0] != 'A' || bytes[1] != 'C')
@@ -189,7 +223,13 @@ void DwgFile::warn(const QString& message, std::uint64_t handle)
 
 bool DwgFile::parse(std::vector<std::uint8_t> bytes)
 {
-    m_bytes = std::move(bytes);
+    m_ownBytes = std::move(bytes);
+    return parseInPlace(m_ownBytes);
+}
+
+bool DwgFile::parseInPlace(std::span<const std::uint8_t> bytes)
+{
+    m_bytes = bytes;
     m_version = magicOf(m_bytes);
     if (m_version.isEmpty())
         return fail(QStringLiteral("not a DWG file (no version magic)"));
@@ -206,6 +246,10 @@ bool DwgFile::parse(std::vector<std::uint8_t> bytes)
     const bool structure = m_paged ? readPagedFile() : readFileHeader();
     if (!(structure && readHeaderVariables() && readClasses() && readObjectMap()))
         return false;
+    // Only the objects are read again (decodeObject): the other sections are done with.
+    std::vector<std::uint8_t>().swap(m_headerData);
+    std::vector<std::uint8_t>().swap(m_classesData);
+    std::vector<std::uint8_t>().swap(m_mapData);
     readThumbnail();
     if (!m_paged)
         for (const auto& section : m_sections)
@@ -256,10 +300,8 @@ bool DwgFile::readPagedFile()
         {"AcDb:AcDbObjects", &m_objectData},
     };
     for (const Wanted& w : wanted) {
-        const DwgPagedSection* section = paged.section(w.name);
-        if (!section)
+        if (!paged.takeSection(w.name, *w.into))
             return fail(QStringLiteral("no %1 section").arg(QLatin1String(w.name)));
-        *w.into = section->data;
     }
     // The preview keeps the layout of the older files, its addresses counting from the start
     // of its section.
@@ -280,7 +322,7 @@ void DwgFile::readThumbnail()
         readThumbnail(m_bytes, m_thumbnailAt);
 }
 
-void DwgFile::readThumbnail(const std::vector<std::uint8_t>& bytes, std::size_t start)
+void DwgFile::readThumbnail(std::span<const std::uint8_t> bytes, std::size_t start)
 {
     // Sentinel, overall size, picture count, then per picture its kind, start and size.
     if (start == 0 && !m_paged)
@@ -355,7 +397,7 @@ bool DwgFile::readFileHeader()
     return true;
 }
 
-bool DwgFile::sectionData(const std::vector<std::uint8_t>& buf, std::size_t start, const std::uint8_t* sentinel,
+bool DwgFile::sectionData(std::span<const std::uint8_t> buf, std::size_t start, const std::uint8_t* sentinel,
                           const char* what, std::size_t& dataStart, std::size_t& dataSize)
 {
     if (buf.size() < start + 16 + 4 + 2)
@@ -387,7 +429,7 @@ bool DwgFile::readHeaderVariables()
         return fail(QStringLiteral("no header variables section"));
     std::size_t start = 0;
     std::size_t size = 0;
-    const std::vector<std::uint8_t>& buffer = m_paged ? m_headerData : m_bytes;
+    const std::span<const std::uint8_t> buffer = m_paged ? std::span<const std::uint8_t>(m_headerData) : m_bytes;
     if (!sectionData(buffer, locator->offset, kHeaderSentinel, "header variables", start, size))
         return false;
     DwgBitReader reader(buffer.data() + start, size);
@@ -415,7 +457,7 @@ bool DwgFile::readClasses()
         return fail(QStringLiteral("no classes section"));
     std::size_t start = 0;
     std::size_t size = 0;
-    const std::vector<std::uint8_t>& buffer = m_paged ? m_classesData : m_bytes;
+    const std::span<const std::uint8_t> buffer = m_paged ? std::span<const std::uint8_t>(m_classesData) : m_bytes;
     if (!sectionData(buffer, locator->offset, kClassesSentinel, "classes", start, size))
         return false;
     DwgBitReader reader(buffer.data() + start, size);
@@ -461,6 +503,7 @@ bool DwgFile::readClasses()
         if (cls.number > maxClass)
             break;
         m_classByNumber.insert(cls.number, m_classes.size());
+        m_classTypes.push_back(DwgObjectTypes::byClassName(cls.dxfName.toStdString()));
         m_classes.push_back(cls);
     }
     return true;
@@ -477,7 +520,7 @@ bool DwgFile::readObjectMap()
     // A handle listed again points to its newer record: only the last entry counts, so that a
     // hostile map cannot have one large record decoded over and over.
     QHash<std::uint64_t, std::size_t> seen;
-    const std::vector<std::uint8_t>& buf = m_paged ? m_mapData : m_bytes;
+    const std::span<const std::uint8_t> buf = m_paged ? std::span<const std::uint8_t>(m_mapData) : m_bytes;
     const std::size_t objectsSize = objectBytes().size();
     std::size_t pos = locator->offset;
     const std::size_t end = static_cast<std::size_t>(locator->offset) + locator->size;
@@ -556,6 +599,37 @@ struct DwgFile::CommonFlags {
 
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
 {
+    return decodeObject(location, out, problem, nullptr);
+}
+
+bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                           DwgFieldsCursor& later) const
+{
+    later = DwgFieldsCursor{};
+    return decodeObject(location, out, problem, &later);
+}
+
+bool DwgFile::decodeFields(const DwgObject& object, const DwgFieldsCursor& at, DwgRecord& fields,
+                           QString& problem) const
+{
+    if (!at.type)
+        return false;
+    DwgBitReader data = StreamOf(at.record, at.size, at.dataEnd, at.dataBit);
+    DwgBitReader handles = StreamOf(at.record, at.size, static_cast<std::uint64_t>(at.size) * 8, at.handleBit);
+    DwgBitReader strings = StreamOf(at.record, at.size, at.stringsEnd, at.stringsBit);
+    DwgFieldDecoder decoder(data, handles, m_versionMask, m_codePage, object.handle);
+    if (since(kDwgR2007))
+        decoder.setStrings(&strings);
+    if (decoder.decode(at.type->common, fields) && decoder.decode(at.type->fields, fields))
+        return true;
+    problem = FieldsProblem(object);
+    fields = DwgRecord{};
+    return false;
+}
+
+bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                           DwgFieldsCursor* later) const
+{
     out = DwgObject{};
     out.fileOffset = location.offset;
     RecordStreams record;
@@ -587,7 +661,16 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
         problem = QStringLiteral("object %1: handle references run past the record").arg(Hex(out.handle));
         return false;
     }
-    if (def)
+    // An entity's fields are left where they lie (records of up to 512 MB have their bit
+    // positions in 32 bits). One with a wrong check value is read whole, so that a damaged
+    // record says so once, as it always did.
+    if (def && later && out.isEntity && record.checkValueMatches && record.size < (1u << 29)) {
+        const auto bits = [](std::uint64_t value) { return static_cast<std::uint32_t>(value); };
+        *later = DwgFieldsCursor{def, record.bytes, record.size,
+                                 bits(record.data.bitPos()), bits(record.data.bitSize()),
+                                 bits(record.handles.bitPos()),
+                                 bits(record.strings.bitPos()), bits(record.strings.bitSize())};
+    } else if (def)
         readTypeFields(*def, record, decoder, out, problem);
     else
         keepOpaqueData(record, out);
@@ -598,7 +681,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
 
 bool DwgFile::frameRecord(const DwgObjectLocation& location, RecordStreams& record, QString& problem) const
 {
-    const std::vector<std::uint8_t>& buf = objectBytes();
+    const std::span<const std::uint8_t> buf = objectBytes();
     if (location.offset + 2 > buf.size()) {
         problem = QStringLiteral("object record lies outside the file");
         return false;
@@ -657,7 +740,7 @@ bool DwgFile::identifyType(DwgObject& out, const DwgTypeDef*& def, QString& prob
         if (const DwgClass* cls = classOfType(out.type)) {
             out.typeName = cls->dxfName;
             out.isEntity = cls->itemClassId == kClassEntity;
-            def = DwgObjectTypes::byClassName(cls->dxfName.toStdString());
+            def = m_classTypes[static_cast<std::size_t>(cls - m_classes.data())];
         } else {
             out.typeName = QStringLiteral("CLASS%1").arg(out.type);
         }
@@ -670,7 +753,7 @@ bool DwgFile::identifyType(DwgObject& out, const DwgTypeDef*& def, QString& prob
             problem = QStringLiteral("object %1 has the unknown type %2").arg(Hex(out.handle)).arg(out.type);
             return false;
         }
-        out.typeName = QLatin1String(def->name);
+        out.typeName = FixedTypeName(out.type);
     }
     if (def)
         out.isEntity = def->entity;
@@ -692,7 +775,7 @@ void DwgFile::readExtendedData(DwgBitReader& reader, DwgObject& out)
         }
         eed.data.resize(size);
         reader.RBytes(eed.data.data(), eed.data.size());
-        out.extendedData.push_back(std::move(eed));
+        out.stored().extendedData.push_back(std::move(eed));
     }
 }
 
@@ -705,8 +788,9 @@ void DwgFile::readProxyGraphics(DwgBitReader& reader, DwgObject& out) const
         reader.fail();
         return;
     }
-    out.graphics.resize(size);
-    reader.RBytes(out.graphics.data(), out.graphics.size());
+    std::vector<std::uint8_t>& graphics = out.stored().graphics;
+    graphics.resize(size);
+    reader.RBytes(graphics.data(), graphics.size());
 }
 
 bool DwgFile::openStreams(RecordStreams& record, const DwgObject& out, QString& problem) const
@@ -794,7 +878,7 @@ void DwgFile::readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& fla
     if (!out.isEntity || out.entityMode == 0)
         out.owner = decoder.readHandle().handle;
     for (int i = 0; i < flags.reactors; ++i)
-        out.reactors.push_back(decoder.readHandle().handle);
+        decoder.readHandle();   // reactors: the database keeps none
     if (!flags.noXdictionary)
         out.xdictionary = decoder.readHandle().handle;
     if (out.isEntity)
@@ -834,7 +918,7 @@ void DwgFile::readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFi
     out.fieldsDecoded = decoder.decode(def.common, out.fields) && decoder.decode(def.fields, out.fields);
     if (!out.fieldsDecoded) {
         out.damaged = true;
-        problem = QStringLiteral("object %1 (%2): fields could not be decoded").arg(Hex(out.handle), out.typeName);
+        problem = FieldsProblem(out);
         out.fields = DwgRecord{};
     }
     out.unreadDataBits = record.data.bitsLeft();
@@ -847,7 +931,7 @@ void DwgFile::keepOpaqueData(const RecordStreams& record, DwgObject& out)
     const std::size_t from = record.data.bytePos();
     const std::size_t to = static_cast<std::size_t>(record.handleStart / 8);
     if (from < to)
-        out.opaqueData.assign(record.bytes + from, record.bytes + to);
+        out.stored().opaqueData.assign(record.bytes + from, record.bytes + to);
 }
 
 } // namespace kit

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kit {
@@ -31,6 +32,21 @@ struct DwgObjectLocation {
     std::uint64_t offset = 0;
 };
 
+// Where the type fields of a decoded object begin, so that they can be read when needed
+// (DwgFile::decodeFields) instead of being kept for every object at once.
+struct DwgFieldsCursor {
+    const DwgTypeDef* type = nullptr;   // null: nothing left to read
+    // The record, which its data, handle and text streams all read: their windows' ends and
+    // their positions, in bits from its start.
+    const std::uint8_t* record = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t dataBit = 0;
+    std::uint32_t dataEnd = 0;
+    std::uint32_t handleBit = 0;
+    std::uint32_t stringsBit = 0;
+    std::uint32_t stringsEnd = 0;
+};
+
 struct DwgSectionLocator {
     int number = 0;
     std::uint32_t offset = 0;
@@ -41,13 +57,15 @@ class DwgFile {
 public:
     // Version of a file by its first six bytes ("AC1.50", "AC1009" ... "AC1032"), or empty when
     // the bytes are no DWG magic.
-    static QString magicOf(const std::vector<std::uint8_t>& bytes);
+    static QString magicOf(std::span<const std::uint8_t> bytes);
     static bool isReadableVersion(const QString& magic);
 
     // Reads the file structure; false (and an Error issue) when the file cannot be read at all.
     bool parse(std::vector<std::uint8_t> bytes);
+    // The same without a copy: `bytes` must outlive this object (objects are decoded in place).
+    bool parseInPlace(std::span<const std::uint8_t> bytes);
 
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    std::span<const std::uint8_t> bytes() const { return m_bytes; }
     const QString& version() const { return m_version; }
     std::uint16_t versionMask() const { return m_versionMask; }
     int maintenanceVersion() const { return m_maintenance; }
@@ -72,6 +90,15 @@ public:
     // unreadable. A record whose type-specific fields fail still yields its common data, with
     // `fieldsDecoded` false and a warning in `problem`.
     bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const;
+    // The same, except that an entity's type fields are left in the file: `later` tells
+    // decodeFields where they are, and until they are read `fieldsDecoded` is false and
+    // `fields` empty (`later.type` is null for every other object, decoded whole).
+    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                      DwgFieldsCursor& later) const;
+    // Appends the type fields that `at` points to to `fields`. False, with the warning that
+    // decodeObject would have given in `problem` and `fields` emptied, when they do not fit
+    // the record.
+    bool decodeFields(const DwgObject& object, const DwgFieldsCursor& at, DwgRecord& fields, QString& problem) const;
 
 private:
     bool fail(const QString& message);
@@ -81,14 +108,14 @@ private:
     bool readClasses();
     bool readObjectMap();
     void readThumbnail();
-    void readThumbnail(const std::vector<std::uint8_t>& bytes, std::size_t start);
+    void readThumbnail(std::span<const std::uint8_t> bytes, std::size_t start);
     // Checks a sentinel-framed section and returns the bounds of its data.
-    bool sectionData(const std::vector<std::uint8_t>& buffer, std::size_t start, const std::uint8_t* sentinel,
+    bool sectionData(std::span<const std::uint8_t> buffer, std::size_t start, const std::uint8_t* sentinel,
                      const char* what, std::size_t& dataStart, std::size_t& dataSize);
     // 2004 and later: the sections come out of the page container into buffers of their own.
     bool readPagedFile();
     bool readLegacyFile();
-    const std::vector<std::uint8_t>& objectBytes() const { return m_paged ? m_objectData : m_bytes; }
+    std::span<const std::uint8_t> objectBytes() const { return m_paged ? std::span<const std::uint8_t>(m_objectData) : m_bytes; }
     const DwgClass* classOfType(int type) const;
     bool since(std::uint16_t version) const { return (m_versionMask & version) != 0; }
 
@@ -107,11 +134,15 @@ private:
     void readObjectData(DwgBitReader& reader, CommonFlags& flags) const;
     void readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
     void readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
+    bool decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem,
+                      DwgFieldsCursor* later) const;
     void readTypeFields(const DwgTypeDef& def, RecordStreams& record, DwgFieldDecoder& decoder, DwgObject& out,
                         QString& problem) const;
     static void keepOpaqueData(const RecordStreams& record, DwgObject& out);
 
-    std::vector<std::uint8_t> m_bytes;
+    // The file: owned (parse) or the caller's (parseInPlace).
+    std::vector<std::uint8_t> m_ownBytes;
+    std::span<const std::uint8_t> m_bytes;
     QString m_version;
     std::uint16_t m_versionMask = 0;
     int m_maintenance = 0;
@@ -120,6 +151,8 @@ private:
     DwgRecord m_header;
     std::vector<DwgClass> m_classes;
     QHash<int, std::size_t> m_classByNumber;
+    // The field list of each class, by its place in m_classes (null: none).
+    std::vector<const DwgTypeDef*> m_classTypes;
     std::vector<DwgObjectLocation> m_objectMap;
     std::vector<DwgIssue> m_issues;
     std::vector<std::uint8_t> m_thumbnail;

@@ -142,9 +142,9 @@ bool IsOneOf(const QString& type, std::initializer_list<const char*> names)
 
 } // namespace
 
-bool DwgLegacyFile::parse(const std::vector<std::uint8_t>& bytes, std::uint16_t versionMask, QString& error)
+bool DwgLegacyFile::parse(std::span<const std::uint8_t> bytes, std::uint16_t versionMask, QString& error)
 {
-    m_bytes = &bytes;
+    m_bytes = bytes;
     m_version = versionMask;
     if (!readFileHeader(error))
         return false;
@@ -170,7 +170,7 @@ bool DwgLegacyFile::parse(const std::vector<std::uint8_t>& bytes, std::uint16_t 
 
 bool DwgLegacyFile::readFileHeader(QString& error)
 {
-    const auto& b = *m_bytes;
+    const auto b = m_bytes;
     if (b.size() < kHeaderVariablesAt) {
         error = QStringLiteral("file header truncated");
         return false;
@@ -201,7 +201,7 @@ bool DwgLegacyFile::readFileHeader(QString& error)
 
 void DwgLegacyFile::readTableLocators()
 {
-    const auto& b = *m_bytes;
+    const auto b = m_bytes;
     for (const TablePlace& place : kTablePlaces) {
         Table table;
         table.table = place.table;
@@ -222,7 +222,7 @@ void DwgLegacyFile::readTableLocators()
 
 bool DwgLegacyFile::readHeaderVariables(QString& error)
 {
-    const auto& b = *m_bytes;
+    const auto b = m_bytes;
     // First the handle seed (handles of the file's own; new ones go past it) and the code page,
     // then the variables again with every reference resolved and every text decoded.
     for (int pass = 0; pass < 2; ++pass) {
@@ -277,7 +277,7 @@ void DwgLegacyFile::readTables()
 
 void DwgLegacyFile::readTableEntries(const Table& table)
 {
-    const auto& b = *m_bytes;
+    const auto b = m_bytes;
     const TablePlace& place = PlaceOf(table.table);
     for (std::uint16_t i = 0; i < table.count; ++i) {
         const std::size_t at = table.address + static_cast<std::size_t>(i) * table.entrySize;
@@ -361,7 +361,7 @@ void DwgLegacyFile::readEntitySection(const Section& section, bool blocks)
     const Section* current = &section;
     std::size_t pos = section.start;
     std::vector<std::size_t> returns;
-    std::size_t budget = m_bytes->size() / 8 + 16;
+    std::size_t budget = m_bytes.size() / 8 + 16;
     while (budget-- > 0) {
         if (!current->contains(pos)) {
             if (current == &m_extras && !returns.empty()) {
@@ -400,7 +400,7 @@ void DwgLegacyFile::readEntitySection(const Section& section, bool blocks)
     if (blocks)
         return;
     for (std::size_t at = m_extras.start; at + 4 <= m_extras.end;) {
-        const std::size_t size = LE16(m_bytes->data() + at + 2);
+        const std::size_t size = LE16(m_bytes.data() + at + 2);
         if (size < 4)
             break;
         if (m_readEntities.insert(at).second) {
@@ -417,7 +417,7 @@ void DwgLegacyFile::readEntitySection(const Section& section, bool blocks)
 bool DwgLegacyFile::readEntity(std::size_t pos, const Section& section, bool inBlocks, std::size_t& next, bool& isJump,
                                std::uint32_t& jumpAddress)
 {
-    const auto& b = *m_bytes;
+    const auto b = m_bytes;
     isJump = false;
     if (pos + 4 > section.end) {
         warn(0, QStringLiteral("the entity record at %1 runs past its section; the rest of the section is left out").arg(Hex(pos)));
@@ -511,7 +511,7 @@ void DwgLegacyFile::readCommonEntityData(DwgBitReader& reader, DwgObject& out, i
         }
         data.data.resize(size);
         reader.RBytes(data.data.data(), data.data.size());
-        out.extendedData.push_back(std::move(data));
+        out.stored().extendedData.push_back(std::move(data));
     }
     out.color = 256;
     if (flags & kHasColor)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace kit {
@@ -24,7 +25,7 @@ class DwgLegacyFile {
 public:
     // Reads the file whose version bits are `versionMask`. False, with the reason in `error`,
     // when its structure cannot be read; objects that cannot be read leave warnings.
-    bool parse(const std::vector<std::uint8_t>& bytes, std::uint16_t versionMask, QString& error);
+    bool parse(std::span<const std::uint8_t> bytes, std::uint16_t versionMask, QString& error);
 
     const DwgRecord& header() const { return m_header; }
     const CodePage& codePage() const { return m_codePage; }
@@ -74,7 +75,7 @@ private:
     void warn(std::uint64_t handle, const QString& message) { m_warnings.emplace_back(handle, message); }
     std::uint64_t newHandle() { return m_nextHandle++; }
 
-    const std::vector<std::uint8_t>* m_bytes = nullptr;
+    std::span<const std::uint8_t> m_bytes;
     std::uint16_t m_version = 0;
     CodePage m_codePage;
     int m_headerVariables = 0;

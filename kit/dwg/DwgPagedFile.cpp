@@ -39,7 +39,7 @@ std::uint64_t LE64(const std::uint8_t* p)
 }
 
 // A system page (page map or section map): a 20-byte header, then the compressed data.
-bool ReadSystemPage(const std::vector<std::uint8_t>& file, std::uint64_t at, std::uint32_t type,
+bool ReadSystemPage(std::span<const std::uint8_t> file, std::uint64_t at, std::uint32_t type,
                     std::vector<std::uint8_t>& out, QString& error, const char* what)
 {
     if (at > file.size() || file.size() - at < 20) {
@@ -91,7 +91,7 @@ const DwgPagedSection* DwgPagedFile::section(const std::string& name) const
     return it == m_sections.end() ? nullptr : &it->second;
 }
 
-bool DwgPagedFile::parse(const std::vector<std::uint8_t>& file, QString& error, std::vector<QString>& warnings)
+bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std::vector<QString>& warnings)
 {
     m_sections.clear();
     if (file.size() < kPagesStart) {
@@ -248,7 +248,7 @@ std::vector<std::uint8_t> Deinterleave(const std::uint8_t* data, std::size_t blo
 
 // The page map and the section map: coded with 239 data bytes a word, their compressed data
 // repeated `factor` times.
-bool ReadSystemPage2007(const std::vector<std::uint8_t>& file, std::uint64_t at, std::uint64_t packed,
+bool ReadSystemPage2007(std::span<const std::uint8_t> file, std::uint64_t at, std::uint64_t packed,
                         std::uint64_t expanded, std::uint64_t factor, std::vector<std::uint8_t>& out)
 {
     if (packed == 0 || packed > kMaxPageSize || expanded > kMaxPageSize || factor == 0 || factor > 64)
@@ -264,7 +264,7 @@ bool ReadSystemPage2007(const std::vector<std::uint8_t>& file, std::uint64_t at,
 
 } // namespace
 
-bool DwgPagedFile::parse2007(const std::vector<std::uint8_t>& file, QString& error, std::vector<QString>& warnings)
+bool DwgPagedFile::parse2007(std::span<const std::uint8_t> file, QString& error, std::vector<QString>& warnings)
 {
     m_sections.clear();
     if (file.size() < kPages2007Start) {
@@ -398,6 +398,16 @@ bool DwgPagedFile::parse2007(const std::vector<std::uint8_t>& file, QString& err
             m_sections[key] = std::move(section);
         }
     }
+    return true;
+}
+
+bool DwgPagedFile::takeSection(const std::string& name, std::vector<std::uint8_t>& into)
+{
+    auto it = m_sections.find(name);
+    if (it == m_sections.end())
+        return false;
+    into = std::move(it->second.data);
+    it->second.data = {};
     return true;
 }
 

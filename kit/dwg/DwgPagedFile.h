@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,16 @@ class DwgPagedFile {
 public:
     // Reads the container of `file`; false with `error` set when it cannot be read. Damaged
     // pages of single sections leave those sections short and add to `warnings`.
-    bool parse(const std::vector<std::uint8_t>& file, QString& error, std::vector<QString>& warnings);
+    bool parse(std::span<const std::uint8_t> file, QString& error, std::vector<QString>& warnings);
     // The same for the container of 2007 files: Reed-Solomon coded pages (read without
     // correcting them) and their own compression.
-    bool parse2007(const std::vector<std::uint8_t>& file, QString& error, std::vector<QString>& warnings);
+    bool parse2007(std::span<const std::uint8_t> file, QString& error, std::vector<QString>& warnings);
 
     // The named section, or null when the file has none.
     const DwgPagedSection* section(const std::string& name) const;
     const std::map<std::string, DwgPagedSection>& sections() const { return m_sections; }
+    // Moves the named section's data out (false when the file has no such section).
+    bool takeSection(const std::string& name, std::vector<std::uint8_t>& into);
 
     // Decrypts the 0x6C bytes of the file header kept at 0x80 (the same XOR stream decrypts).
     static void decryptHeader(std::uint8_t* data, std::size_t size);

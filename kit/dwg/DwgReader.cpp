@@ -42,15 +42,16 @@ std::unique_ptr<Database> DwgReader::readBytes(QByteArrayView data, Error* error
         SetError(error, ErrorCode::NotADrawing, QStringLiteral("no DWG version at the start of the file"));
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                          reinterpret_cast<const std::uint8_t*>(data.data()) + data.size());
+    // The file is read where it lies: `data` outlives the DwgFile below.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                              static_cast<std::size_t>(data.size()));
     const QString magic = DwgFile::magicOf(bytes);
     if (!DwgFile::isReadableVersion(magic)) {
         SetError(error, ErrorCode::UnsupportedVersion, QStringLiteral("DWG version %1 cannot be read yet").arg(magic));
         return nullptr;
     }
     DwgFile file;
-    const bool parsed = file.parse(bytes);
+    const bool parsed = file.parseInPlace(bytes);
     for (const DwgIssue& issue : file.issues())
         if (issue.severity == DwgIssue::Severity::Warning)
             found.push_back({Handle(issue.handle), issue.message});

@@ -1,5 +1,7 @@
 #include "kit/dwg/DwgRecord.h"
 
+#include <cstring>
+
 namespace kit {
 
 struct DwgValue::Extra {
@@ -32,10 +34,24 @@ std::vector<DwgValue>& DwgValue::array() { return extra().array; }
 const std::vector<DwgRecord>& DwgValue::items() const { return m_extra ? m_extra->items : kNoRecords; }
 std::vector<DwgRecord>& DwgValue::items() { return extra().items; }
 
+namespace {
+
+// Whether a field's name is `name`. Names are literals of the field lists, and so mostly the
+// very same pointer as the name asked for; no name is measured.
+bool SameName(const char* stored, std::string_view name)
+{
+    if (stored == name.data())
+        return stored[name.size()] == '\0';
+    return stored[0] == (name.empty() ? '\0' : name[0]) && std::strncmp(stored, name.data(), name.size()) == 0
+        && stored[name.size()] == '\0';
+}
+
+} // namespace
+
 const DwgValue* DwgRecord::find(std::string_view name) const
 {
     for (const auto& field : fields)
-        if (name == field.name)
+        if (SameName(field.name, name))
             return &field.value;
     return nullptr;
 }
@@ -43,7 +59,7 @@ const DwgValue* DwgRecord::find(std::string_view name) const
 DwgValue* DwgRecord::find(std::string_view name)
 {
     for (auto& field : fields)
-        if (name == field.name)
+        if (SameName(field.name, name))
             return &field.value;
     return nullptr;
 }

@@ -576,6 +576,81 @@ TEST(DwgReader, AnEntityWhoseFieldsDoNotFitIsKeptAsAnUnknownEntityWithAWarning)
     EXPECT_EQ(db->modelSpace()->handle, entity->ownerHandle);
 }
 
+// Sets the check value of the object record at `offset` to what its bytes give.
+void FixCheckValue(QByteArray& data, std::size_t offset)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    kit::DwgBitReader sizeReader(bytes + offset, 4);
+    const std::uint32_t size = sizeReader.MS();
+    const std::size_t end = offset + sizeReader.bytePos() + size;
+    const std::uint16_t crc = kit::DwgCrc16(0xC0C1, bytes + offset, end - offset);
+    data[qsizetype(end)] = char(crc & 0xFF);
+    data[qsizetype(end + 1)] = char(crc >> 8);
+}
+
+// An entity's fields are read when the entity is made, not with the rest of its record: one whose
+// fields do not fit still becomes an unknown entity, and the warnings come in the order of the
+// object map, as when every record is read whole.
+TEST(DwgReader, FieldsReadLateWarnInTheOrderOfTheObjectMap)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QFile file(Sample(QStringLiteral("2000/Line.dwg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    kit::DwgFile parsed;
+    ASSERT_TRUE(parsed.parse(std::vector<std::uint8_t>(original.begin(), original.end())));
+    const std::uint64_t line = 0x1CA;
+    std::size_t lineAt = 0;
+    std::vector<std::size_t> others;   // the other objects, by their place in the map
+    for (const auto& location : parsed.objectMap()) {
+        if (location.handle == line)
+            lineAt = location.offset;
+        else
+            others.push_back(location.offset);
+    }
+    ASSERT_NE(0u, lineAt);
+    ASSERT_GT(others.size(), 4u);
+    // The line made an MTEXT with a right check value (its fields no longer fit), and besides it
+    // the first, a middle or the last other object given a wrong check value.
+    for (const std::size_t other : {others.front(), others[others.size() / 2], others.back()}) {
+        SCOPED_TRACE(other);
+        QByteArray data = original;
+        kit::DwgBitReader sizeReader(reinterpret_cast<const std::uint8_t*>(data.constData()) + lineAt, 4);
+        sizeReader.MS();
+        PutBits(data, std::int64_t(lineAt + sizeReader.bytePos()) * 8 + 2, QByteArrayLiteral("\x2C"));
+        FixCheckValue(data, lineAt);
+        kit::DwgBitReader otherSize(reinterpret_cast<const std::uint8_t*>(data.constData()) + other, 4);
+        const std::uint32_t size = otherSize.MS();
+        const qsizetype crcAt = qsizetype(other + otherSize.bytePos() + size);
+        data[crcAt] = char(data[crcAt] ^ 0x5A);
+        // What reading every record whole says, in the order of the map.
+        kit::DwgFile whole;
+        ASSERT_TRUE(whole.parse(std::vector<std::uint8_t>(data.begin(), data.end())));
+        std::vector<std::pair<kit::Handle, QString>> expected;
+        for (const auto& location : whole.objectMap()) {
+            kit::DwgObject object;
+            QString problem;
+            whole.decodeObject(location, object, problem);
+            if (!problem.isEmpty())
+                expected.emplace_back(kit::Handle(location.handle), problem);
+        }
+        ASSERT_EQ(2u, expected.size());
+        kit::Error error;
+        std::vector<kit::ReadWarning> warnings;
+        auto db = kit::DwgReader::readBytes(data, &error, &warnings);
+        ASSERT_TRUE(db) << error.description.toStdString();
+        ASSERT_EQ(expected.size(), warnings.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i].first, warnings[i].handle);
+            EXPECT_EQ(expected[i].second, warnings[i].message);
+        }
+        const auto* entity = db->objectAs<kit::UnknownEntity>(kit::Handle(line));
+        ASSERT_TRUE(entity);
+        EXPECT_EQ(QStringLiteral("MTEXT"), entity->typeName());
+        EXPECT_EQ(db->modelSpace()->handle, entity->ownerHandle);
+    }
+}
+
 TEST(DwgReader, ALayoutEntryThatNamesNoLayoutIsLeftOutWithAWarning)
 {
     QD_REQUIRE_SHARED_DATA();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -146,6 +147,90 @@ TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
             }
             EXPECT_GT(decoded.size(), 10u);
         }
+    }
+}
+
+bool SameRecord(const kit::DwgRecord& a, const kit::DwgRecord& b);
+
+bool SameValue(const kit::DwgValue& a, const kit::DwgValue& b)
+{
+    const auto samePoint = [](const kit::DwgPoint& p, const kit::DwgPoint& q) {
+        // Bit for bit: a value read twice from the same bits is the same value.
+        return std::memcmp(&p, &q, sizeof p) == 0;
+    };
+    if (a.kind != b.kind || a.integer != b.integer || a.handle != b.handle || !samePoint(a.point, b.point)
+        || a.text() != b.text() || a.bytes() != b.bytes() || a.array().size() != b.array().size()
+        || a.items().size() != b.items().size())
+        return false;
+    for (std::size_t i = 0; i < a.array().size(); ++i)
+        if (!SameValue(a.array()[i], b.array()[i]))
+            return false;
+    for (std::size_t i = 0; i < a.items().size(); ++i)
+        if (!SameRecord(a.items()[i], b.items()[i]))
+            return false;
+    return true;
+}
+
+bool SameRecord(const kit::DwgRecord& a, const kit::DwgRecord& b)
+{
+    if (a.fields.size() != b.fields.size())
+        return false;
+    for (std::size_t i = 0; i < a.fields.size(); ++i)
+        if (std::strcmp(a.fields[i].name, b.fields[i].name) != 0 || !SameValue(a.fields[i].value, b.fields[i].value))
+            return false;
+    return true;
+}
+
+// The reader keeps an entity's fields in the file and reads them when it makes the entity: what
+// it reads then is what decoding the whole record gives, and everything else comes out alike.
+TEST(DwgSample, EntityFieldsReadLaterAreThoseOfTheWholeRecord)
+{
+    QD_REQUIRE_SHARED_DATA();
+    QStringList files;
+    for (const VersionSamples& version : kVersions) {
+        files << QString::fromLatin1(version.example);
+        if (version.folder)
+            files << FolderDrawings(version.folder);
+    }
+    for (const char* folder : kOtherFolders)
+        files << FolderDrawings(folder);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<std::uint8_t> bytes = ReadSample(name);
+        kit::DwgFile file;
+        ASSERT_TRUE(file.parseInPlace(bytes));
+        int entities = 0;
+        for (const auto& location : file.objectMap()) {
+            kit::DwgObject whole;
+            kit::DwgObject common;
+            kit::DwgFieldsCursor later;
+            QString wholeProblem;
+            QString commonProblem;
+            ASSERT_EQ(file.decodeObject(location, whole, wholeProblem),
+                      file.decodeObject(location, common, commonProblem, later));
+            EXPECT_EQ(whole.typeName, common.typeName);
+            EXPECT_EQ(whole.layer, common.layer);
+            EXPECT_EQ(whole.owner, common.owner);
+            EXPECT_EQ(whole.color, common.color);
+            if (!later.type) {
+                // Read whole: not an entity, or one that the kit has no field list for.
+                EXPECT_TRUE(!whole.isEntity || !whole.fieldsDecoded) << whole.typeName.toStdString();
+                EXPECT_EQ(wholeProblem, commonProblem);
+                EXPECT_EQ(whole.fieldsDecoded, common.fieldsDecoded);
+                EXPECT_TRUE(SameRecord(whole.fields, common.fields)) << whole.typeName.toStdString();
+                continue;
+            }
+            ++entities;
+            EXPECT_TRUE(common.isEntity);
+            EXPECT_FALSE(common.fieldsDecoded);
+            EXPECT_TRUE(common.fields.fields.empty()) << whole.typeName.toStdString();
+            QString fieldsProblem;
+            EXPECT_EQ(whole.fieldsDecoded, file.decodeFields(common, later, common.fields, fieldsProblem))
+                << whole.typeName.toStdString();
+            EXPECT_EQ(wholeProblem, fieldsProblem);
+            EXPECT_TRUE(SameRecord(whole.fields, common.fields)) << whole.typeName.toStdString() << " " << whole.handle;
+        }
+        EXPECT_GT(entities, 0);
     }
 }
 

@@ -16,6 +16,13 @@
 #include "app/testing/ScriptedPrompts.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/CTreeGridCtrl.h"
+#include "app/views/CUserBomView.h"
+#include "app/shell/CBrowserView.h"
+#include "app/shell/CDrawingBrowserBar.h"
+#include "app/shell/CDrawingPreviewRenderer.h"
+#include "app/shell/CQuorelTableViewBar.h"
+#include "core/extraction/CBOMConfig.h"
+#include "core/extraction/CBomDefine.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
@@ -119,33 +126,58 @@ private:
 
 // ---- The states
 
+// Clicks the product-structure row that shows text, as a user selects it: whether it was there.
+bool SelectRow(Session& s, const QString& text)
+{
+    CTreeGridCtrl* grid = s.StructureGrid();
+    if (!grid || text.isEmpty())
+        return false;
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            if (grid->GetItemText(row, col) != text)
+                continue;
+            grid->EnsureVisible(row, col);
+            QRect rect;
+            if (!grid->GetCellRect(row, col, rect))
+                return false;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ProductStructure(Session& s)
 {
     QString key;
     CDrawingWindow* part = s.PartWindow(&key);
     QString shows = QStringLiteral("the product-structure page");
-    if (CTreeGridCtrl* grid = s.StructureGrid(); grid && part) {
-        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
-            for (int col = 0; col < grid->GetColumnCount(); ++col) {
-                if (grid->GetItemText(row, col) != key)
-                    continue;
-                grid->EnsureVisible(row, col);
-                QRect rect;
-                if (grid->GetCellRect(row, col, rect))
-                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-                shows += QStringLiteral(" with the part %1 selected, its title block in the node properties").arg(key);
-                row = grid->GetRowCount();
-                break;
-            }
-        }
-    } else {
-        shows += QStringLiteral(" (it has no tree grid yet: nothing to select)");
-    }
+    if (part && SelectRow(s, key))
+        shows += QStringLiteral(" with the part %1 selected").arg(key);
+    else
+        shows += QStringLiteral(" (no part to select)");
     // The panes the selection fills share one dock place with the browser: each in front once.
     s.Frame().Pane(CMainFrame::PANE_NODE_PROPERTIES)->raise();
-    bool saved = s.Save(s.Frame(), QStringLiteral("product-structure"), shows + QStringLiteral(", the node-properties pane in front"));
+    bool saved = s.Save(s.Frame(), QStringLiteral("product-structure"),
+                        shows + QStringLiteral(", the node-properties pane in front with its file, sheet and title block"));
+
+    // The information pane lists the tables other than the title block: a part has none, so its
+    // assembly is selected, whose detail list the pane shows.
     s.Frame().Pane(CMainFrame::PANE_INFORMATION)->raise();
-    saved = s.Save(s.Frame(), QStringLiteral("information"), shows + QStringLiteral(", the information pane in front")) && saved;
+    CProductStructure& structure = *s.Doc().GetProject().m_pProductStructure;
+    const CProductStructureNode* node = part ? structure.FindNode(nullptr, key, 1, 1) : nullptr;
+    const CProductStructureNode* assembly = node ? node->m_pParent : nullptr;
+    const QString assemblyKey = assembly && assembly->m_pUnit ? assembly->m_pUnit->m_strKey : QString();
+    QString information = QStringLiteral("the product-structure page");
+    if (SelectRow(s, assemblyKey))
+        information += QStringLiteral(" with the assembly %1 selected").arg(assemblyKey);
+    QString table;
+    if (CQuorelTableViewBar* pane = s.Frame().InformationPane())
+        table = pane->Combo()->currentText();
+    saved = s.Save(s.Frame(), QStringLiteral("information"),
+                   information + QStringLiteral(", the information pane in front showing its table \"%1\"").arg(table)) && saved;
+    // The part again, for the browser.
+    SelectRow(s, key);
     return saved;
 }
 
@@ -157,20 +189,38 @@ bool Browser(Session& s)
         return s.Save(s.Frame(), QStringLiteral("browser"), QStringLiteral("the browser pane, empty: the project has no sheet"));
     s.Frame().Pane(CMainFrame::PANE_BROWSER)->raise();
     s.Frame().PreviewDrawingWindow(part);
-    // The preview is drawn on a thread of its own.
-    RunUntil([] { return false; }, 1500);
-    return s.Save(s.Frame(), QStringLiteral("browser"), QStringLiteral("the browser pane showing the sheet of %1").arg(key));
+    // The preview is drawn on a thread of its own: the picture waits for it ("等待..." until then).
+    const CDrawingBrowserBar* browser = s.Frame().BrowserPane();
+    const bool drawn = browser && browser->View() && RunUntil([browser, part] {
+        const CDrawingPreviewRenderer& renderer = browser->View()->Renderer();
+        return renderer.CurrentWindow() == part && renderer.IsReady() && !renderer.IsWaiting() && !renderer.Picture().isNull();
+    }, 20000);
+    if (!drawn)
+        std::fprintf(stderr, "shots: the browser pane did not finish drawing %s\n", qPrintable(key));
+    return s.Save(s.Frame(), QStringLiteral("browser"), QStringLiteral("the browser pane showing the sheet of %1").arg(key)) && drawn;
 }
 
 bool SummaryBom(Session& s)
 {
     const CBOMConfig& boms = s.Doc().GetProject().m_cBomConfig;
-    if (boms.GetBomDefineCount() < 2)
+    // The standard parts' list: the built-in detail list has every column it sums (the materials
+    // list also needs a weight column).
+    int definition = -1;
+    for (int i = 0; i < boms.GetBomDefineCount(); ++i)
+        if (boms.GetBomDefineAt(i)->Name == QStringLiteral("标准件清单"))
+            definition = i;
+    if (definition < 0)
+        definition = boms.GetBomDefineCount() > 1 ? 1 : 0;
+    if (boms.GetBomDefineCount() == 0)
         return true;
-    // The materials list, the second built-in definition.
-    s.Frame().RouteCommand(ID_BOM_DEFINITION_FIRST + 2);
+    s.Frame().RouteCommand(ID_BOM_DEFINITION_FIRST + 1 + definition);
+    int rows = 0;
+    if (auto* bom = dynamic_cast<CUserBomView*>(s.Frame().GetActiveView()))
+        rows = bom->Grid()->GetRowCount() - bom->Grid()->GetFixedRowCount();
     const bool saved = s.Save(s.Frame(), QStringLiteral("summary-bom"),
-                              QStringLiteral("the summary-BOM tab \"%1\"").arg(boms.GetBomDefineAt(1)->Name));
+                              QStringLiteral("the summary-BOM tab \"%1\" with %2 rows")
+                                  .arg(boms.GetBomDefineAt(definition)->Name)
+                                  .arg(rows));
     if (CQuorelDelvanView* view = s.SheetView())
         view->Tabs()->setCurrentIndex(0);
     return saved;
