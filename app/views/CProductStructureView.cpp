@@ -69,7 +69,7 @@ void ForEachStructureNode(CProductStructureNode* node, Visit visit)
 
 } // namespace
 
-CProductStructureView::CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
+CProductStructureView::CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent) : TableViewWidget(parent)
 {
     m_pGrid = CreateTableViewGrid(*this, *this, document, kGridId, *this, [this] { OnUpdate(); });
     // The grid's own right clicks come here (it has no menu of its own).
@@ -411,23 +411,6 @@ void CProductStructureView::OnActivateView(bool activate)
 
 // ---------------------------------------------------------------------------------------------
 // Context menus
-
-void CProductStructureView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    OnActivateView(true);
-}
-
-void CProductStructureView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    OnActivateView(false);
-}
-
-void CProductStructureView::contextMenuEvent(QContextMenuEvent* event)
-{
-    PopUpTableViewMenu(*this, *m_pGrid, *event, [this](const QPoint& point) { return ContextMenuAt(point); });
-}
 
 QMenu* CProductStructureView::ContextMenuAt(const QPoint& point)
 {

@@ -52,7 +52,7 @@ int Rank(const QString& text, const QStringList& dictionary)
 
 } // namespace
 
-CUserBomView::CUserBomView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
+CUserBomView::CUserBomView(CQuorelDelvanDoc& document, QWidget* parent) : TableViewWidget(parent)
 {
     m_cSubtotalTable.Name = SubtotalTableName();
     m_pGrid = CreateTableViewGrid(*this, *this, document, kGridId, *this, [this] { OnUpdate(); });
@@ -333,23 +333,6 @@ void CUserBomView::OnActivateView(bool activate)
 
 // ---------------------------------------------------------------------------------------------
 // Menus and commands
-
-void CUserBomView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    OnActivateView(true);
-}
-
-void CUserBomView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    OnActivateView(false);
-}
-
-void CUserBomView::contextMenuEvent(QContextMenuEvent* event)
-{
-    PopUpTableViewMenu(*this, *m_pGrid, *event, [this](const QPoint& point) { return ContextMenuAt(point); });
-}
 
 QMenu* CUserBomView::ContextMenuAt(const QPoint& point)
 {

@@ -16,7 +16,6 @@
 #include "core/model/CResourceString.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -230,14 +229,6 @@ QAction* AddCommandItem(QMenu& menu, QWidget& view, CommandTarget& target, const
     action->setChecked(handled && state.checked);
     action->setEnabled(handled && state.enabled);
     return action;
-}
-
-void PopUpTableViewMenu(QWidget& view, CTreeGridCtrl& grid, const QContextMenuEvent& event,
-                        const std::function<QMenu*(const QPoint&)>& menuAt)
-{
-    const QPoint point = grid.viewport()->mapFrom(&view, event.pos());
-    if (QMenu* menu = menuAt(point))
-        menu->popup(event.globalPos());
 }
 
 GridCellId TableViewCellAt(const CTreeGridCtrl& grid, const QPoint& point)

@@ -23,7 +23,6 @@ class CTreeNode;
 class Document;
 class DocumentView;
 class GridListener;
-class QContextMenuEvent;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -72,9 +71,6 @@ void AddSortFieldItems(QMenu& menu, const CTreeGridCtrl& grid, int firstId, int 
 // target.UpdateCommandUI (an item the target does not handle is disabled, never dead). The
 // item's data is its id.
 QAction* AddCommandItem(QMenu& menu, QWidget& view, CommandTarget& target, const QString& text, int id);
-// Shows the menu that menuAt gives for the event's point in the grid's viewport, if any.
-void PopUpTableViewMenu(QWidget& view, CTreeGridCtrl& grid, const QContextMenuEvent& event,
-                        const std::function<QMenu*(const QPoint&)>& menuAt);
 // The cell whose rectangle holds point (in the grid's viewport); an invalid id when none does.
 GridCellId TableViewCellAt(const CTreeGridCtrl& grid, const QPoint& point);
 // The header row's menu "全选": select all and select none.
