@@ -1,5 +1,6 @@
 #include "app/settings/CFrameListEditDlg.h"
 
+#include "app/settings/ButtonColumn.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigValues.h"
 #include "core/model/CResourceString.h"
@@ -87,27 +88,13 @@ CFrameListEditDlg::CFrameListEditDlg(QWidget* parent) : SettingsPage(parent)
     m_pTextEditor->hide();
     m_pTextEditor->installEventFilter(this);
 
-    const struct {
-        QPushButton*& button;
-        int id;
-        const char16_t* text;
-        void (CFrameListEditDlg::*command)();
-    } buttons[] = {
+    auto* buttonColumn = NewButtonColumn<CFrameListEditDlg>(this, group, {
         {m_pAdd, IDC_ADD, u"添加(&A)", &CFrameListEditDlg::OnAdd},
         {m_pUp, IDC_UP, u"上移(&U)", &CFrameListEditDlg::OnMoveUp},
         {m_pDown, IDC_DOWN, u"下移(&O)", &CFrameListEditDlg::OnMoveDown},
         {m_pDelete, IDC_DELETE, u"删除(&D)", &CFrameListEditDlg::OnDelete},
         {m_pReset, IDC_RESET, u"重置(&R)", &CFrameListEditDlg::OnReset},
-    };
-    auto* buttonColumn = new QVBoxLayout;
-    for (const auto& entry : buttons) {
-        entry.button = new QPushButton(QString::fromUtf16(entry.text), group);
-        entry.button->setObjectName(QString::number(entry.id));
-        entry.button->setAutoDefault(false);
-        connect(entry.button, &QPushButton::clicked, this, entry.command);
-        buttonColumn->addWidget(entry.button);
-    }
-    buttonColumn->addStretch(1);
+    });
 
     m_pSumBase = new QComboBox(group);
     m_pSumBase->setObjectName(QString::number(IDC_SUM_BASE));

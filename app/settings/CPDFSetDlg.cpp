@@ -1,6 +1,7 @@
 #include "app/settings/CPDFSetDlg.h"
 
 #include "app/settings/CPltOutputSetingsDlg.h"
+#include "app/settings/OutputLookControls.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
 #include "app/settings/CWaterMarkSetDlg.h"
@@ -149,57 +150,18 @@ CPDFSetDlg::CPDFSetDlg(QWidget* parent) : SettingsPage(parent)
     left->addStretch(1);
 
     // Colour, quality, precision, line widths.
-    auto* colourBox = new QGroupBox(this);
-    auto* colourRow = new QHBoxLayout(colourBox);
-    m_pColour = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id;
-    } colours[] = {{u"黑白模式", IDC_BLACK_WHITE}, {u"彩色模式", IDC_COLOUR}, {u"灰度模式", IDC_GREY}};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = Named(new QRadioButton(QString::fromUtf16(colours[i].text), colourBox), colours[i].id);
-        m_pColour->addButton(button, i);
-        colourRow->addWidget(button);
-    }
-    right->addWidget(colourBox);
-
-    auto* qualityBox = new QGroupBox(this);
-    auto* qualityGrid = new QGridLayout(qualityBox);
-    m_pQuality = Named(new QComboBox(qualityBox), IDC_QUALITY);
-    m_pQuality->addItems({QStringLiteral("最佳打印效果(增强)"), QStringLiteral("正常模式打印(终稿)"),
-                          QStringLiteral("快速打印输出(草图)")});
-    qualityGrid->addWidget(m_pQuality, 0, 0, 1, 4);
-    m_pPrecisionStep = Named(new QLabel(QStringLiteral("静态"), qualityBox), IDC_PRECISION_STEP);
-    qualityGrid->addWidget(m_pPrecisionStep, 1, 0);
-    m_pPrecisionButtons = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id, precision;
-    } precisions[] = {{u"高", IDC_PRECISION_HIGH, 32}, {u"中", IDC_PRECISION_MEDIUM, 17}, {u"低", IDC_PRECISION_LOW, 10}};
-    int column = 1;
-    for (const auto& p : precisions) {
-        auto* button = Named(new QRadioButton(QString::fromUtf16(p.text), qualityBox), p.id);
-        m_pPrecisionButtons->addButton(button, p.precision);
-        qualityGrid->addWidget(button, 1, column++);
-    }
-    right->addWidget(qualityBox);
-
-    auto* lineBox = new QGroupBox(this);
-    auto* lineGrid = new QGridLayout(lineBox);
-    m_pLineWidthMode = new QButtonGroup(this);
-    auto* automatic = Named(new QRadioButton(QStringLiteral("按输出比例自动缩放线宽"), lineBox), IDC_LINE_WIDTH_AUTO);
-    auto* scaled = Named(new QRadioButton(QStringLiteral("缩放指定比例"), lineBox), IDC_LINE_WIDTH_SCALE);
-    m_pLineWidthMode->addButton(automatic, 1);
-    m_pLineWidthMode->addButton(scaled, 0);
-    m_pLineWidth = Named(new QLineEdit(lineBox), IDC_LINE_WIDTH);
-    m_pLineWidth->setFixedWidth(56);
-    m_pLineWidthBar = Named(new QSlider(Qt::Horizontal, lineBox), IDC_LINE_WIDTH_BAR);
-    m_pLineWidthBar->setRange(1, 100);
-    lineGrid->addWidget(automatic, 0, 0, 1, 2);
-    lineGrid->addWidget(scaled, 1, 0);
-    lineGrid->addWidget(m_pLineWidth, 1, 1);
-    lineGrid->addWidget(m_pLineWidthBar, 2, 0, 1, 2);
-    right->addWidget(lineBox);
+    const OutputLookIds lookIds{IDC_BLACK_WHITE,      IDC_COLOUR,          IDC_GREY,
+                                IDC_QUALITY,          IDC_PRECISION_STEP,  IDC_PRECISION_HIGH,
+                                IDC_PRECISION_MEDIUM, IDC_PRECISION_LOW,   IDC_LINE_WIDTH_AUTO,
+                                IDC_LINE_WIDTH_SCALE, IDC_LINE_WIDTH,      IDC_LINE_WIDTH_BAR};
+    right->addWidget(NewColourBox(this, lookIds, m_pColour));
+    right->addWidget(NewQualityBox(this, lookIds, {QStringLiteral("最佳打印效果(增强)"), QStringLiteral("正常模式打印(终稿)"),
+                                                    QStringLiteral("快速打印输出(草图)")}, m_pQuality, m_pPrecisionStep, m_pPrecisionButtons));
+    LineWidthControls lineWidth{};
+    right->addWidget(NewLineWidthBox(this, lookIds, lineWidth));
+    m_pLineWidthMode = lineWidth.mode;
+    m_pLineWidth = lineWidth.width;
+    m_pLineWidthBar = lineWidth.bar;
 
     auto* buttons = new QHBoxLayout;
     auto* naming = Named(new QPushButton(QStringLiteral("PDF文件输出设置..."), this), IDC_PDF_NAMING);
@@ -227,9 +189,7 @@ CPDFSetDlg::CPDFSetDlg(QWidget* parent) : SettingsPage(parent)
         m_nPrecision = precision;
         ShowPrecision();
     });
-    connect(m_pLineWidthMode, &QButtonGroup::idClicked, this, [this](int automaticMode) { OnLineWidthMode(automaticMode != 0); });
-    connect(m_pLineWidthBar, &QSlider::valueChanged, this, &CPDFSetDlg::OnLineWidthBar);
-    connect(m_pLineWidth, &QLineEdit::textEdited, this, &CPDFSetDlg::OnLineWidthText);
+    KeepLineWidthScale(this, {m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
     connect(naming, &QPushButton::clicked, this, &CPDFSetDlg::OnPdfNaming);
     connect(watermark, &QPushButton::clicked, this, &CPDFSetDlg::OnWatermark);
 }
@@ -264,19 +224,8 @@ void CPDFSetDlg::Load()
 
     // 5. Colour, line widths, quality, precision, as the print page loads them.
     m_pColour->button(m_nColorMode >= 0 && m_nColorMode <= 2 ? m_nColorMode : 0)->setChecked(true);
-    m_pLineWidthMode->button(m_nLineWidthScale < 0 ? 1 : 0)->setChecked(true);
-    {
-        const QSignalBlocker quiet(m_pLineWidthBar);
-        m_pLineWidthBar->setValue(std::abs(m_nLineWidthScale));
-    }
-    m_pLineWidth->setText(Fixed(std::abs(m_nLineWidthScale) * 0.02, 2));
-    m_pLineWidth->setEnabled(m_nLineWidthScale >= 0);
-    m_pLineWidthBar->setEnabled(m_nLineWidthScale >= 0);
-    if (m_nQuality < 0 || m_nQuality > 2)
-        m_nQuality = 0;
-    m_pQuality->setCurrentIndex(m_nQuality);
-    m_nPrecision = std::clamp(m_nPrecision, 10, 50);
-    m_pPrecisionButtons->button(m_nPrecision < 14 ? 10 : m_nPrecision <= 25 ? 17 : 32)->setChecked(true);
+    ShowLineWidthScale({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
+    ShowQualityAndPrecision(m_pQuality, m_pPrecisionButtons, m_nQuality, m_nPrecision);
 
     // 6.
     m_pDeflate->setChecked(m_cWorking.Deflate != 0);
@@ -331,10 +280,7 @@ void CPDFSetDlg::ShowUnits()
 
 void CPDFSetDlg::ShowPrecision()
 {
-    if (m_nMetric)
-        m_pPrecisionStep->setText(Fixed(1.0 / m_nPrecision, 2) + QStringLiteral("MM"));
-    else
-        m_pPrecisionStep->setText(Fixed(1.0 / (m_nPrecision * kMmPerInch), 3) + QStringLiteral("inch"));
+    m_pPrecisionStep->setText(PrecisionStepText(m_nPrecision, m_nMetric != 0));
 }
 
 void CPDFSetDlg::ReadLengths()
@@ -351,27 +297,6 @@ void CPDFSetDlg::ReadLengths()
         m_bInInches[i] = m_nMetric == 0;
         m_pLengths[i]->setModified(false);
     }
-}
-
-void CPDFSetDlg::OnLineWidthMode(bool automatic)
-{
-    m_nLineWidthScale = automatic ? -std::abs(m_nLineWidthScale) : std::abs(m_nLineWidthScale);
-    m_pLineWidth->setEnabled(!automatic);
-    m_pLineWidthBar->setEnabled(!automatic);
-}
-
-void CPDFSetDlg::OnLineWidthBar(int position)
-{
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -position : position;
-    m_pLineWidth->setText(Fixed(position * 0.02, 2));
-}
-
-void CPDFSetDlg::OnLineWidthText(const QString& text)
-{
-    const int magnitude = std::abs(static_cast<int>(LeadingNumber(text) * 50));
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -magnitude : magnitude;
-    const QSignalBlocker quiet(m_pLineWidthBar);
-    m_pLineWidthBar->setValue(std::clamp(magnitude, 1, 100));
 }
 
 void CPDFSetDlg::OnPdfNaming()

@@ -91,9 +91,6 @@ private:
     void ReadLengths();
     void TakeControls();
     void EnableGroups();
-    void OnLineWidthMode(bool automatic);
-    void OnLineWidthBar(int position);
-    void OnLineWidthText(const QString& text);
 
     CPdfConvertConfig m_cWorking;
     int m_nUnitsSystem = 1;   // as stored until a unit button is clicked

@@ -2,6 +2,7 @@
 
 #include "app/settings/CPltOutputSetingsDlg.h"
 #include "app/settings/CSetPageSizeDlg.h"
+#include "app/settings/OutputLookControls.h"
 #include "app/settings/PageNumbers.h"
 #include "app/settings/PrinterPaperQueries.h"
 #include "app/settings/ProportionalColumns.h"
@@ -314,58 +315,18 @@ void CPltSetDlg::BuildControls()
     right->addWidget(marginBox);
 
     // Colour, quality, precision.
-    auto* colourBox = new QGroupBox(this);
-    auto* colourRow = new QHBoxLayout(colourBox);
-    m_pColour = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id;
-    } colours[] = {{u"黑白模式", IDC_BLACK_WHITE}, {u"彩色模式", IDC_COLOUR}, {u"灰度模式", IDC_GREY}};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = Radio(QString::fromUtf16(colours[i].text), colours[i].id, colourBox);
-        m_pColour->addButton(button, i);
-        colourRow->addWidget(button);
-    }
-    right->addWidget(colourBox);
-
-    auto* qualityBox = new QGroupBox(this);
-    auto* qualityGrid = new QGridLayout(qualityBox);
-    m_pQuality = new QComboBox(qualityBox);
-    m_pQuality->setObjectName(QString::number(IDC_QUALITY));
-    m_pQuality->addItems({QStringLiteral("最佳列印效果"), QStringLiteral("正常模式列印"), QStringLiteral("快速列印輸出")});
-    qualityGrid->addWidget(m_pQuality, 0, 0, 1, 4);
-    m_pPrecisionStep = new QLabel(QStringLiteral("静态"), qualityBox);
-    m_pPrecisionStep->setObjectName(QString::number(IDC_PRECISION_STEP));
-    m_pPrecisionButtons = new QButtonGroup(this);
-    const struct {
-        const char16_t* text;
-        int id, precision;
-    } precisions[] = {{u"高", IDC_PRECISION_HIGH, 32}, {u"中", IDC_PRECISION_MEDIUM, 17}, {u"低", IDC_PRECISION_LOW, 10}};
-    qualityGrid->addWidget(m_pPrecisionStep, 1, 0);
-    int column = 1;
-    for (const auto& precision : precisions) {
-        auto* button = Radio(QString::fromUtf16(precision.text), precision.id, qualityBox);
-        m_pPrecisionButtons->addButton(button, precision.precision);
-        qualityGrid->addWidget(button, 1, column++);
-    }
-    right->addWidget(qualityBox);
-
-    auto* lineBox = new QGroupBox(this);
-    auto* lineGrid = new QGridLayout(lineBox);
-    auto* automatic = Radio(QStringLiteral("按输出比例自动缩放线宽"), IDC_LINE_WIDTH_AUTO, lineBox);
-    auto* scaled = Radio(QStringLiteral("缩放指定比例"), IDC_LINE_WIDTH_SCALE, lineBox);
-    m_pLineWidthMode = new QButtonGroup(this);
-    m_pLineWidthMode->addButton(automatic, 1);
-    m_pLineWidthMode->addButton(scaled, 0);
-    m_pLineWidth = Edit(IDC_LINE_WIDTH, lineBox, 56);
-    m_pLineWidthBar = new QSlider(Qt::Horizontal, lineBox);
-    m_pLineWidthBar->setObjectName(QString::number(IDC_LINE_WIDTH_BAR));
-    m_pLineWidthBar->setRange(1, 100);
-    lineGrid->addWidget(automatic, 0, 0, 1, 2);
-    lineGrid->addWidget(scaled, 1, 0);
-    lineGrid->addWidget(m_pLineWidth, 1, 1);
-    lineGrid->addWidget(m_pLineWidthBar, 2, 0, 1, 2);
-    right->addWidget(lineBox);
+    const OutputLookIds lookIds{IDC_BLACK_WHITE,      IDC_COLOUR,          IDC_GREY,
+                                IDC_QUALITY,          IDC_PRECISION_STEP,  IDC_PRECISION_HIGH,
+                                IDC_PRECISION_MEDIUM, IDC_PRECISION_LOW,   IDC_LINE_WIDTH_AUTO,
+                                IDC_LINE_WIDTH_SCALE, IDC_LINE_WIDTH,      IDC_LINE_WIDTH_BAR};
+    right->addWidget(NewColourBox(this, lookIds, m_pColour));
+    right->addWidget(NewQualityBox(this, lookIds, {QStringLiteral("最佳列印效果"), QStringLiteral("正常模式列印"),
+                                                    QStringLiteral("快速列印輸出")}, m_pQuality, m_pPrecisionStep, m_pPrecisionButtons));
+    LineWidthControls lineWidth{};
+    right->addWidget(NewLineWidthBox(this, lookIds, lineWidth));
+    m_pLineWidthMode = lineWidth.mode;
+    m_pLineWidth = lineWidth.width;
+    m_pLineWidthBar = lineWidth.bar;
     right->addStretch(1);
 
     // Handlers.
@@ -400,9 +361,7 @@ void CPltSetDlg::BuildControls()
         m_nPrecision = precision;
         ShowPrecision();
     });
-    connect(m_pLineWidthMode, &QButtonGroup::idClicked, this, [this](int automaticMode) { OnLineWidthMode(automaticMode != 0); });
-    connect(m_pLineWidthBar, &QSlider::valueChanged, this, &CPltSetDlg::OnLineWidthBar);
-    connect(m_pLineWidth, &QLineEdit::textEdited, this, &CPltSetDlg::OnLineWidthText);
+    KeepLineWidthScale(this, {m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
 }
 
 void CPltSetDlg::Load()
@@ -462,23 +421,10 @@ void CPltSetDlg::Load()
     m_pColour->button(colour)->setChecked(true);
 
     // 7. Line widths.
-    m_pLineWidthMode->button(m_nLineWidthScale < 0 ? 1 : 0)->setChecked(true);
-    {
-        const QSignalBlocker quiet(m_pLineWidthBar);
-        m_pLineWidthBar->setValue(std::abs(m_nLineWidthScale));
-    }
-    m_pLineWidth->setText(Fixed(std::abs(m_nLineWidthScale) * 0.02, 2));
-    m_pLineWidth->setEnabled(m_nLineWidthScale >= 0);
-    m_pLineWidthBar->setEnabled(m_nLineWidthScale >= 0);
+    ShowLineWidthScale({m_pLineWidthMode, m_pLineWidth, m_pLineWidthBar}, m_nLineWidthScale);
 
-    // 8.
-    if (m_nQuality < 0 || m_nQuality > 2)
-        m_nQuality = 0;
-    m_pQuality->setCurrentIndex(m_nQuality);
-
-    // 9. The precision is held within 10 to 50; the button nearest to it is checked.
-    m_nPrecision = std::clamp(m_nPrecision, 10, 50);
-    m_pPrecisionButtons->button(m_nPrecision < 14 ? 10 : m_nPrecision <= 25 ? 17 : 32)->setChecked(true);
+    // 8.-9. The quality, and the precision held within 10 to 50 (the nearest button checked).
+    ShowQualityAndPrecision(m_pQuality, m_pPrecisionButtons, m_nQuality, m_nPrecision);
 
     // 10.
     m_pAdditionalMargin->setChecked(m_nAdditionalMargin != 0);
@@ -753,10 +699,7 @@ void CPltSetDlg::ShowImperial()
 
 void CPltSetDlg::ShowPrecision()
 {
-    if (m_nMetric)
-        m_pPrecisionStep->setText(Fixed(1.0 / m_nPrecision, 2) + QStringLiteral("MM"));
-    else
-        m_pPrecisionStep->setText(Fixed(1.0 / (m_nPrecision * kMmPerInch), 3) + QStringLiteral("inch"));
+    m_pPrecisionStep->setText(PrecisionStepText(m_nPrecision, m_nMetric != 0));
 }
 
 QString CPltSetDlg::PaperRowText(int tenths) const
@@ -855,27 +798,6 @@ void CPltSetDlg::SpinSpacing(int spinId, int direction)
         gap = std::clamp(static_cast<int>(inches * kMmPerInch), 0, kMaxGap);
         edit->setText(Fixed(inches, 2));
     }
-}
-
-void CPltSetDlg::OnLineWidthMode(bool automatic)
-{
-    m_nLineWidthScale = automatic ? -std::abs(m_nLineWidthScale) : std::abs(m_nLineWidthScale);
-    m_pLineWidth->setEnabled(!automatic);
-    m_pLineWidthBar->setEnabled(!automatic);
-}
-
-void CPltSetDlg::OnLineWidthBar(int position)
-{
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -position : position;
-    m_pLineWidth->setText(Fixed(position * 0.02, 2));
-}
-
-void CPltSetDlg::OnLineWidthText(const QString& text)
-{
-    const int magnitude = static_cast<int>(LeadingNumber(text) * 50);
-    m_nLineWidthScale = m_nLineWidthScale < 0 ? -std::abs(magnitude) : std::abs(magnitude);
-    const QSignalBlocker quiet(m_pLineWidthBar);
-    m_pLineWidthBar->setValue(std::clamp(std::abs(magnitude), 1, 100));
 }
 
 void CPltSetDlg::OnPrinterProperties()

@@ -156,9 +156,6 @@ private:
     void OnPaperChosen(int index);
     void OnPrinterMode(int several);
     void OnUnits(int metric);
-    void OnLineWidthMode(bool automatic);
-    void OnLineWidthBar(int position);
-    void OnLineWidthText(const QString& text);
     void OnSizeTextEdited(QLineEdit* edit, int messageId, const QString& message);
     void ReadSize();
     void ReadSpacing();

@@ -1,5 +1,6 @@
 #include "app/settings/CScaleListEditDlg.h"
 
+#include "app/settings/ButtonColumn.h"
 #include "app/settings/CScaleEditDlg.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
@@ -52,28 +53,14 @@ CScaleListEditDlg::CScaleListEditDlg(QWidget* parent) : SettingsPage(parent)
     m_pDescription = new QLabel(group);
     m_pDescription->setObjectName(QString::number(IDC_DESCRIPTION));
 
-    const struct {
-        QPushButton*& button;
-        int id;
-        const char16_t* text;
-        void (CScaleListEditDlg::*command)();
-    } buttons[] = {
+    auto* buttonColumn = NewButtonColumn<CScaleListEditDlg>(this, group, {
         {m_pAdd, IDC_ADD, u"添加(&A)", &CScaleListEditDlg::OnAdd},
         {m_pEdit, IDC_EDIT, u"编辑(&E)", &CScaleListEditDlg::OnEdit},
         {m_pUp, IDC_UP, u"上移(&U)", &CScaleListEditDlg::OnMoveUp},
         {m_pDown, IDC_DOWN, u"下移(&O)", &CScaleListEditDlg::OnMoveDown},
         {m_pDelete, IDC_DELETE, u"删除(&D)", &CScaleListEditDlg::OnDelete},
         {m_pReset, IDC_RESET, u"重置(&R)", &CScaleListEditDlg::OnReset},
-    };
-    auto* buttonColumn = new QVBoxLayout;
-    for (const auto& entry : buttons) {
-        entry.button = new QPushButton(QString::fromUtf16(entry.text), group);
-        entry.button->setObjectName(QString::number(entry.id));
-        entry.button->setAutoDefault(false);
-        connect(entry.button, &QPushButton::clicked, this, entry.command);
-        buttonColumn->addWidget(entry.button);
-    }
-    buttonColumn->addStretch(1);
+    });
 
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(m_pList, 1);

@@ -1,7 +1,5 @@
 #include "app/views/CProductStructureView.h"
 
-#include "app/settings/CModifyCurConfig.h"
-#include "app/settings/OpenProjects.h"
 #include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CQuorelTableViewBar.h"
@@ -13,7 +11,6 @@
 #include "app/views/CTreeGridCtrl.h"
 #include "app/views/TableViewPanes.h"
 #include "app/views/TreeTextComparison.h"
-#include "core/config/CPrintSettingConfig.h"
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
@@ -31,7 +28,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -73,21 +69,9 @@ void ForEachStructureNode(CProductStructureNode* node, Visit visit)
 
 } // namespace
 
-CProductStructureView::CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
+CProductStructureView::CProductStructureView(CQuorelDelvanDoc& document, QWidget* parent) : TableViewWidget(parent)
 {
-    m_pGrid = new CTreeGridCtrl(this);
-    m_pGrid->setObjectName(QStringLiteral("grid%1").arg(kGridId));
-    m_pGrid->SetImageList(TableViewImages());
-    m_pGrid->SetHeaderSort(true);
-    m_pGrid->SetListener(this);
-    // The document's updates (the end of a batch of drawings, among others) rebuild the rows.
-    connect(&document, &Document::updateAllViews, this, [this](DocumentView* sender, int) {
-        if (sender != this)
-            OnUpdate();
-    });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pGrid);
+    m_pGrid = CreateTableViewGrid(*this, *this, document, kGridId, *this, [this] { OnUpdate(); });
     // The grid's own right clicks come here (it has no menu of its own).
     m_pGrid->setContextMenuPolicy(Qt::DefaultContextMenu);
 }
@@ -135,13 +119,7 @@ void CProductStructureView::OnUpdate()
         return;
     ResetTree();
     CTreeGridCtrl& grid = *m_pGrid;
-    grid.SetEditable(true);
-    grid.EnableDragAndDrop(true);
-    grid.SetDefCellBkColour(ColorFromColorRef(kEvenColour));
-    grid.SetFixedRowCount(1);
-    grid.SetFixedColumnCount(1);
-    grid.SetRedraw(false);
-    grid.SetTreeColumnCellType<CTreeGridCellCheck>();
+    PrepareTableViewGrid(grid);
 
     const CTablePrototype& prototype = structure->m_cPrototype;
     if (prototype.GetSize() == 0) {
@@ -161,10 +139,7 @@ void CProductStructureView::OnUpdate()
     FillSortFields(m_cSortFields, grid, m_nSortColumn);
     if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
         Sort(m_nSortDirection);
-    for (int col = 0; col < grid.GetColumnCount(); ++col)
-        if (grid.GetColumnWidth(col) > 0)
-            grid.AutoSizeColumn(col);
-    grid.SetRedraw(true, true);
+    ShowBuiltTableViewGrid(grid);
 }
 
 void CProductStructureView::ShowConfigurationHeader()
@@ -414,25 +389,7 @@ void CProductStructureView::OnActivateView(bool activate)
     CQuorelDelvanDoc* doc = Document();
     const CQuorelDelvanConfig* config = doc ? doc->GetProject().m_pQuorelDelvanConfig.get() : nullptr;
     if (panes && doc) {
-        CInfoDelvanProject& project = doc->GetProject();
-        if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
-            const int units = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->UnitsSystem : 1;
-            properties->FillFieldOptions(PaneKey::Of(doc), project.m_pProportionList.get(), units);
-            const CQuorelTableConfig* shown = nullptr;
-            if (config) {
-                for (const CQuorelTableConfig& table : config->TableConfigs())
-                    if (table.IsActive() && table.IsTitle() && !shown)
-                        shown = &table;
-                for (const CQuorelTableConfig& table : config->TableConfigs())
-                    if (table.IsActive() && table.IsPropertyTable() && !shown)
-                        shown = &table;
-            }
-            if (shown) {
-                CTablePrototype prototype;
-                shown->GetTablePrototype(prototype);
-                properties->ShowTitleProperties(&prototype, PaneKey::Of(doc));
-            }
-        }
+        ShowProjectInNodeProperties(*panes, *doc);
         if (CQuorelTableViewBar* information = panes->Information()) {
             std::vector<CQuorelTable> tables;
             if (config)
@@ -455,47 +412,17 @@ void CProductStructureView::OnActivateView(bool activate)
 // ---------------------------------------------------------------------------------------------
 // Context menus
 
-void CProductStructureView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    OnActivateView(true);
-}
-
-void CProductStructureView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    OnActivateView(false);
-}
-
-void CProductStructureView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const QPoint point = m_pGrid->viewport()->mapFrom(this, event->pos());
-    if (QMenu* menu = ContextMenuAt(point))
-        menu->popup(event->globalPos());
-}
-
 QMenu* CProductStructureView::ContextMenuAt(const QPoint& point)
 {
-    const GridCellId cell = m_pGrid->GetCellFromPt(point);
-    QRect rect;
-    if (!cell.IsValid() || !m_pGrid->GetCellRect(cell.row, cell.col, rect) || !rect.contains(point))
+    const GridCellId cell = TableViewCellAt(*m_pGrid, point);
+    if (!cell.IsValid())
         return nullptr;
     const auto addItem = [this](QMenu* menu, const QString& text, int id) {
-        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
-        action->setData(id);
-        // An item that the view does not handle is disabled, never dead.
-        CommandState state;
-        const bool handled = UpdateCommandUI(id, state);
-        action->setCheckable(handled && state.checked);
-        action->setChecked(handled && state.checked);
-        action->setEnabled(handled && state.enabled);
-        return action;
+        return AddCommandItem(*menu, *this, *this, text, id);
     };
     if (cell.row == 0) {
         delete m_pHeaderMenu;
-        m_pHeaderMenu = new QMenu(QStringLiteral("全选"), this);
-        addItem(m_pHeaderMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
-        addItem(m_pHeaderMenu, QStringLiteral("取消全选(&C)"), ID_SELECT_NONE);
+        m_pHeaderMenu = NewSelectAllMenu(*this, *this, ID_SELECT_ALL, ID_SELECT_NONE);
         return m_pHeaderMenu;
     }
     if (cell.col == 0)
@@ -511,15 +438,8 @@ QMenu* CProductStructureView::ContextMenuAt(const QPoint& point)
 
     delete m_pRowMenu;
     m_pRowMenu = new QMenu(QStringLiteral("树状结构控制"), this);
-    QMenu* order = m_pRowMenu->addMenu(QStringLiteral("排序方式(&O)"));
-    addItem(order, QStringLiteral("递增(&A)"), ID_SORT_ASCENDING);
-    addItem(order, QStringLiteral("递减(&D)"), ID_SORT_DESCENDING);
-    AddSortFieldItems(
-        *order, *m_pGrid, ID_SORT_FIELD, ID_SORT_FIELD_LAST, [this](int id) { OnCommand(id); },
-        [this](int id) {
-            CommandState state;
-            return UpdateCommandUI(id, state) && state.checked;
-        });
+    AddSortOrderMenu(*m_pRowMenu, *this, *this, *m_pGrid, ID_SORT_ASCENDING, ID_SORT_DESCENDING, ID_SORT_FIELD,
+                     ID_SORT_FIELD_LAST);
     m_pRowMenu->addSeparator();
     addItem(m_pRowMenu, QStringLiteral("添加新零件(&P)"), ID_ADD_NEW_PART);
     addItem(m_pRowMenu, QStringLiteral("添加新部件(&A)"), ID_ADD_NEW_ASSEMBLY);
@@ -637,14 +557,8 @@ void CProductStructureView::OnReportOutput()
 
 void CProductStructureView::OnModifyConfig()
 {
-    CQuorelDelvanDoc* doc = Document();
-    if (!doc)
-        return;
-    OpenProjects projects;
-    projects.active = doc;
-    projects.documents.push_back(doc);
-    CModifyCurConfig dialog(projects, this);
-    UserPrompts::Current().RunDialog(dialog);
+    if (CQuorelDelvanDoc* doc = Document())
+        RunModifyConfig(this, *doc);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/views/GridListener.h"
 #include "app/views/TableViewSupport.h"
+#include "app/views/TableViewWidget.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class CTreeGridCtrl;
 class CTreeNode;
 class QMenu;
 
-class CProductStructureView : public QWidget, public ProductStructureViewInterface, public GridListener {
+class CProductStructureView : public TableViewWidget, public ProductStructureViewInterface, public GridListener {
     Q_OBJECT
 public:
     // The view's commands (menu "树状结构控制").
@@ -47,7 +48,7 @@ public:
     ~CProductStructureView() override;
 
     CQuorelDelvanDoc* Document() const;
-    CTreeGridCtrl* Grid() const { return m_pGrid; }
+    CTreeGridCtrl* Grid() const override { return m_pGrid; }
 
     // ---- ProductStructureViewInterface
     void ResetTree() override;
@@ -70,10 +71,10 @@ public:
     const SortFieldMap& SortFields() const { return m_cSortFields; }
     // The rows after a selection change: panes and browser show the row's node.
     void OnSelectionUpdate(int row);
-    void OnActivateView(bool activate);
+    void OnActivateView(bool activate) override;
     // The context menu for a point of the grid's viewport, or null when the point gets none. The
     // menu is the view's; showing it is the caller's.
-    QMenu* ContextMenuAt(const QPoint& point);
+    QMenu* ContextMenuAt(const QPoint& point) override;
     // Deletes the checked nodes, else the context row's (asking first): the delete command.
     void OnDelete();
     int RowCounter() const { return m_nRowCounter; }
@@ -82,12 +83,6 @@ public:
     int OnGridNotify(GridCtrl& grid, int code, int row, int column) override;
     void OnGridSort(GridCtrl& grid, int column, int ascending) override;
     int OnGridDrop(GridCtrl& grid, const QMimeData& data, QPoint point) override;
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    // The page becomes the tab shown (activated) or stops being shown (deactivated).
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     CProductStructure* Structure() const;

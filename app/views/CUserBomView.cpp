@@ -1,19 +1,13 @@
 #include "app/views/CUserBomView.h"
 
-#include "app/settings/CModifyCurConfig.h"
-#include "app/settings/OpenProjects.h"
-#include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CQuorelTableViewBar.h"
 #include "app/shell/MainWindowOutput.h"
 #include "app/shell/PaneKey.h"
-#include "app/shell/UserPrompts.h"
 #include "app/views/CProductStructureView.h"
-#include "app/views/CTreeGridCellCheck.h"
 #include "app/views/CTreeGridCtrl.h"
 #include "app/views/TableViewPanes.h"
 #include "app/views/TreeTextComparison.h"
-#include "core/config/CPrintSettingConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CBomDefine.h"
 #include "core/extraction/CDrawingInfoField.h"
@@ -26,7 +20,6 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -59,22 +52,10 @@ int Rank(const QString& text, const QStringList& dictionary)
 
 } // namespace
 
-CUserBomView::CUserBomView(CQuorelDelvanDoc& document, QWidget* parent) : QWidget(parent)
+CUserBomView::CUserBomView(CQuorelDelvanDoc& document, QWidget* parent) : TableViewWidget(parent)
 {
     m_cSubtotalTable.Name = SubtotalTableName();
-    m_pGrid = new CTreeGridCtrl(this);
-    m_pGrid->setObjectName(QStringLiteral("grid%1").arg(kGridId));
-    m_pGrid->SetImageList(TableViewImages());
-    m_pGrid->SetHeaderSort(true);
-    m_pGrid->SetListener(this);
-    // The document's updates (the end of a batch of drawings, among others) rebuild the rows.
-    connect(&document, &Document::updateAllViews, this, [this](DocumentView* sender, int) {
-        if (sender != this)
-            OnUpdate();
-    });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pGrid);
+    m_pGrid = CreateTableViewGrid(*this, *this, document, kGridId, *this, [this] { OnUpdate(); });
 }
 
 CUserBomView::~CUserBomView()
@@ -173,13 +154,7 @@ void CUserBomView::OnUpdate()
     m_pCurrentSubtotal = nullptr;
     CTreeGridCtrl& grid = *m_pGrid;
     grid.DeleteAllTreeRows();
-    grid.SetEditable(true);
-    grid.EnableDragAndDrop(true);
-    grid.SetDefCellBkColour(ColorFromColorRef(kEvenColour));
-    grid.SetFixedRowCount(1);
-    grid.SetFixedColumnCount(1);
-    grid.SetRedraw(false);
-    grid.SetTreeColumnCellType<CTreeGridCellCheck>();
+    PrepareTableViewGrid(grid);
 
     const CTablePrototype* prototype = m_pTable->GetSummarizePrototype();
     if (prototype->GetSize() == 0 && m_pDefine)
@@ -223,10 +198,7 @@ void CUserBomView::OnUpdate()
     FillSortFields(m_cSortFields, grid, m_nSortColumn);
     if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
         Sort();
-    for (int col = 0; col < grid.GetColumnCount(); ++col)
-        if (grid.GetColumnWidth(col) > 0)
-            grid.AutoSizeColumn(col);
-    grid.SetRedraw(true, true);
+    ShowBuiltTableViewGrid(grid);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,25 +323,7 @@ void CUserBomView::OnActivateView(bool activate)
     TableViewPanes* panes = TableViewPanes::Current();
     CQuorelDelvanDoc* doc = Document();
     if (panes && doc) {
-        CInfoDelvanProject& project = doc->GetProject();
-        if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
-            const int units = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->UnitsSystem : 1;
-            properties->FillFieldOptions(PaneKey::Of(doc), project.m_pProportionList.get(), units);
-            const CQuorelTableConfig* shown = nullptr;
-            if (const CQuorelDelvanConfig* config = project.m_pQuorelDelvanConfig.get()) {
-                for (const CQuorelTableConfig& table : config->TableConfigs())
-                    if (table.IsActive() && table.IsTitle() && !shown)
-                        shown = &table;
-                for (const CQuorelTableConfig& table : config->TableConfigs())
-                    if (table.IsActive() && table.IsPropertyTable() && !shown)
-                        shown = &table;
-            }
-            if (shown) {
-                CTablePrototype prototype;
-                shown->GetTablePrototype(prototype);
-                properties->ShowTitleProperties(&prototype, PaneKey::Of(doc));
-            }
-        }
+        ShowProjectInNodeProperties(*panes, *doc);
         if (CQuorelTableViewBar* information = panes->Information())
             information->SetTablePrototypes({&m_cSubtotalTable}, PaneKey::Of(this));
     }
@@ -380,47 +334,17 @@ void CUserBomView::OnActivateView(bool activate)
 // ---------------------------------------------------------------------------------------------
 // Menus and commands
 
-void CUserBomView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    OnActivateView(true);
-}
-
-void CUserBomView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    OnActivateView(false);
-}
-
-void CUserBomView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const QPoint point = m_pGrid->viewport()->mapFrom(this, event->pos());
-    if (QMenu* menu = ContextMenuAt(point))
-        menu->popup(event->globalPos());
-}
-
 QMenu* CUserBomView::ContextMenuAt(const QPoint& point)
 {
-    const GridCellId cell = m_pGrid->GetCellFromPt(point);
-    QRect rect;
-    if (!cell.IsValid() || !m_pGrid->GetCellRect(cell.row, cell.col, rect) || !rect.contains(point))
+    const GridCellId cell = TableViewCellAt(*m_pGrid, point);
+    if (!cell.IsValid())
         return nullptr;
     const auto addItem = [this](QMenu* menu, const QString& text, int id) {
-        QAction* action = menu->addAction(text, this, [this, id] { OnCommand(id); });
-        action->setData(id);
-        // An item that the view does not handle is disabled, never dead.
-        CommandState state;
-        const bool handled = UpdateCommandUI(id, state);
-        action->setCheckable(handled && state.checked);
-        action->setChecked(handled && state.checked);
-        action->setEnabled(handled && state.enabled);
-        return action;
+        return AddCommandItem(*menu, *this, *this, text, id);
     };
     if (cell.row == 0) {
         delete m_pHeaderMenu;
-        m_pHeaderMenu = new QMenu(QStringLiteral("全选"), this);
-        addItem(m_pHeaderMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
-        addItem(m_pHeaderMenu, QStringLiteral("取消全选(&C)"), ID_SELECT_NONE);
+        m_pHeaderMenu = NewSelectAllMenu(*this, *this, ID_SELECT_ALL, ID_SELECT_NONE);
         return m_pHeaderMenu;
     }
     if (cell.col == 0)
@@ -433,15 +357,8 @@ QMenu* CUserBomView::ContextMenuAt(const QPoint& point)
     FillSortFields(m_cSortFields, *m_pGrid, m_nSortColumn);
     delete m_pRowMenu;
     m_pRowMenu = new QMenu(QStringLiteral("汇总清单控制"), this);
-    QMenu* order = m_pRowMenu->addMenu(QStringLiteral("排序方式(&O)"));
-    addItem(order, QStringLiteral("递增(&A)"), ID_SORT_ASCENDING);
-    addItem(order, QStringLiteral("递减(&D)"), ID_SORT_DESCENDING);
-    AddSortFieldItems(
-        *order, *m_pGrid, ID_SORT_FIELD, ID_SORT_FIELD_LAST, [this](int id) { OnCommand(id); },
-        [this](int id) {
-            CommandState state;
-            return UpdateCommandUI(id, state) && state.checked;
-        });
+    AddSortOrderMenu(*m_pRowMenu, *this, *this, *m_pGrid, ID_SORT_ASCENDING, ID_SORT_DESCENDING, ID_SORT_FIELD,
+                     ID_SORT_FIELD_LAST);
     m_pRowMenu->addSeparator();
     addItem(m_pRowMenu, QStringLiteral("全选(&S)"), ID_SELECT_ALL);
     addItem(m_pRowMenu, QStringLiteral("取消选择(&C)"), ID_SELECT_NONE);
@@ -482,13 +399,8 @@ bool CUserBomView::OnCommand(int id)
         OnResummarise();
         return true;
     case ID_MODIFY_CONFIG:
-        if (CQuorelDelvanDoc* doc = Document()) {
-            OpenProjects projects;
-            projects.active = doc;
-            projects.documents.push_back(doc);
-            CModifyCurConfig dialog(projects, this);
-            UserPrompts::Current().RunDialog(dialog);
-        }
+        if (CQuorelDelvanDoc* doc = Document())
+            RunModifyConfig(this, *doc);
         return true;
     default:
         return false;

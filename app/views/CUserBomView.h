@@ -7,6 +7,7 @@
 #include "app/shell/UserBomViewInterface.h"
 #include "app/views/GridListener.h"
 #include "app/views/TableViewSupport.h"
+#include "app/views/TableViewWidget.h"
 #include "core/extraction/CQuorelTable.h"
 
 #include <QStringList>
@@ -17,7 +18,7 @@ class CSubtotal;
 class CTreeGridCtrl;
 class QMenu;
 
-class CUserBomView : public QWidget, public UserBomViewInterface, public GridListener {
+class CUserBomView : public TableViewWidget, public UserBomViewInterface, public GridListener {
     Q_OBJECT
 public:
     enum : int {
@@ -37,7 +38,7 @@ public:
     ~CUserBomView() override;
 
     CQuorelDelvanDoc* Document() const;
-    CTreeGridCtrl* Grid() const { return m_pGrid; }
+    CTreeGridCtrl* Grid() const override { return m_pGrid; }
     CBomDefine* BomDefine() const { return m_pDefine; }
     CBOMTable* BomTable() const { return m_pTable; }
 
@@ -60,8 +61,8 @@ public:
     // Sums the table again under the view's definition, in place: the same table and tab.
     void OnResummarise();
     void OnSelectionUpdate(int row);
-    void OnActivateView(bool activate);
-    QMenu* ContextMenuAt(const QPoint& point);
+    void OnActivateView(bool activate) override;
+    QMenu* ContextMenuAt(const QPoint& point) override;
     const CQuorelTable& SubtotalTable() const { return m_cSubtotalTable; }
     CSubtotal* CurrentSubtotal() const { return m_pCurrentSubtotal; }
 
@@ -73,12 +74,6 @@ public:
     // ---- GridListener
     int OnGridNotify(GridCtrl& grid, int code, int row, int column) override;
     void OnGridSort(GridCtrl& grid, int column, int ascending) override;
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    // The page becomes the tab shown (activated) or stops being shown (deactivated).
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // The view's comparison for column, or none for the grid's own.

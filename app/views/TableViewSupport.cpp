@@ -1,15 +1,24 @@
 #include "app/views/TableViewSupport.h"
 
+#include "app/settings/CModifyCurConfig.h"
+#include "app/settings/OpenProjects.h"
+#include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "app/shell/PaneKey.h"
 #include "app/shell/SheetViewInterface.h"
+#include "app/shell/UserPrompts.h"
+#include "app/views/CTreeGridCellCheck.h"
 #include "app/views/CTreeGridCtrl.h"
 #include "app/views/ReportOutputCommand.h"
+#include "app/views/TableViewPanes.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CResourceString.h"
-#include "app/views/GridTypes.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -72,6 +81,69 @@ std::vector<QPixmap> TableViewImages()
     for (const ImageLook& look : kImages)
         images.push_back(Draw(look));
     return images;
+}
+
+CTreeGridCtrl* CreateTableViewGrid(QWidget& view, DocumentView& self, Document& document, int gridId,
+                                   GridListener& listener, std::function<void()> rebuild)
+{
+    auto* grid = new CTreeGridCtrl(&view);
+    grid->setObjectName(QStringLiteral("grid%1").arg(gridId));
+    grid->SetImageList(TableViewImages());
+    grid->SetHeaderSort(true);
+    grid->SetListener(&listener);
+    // The document's updates (the end of a batch of drawings, among others) rebuild the rows.
+    QObject::connect(&document, &Document::updateAllViews, &view,
+                     [self = &self, rebuild = std::move(rebuild)](DocumentView* sender, int) {
+                         if (sender != self)
+                             rebuild();
+                     });
+    auto* layout = new QVBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    return grid;
+}
+
+void PrepareTableViewGrid(CTreeGridCtrl& grid)
+{
+    grid.SetEditable(true);
+    grid.EnableDragAndDrop(true);
+    grid.SetDefCellBkColour(ColorFromColorRef(0xE0FFFF));
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetRedraw(false);
+    grid.SetTreeColumnCellType<CTreeGridCellCheck>();
+}
+
+void ShowBuiltTableViewGrid(CTreeGridCtrl& grid)
+{
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        if (grid.GetColumnWidth(col) > 0)
+            grid.AutoSizeColumn(col);
+    grid.SetRedraw(true, true);
+}
+
+void ShowProjectInNodeProperties(TableViewPanes& panes, CQuorelDelvanDoc& document)
+{
+    CGeneralProperViewBar* properties = panes.NodeProperties();
+    if (!properties)
+        return;
+    CInfoDelvanProject& project = document.GetProject();
+    const int units = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->UnitsSystem : 1;
+    properties->FillFieldOptions(PaneKey::Of(&document), project.m_pProportionList.get(), units);
+    const CQuorelTableConfig* shown = nullptr;
+    if (const CQuorelDelvanConfig* config = project.m_pQuorelDelvanConfig.get()) {
+        for (const CQuorelTableConfig& table : config->TableConfigs())
+            if (table.IsActive() && table.IsTitle() && !shown)
+                shown = &table;
+        for (const CQuorelTableConfig& table : config->TableConfigs())
+            if (table.IsActive() && table.IsPropertyTable() && !shown)
+                shown = &table;
+    }
+    if (shown) {
+        CTablePrototype prototype;
+        shown->GetTablePrototype(prototype);
+        properties->ShowTitleProperties(&prototype, PaneKey::Of(&document));
+    }
 }
 
 int RenumberTreeRows(CTreeGridCtrl& grid, const CTreeNode* node, int start, bool& alternate)
@@ -144,6 +216,59 @@ void AddSortFieldItems(QMenu& menu, const CTreeGridCtrl& grid, int firstId, int 
     }
     if (inserted > 0)
         menu.insertSeparator(before);
+}
+
+QAction* AddCommandItem(QMenu& menu, QWidget& view, CommandTarget& target, const QString& text, int id)
+{
+    QAction* action = menu.addAction(text, &view, [target = &target, id] { target->OnCommand(id); });
+    action->setData(id);
+    // An item that the view does not handle is disabled, never dead.
+    CommandState state;
+    const bool handled = target.UpdateCommandUI(id, state);
+    action->setCheckable(handled && state.checked);
+    action->setChecked(handled && state.checked);
+    action->setEnabled(handled && state.enabled);
+    return action;
+}
+
+GridCellId TableViewCellAt(const CTreeGridCtrl& grid, const QPoint& point)
+{
+    const GridCellId cell = grid.GetCellFromPt(point);
+    QRect rect;
+    if (!cell.IsValid() || !grid.GetCellRect(cell.row, cell.col, rect) || !rect.contains(point))
+        return {};
+    return cell;
+}
+
+QMenu* NewSelectAllMenu(QWidget& view, CommandTarget& target, int selectAllId, int selectNoneId)
+{
+    auto* menu = new QMenu(QStringLiteral("全选"), &view);
+    AddCommandItem(*menu, view, target, QStringLiteral("全选(&S)"), selectAllId);
+    AddCommandItem(*menu, view, target, QStringLiteral("取消全选(&C)"), selectNoneId);
+    return menu;
+}
+
+void AddSortOrderMenu(QMenu& menu, QWidget& view, CommandTarget& target, const CTreeGridCtrl& grid,
+                      int ascendingId, int descendingId, int firstFieldId, int lastFieldId)
+{
+    QMenu* order = menu.addMenu(QStringLiteral("排序方式(&O)"));
+    AddCommandItem(*order, view, target, QStringLiteral("递增(&A)"), ascendingId);
+    AddCommandItem(*order, view, target, QStringLiteral("递减(&D)"), descendingId);
+    AddSortFieldItems(
+        *order, grid, firstFieldId, lastFieldId, [target = &target](int id) { target->OnCommand(id); },
+        [target = &target](int id) {
+            CommandState state;
+            return target->UpdateCommandUI(id, state) && state.checked;
+        });
+}
+
+void RunModifyConfig(QWidget* parent, CQuorelDelvanDoc& document)
+{
+    OpenProjects projects;
+    projects.active = &document;
+    projects.documents.push_back(&document);
+    CModifyCurConfig dialog(projects, parent);
+    UserPrompts::Current().RunDialog(dialog);
 }
 
 void RunTableViewReport(QWidget* parent, CQuorelDelvanDoc& document)

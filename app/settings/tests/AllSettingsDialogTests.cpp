@@ -31,12 +31,6 @@ class AllSettings : public SettingsTest {
 protected:
     ScriptedPrompts prompts;
 
-    static void ClickTab(CBomAllSettingDlg& dialog, int index)
-    {
-        QTabBar* bar = dialog.TabCtrl()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        ASSERT_EQ(dialog.TabCtrl()->currentIndex(), index);
-    }
     // Sets the margin cell through its in-place editor, as the user types it.
     static void EditMargin(CShowDWGSetDlg& page, int row, int column, const QString& text)
     {

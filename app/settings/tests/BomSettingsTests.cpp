@@ -773,8 +773,7 @@ TEST_F(BomSettings, ClassificationDialogEditsTheClassesOfTheDefinition)
 // The page and its dialogs, as the user sees them.
 TEST_F(BomSettings, Pictures)
 {
-    const QByteArray folder = qgetenv("QD_GRAB_DIR");
-    const QString target = folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
+    const QString target = GrabFolder();
     const auto save = [&target](QWidget& widget, const char* name) {
         widget.show();
         QApplication::processEvents();

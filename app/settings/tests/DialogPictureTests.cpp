@@ -30,23 +30,7 @@ class DialogPictures : public SettingsTest {
 protected:
     ScriptedPrompts prompts;
 
-    // Shows the dialog, grabs it and checks that it shows more than a blank face.
-    void Grab(QWidget& widget, const QString& name, QSize size = QSize())
-    {
-        widget.show();
-        widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(widget.minimumSizeHint()));
-        QApplication::processEvents();
-        const QImage picture = widget.grab().toImage();
-        ASSERT_FALSE(picture.isNull()) << name.toStdString();
-        QSet<QRgb> colours;
-        for (int y = 0; y < picture.height(); y += 3)
-            for (int x = 0; x < picture.width(); x += 3)
-                colours.insert(picture.pixel(x, y));
-        EXPECT_GT(colours.size(), 3) << name.toStdString();
-        const QByteArray folder = qgetenv("QD_GRAB_DIR");
-        const QString target = folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
-        EXPECT_TRUE(picture.save(QDir(target).filePath(name + ".png"))) << name.toStdString();
-    }
+    static void Grab(QWidget& widget, const QString& name, QSize size = QSize()) { GrabPicture(widget, name, size); }
 };
 
 TEST_F(DialogPictures, EverySettingsDialogRenders)

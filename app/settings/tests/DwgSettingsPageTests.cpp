@@ -46,13 +46,6 @@ protected:
         SettingsTest::TearDown();
     }
 
-    template <class T>
-    static T* Get(CShowDWGSetDlg& page, int id)
-    {
-        T* control = Control<T>(page, id);
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
     static FrameSizeTable* Sizes(CShowDWGSetDlg& page) { return Get<FrameSizeTable>(page, CShowDWGSetDlg::IDC_FRAME_SIZES); }
         // Checks and radio buttons are hit on their box, not in the empty width a layout gave them.
     static void ClickBox(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }

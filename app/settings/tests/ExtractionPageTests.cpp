@@ -633,8 +633,7 @@ TEST_F(ExtractionPage, PicturesOfThePages)
             for (int x = 0; x < picture.width(); x += 3)
                 colours.insert(picture.pixel(x, y));
         EXPECT_GT(colours.size(), 3) << name.toStdString();
-        const QByteArray folder = qgetenv("QD_GRAB_DIR");
-        const QString target = folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
+        const QString target = GrabFolder();
         EXPECT_TRUE(picture.save(QDir(target).filePath(name + ".png")));
     };
     grab("extraction-title-block");

@@ -300,13 +300,6 @@ TEST_F(PaperList, TheCupsQueuesPapersAreOfferedAndMeasured)
 
 class Naming : public PrintSettingsTest {
 protected:
-    template <class T>
-    static T* Get(const QWidget& d, int id)
-    {
-        T* control = Control<T>(d, id);
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
 };
 
 TEST_F(Naming, EmptySettingsShowTheDefaultsAndOkStoresThem)
@@ -503,16 +496,7 @@ TEST_F(Naming, TheDialogsSettingsNameTheOutputFilesAsTheOutputJobsDo)
 TEST_F(PaperList, PicturesOfTheDialogs)
 {
     Open();
-    const QByteArray folder = qgetenv("QD_GRAB_DIR");
-    const QString target = folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
-    const auto grab = [&](QWidget& widget, const char* name) {
-        widget.show();
-        widget.resize(widget.sizeHint().expandedTo(widget.minimumSizeHint()));
-        QApplication::processEvents();
-        const QImage picture = widget.grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_TRUE(picture.save(QDir(target).filePath(QString::fromLatin1(name) + ".png")));
-    };
+    const auto grab = [](QWidget& widget, const char* name) { GrabPicture(widget, QString::fromLatin1(name)); };
     grab(*dialog, "paper-list");
     Click(1, 1);
     Click(1, 1);

@@ -47,13 +47,6 @@ protected:
         EXPECT_EQ(settings.Load("Mechanical"), 1);
         return settings;
     }
-    template <class T>
-    static T* Get(const QWidget& page, int id)
-    {
-        T* control = Control<T>(page, id);
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
     static QComboBox* Sheet(const QWidget& page) { return Get<QComboBox>(page, CPDFSetDlg::IDC_SHEET_SIZE); }
 };
 
@@ -61,11 +54,8 @@ TEST_F(PdfPage, OnlyPdfPrintersAreOfferedAndPDFCreatorIsTheDefault)
 {
     auto dialog = Open();
     auto* box = Get<QComboBox>(*dialog->PdfPage(), CPDFSetDlg::IDC_PDF_PRINTER);
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
     // In the printer system's order (the fake's is by name), unsorted by the box.
-    EXPECT_EQ(items, (QStringList{"Adobe PDF", "PDFCreator", "cups-pdf-writer"}));
+    EXPECT_EQ(ItemTexts(*box), (QStringList{"Adobe PDF", "PDFCreator", "cups-pdf-writer"}));
     EXPECT_EQ(box->currentText(), "PDFCreator");
     dialog->accept();
     EXPECT_EQ(Stored().VirtualPrinterName, "PDFCreator");
@@ -220,16 +210,7 @@ TEST_F(PdfPage, PicturesOfThePrintAndPdfPages)
     print.PrinterName = "Plotter A";
     ASSERT_EQ(print.Save("Mechanical"), 1);
     CBomAllSettingDlg dialog("Mechanical");
-    const QByteArray folder = qgetenv("QD_GRAB_DIR");
-    const QString target = folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
-    const auto grab = [&](const char* name) {
-        dialog.show();
-        dialog.resize(dialog.sizeHint().expandedTo(dialog.minimumSizeHint()));
-        QApplication::processEvents();
-        const QImage picture = dialog.grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_TRUE(picture.save(QDir(target).filePath(QString::fromLatin1(name) + ".png")));
-    };
+    const auto grab = [&dialog](const char* name) { GrabPicture(dialog, QString::fromLatin1(name)); };
     dialog.TabCtrl()->setCurrentWidget(dialog.PrintPage());
     grab("print-page");
     Control<QRadioButton>(*dialog.PrintPage(), CPltSetDlg::IDC_SEVERAL_PRINTERS)->click();

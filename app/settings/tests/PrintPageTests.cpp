@@ -55,22 +55,9 @@ protected:
         EXPECT_EQ(settings.Load(set), 1);
         return settings;
     }
-    template <class T>
-    static T* Get(const QWidget& page, int id)
-    {
-        T* control = Control<T>(page, id);
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
     static QComboBox* Box(const QWidget& page, int id) { return Get<QComboBox>(page, id); }
     static QLineEdit* Line(const QWidget& page, int id) { return Get<QLineEdit>(page, id); }
-    static QStringList Items(QComboBox* box)
-    {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        return items;
-    }
+    static QStringList Items(QComboBox* box) { return ItemTexts(*box); }
     // Replaces the text of an edit as the user types it, and leaves the edit.
     static void Type(QLineEdit* edit, const QString& text)
     {

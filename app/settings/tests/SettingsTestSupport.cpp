@@ -1,5 +1,15 @@
 #include "app/settings/tests/SettingsTestSupport.h"
 
+#include "app/settings/CAllsetTabCtrl.h"
+#include "app/settings/CBomAllSettingDlg.h"
+#include "platform/testing/TestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
+
 #include <zlib.h>
 
 namespace settingstest {
@@ -19,6 +29,42 @@ void Put32(QByteArray& out, quint32 value)
 }
 
 } // namespace
+
+QStringList ItemTexts(const QComboBox& box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    return items;
+}
+
+QString GrabFolder()
+{
+    const QByteArray folder = qgetenv("QD_GRAB_DIR");
+    return folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
+}
+
+void GrabPicture(QWidget& widget, const QString& name, QSize size)
+{
+    widget.show();
+    widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(widget.minimumSizeHint()));
+    QApplication::processEvents();
+    const QImage picture = widget.grab().toImage();
+    ASSERT_FALSE(picture.isNull()) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 3) << name.toStdString();
+    EXPECT_TRUE(picture.save(QDir(GrabFolder()).filePath(name + ".png"))) << name.toStdString();
+}
+
+void ClickTab(CBomAllSettingDlg& dialog, int index)
+{
+    QTabBar* bar = dialog.TabCtrl()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ASSERT_EQ(dialog.TabCtrl()->currentIndex(), index);
+}
 
 void WriteRawZip(const QString& path, const std::vector<RawEntry>& entries)
 {

@@ -15,6 +15,7 @@
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -33,6 +34,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+class CBomAllSettingDlg;
 
 namespace settingstest {
 
@@ -195,6 +198,27 @@ T* Control(const QWidget& parent, int id)
 {
     return parent.findChild<T*>(QString::number(id));
 }
+
+// The same, failing the test (with the id) when there is no such child.
+template <class T>
+T* Get(const QWidget& parent, int id)
+{
+    T* control = Control<T>(parent, id);
+    EXPECT_TRUE(control) << id;
+    return control;
+}
+
+// The texts of a combo box's entries, in order.
+QStringList ItemTexts(const QComboBox& box);
+
+// Where pictures of the windows go: the folder named by QD_GRAB_DIR, else the test's home folder.
+QString GrabFolder();
+// Shows the widget at its size hint (or size), grabs it, checks that it shows more than a blank
+// face and saves the picture as name.png in GrabFolder().
+void GrabPicture(QWidget& widget, const QString& name, QSize size = QSize());
+
+// Clicks the tab of the all-settings dialog's page at index, and checks that it became current.
+void ClickTab(CBomAllSettingDlg& dialog, int index);
 
 // Answers for ScriptedPrompts::dialogAnswers.
 inline std::function<int(QDialog&)> Accept()

@@ -34,12 +34,6 @@ class SheetSizePage : public SettingsTest {
 protected:
     ScriptedPrompts prompts;
 
-    static void ClickTab(CBomAllSettingDlg& dialog, int index)
-    {
-        QTabBar* bar = dialog.TabCtrl()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        ASSERT_EQ(dialog.TabCtrl()->currentIndex(), index);
-    }
     static QTableWidget* Table(CFrameListEditDlg& page) { return page.FormTable(); }
     static QPushButton* Button(CFrameListEditDlg& page, int id) { return Control<QPushButton>(page, id); }
     static void Click(CFrameListEditDlg& page, int id) { QTest::mouseClick(Button(page, id), Qt::LeftButton); }

@@ -31,13 +31,6 @@ class WaterMarkDialog : public SettingsTest {
 protected:
     ScriptedPrompts prompts;
 
-    template <class T>
-    static T* Get(CWaterMarkSetDlg& dialog, int id)
-    {
-        T* control = Control<T>(dialog, id);
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
     static QString Text(CWaterMarkSetDlg& dialog, int id)
     {
         if (auto* combo = Control<QComboBox>(dialog, id))
@@ -369,9 +362,7 @@ TEST_F(WaterMarkDialog, TheSampleSheetShowsTheMark)
     WaterMarkPreview* preview = dialog.Preview();
     auto grab = [&](const char* name) {
         const QImage picture = preview->grab().toImage();
-        const QByteArray grabs = qgetenv("QD_GRAB_DIR");
-        picture.save(QDir(grabs.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(grabs))
-                         .filePath(QString::fromLatin1(name) + ".png"));
+        picture.save(QDir(GrabFolder()).filePath(QString::fromLatin1(name) + ".png"));
         return picture;
     };
     const QRect sheet = preview->SheetRect().toAlignedRect().adjusted(1, 1, -1, -1);

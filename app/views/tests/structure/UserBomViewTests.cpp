@@ -10,6 +10,9 @@
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CSubtotal.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -233,4 +236,42 @@ TEST_F(GbBomViewTest, TheReportCommandsOfBothViewsCheckTheirOwnTableFirst)
     prompts.dialogAnswers.push_back(answer);
     ASSERT_TRUE(structure->OnCommand(CProductStructureView::ID_REPORT_OUTPUT));
     EXPECT_EQ(checked, QStringList{"产品结构树"});
+}
+
+namespace {
+
+// A right click on a grid's viewport, as the window system delivers it: the view's menu for the cell.
+QMenu* RightClick(CTreeGridCtrl& grid, const QPoint& point)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, grid.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(grid.viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
+TEST_F(GbBomViewTest, ARightClickOnEitherViewOpensItsMenuForTheCell)
+{
+    CUserBomView* bom = OpenMaterials();
+    ASSERT_TRUE(bom);
+    sheet->Tabs()->setCurrentWidget(structure);
+    const struct {
+        QWidget* view;
+        CTreeGridCtrl* grid;
+        QString rowMenu;
+    } views[] = {{structure, structure->Grid(), "树状结构控制"}, {bom, bom->Grid(), "汇总清单控制"}};
+    for (const auto& v : views) {
+        sheet->Tabs()->setCurrentWidget(v.view);
+        ASSERT_TRUE(v.view->isVisible());
+        QMenu* menu = RightClick(*v.grid, CellCentre(*v.grid, 2, 1));
+        ASSERT_TRUE(menu) << v.rowMenu.toStdString();
+        EXPECT_EQ(menu->title(), v.rowMenu);
+        menu->close();
+        menu = RightClick(*v.grid, CellCentre(*v.grid, 0, 1));
+        ASSERT_TRUE(menu) << v.rowMenu.toStdString();
+        EXPECT_EQ(menu->title(), "全选");
+        menu->close();
+        // The number column gets no menu.
+        EXPECT_EQ(RightClick(*v.grid, CellCentre(*v.grid, 2, 0)), nullptr);
+    }
 }
