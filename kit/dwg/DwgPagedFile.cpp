@@ -232,7 +232,6 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
 namespace {
 
 constexpr std::size_t kHeader2007At = 0x80;
-constexpr std::size_t kHeader2007Size = 0x3D8;
 constexpr std::uint64_t kPages2007Start = 0x480;
 
 // Reed-Solomon coded data: `blocks` code words of 255 bytes, interleaved byte by byte, each

@@ -181,8 +181,9 @@ TEST_F(WaterMarkDialog, SizesAndSpacingAreConvertedForTheUnitsSystem)
         config.WaterMarkTextVGapType = c.rowType;
         config.WaterMarkTextVGapValue = "25.4";
         const CWaterMarkConfig stored = Confirm(config, c.units, [&](CWaterMarkSetDlg& dialog) {
-            if (c.units == kInches && c.rowType == 3 && !c.typedRow)
+            if (c.units == kInches && c.rowType == 3 && !c.typedRow) {
                 EXPECT_EQ(Text(dialog, CWaterMarkSetDlg::IDC_ROW_VALUE), QStringLiteral(" 1.00 inch"));
+            }
             EXPECT_EQ(Text(dialog, CWaterMarkSetDlg::IDC_UNIT), c.units == kInches ? "inch" : "mm");
             if (c.typedRow) {
                 auto* edit = Get<QLineEdit>(dialog, CWaterMarkSetDlg::IDC_ROW_VALUE);

@@ -257,7 +257,7 @@ TEST_F(GbTableViewTest, DeletingAPartLeavesNoTraceInTheProjectOrTheViews)
     CDrawingWindow* window = node->GetDesignArchive();
     ASSERT_TRUE(window);
     ASSERT_EQ(panes.previews.back(), window);
-    const std::int64_t handles[] = {node->RetHandle().Value(), unit->RetHandle().Value(), window->RetHandle().Value()};
+    const std::uint64_t handles[] = {node->RetHandle().Value(), unit->RetHandle().Value(), window->RetHandle().Value()};
     const std::size_t windows = project.m_cDrawingWindows.size();
     const std::size_t units = tree.m_cUnits.size();
 
@@ -277,7 +277,7 @@ TEST_F(GbTableViewTest, DeletingAPartLeavesNoTraceInTheProjectOrTheViews)
     for (const auto& other : tree.m_cUnits)
         for (const CProductUnit* sub : other->m_cSubUnits)
             EXPECT_NE(sub, unit);
-    for (std::int64_t handle : handles)
+    for (std::uint64_t handle : handles)
         EXPECT_EQ(project.FromHandle(handle), nullptr) << handle;
     // The browser let go of the window; nothing selected points at it.
     EXPECT_EQ(panes.previews.back(), nullptr);

@@ -199,13 +199,15 @@ TEST(BomDictionaryCompare, IsAStrictWeakOrderInEitherDirection)
             EXPECT_EQ(compare(a, a), 0) << a.toStdString();
             for (const QString& b : texts) {
                 EXPECT_EQ(compare(a, b), -compare(b, a)) << a.toStdString() << " / " << b.toStdString();
-                for (const QString& c : texts)
-                    if (compare(a, b) < 0 && compare(b, c) < 0)
+                for (const QString& c : texts) {
+                    if (compare(a, b) < 0 && compare(b, c) < 0) {
                         EXPECT_LT(compare(a, c), 0) << a.toStdString() << " < " << b.toStdString() << " < "
                                                     << c.toStdString();
-                    else if (compare(a, b) == 0 && compare(b, c) == 0)
+                    } else if (compare(a, b) == 0 && compare(b, c) == 0) {
                         EXPECT_EQ(compare(a, c), 0) << a.toStdString() << " = " << b.toStdString() << " = "
                                                     << c.toStdString();
+                    }
+                }
             }
         }
     }
