@@ -53,7 +53,7 @@ struct Context {
     std::function<void(Entity&, const DwgObject&)> common;
     // Objects a record owns: its "owned" handle list (2004 on), else the linked run from
     // `first` to `last`.
-    std::function<std::vector<const DwgObject*>(const DwgRecord&, const char*, const char*)> members;
+    std::function<std::vector<const DwgObject*>(const DwgObject&, const char*, const char*)> members;
     std::function<const DwgObject*(std::uint64_t)> object;
     bool unicode = false;   // texts of extended data in UTF-16 (2007 on)
 };
@@ -225,7 +225,7 @@ void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
     r.rotation = f.real("rotation");
     r.normal = Normal(f);
     if (f.integer("hasattribs")) {
-        for (const DwgObject* a : c.members(f, "firstattrib", "lastattrib"))
+        for (const DwgObject* a : c.members(o, "firstattrib", "lastattrib"))
             if (a->typeName == QLatin1String("ATTRIB"))
                 r.attributes.push_back(MakeAttribute(*a, c));
         r.seqendHandle = Handle(f.handle("seqend"));
@@ -275,7 +275,7 @@ std::unique_ptr<Entity> MakePolyline(const DwgObject& o, const Context& c)
         p->meshM = static_cast<int>(f.integer("mcount"));
         p->meshN = static_cast<int>(f.integer("ncount"));
     }
-    for (const DwgObject* v : c.members(f, "firstvertex", "lastvertex")) {
+    for (const DwgObject* v : c.members(o, "firstvertex", "lastvertex")) {
         if (!v->typeName.startsWith(QLatin1String("VERTEX")))
             continue;
         Polyline::Vertex vertex;
@@ -991,6 +991,20 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
         return;
     }
+    // A block's list of owned entities stays while the database fills: as plain handles, not
+    // as decoded values (a fraction of the room).
+    std::vector<DwgField>& fields = object.fields.fields;
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        if (std::strcmp(field->name, "owned") != 0 || field->value.kind != DwgValue::Kind::Array)
+            continue;
+        std::vector<std::uint64_t> handles;
+        handles.reserve(field->value.array().size());
+        for (const DwgValue& item : field->value.array())
+            handles.push_back(item.handle);
+        m_owned.insert(m_objects.size(), std::move(handles));
+        fields.erase(field);
+        break;
+    }
     m_index.insert(object.handle, m_objects.size());
     m_objects.push_back(std::move(object));
     m_fieldsAt.push_back(fieldsAt);
@@ -1141,12 +1155,27 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std
     return result;
 }
 
-std::vector<const DwgObject*> DwgDatabaseBuilder::members(const DwgRecord& f, const char* first, const char* last) const
+const std::vector<std::uint64_t>* DwgDatabaseBuilder::ownedList(const DwgObject& o) const
 {
+    if (std::less<>()(&o, m_objects.data()) || !std::less<>()(&o, m_objects.data() + m_objects.size()))
+        return nullptr;
+    auto it = m_owned.constFind(static_cast<std::size_t>(&o - m_objects.data()));
+    return it == m_owned.constEnd() ? nullptr : &it.value();
+}
+
+std::vector<const DwgObject*> DwgDatabaseBuilder::members(const DwgObject& owner, const char* first, const char* last) const
+{
+    std::vector<const DwgObject*> result;
+    if (const std::vector<std::uint64_t>* owned = ownedList(owner)) {
+        for (std::uint64_t handle : *owned)
+            if (const DwgObject* o = object(handle))
+                result.push_back(o);
+        return result;
+    }
+    const DwgRecord& f = owner.fields;
     const DwgValue* owned = f.find("owned");
     if (!owned)
         return chain(f.handle(first), f.handle(last));
-    std::vector<const DwgObject*> result;
     for (const DwgValue& item : owned->array())
         if (const DwgObject* o = object(item.handle))
             result.push_back(o);
@@ -1395,8 +1424,8 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
         return found;
     };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
-    context.members = [this](const DwgRecord& f, const char* first, const char* last) {
-        std::vector<const DwgObject*> found = members(f, first, last);
+    context.members = [this](const DwgObject& o, const char* first, const char* last) {
+        std::vector<const DwgObject*> found = members(o, first, last);
         for (const DwgObject* o : found)
             withFields(o);
         return found;
@@ -1433,8 +1462,8 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     // The stored order first (links up to 2000, the owned list from 2004); an entity that the
     // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
     // in two blocks.
-    if (f.find("firstentity") || f.find("owned"))
-        for (const DwgObject* o : this->members(f, "firstentity", "lastentity"))
+    if (f.find("firstentity") || f.find("owned") || ownedList(header))
+        for (const DwgObject* o : this->members(header, "firstentity", "lastentity"))
             if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle && take(o))
                 members.push_back(o);
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.

@@ -52,7 +52,11 @@ private:
     void readObjects();
     void fillBlock(BlockRecord& block, const DwgObject& header);
     std::vector<const DwgObject*> chain(std::uint64_t first, std::uint64_t last) const;
-    std::vector<const DwgObject*> members(const DwgRecord& f, const char* first, const char* last) const;
+    // The objects that `owner` lists as its own (2004 on), else the linked run from its
+    // `first` to its `last`.
+    std::vector<const DwgObject*> members(const DwgObject& owner, const char* first, const char* last) const;
+    // The "owned" handles of an object kept decoded (null when it has none).
+    const std::vector<std::uint64_t>* ownedList(const DwgObject& o) const;
     std::unique_ptr<Entity> makeEntity(const DwgObject& source);
     void setCommon(Entity& entity, const DwgObject& source) const;
     std::uint64_t ownerOf(const DwgObject& entity) const;
@@ -81,6 +85,8 @@ private:
     std::vector<std::uint32_t> m_takenBy;
     std::uint32_t m_takenStamp = 0;
     QHash<std::uint64_t, std::size_t> m_index;
+    // "owned" handle lists of the objects kept decoded, by their place in m_objects.
+    QHash<std::size_t, std::vector<std::uint64_t>> m_owned;
     QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
     mutable std::size_t m_chainBudget = 0;
     QHash<std::uint64_t, QString> m_blockNames;
