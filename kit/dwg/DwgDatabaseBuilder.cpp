@@ -953,34 +953,36 @@ void DwgDatabaseBuilder::decodeAll()
 {
     if (m_file.isLegacy()) {
         // Files before R13 are read whole when they are parsed.
-        for (const DwgObject& object : m_file.legacyObjects())
-            addDecoded(DwgObject(object));
+        const std::vector<DwgObject>& objects = m_file.legacyObjects();
+        m_entries.reserve(objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            addDecoded(DwgObject(objects[i]), {}, static_cast<std::uint32_t>(i));
         indexOwners();
         return;
     }
-    m_objects.reserve(m_file.objectMap().size());
-    m_fieldsAt.reserve(m_file.objectMap().size());
-    m_index.reserve(static_cast<qsizetype>(m_file.objectMap().size()));
-    // Entities keep their type fields in the file until they are made (withFields): only the
-    // objects that tables, blocks and dictionaries are made of are kept decoded.
-    for (const DwgObjectLocation& location : m_file.objectMap()) {
-        DwgObject object;
+    const std::vector<DwgObjectLocation>& map = m_file.objectMap();
+    m_entries.reserve(map.size());
+    m_index.reserve(static_cast<qsizetype>(map.size()));
+    // Entities are read again from the file when they are made: only the objects that tables,
+    // blocks and dictionaries are made of are kept decoded.
+    DwgObject object;
+    for (std::size_t i = 0; i < map.size(); ++i) {
         DwgFieldsCursor fieldsAt;
         QString problem;
-        if (!m_file.decodeObject(location, object, problem, fieldsAt)) {
-            warn(location.handle, problem);
+        if (!m_file.decodeObject(map[i], object, problem, fieldsAt)) {
+            warn(map[i].handle, problem);
             continue;
         }
         // An object whose fields do not fit its record keeps its common data (an entity its
         // layer, colour and owner) and becomes an unknown entity or object.
         if (!problem.isEmpty())
             warn(object.handle, problem);
-        addDecoded(std::move(object), fieldsAt);
+        addDecoded(std::move(object), fieldsAt, static_cast<std::uint32_t>(i));
     }
     indexOwners();
 }
 
-void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt)
+void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint32_t source)
 {
     if (m_index.contains(object.handle)) {
         // Left out: whether its fields fit is said here, as for any other object.
@@ -991,47 +993,69 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
         return;
     }
-    // A block's list of owned entities stays while the database fills: as plain handles, not
-    // as decoded values (a fraction of the room).
-    std::vector<DwgField>& fields = object.fields.fields;
-    for (auto field = fields.begin(); field != fields.end(); ++field) {
-        if (std::strcmp(field->name, "owned") != 0 || field->value.kind != DwgValue::Kind::Array)
-            continue;
-        std::vector<std::uint64_t> handles;
-        handles.reserve(field->value.array().size());
-        for (const DwgValue& item : field->value.array())
-            handles.push_back(item.handle);
-        m_owned.insert(m_objects.size(), std::move(handles));
-        fields.erase(field);
-        break;
+    Entry entry;
+    entry.handle = object.handle;
+    entry.owner = object.owner;
+    entry.nextEntity = object.nextEntity;
+    entry.typeName = object.typeName;
+    entry.source = source;
+    entry.warningSlot = static_cast<std::uint32_t>(m_warnings.size());
+    entry.isEntity = object.isEntity;
+    entry.hasLinks = object.hasLinks;
+    entry.entityMode = object.entityMode;
+    entry.deferred = fieldsAt.type != nullptr;
+    if (!object.isEntity) {
+        // A block's list of owned entities stays while the database fills: as plain handles,
+        // not as decoded values (a fraction of the room).
+        std::vector<DwgField>& fields = object.fields.fields;
+        for (auto field = fields.begin(); field != fields.end(); ++field) {
+            if (std::strcmp(field->name, "owned") != 0 || field->value.kind != DwgValue::Kind::Array)
+                continue;
+            std::vector<std::uint64_t> handles;
+            handles.reserve(field->value.array().size());
+            for (const DwgValue& item : field->value.array())
+                handles.push_back(item.handle);
+            m_owned.insert(object.handle, std::move(handles));
+            fields.erase(field);
+            break;
+        }
+        entry.source = static_cast<std::uint32_t>(m_kept.size());
+        m_kept.push_back(std::move(object));
     }
-    m_index.insert(object.handle, m_objects.size());
-    m_objects.push_back(std::move(object));
-    m_fieldsAt.push_back(fieldsAt);
-    m_warningSlot.push_back(static_cast<std::uint32_t>(m_warnings.size()));
+    m_index.insert(entry.handle, m_entries.size());
+    m_entries.push_back(std::move(entry));
 }
 
 void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
 {
-    DwgObject& object = m_objects[index];
-    object.fieldsDecoded = false;
-    object.damaged = true;
-    object.fields = DwgRecord{};
-    m_fieldsAt[index].type = nullptr;
-    m_lateWarnings.push_back({m_warningSlot[index], index, ReadWarning{Handle(object.handle), problem}});
+    Entry& entry = m_entries[index];
+    entry.fields = FieldsState::Failed;
+    if (Live* live = m_liveByEntry.value(index, nullptr)) {
+        live->fieldsDecoded = false;
+        live->damaged = true;
+        live->fields = DwgRecord{};
+        live->at.type = nullptr;
+    }
+    m_lateWarnings.push_back({entry.warningSlot, index, ReadWarning{Handle(entry.handle), problem}});
 }
 
 void DwgDatabaseBuilder::finishWarnings()
 {
+    dropLoadedFields();
     // Entities that were never made: whether their fields fit is still to be said.
     DwgRecord scratch;
-    for (std::size_t i = 0; i < m_objects.size(); ++i) {
-        if (!m_fieldsAt[i].type || m_objects[i].fieldsDecoded)
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].deferred || m_entries[i].fields != FieldsState::Pending)
             continue;
+        DwgObject object;
+        DwgFieldsCursor at;
         QString problem;
         scratch.fields.clear();
-        if (m_file.decodeFields(m_objects[i], m_fieldsAt[i], scratch, problem))
-            m_objects[i].fieldsDecoded = true;
+        if (!m_file.decodeObject(m_file.objectMap()[m_entries[i].source], object, problem, at))
+            continue;
+        problem.clear();
+        if (m_file.decodeFields(object, at, scratch, problem))
+            m_entries[i].fields = FieldsState::Read;
         else
             fieldsFailed(i, problem);
     }
@@ -1054,23 +1078,59 @@ void DwgDatabaseBuilder::finishWarnings()
     m_lateWarnings.clear();
 }
 
+std::size_t DwgDatabaseBuilder::entryOf(std::uint64_t handle) const
+{
+    auto it = m_index.constFind(handle);
+    return it == m_index.constEnd() ? kNone : it.value();
+}
+
+const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
+{
+    if (index == kNone)
+        return nullptr;
+    const Entry& entry = m_entries[index];
+    if (!entry.isEntity)
+        return &m_kept[entry.source];
+    if (Live* live = m_liveByEntry.value(index, nullptr))
+        return live;
+    // Read again as it was first decoded, with what became of its fields since.
+    Live& live = m_live.emplace_back();
+    if (m_file.isLegacy()) {
+        static_cast<DwgObject&>(live) = m_file.legacyObjects()[entry.source];
+    } else {
+        QString problem;   // said when the object was first decoded
+        m_file.decodeObject(m_file.objectMap()[entry.source], live, problem, live.at);
+    }
+    if (entry.fields == FieldsState::Failed) {
+        live.fieldsDecoded = false;
+        live.damaged = true;
+        live.fields = DwgRecord{};
+        live.at.type = nullptr;
+    } else if (entry.fields == FieldsState::Read) {
+        live.fieldsDecoded = true;
+    }
+    m_liveByEntry.insert(index, &live);
+    return &live;
+}
+
 const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 {
-    if (!o || std::less<>()(o, m_objects.data()) || !std::less<>()(o, m_objects.data() + m_objects.size()))
+    if (!o || !o->isEntity)
         return o;
-    const auto index = static_cast<std::size_t>(o - m_objects.data());
-    const DwgFieldsCursor& at = m_fieldsAt[index];
-    DwgObject& object = m_objects[index];
-    if (at.type && object.fields.fields.empty()) {
+    const std::size_t index = entryOf(o->handle);
+    Live* live = index == kNone ? nullptr : m_liveByEntry.value(index, nullptr);
+    if (live != o)
+        return o;
+    if (live->at.type && live->fields.fields.empty()) {
         // The room of a record dropped before is used again.
         if (!m_spareFields.empty()) {
-            object.fields.fields = std::move(m_spareFields.back());
+            live->fields.fields = std::move(m_spareFields.back());
             m_spareFields.pop_back();
         }
         QString problem;
-        if (m_file.decodeFields(object, at, object.fields, problem)) {
-            object.fieldsDecoded = true;
-            m_loaded.push_back(index);
+        if (m_file.decodeFields(*live, live->at, live->fields, problem)) {
+            live->fieldsDecoded = true;
+            m_entries[index].fields = FieldsState::Read;
         } else {
             fieldsFailed(index, problem);
         }
@@ -1080,33 +1140,35 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 
 void DwgDatabaseBuilder::dropLoadedFields()
 {
-    for (std::size_t index : m_loaded) {
-        std::vector<DwgField>& fields = m_objects[index].fields.fields;
+    if (m_live.empty())
+        return;
+    for (Live& live : m_live) {
+        std::vector<DwgField>& fields = live.fields.fields;
         fields.clear();
         // A few are kept for the next entities; the vertices of a long polyline are not.
-        if (m_spareFields.size() < 16)
+        if (m_spareFields.size() < 16 && fields.capacity() <= 256)
             m_spareFields.push_back(std::move(fields));
-        fields = {};
     }
-    m_loaded.clear();
+    m_live.clear();
+    m_liveByEntry.clear();
 }
 
 void DwgDatabaseBuilder::indexOwners()
 {
-    m_chainBudget = 8 * m_objects.size() + 1024;
+    m_chainBudget = 8 * m_entries.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
-    for (const DwgObject& o : m_objects)
-        if (o.isEntity && !IsSubEntity(o.typeName))
-            m_byOwner[ownerOf(o)].push_back(&o);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].isEntity && !IsSubEntity(m_entries[i].typeName))
+            m_byOwner[ownerOf(m_entries[i])].push_back(static_cast<std::uint32_t>(i));
 }
 
 bool DwgDatabaseBuilder::isOwnedByObject(std::uint64_t owner) const
 {
-    const DwgObject* o = object(owner);
-    return o && !o->isEntity && o->typeName != QLatin1String("BLOCK_HEADER");
+    const std::size_t index = entryOf(owner);
+    return index != kNone && !m_entries[index].isEntity && m_entries[index].typeName != QLatin1String("BLOCK_HEADER");
 }
 
-std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
+std::uint64_t DwgDatabaseBuilder::ownerOf(const Entry& entity) const
 {
     // Entities of model and paper space do not store their owner; their mode says which.
     switch (entity.entityMode) {
@@ -1114,12 +1176,6 @@ std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
     case 1: return m_file.header().handle("paperspaceblock");
     default: return m_file.header().handle("modelspaceblock");
     }
-}
-
-const DwgObject* DwgDatabaseBuilder::object(std::uint64_t handle) const
-{
-    auto it = m_index.constFind(handle);
-    return it == m_index.constEnd() ? nullptr : &m_objects[it.value()];
 }
 
 QString DwgDatabaseBuilder::nameOf(std::uint64_t handle) const
@@ -1131,9 +1187,9 @@ QString DwgDatabaseBuilder::nameOf(std::uint64_t handle) const
     return o ? o->fields.text("name") : QString();
 }
 
-std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std::uint64_t last) const
+std::vector<std::size_t> DwgDatabaseBuilder::chain(std::uint64_t first, std::uint64_t last) const
 {
-    std::vector<const DwgObject*> result;
+    std::vector<std::size_t> result;
     std::set<std::uint64_t> seen;
     std::uint64_t current = first;
     while (current != 0 && !seen.count(current)) {
@@ -1143,42 +1199,41 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std
             break;
         --m_chainBudget;
         seen.insert(current);
-        const DwgObject* o = object(current);
-        if (!o)
+        const std::size_t index = entryOf(current);
+        if (index == kNone)
             break;
-        result.push_back(o);
+        result.push_back(index);
         if (current == last)
             break;
         // Without stored links the next entity is the one with the next handle.
-        current = o->hasLinks ? o->nextEntity : current + 1;
+        const Entry& entry = m_entries[index];
+        current = entry.hasLinks ? entry.nextEntity : current + 1;
     }
     return result;
 }
 
-const std::vector<std::uint64_t>* DwgDatabaseBuilder::ownedList(const DwgObject& o) const
+std::vector<std::size_t> DwgDatabaseBuilder::members(const DwgObject& owner, const char* first, const char* last) const
 {
-    if (std::less<>()(&o, m_objects.data()) || !std::less<>()(&o, m_objects.data() + m_objects.size()))
-        return nullptr;
-    auto it = m_owned.constFind(static_cast<std::size_t>(&o - m_objects.data()));
-    return it == m_owned.constEnd() ? nullptr : &it.value();
-}
-
-std::vector<const DwgObject*> DwgDatabaseBuilder::members(const DwgObject& owner, const char* first, const char* last) const
-{
-    std::vector<const DwgObject*> result;
-    if (const std::vector<std::uint64_t>* owned = ownedList(owner)) {
-        for (std::uint64_t handle : *owned)
-            if (const DwgObject* o = object(handle))
-                result.push_back(o);
-        return result;
+    std::vector<std::size_t> result;
+    const auto add = [&](std::uint64_t handle) {
+        if (const std::size_t index = entryOf(handle); index != kNone)
+            result.push_back(index);
+    };
+    if (!owner.isEntity) {
+        auto owned = m_owned.constFind(owner.handle);
+        if (owned != m_owned.constEnd()) {
+            result.reserve(owned.value().size());
+            for (std::uint64_t handle : owned.value())
+                add(handle);
+            return result;
+        }
     }
     const DwgRecord& f = owner.fields;
     const DwgValue* owned = f.find("owned");
     if (!owned)
         return chain(f.handle(first), f.handle(last));
     for (const DwgValue& item : owned->array())
-        if (const DwgObject* o = object(item.handle))
-            result.push_back(o);
+        add(item.handle);
     return result;
 }
 
@@ -1418,16 +1473,16 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
     Context context;
     context.name = [this](std::uint64_t handle) { return nameOf(handle); };
     context.chain = [this](std::uint64_t first, std::uint64_t last) {
-        std::vector<const DwgObject*> found = chain(first, last);
-        for (const DwgObject* o : found)
-            withFields(o);
+        std::vector<const DwgObject*> found;
+        for (std::size_t index : chain(first, last))
+            found.push_back(withFields(objectAt(index)));
         return found;
     };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
     context.members = [this](const DwgObject& o, const char* first, const char* last) {
-        std::vector<const DwgObject*> found = members(o, first, last);
-        for (const DwgObject* o : found)
-            withFields(o);
+        std::vector<const DwgObject*> found;
+        for (std::size_t index : members(o, first, last))
+            found.push_back(withFields(objectAt(index)));
         return found;
     };
     context.object = [this](std::uint64_t handle) { return withFields(object(handle)); };
@@ -1448,12 +1503,12 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
 void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
 {
     const DwgRecord& f = header.fields;
-    std::vector<const DwgObject*> members;
-    // Entities taken into this block, marked by their place in m_objects.
+    std::vector<std::size_t> members;
+    // Entities taken into this block, marked by their entry.
     ++m_takenStamp;
-    m_takenBy.resize(m_objects.size(), 0);
-    const auto take = [this](const DwgObject* o) {
-        std::uint32_t& mark = m_takenBy[static_cast<std::size_t>(o - m_objects.data())];
+    m_takenBy.resize(m_entries.size(), 0);
+    const auto take = [this](std::size_t index) {
+        std::uint32_t& mark = m_takenBy[index];
         if (mark == m_takenStamp)
             return false;
         mark = m_takenStamp;
@@ -1462,18 +1517,20 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     // The stored order first (links up to 2000, the owned list from 2004); an entity that the
     // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
     // in two blocks.
-    if (f.find("firstentity") || f.find("owned") || ownedList(header))
-        for (const DwgObject* o : this->members(header, "firstentity", "lastentity"))
-            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle && take(o))
-                members.push_back(o);
+    if (f.find("firstentity") || f.find("owned") || m_owned.contains(header.handle))
+        for (std::size_t index : this->members(header, "firstentity", "lastentity")) {
+            const Entry& o = m_entries[index];
+            if (o.isEntity && !IsSubEntity(o.typeName) && ownerOf(o) == header.handle && take(index))
+                members.push_back(index);
+        }
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
-    for (const DwgObject* o : m_byOwner.value(header.handle))
-        if (take(o))
-            members.push_back(o);
+    for (std::uint32_t index : m_byOwner.value(header.handle))
+        if (take(index))
+            members.push_back(index);
     int viewportId = 0;
     const bool activeSheet = block.name == QLatin1String("*Paper_Space");
-    for (const DwgObject* o : members) {
-        std::unique_ptr<Entity> entity = makeEntity(*o);
+    for (std::size_t index : members) {
+        std::unique_ptr<Entity> entity = makeEntity(*objectAt(index));
         dropLoadedFields();
         // Only the active sheet's viewports are numbered (and stacked); the others have id 0,
         // as DXF files of the same drawing give them.
@@ -1509,7 +1566,8 @@ void DwgDatabaseBuilder::readBlocks()
     std::vector<const DwgObject*> headers;
     for (std::uint64_t handle : handles) {
         const DwgObject* o = object(handle);
-        if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !o->fieldsDecoded || !seen.insert(handle).second)
+        if (!o || o->isEntity || o->typeName != QLatin1String("BLOCK_HEADER") || !o->fieldsDecoded
+            || !seen.insert(handle).second)
             continue;
         const QString number = QString::number(std::max<int>(0, static_cast<int>(headers.size()) - 2));
         headers.push_back(o);
@@ -1558,9 +1616,14 @@ void DwgDatabaseBuilder::readBlocks()
 void DwgDatabaseBuilder::readObjects()
 {
     m_db->namedObjectsHandle = Handle(m_file.header().handle("namedobjectsdictionary"));
-    for (const DwgObject& o : m_objects) {
-        if ((o.isEntity && !(o.entityMode == 0 && isOwnedByObject(o.owner))) || m_db->objectByHandle(Handle(o.handle)))
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        // An entity read again for the one before is not needed any more.
+        dropLoadedFields();
+        const Entry& entry = m_entries[index];
+        if ((entry.isEntity && !(entry.entityMode == 0 && isOwnedByObject(entry.owner)))
+            || m_db->objectByHandle(Handle(entry.handle)))
             continue;
+        const DwgObject& o = *objectAt(index);
         const QString& type = o.typeName;
         // Table records and their control objects are in the tables already.
         if (type.endsWith(QLatin1String("_CONTROL")) || type == QLatin1String("BLOCK_HEADER")

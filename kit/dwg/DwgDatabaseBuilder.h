@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -21,11 +22,38 @@ public:
     std::unique_ptr<Database> build();
 
 private:
+    // What the builder keeps of each object of the map, in its order: enough to find owners,
+    // blocks and chains. Objects other than entities (tables, blocks, dictionaries, ...) stay
+    // decoded in m_kept; an entity is read again from the file when it is made (live).
+    enum class FieldsState : std::uint8_t { Pending, Read, Failed };
+    struct Entry {
+        std::uint64_t handle = 0;
+        std::uint64_t owner = 0;
+        std::uint64_t nextEntity = 0;
+        QString typeName;
+        // An entity's place in the object map (before R13: in legacyObjects), another
+        // object's in m_kept.
+        std::uint32_t source = 0;
+        std::uint32_t warningSlot = 0;  // how many warnings there were when it was decoded
+        bool isEntity = false;
+        bool hasLinks = false;
+        std::int8_t entityMode = 0;
+        bool deferred = false;   // type fields left in the file
+        FieldsState fields = FieldsState::Pending;
+    };
+    static_assert(sizeof(void*) != 8 || sizeof(QString) != 24 || sizeof(Entry) == 64);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // An entity read again, while it (or the entity it belongs to) is made.
+    struct Live : DwgObject {
+        DwgFieldsCursor at;
+    };
+
     void decodeAll();
-    void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt = {});
+    void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint32_t source);
     // An entity's type fields are read when it is made (and dropped once it is): this reads
     // them into `o` when they are not there yet. Returns `o`.
     const DwgObject* withFields(const DwgObject* o);
+    // Forgets the entities read again since the last call.
     void dropLoadedFields();
     // An entity whose fields do not fit its record: unknown from now on, and a warning.
     void fieldsFailed(std::size_t index, const QString& problem);
@@ -34,7 +62,10 @@ private:
     void finishWarnings();
     // Top-level entities by the block they belong to.
     void indexOwners();
-    const DwgObject* object(std::uint64_t handle) const;
+    std::size_t entryOf(std::uint64_t handle) const;
+    // The object of an entry: kept, or read again (valid until dropLoadedFields).
+    const DwgObject* objectAt(std::size_t index) const;
+    const DwgObject* object(std::uint64_t handle) const { return objectAt(entryOf(handle)); }
     QString nameOf(std::uint64_t handle) const;
     void readHeader();
     void readTables();
@@ -51,15 +82,14 @@ private:
     void readBlocks();
     void readObjects();
     void fillBlock(BlockRecord& block, const DwgObject& header);
-    std::vector<const DwgObject*> chain(std::uint64_t first, std::uint64_t last) const;
-    // The objects that `owner` lists as its own (2004 on), else the linked run from its
-    // `first` to its `last`.
-    std::vector<const DwgObject*> members(const DwgObject& owner, const char* first, const char* last) const;
-    // The "owned" handles of an object kept decoded (null when it has none).
-    const std::vector<std::uint64_t>* ownedList(const DwgObject& o) const;
+    // Entries of the linked run from `first` to `last`.
+    std::vector<std::size_t> chain(std::uint64_t first, std::uint64_t last) const;
+    // Entries of the objects that `owner` lists as its own (2004 on), else of the linked run
+    // from its `first` to its `last`.
+    std::vector<std::size_t> members(const DwgObject& owner, const char* first, const char* last) const;
     std::unique_ptr<Entity> makeEntity(const DwgObject& source);
     void setCommon(Entity& entity, const DwgObject& source) const;
-    std::uint64_t ownerOf(const DwgObject& entity) const;
+    std::uint64_t ownerOf(const Entry& entity) const;
     // Whether `owner` is an object other than a block (a dictionary owns some entities).
     bool isOwnedByObject(std::uint64_t owner) const;
     void warn(std::uint64_t handle, const QString& message);
@@ -67,27 +97,25 @@ private:
     const DwgFile& m_file;
     std::vector<ReadWarning>& m_warnings;
     std::unique_ptr<Database> m_db;
-    std::vector<DwgObject> m_objects;
-    // Where the fields of each object (by its place in m_objects) are read when needed.
-    std::vector<DwgFieldsCursor> m_fieldsAt;
-    // How many warnings there were when each object was decoded.
-    std::vector<std::uint32_t> m_warningSlot;
+    std::vector<Entry> m_entries;
+    std::vector<DwgObject> m_kept;
+    // Entities read again, by their entry (a deque: their places stay while more are read).
+    mutable std::deque<Live> m_live;
+    mutable QHash<std::size_t, Live*> m_liveByEntry;
     struct LateWarning {
         std::size_t slot;
         std::size_t object;
         ReadWarning warning;
     };
     std::vector<LateWarning> m_lateWarnings;
-    // Objects whose fields withFields read, to be dropped again.
-    std::vector<std::size_t> m_loaded;
     std::vector<std::vector<DwgField>> m_spareFields;
-    // fillBlock: which block (by its count) took each object.
+    // fillBlock: which block (by its count) took each entry.
     std::vector<std::uint32_t> m_takenBy;
     std::uint32_t m_takenStamp = 0;
     QHash<std::uint64_t, std::size_t> m_index;
-    // "owned" handle lists of the objects kept decoded, by their place in m_objects.
-    QHash<std::size_t, std::vector<std::uint64_t>> m_owned;
-    QHash<std::uint64_t, std::vector<const DwgObject*>> m_byOwner;
+    // "owned" handle lists of the objects kept decoded, by their handle.
+    QHash<std::uint64_t, std::vector<std::uint64_t>> m_owned;
+    QHash<std::uint64_t, std::vector<std::uint32_t>> m_byOwner;
     mutable std::size_t m_chainBudget = 0;
     QHash<std::uint64_t, QString> m_blockNames;
 };
