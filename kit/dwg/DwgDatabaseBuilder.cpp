@@ -997,7 +997,13 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
     entry.handle = object.handle;
     entry.owner = object.owner;
     entry.nextEntity = object.nextEntity;
-    entry.typeName = object.typeName;
+    // Type numbers have 16 bits, and so has the count of their names.
+    auto type = m_typeNumbers.constFind(object.typeName);
+    if (type == m_typeNumbers.constEnd() && m_typeNames.size() <= 0xFFFF) {
+        type = m_typeNumbers.insert(object.typeName, static_cast<std::uint16_t>(m_typeNames.size()));
+        m_typeNames.push_back(object.typeName);
+    }
+    entry.type = type == m_typeNumbers.constEnd() ? 0xFFFF : type.value();
     entry.source = source;
     entry.warningSlot = static_cast<std::uint32_t>(m_warnings.size());
     entry.isEntity = object.isEntity;
@@ -1029,7 +1035,7 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
 void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
 {
     Entry& entry = m_entries[index];
-    entry.fields = FieldsState::Failed;
+    entry.setFields(FieldsState::Failed);
     if (Live* live = m_liveByEntry.value(index, nullptr)) {
         live->fieldsDecoded = false;
         live->damaged = true;
@@ -1045,7 +1051,7 @@ void DwgDatabaseBuilder::finishWarnings()
     // Entities that were never made: whether their fields fit is still to be said.
     DwgRecord scratch;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].deferred || m_entries[i].fields != FieldsState::Pending)
+        if (!m_entries[i].deferred || m_entries[i].fields() != FieldsState::Pending)
             continue;
         DwgObject object;
         DwgFieldsCursor at;
@@ -1055,7 +1061,7 @@ void DwgDatabaseBuilder::finishWarnings()
             continue;
         problem.clear();
         if (m_file.decodeFields(object, at, scratch, problem))
-            m_entries[i].fields = FieldsState::Read;
+            m_entries[i].setFields(FieldsState::Read);
         else
             fieldsFailed(i, problem);
     }
@@ -1080,8 +1086,9 @@ void DwgDatabaseBuilder::finishWarnings()
 
 std::size_t DwgDatabaseBuilder::entryOf(std::uint64_t handle) const
 {
-    auto it = m_index.constFind(handle);
-    return it == m_index.constEnd() ? kNone : it.value();
+    const auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), handle,
+                                     [this](std::uint32_t index, std::uint64_t h) { return m_entries[index].handle < h; });
+    return it != m_byHandle.end() && m_entries[*it].handle == handle ? *it : kNone;
 }
 
 const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
@@ -1101,12 +1108,12 @@ const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
         QString problem;   // said when the object was first decoded
         m_file.decodeObject(m_file.objectMap()[entry.source], live, problem, live.at);
     }
-    if (entry.fields == FieldsState::Failed) {
+    if (entry.fields() == FieldsState::Failed) {
         live.fieldsDecoded = false;
         live.damaged = true;
         live.fields = DwgRecord{};
         live.at.type = nullptr;
-    } else if (entry.fields == FieldsState::Read) {
+    } else if (entry.fields() == FieldsState::Read) {
         live.fieldsDecoded = true;
     }
     m_liveByEntry.insert(index, &live);
@@ -1130,7 +1137,7 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
         QString problem;
         if (m_file.decodeFields(*live, live->at, live->fields, problem)) {
             live->fieldsDecoded = true;
-            m_entries[index].fields = FieldsState::Read;
+            m_entries[index].setFields(FieldsState::Read);
         } else {
             fieldsFailed(index, problem);
         }
@@ -1155,17 +1162,24 @@ void DwgDatabaseBuilder::dropLoadedFields()
 
 void DwgDatabaseBuilder::indexOwners()
 {
+    // Lookups by handle search the entries in handle order: far less room than a hash.
+    m_index = {};
+    m_byHandle.resize(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_byHandle[i] = static_cast<std::uint32_t>(i);
+    std::sort(m_byHandle.begin(), m_byHandle.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].handle < m_entries[b].handle; });
     m_chainBudget = 8 * m_entries.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].isEntity && !IsSubEntity(m_entries[i].typeName))
+        if (m_entries[i].isEntity && !IsSubEntity(typeOf(m_entries[i])))
             m_byOwner[ownerOf(m_entries[i])].push_back(static_cast<std::uint32_t>(i));
 }
 
 bool DwgDatabaseBuilder::isOwnedByObject(std::uint64_t owner) const
 {
     const std::size_t index = entryOf(owner);
-    return index != kNone && !m_entries[index].isEntity && m_entries[index].typeName != QLatin1String("BLOCK_HEADER");
+    return index != kNone && !m_entries[index].isEntity && typeOf(m_entries[index]) != QLatin1String("BLOCK_HEADER");
 }
 
 std::uint64_t DwgDatabaseBuilder::ownerOf(const Entry& entity) const
@@ -1520,7 +1534,7 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
     if (f.find("firstentity") || f.find("owned") || m_owned.contains(header.handle))
         for (std::size_t index : this->members(header, "firstentity", "lastentity")) {
             const Entry& o = m_entries[index];
-            if (o.isEntity && !IsSubEntity(o.typeName) && ownerOf(o) == header.handle && take(index))
+            if (o.isEntity && !IsSubEntity(typeOf(o)) && ownerOf(o) == header.handle && take(index))
                 members.push_back(index);
         }
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.

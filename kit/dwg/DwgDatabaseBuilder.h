@@ -30,18 +30,20 @@ private:
         std::uint64_t handle = 0;
         std::uint64_t owner = 0;
         std::uint64_t nextEntity = 0;
-        QString typeName;
         // An entity's place in the object map (before R13: in legacyObjects), another
         // object's in m_kept.
         std::uint32_t source = 0;
         std::uint32_t warningSlot = 0;  // how many warnings there were when it was decoded
-        bool isEntity = false;
-        bool hasLinks = false;
+        std::uint16_t type = 0;         // its type name's place in m_typeNames
         std::int8_t entityMode = 0;
-        bool deferred = false;   // type fields left in the file
-        FieldsState fields = FieldsState::Pending;
+        bool isEntity : 1 = false;
+        bool hasLinks : 1 = false;
+        bool deferred : 1 = false;      // type fields left in the file
+        std::uint8_t fieldsState : 2 = 0;
+        FieldsState fields() const { return static_cast<FieldsState>(fieldsState); }
+        void setFields(FieldsState state) { fieldsState = static_cast<std::uint8_t>(state) & 3u; }
     };
-    static_assert(sizeof(void*) != 8 || sizeof(QString) != 24 || sizeof(Entry) == 64);
+    static_assert(sizeof(Entry) == 40);
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // An entity read again, while it (or the entity it belongs to) is made.
     struct Live : DwgObject {
@@ -63,6 +65,7 @@ private:
     // Top-level entities by the block they belong to.
     void indexOwners();
     std::size_t entryOf(std::uint64_t handle) const;
+    const QString& typeOf(const Entry& entry) const { return m_typeNames[entry.type]; }
     // The object of an entry: kept, or read again (valid until dropLoadedFields).
     const DwgObject* objectAt(std::size_t index) const;
     const DwgObject* object(std::uint64_t handle) const { return objectAt(entryOf(handle)); }
@@ -112,7 +115,11 @@ private:
     // fillBlock: which block (by its count) took each entry.
     std::vector<std::uint32_t> m_takenBy;
     std::uint32_t m_takenStamp = 0;
+    // Entries by handle while the map is read; then their places in handle order.
     QHash<std::uint64_t, std::size_t> m_index;
+    std::vector<std::uint32_t> m_byHandle;
+    std::vector<QString> m_typeNames;
+    QHash<QString, std::uint16_t> m_typeNumbers;
     // "owned" handle lists of the objects kept decoded, by their handle.
     QHash<std::uint64_t, std::vector<std::uint64_t>> m_owned;
     QHash<std::uint64_t, std::vector<std::uint32_t>> m_byOwner;
