@@ -918,7 +918,7 @@ std::unique_ptr<Record> NewRecord(const DwgObject& o)
 
 } // namespace
 
-DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, std::vector<ReadWarning>& warnings)
+DwgDatabaseBuilder::DwgDatabaseBuilder(DwgFile& file, std::vector<ReadWarning>& warnings)
     : m_file(file), m_warnings(warnings)
 {
 }
@@ -956,11 +956,12 @@ void DwgDatabaseBuilder::decodeAll()
         const std::vector<DwgObject>& objects = m_file.legacyObjects();
         m_entries.reserve(objects.size());
         for (std::size_t i = 0; i < objects.size(); ++i)
-            addDecoded(DwgObject(objects[i]), {}, static_cast<std::uint32_t>(i));
+            addDecoded(DwgObject(objects[i]), {}, i);
         indexOwners();
         return;
     }
-    const std::vector<DwgObjectLocation>& map = m_file.objectMap();
+    // Entries keep where their records lie: the map is not needed after this walk.
+    const std::vector<DwgObjectLocation> map = m_file.takeObjectMap();
     m_entries.reserve(map.size());
     m_index.reserve(static_cast<qsizetype>(map.size()));
     // Entities are read again from the file when they are made: only the objects that tables,
@@ -977,12 +978,12 @@ void DwgDatabaseBuilder::decodeAll()
         // layer, colour and owner) and becomes an unknown entity or object.
         if (!problem.isEmpty())
             warn(object.handle, problem);
-        addDecoded(std::move(object), fieldsAt, static_cast<std::uint32_t>(i));
+        addDecoded(std::move(object), fieldsAt, map[i].offset);
     }
     indexOwners();
 }
 
-void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint32_t source)
+void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint64_t source)
 {
     if (m_index.contains(object.handle)) {
         // Left out: whether its fields fit is said here, as for any other object.
@@ -1025,7 +1026,7 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
             fields.erase(field);
             break;
         }
-        entry.source = static_cast<std::uint32_t>(m_kept.size());
+        entry.source = m_kept.size();
         m_kept.push_back(std::move(object));
     }
     m_index.insert(entry.handle, m_entries.size());
@@ -1057,7 +1058,7 @@ void DwgDatabaseBuilder::finishWarnings()
         DwgFieldsCursor at;
         QString problem;
         scratch.fields.clear();
-        if (!m_file.decodeObject(m_file.objectMap()[m_entries[i].source], object, problem, at))
+        if (!m_file.decodeObject({m_entries[i].handle, m_entries[i].source}, object, problem, at))
             continue;
         problem.clear();
         if (m_file.decodeFields(object, at, scratch, problem))
@@ -1106,7 +1107,7 @@ const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
         static_cast<DwgObject&>(live) = m_file.legacyObjects()[entry.source];
     } else {
         QString problem;   // said when the object was first decoded
-        m_file.decodeObject(m_file.objectMap()[entry.source], live, problem, live.at);
+        m_file.decodeObject({entry.handle, entry.source}, live, problem, live.at);
     }
     if (entry.fields() == FieldsState::Failed) {
         live.fieldsDecoded = false;

@@ -17,7 +17,8 @@ class Entity;
 
 class DwgDatabaseBuilder {
 public:
-    DwgDatabaseBuilder(const DwgFile& file, std::vector<ReadWarning>& warnings);
+    // Takes the file's object map over while it builds.
+    DwgDatabaseBuilder(DwgFile& file, std::vector<ReadWarning>& warnings);
 
     std::unique_ptr<Database> build();
 
@@ -30,9 +31,9 @@ private:
         std::uint64_t handle = 0;
         std::uint64_t owner = 0;
         std::uint64_t nextEntity = 0;
-        // An entity's place in the object map (before R13: in legacyObjects), another
-        // object's in m_kept.
-        std::uint32_t source = 0;
+        // Where an entity's record lies in the objects (before R13: its place in
+        // legacyObjects), another object's place in m_kept.
+        std::uint64_t source = 0;
         std::uint32_t warningSlot = 0;  // how many warnings there were when it was decoded
         std::uint16_t type = 0;         // its type name's place in m_typeNames
         std::int8_t entityMode = 0;
@@ -51,7 +52,7 @@ private:
     };
 
     void decodeAll();
-    void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint32_t source);
+    void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint64_t source);
     // An entity's type fields are read when it is made (and dropped once it is): this reads
     // them into `o` when they are not there yet. Returns `o`.
     const DwgObject* withFields(const DwgObject* o);
@@ -97,7 +98,7 @@ private:
     bool isOwnedByObject(std::uint64_t owner) const;
     void warn(std::uint64_t handle, const QString& message);
 
-    const DwgFile& m_file;
+    DwgFile& m_file;
     std::vector<ReadWarning>& m_warnings;
     std::unique_ptr<Database> m_db;
     std::vector<Entry> m_entries;
