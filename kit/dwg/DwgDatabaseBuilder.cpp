@@ -1519,14 +1519,13 @@ void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
 {
     const DwgRecord& f = header.fields;
     std::vector<std::size_t> members;
-    // Entities taken into this block, marked by their entry.
-    ++m_takenStamp;
-    m_takenBy.resize(m_entries.size(), 0);
+    // Entities taken into this block are marked in their entries: each belongs to one block
+    // only, so a mark is never another block's.
     const auto take = [this](std::size_t index) {
-        std::uint32_t& mark = m_takenBy[index];
-        if (mark == m_takenStamp)
+        Entry& entry = m_entries[index];
+        if (entry.taken)
             return false;
-        mark = m_takenStamp;
+        entry.taken = true;
         return true;
     };
     // The stored order first (links up to 2000, the owned list from 2004); an entity that the

@@ -41,6 +41,8 @@ private:
         bool hasLinks : 1 = false;
         bool deferred : 1 = false;      // type fields left in the file
         std::uint8_t fieldsState : 2 = 0;
+        // Taken into a block (only the block it belongs to can take it, once).
+        bool taken : 1 = false;
         FieldsState fields() const { return static_cast<FieldsState>(fieldsState); }
         void setFields(FieldsState state) { fieldsState = static_cast<std::uint8_t>(state) & 3u; }
     };
@@ -113,9 +115,6 @@ private:
     };
     std::vector<LateWarning> m_lateWarnings;
     std::vector<std::vector<DwgField>> m_spareFields;
-    // fillBlock: which block (by its count) took each entry.
-    std::vector<std::uint32_t> m_takenBy;
-    std::uint32_t m_takenStamp = 0;
     // Entries by handle while the map is read; then their places in handle order.
     QHash<std::uint64_t, std::size_t> m_index;
     std::vector<std::uint32_t> m_byHandle;
