@@ -957,6 +957,7 @@ void DwgDatabaseBuilder::decodeAll()
         m_entries.reserve(objects.size());
         for (std::size_t i = 0; i < objects.size(); ++i)
             addDecoded(DwgObject(objects[i]), {}, i);
+        shedUnusedFields();
         indexOwners();
         return;
     }
@@ -980,6 +981,7 @@ void DwgDatabaseBuilder::decodeAll()
             warn(object.handle, problem);
         addDecoded(std::move(object), fieldsAt, map[i].offset);
     }
+    shedUnusedFields();
     indexOwners();
 }
 
@@ -1159,6 +1161,54 @@ void DwgDatabaseBuilder::dropLoadedFields()
     }
     m_live.clear();
     m_liveByEntry.clear();
+}
+
+void DwgDatabaseBuilder::shedUnusedFields()
+{
+    // Tables, blocks and the objects that readObjects makes keep their fields; so does whatever
+    // a table's control object lists, whatever its type.
+    static const char* const kUsed[] = {"LAYER", "LTYPE", "STYLE", "VIEW", "VPORT", "DIMSTYLE", "UCS", "APPID",
+                                        "BLOCK_HEADER", "DICTIONARY", "ACDBDICTIONARYWDFLT", "LAYOUT",
+                                        "PLOTSETTINGS", "IMAGEDEF", "RASTERVARIABLES"};
+    const auto used = [](const QString& type) {
+        if (type.endsWith(QLatin1String("_CONTROL")))
+            return true;
+        for (const char* t : kUsed)
+            if (type == QLatin1String(t))
+                return true;
+        return false;
+    };
+    std::vector<std::uint64_t> listed;
+    for (const DwgObject& o : m_kept) {
+        if (!o.typeName.endsWith(QLatin1String("_CONTROL")))
+            continue;
+        for (const DwgField& field : o.fields.fields) {
+            if (field.value.kind == DwgValue::Kind::Handle)
+                listed.push_back(field.value.handle);
+            for (const DwgValue& item : field.value.array())
+                listed.push_back(item.handle);
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    for (DwgObject& o : m_kept) {
+        // Stored data (extended data, data of classes not decoded) is not taken from objects.
+        o.dropStored();
+        std::vector<DwgField>& fields = o.fields.fields;
+        if (used(o.typeName) || std::binary_search(listed.begin(), listed.end(), o.handle)) {
+            // Nor are a block's inserts or a layout's viewports (one handle for each).
+            fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                        [](const DwgField& f) {
+                                            return std::strcmp(f.name, "inserts") == 0
+                                                || std::strcmp(f.name, "viewports") == 0;
+                                        }),
+                         fields.end());
+            continue;
+        }
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const DwgField& f) { return std::strcmp(f.name, "name") != 0; }),
+                     fields.end());
+        fields.shrink_to_fit();
+    }
 }
 
 void DwgDatabaseBuilder::indexOwners()

@@ -65,6 +65,8 @@ private:
     // Tries the fields of the entities never made, and puts the warnings of fields read late
     // where reading each object whole would have put them.
     void finishWarnings();
+    // Of the objects that the database does not take fields from, only the names stay.
+    void shedUnusedFields();
     // Top-level entities by the block they belong to.
     void indexOwners();
     std::size_t entryOf(std::uint64_t handle) const;
