@@ -1039,7 +1039,7 @@ void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
 {
     Entry& entry = m_entries[index];
     entry.setFields(FieldsState::Failed);
-    if (Live* live = m_liveByEntry.value(index, nullptr)) {
+    if (Live* live = findLive(index)) {
         live->fieldsDecoded = false;
         live->damaged = true;
         live->fields = DwgRecord{};
@@ -1101,12 +1101,16 @@ const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
     const Entry& entry = m_entries[index];
     if (!entry.isEntity)
         return &m_kept[entry.source];
-    if (Live* live = m_liveByEntry.value(index, nullptr))
+    if (Live* live = findLive(index))
         return live;
     // Read again as it was first decoded, with what became of its fields since.
-    Live& live = m_live.emplace_back();
+    if (m_liveCount == m_live.size())
+        m_live.push_back(std::make_unique<Live>());
+    Live& live = *m_live[m_liveCount++];
+    live.entry = index;
     if (m_file.isLegacy()) {
         static_cast<DwgObject&>(live) = m_file.legacyObjects()[entry.source];
+        live.at = DwgFieldsCursor{};
     } else {
         QString problem;   // said when the object was first decoded
         m_file.decodeObject({entry.handle, entry.source}, live, problem, live.at);
@@ -1119,18 +1123,35 @@ const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
     } else if (entry.fields() == FieldsState::Read) {
         live.fieldsDecoded = true;
     }
-    m_liveByEntry.insert(index, &live);
+    constexpr std::size_t kScanned = 8;
+    if (m_liveCount > kScanned) {
+        if (m_liveByEntry.isEmpty())
+            for (std::size_t i = 0; i < m_liveCount; ++i)
+                m_liveByEntry.insert(m_live[i]->entry, m_live[i].get());
+        else
+            m_liveByEntry.insert(index, &live);
+    }
     return &live;
+}
+
+DwgDatabaseBuilder::Live* DwgDatabaseBuilder::findLive(std::size_t index) const
+{
+    if (!m_liveByEntry.isEmpty())
+        return m_liveByEntry.value(index, nullptr);
+    for (std::size_t i = 0; i < m_liveCount; ++i)
+        if (m_live[i]->entry == index)
+            return m_live[i].get();
+    return nullptr;
 }
 
 const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 {
+    // Every entity the builder hands out is one read again (objects kept decoded are no
+    // entities).
     if (!o || !o->isEntity)
         return o;
-    const std::size_t index = entryOf(o->handle);
-    Live* live = index == kNone ? nullptr : m_liveByEntry.value(index, nullptr);
-    if (live != o)
-        return o;
+    Live* live = static_cast<Live*>(const_cast<DwgObject*>(o));
+    const std::size_t index = live->entry;
     if (live->at.type && live->fields.fields.empty()) {
         // The room of a record dropped before is used again.
         if (!m_spareFields.empty()) {
@@ -1150,17 +1171,22 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 
 void DwgDatabaseBuilder::dropLoadedFields()
 {
-    if (m_live.empty())
+    if (m_liveCount == 0)
         return;
-    for (Live& live : m_live) {
+    for (std::size_t i = 0; i < m_liveCount; ++i) {
+        Live& live = *m_live[i];
         std::vector<DwgField>& fields = live.fields.fields;
         fields.clear();
         // A few are kept for the next entities; the vertices of a long polyline are not.
         if (m_spareFields.size() < 16 && fields.capacity() <= 256)
             m_spareFields.push_back(std::move(fields));
+        static_cast<DwgObject&>(live) = DwgObject{};
     }
-    m_live.clear();
-    m_liveByEntry.clear();
+    m_liveCount = 0;
+    if (m_live.size() > 64)
+        m_live.resize(64);
+    if (!m_liveByEntry.isEmpty())
+        m_liveByEntry.clear();
 }
 
 void DwgDatabaseBuilder::shedUnusedFields()
@@ -1218,8 +1244,10 @@ void DwgDatabaseBuilder::indexOwners()
     m_byHandle.resize(m_entries.size());
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_byHandle[i] = static_cast<std::uint32_t>(i);
-    std::sort(m_byHandle.begin(), m_byHandle.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].handle < m_entries[b].handle; });
+    const auto byHandle = [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].handle < m_entries[b].handle; };
+    // The map is mostly in handle order already.
+    if (!std::is_sorted(m_byHandle.begin(), m_byHandle.end(), byHandle))
+        std::sort(m_byHandle.begin(), m_byHandle.end(), byHandle);
     m_chainBudget = 8 * m_entries.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
     for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -1248,8 +1276,19 @@ QString DwgDatabaseBuilder::nameOf(std::uint64_t handle) const
     auto block = m_blockNames.constFind(handle);
     if (block != m_blockNames.constEnd())
         return block.value();
-    const DwgObject* o = object(handle);
-    return o ? o->fields.text("name") : QString();
+    // Entities mostly name the layer of the one before.
+    if (handle == m_lastNameHandle && handle != 0)
+        return m_lastName;
+    const std::size_t index = entryOf(handle);
+    const DwgObject* o = objectAt(index);
+    if (!o)
+        return QString();
+    QString name = o->fields.text("name");
+    if (!m_entries[index].isEntity) {
+        m_lastNameHandle = handle;
+        m_lastName = name;
+    }
+    return name;
 }
 
 std::vector<std::size_t> DwgDatabaseBuilder::chain(std::uint64_t first, std::uint64_t last) const

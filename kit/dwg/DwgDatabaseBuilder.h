@@ -6,7 +6,6 @@
 
 #include <QHash>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -51,7 +50,10 @@ private:
     // An entity read again, while it (or the entity it belongs to) is made.
     struct Live : DwgObject {
         DwgFieldsCursor at;
+        std::size_t entry = 0;
     };
+    // The entity of an entry while it is read again (null when it is not).
+    Live* findLive(std::size_t index) const;
 
     void decodeAll();
     void addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint64_t source);
@@ -107,9 +109,14 @@ private:
     std::unique_ptr<Database> m_db;
     std::vector<Entry> m_entries;
     std::vector<DwgObject> m_kept;
-    // Entities read again, by their entry (a deque: their places stay while more are read).
-    mutable std::deque<Live> m_live;
+    // Entities read again: the first m_liveCount of m_live (kept for the next entities), and
+    // by their entry once there are many (the vertices of a polyline).
+    mutable std::vector<std::unique_ptr<Live>> m_live;
+    mutable std::size_t m_liveCount = 0;
     mutable QHash<std::size_t, Live*> m_liveByEntry;
+    // The last name nameOf found of an object kept decoded.
+    mutable std::uint64_t m_lastNameHandle = 0;
+    mutable QString m_lastName;
     struct LateWarning {
         std::size_t slot;
         std::size_t object;
