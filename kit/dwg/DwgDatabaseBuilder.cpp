@@ -1123,8 +1123,7 @@ const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
     } else if (entry.fields() == FieldsState::Read) {
         live.fieldsDecoded = true;
     }
-    constexpr std::size_t kScanned = 8;
-    if (m_liveCount > kScanned) {
+    if (m_liveCount > kLiveKept) {
         if (m_liveByEntry.isEmpty())
             for (std::size_t i = 0; i < m_liveCount; ++i)
                 m_liveByEntry.insert(m_live[i]->entry, m_live[i].get());
@@ -1183,8 +1182,8 @@ void DwgDatabaseBuilder::dropLoadedFields()
         static_cast<DwgObject&>(live) = DwgObject{};
     }
     m_liveCount = 0;
-    if (m_live.size() > 64)
-        m_live.resize(64);
+    if (m_live.size() > kLiveKept)
+        m_live.resize(kLiveKept);
     if (!m_liveByEntry.isEmpty())
         m_liveByEntry.clear();
 }

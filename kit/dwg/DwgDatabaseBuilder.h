@@ -112,6 +112,8 @@ private:
     // Entities read again: the first m_liveCount of m_live (kept for the next entities), and
     // by their entry once there are many (the vertices of a polyline).
     mutable std::vector<std::unique_ptr<Live>> m_live;
+    // Kept between entities, and searched one by one (an insert with a few attributes).
+    static constexpr std::size_t kLiveKept = 8;
     mutable std::size_t m_liveCount = 0;
     mutable QHash<std::size_t, Live*> m_liveByEntry;
     // The last name nameOf found of an object kept decoded.
