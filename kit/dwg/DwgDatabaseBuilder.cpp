@@ -53,7 +53,7 @@ struct Context {
     std::function<void(Entity&, const DwgObject&)> common;
     // Objects a record owns: its "owned" handle list (2004 on), else the linked run from
     // `first` to `last`.
-    std::function<std::vector<const DwgObject*>(const DwgRecord&, const char*, const char*)> members;
+    std::function<std::vector<const DwgObject*>(const DwgObject&, const char*, const char*)> members;
     std::function<const DwgObject*(std::uint64_t)> object;
     bool unicode = false;   // texts of extended data in UTF-16 (2007 on)
 };
@@ -225,7 +225,7 @@ void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
     r.rotation = f.real("rotation");
     r.normal = Normal(f);
     if (f.integer("hasattribs")) {
-        for (const DwgObject* a : c.members(f, "firstattrib", "lastattrib"))
+        for (const DwgObject* a : c.members(o, "firstattrib", "lastattrib"))
             if (a->typeName == QLatin1String("ATTRIB"))
                 r.attributes.push_back(MakeAttribute(*a, c));
         r.seqendHandle = Handle(f.handle("seqend"));
@@ -275,7 +275,7 @@ std::unique_ptr<Entity> MakePolyline(const DwgObject& o, const Context& c)
         p->meshM = static_cast<int>(f.integer("mcount"));
         p->meshN = static_cast<int>(f.integer("ncount"));
     }
-    for (const DwgObject* v : c.members(f, "firstvertex", "lastvertex")) {
+    for (const DwgObject* v : c.members(o, "firstvertex", "lastvertex")) {
         if (!v->typeName.startsWith(QLatin1String("VERTEX")))
             continue;
         Polyline::Vertex vertex;
@@ -918,7 +918,7 @@ std::unique_ptr<Record> NewRecord(const DwgObject& o)
 
 } // namespace
 
-DwgDatabaseBuilder::DwgDatabaseBuilder(const DwgFile& file, std::vector<ReadWarning>& warnings)
+DwgDatabaseBuilder::DwgDatabaseBuilder(DwgFile& file, std::vector<ReadWarning>& warnings)
     : m_file(file), m_warnings(warnings)
 {
 }
@@ -953,34 +953,39 @@ void DwgDatabaseBuilder::decodeAll()
 {
     if (m_file.isLegacy()) {
         // Files before R13 are read whole when they are parsed.
-        for (const DwgObject& object : m_file.legacyObjects())
-            addDecoded(DwgObject(object));
+        const std::vector<DwgObject>& objects = m_file.legacyObjects();
+        m_entries.reserve(objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            addDecoded(DwgObject(objects[i]), {}, i);
+        shedUnusedFields();
         indexOwners();
         return;
     }
-    m_objects.reserve(m_file.objectMap().size());
-    m_fieldsAt.reserve(m_file.objectMap().size());
-    m_index.reserve(static_cast<qsizetype>(m_file.objectMap().size()));
-    // Entities keep their type fields in the file until they are made (withFields): only the
-    // objects that tables, blocks and dictionaries are made of are kept decoded.
-    for (const DwgObjectLocation& location : m_file.objectMap()) {
-        DwgObject object;
+    // Entries keep where their records lie: the map is not needed after this walk.
+    const std::vector<DwgObjectLocation> map = m_file.takeObjectMap();
+    m_entries.reserve(map.size());
+    m_index.reserve(static_cast<qsizetype>(map.size()));
+    // Entities are read again from the file when they are made: only the objects that tables,
+    // blocks and dictionaries are made of are kept decoded.
+    DwgObject object;
+    for (std::size_t i = 0; i < map.size(); ++i) {
         DwgFieldsCursor fieldsAt;
         QString problem;
-        if (!m_file.decodeObject(location, object, problem, fieldsAt)) {
-            warn(location.handle, problem);
+        if (!m_file.decodeObject(map[i], object, problem, fieldsAt)) {
+            warn(map[i].handle, problem);
             continue;
         }
         // An object whose fields do not fit its record keeps its common data (an entity its
         // layer, colour and owner) and becomes an unknown entity or object.
         if (!problem.isEmpty())
             warn(object.handle, problem);
-        addDecoded(std::move(object), fieldsAt);
+        addDecoded(std::move(object), fieldsAt, map[i].offset);
     }
+    shedUnusedFields();
     indexOwners();
 }
 
-void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt)
+void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fieldsAt, std::uint64_t source)
 {
     if (m_index.contains(object.handle)) {
         // Left out: whether its fields fit is said here, as for any other object.
@@ -991,33 +996,75 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
         return;
     }
-    m_index.insert(object.handle, m_objects.size());
-    m_objects.push_back(std::move(object));
-    m_fieldsAt.push_back(fieldsAt);
-    m_warningSlot.push_back(static_cast<std::uint32_t>(m_warnings.size()));
+    Entry entry;
+    entry.handle = object.handle;
+    entry.owner = object.owner;
+    entry.nextEntity = object.nextEntity;
+    // Type numbers have 16 bits, and so has the count of their names.
+    auto type = m_typeNumbers.constFind(object.typeName);
+    if (type == m_typeNumbers.constEnd() && m_typeNames.size() <= 0xFFFF) {
+        type = m_typeNumbers.insert(object.typeName, static_cast<std::uint16_t>(m_typeNames.size()));
+        m_typeNames.push_back(object.typeName);
+    }
+    entry.type = type == m_typeNumbers.constEnd() ? 0xFFFF : type.value();
+    entry.source = source;
+    entry.warningSlot = static_cast<std::uint32_t>(m_warnings.size());
+    entry.isEntity = object.isEntity;
+    entry.hasLinks = object.hasLinks;
+    entry.entityMode = object.entityMode;
+    entry.deferred = fieldsAt.type != nullptr;
+    if (!object.isEntity) {
+        // A block's list of owned entities stays while the database fills: as plain handles,
+        // not as decoded values (a fraction of the room).
+        std::vector<DwgField>& fields = object.fields.fields;
+        for (auto field = fields.begin(); field != fields.end(); ++field) {
+            if (std::strcmp(field->name, "owned") != 0 || field->value.kind != DwgValue::Kind::Array)
+                continue;
+            std::vector<std::uint64_t> handles;
+            handles.reserve(field->value.array().size());
+            for (const DwgValue& item : field->value.array())
+                handles.push_back(item.handle);
+            m_owned.insert(object.handle, std::move(handles));
+            fields.erase(field);
+            break;
+        }
+        entry.source = m_kept.size();
+        m_kept.push_back(std::move(object));
+    }
+    m_index.insert(entry.handle, m_entries.size());
+    m_entries.push_back(std::move(entry));
 }
 
 void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
 {
-    DwgObject& object = m_objects[index];
-    object.fieldsDecoded = false;
-    object.damaged = true;
-    object.fields = DwgRecord{};
-    m_fieldsAt[index].type = nullptr;
-    m_lateWarnings.push_back({m_warningSlot[index], index, ReadWarning{Handle(object.handle), problem}});
+    Entry& entry = m_entries[index];
+    entry.setFields(FieldsState::Failed);
+    if (Live* live = findLive(index)) {
+        live->fieldsDecoded = false;
+        live->damaged = true;
+        live->fields = DwgRecord{};
+        live->at.type = nullptr;
+    }
+    m_lateWarnings.push_back({entry.warningSlot, index, ReadWarning{Handle(entry.handle), problem}});
 }
 
 void DwgDatabaseBuilder::finishWarnings()
 {
+    dropLoadedFields();
     // Entities that were never made: whether their fields fit is still to be said.
     DwgRecord scratch;
-    for (std::size_t i = 0; i < m_objects.size(); ++i) {
-        if (!m_fieldsAt[i].type || m_objects[i].fieldsDecoded)
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].deferred || m_entries[i].fields() != FieldsState::Pending)
             continue;
+        DwgObject object;
+        DwgFieldsCursor at;
         QString problem;
         scratch.fields.clear();
-        if (m_file.decodeFields(m_objects[i], m_fieldsAt[i], scratch, problem))
-            m_objects[i].fieldsDecoded = true;
+        if (!m_file.decodeObject({m_entries[i].handle, m_entries[i].source}, object, problem, at))
+            continue;
+        problem.clear();
+        if (m_file.decodeFields(object, at, scratch, problem))
+            m_entries[i].setFields(FieldsState::Read);
         else
             fieldsFailed(i, problem);
     }
@@ -1040,23 +1087,80 @@ void DwgDatabaseBuilder::finishWarnings()
     m_lateWarnings.clear();
 }
 
+std::size_t DwgDatabaseBuilder::entryOf(std::uint64_t handle) const
+{
+    const auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), handle,
+                                     [this](std::uint32_t index, std::uint64_t h) { return m_entries[index].handle < h; });
+    return it != m_byHandle.end() && m_entries[*it].handle == handle ? *it : kNone;
+}
+
+const DwgObject* DwgDatabaseBuilder::objectAt(std::size_t index) const
+{
+    if (index == kNone)
+        return nullptr;
+    const Entry& entry = m_entries[index];
+    if (!entry.isEntity)
+        return &m_kept[entry.source];
+    if (Live* live = findLive(index))
+        return live;
+    // Read again as it was first decoded, with what became of its fields since.
+    if (m_liveCount == m_live.size())
+        m_live.push_back(std::make_unique<Live>());
+    Live& live = *m_live[m_liveCount++];
+    live.entry = index;
+    if (m_file.isLegacy()) {
+        static_cast<DwgObject&>(live) = m_file.legacyObjects()[entry.source];
+        live.at = DwgFieldsCursor{};
+    } else {
+        QString problem;   // said when the object was first decoded
+        m_file.decodeObject({entry.handle, entry.source}, live, problem, live.at);
+    }
+    if (entry.fields() == FieldsState::Failed) {
+        live.fieldsDecoded = false;
+        live.damaged = true;
+        live.fields = DwgRecord{};
+        live.at.type = nullptr;
+    } else if (entry.fields() == FieldsState::Read) {
+        live.fieldsDecoded = true;
+    }
+    if (m_liveCount > kLiveKept) {
+        if (m_liveByEntry.isEmpty())
+            for (std::size_t i = 0; i < m_liveCount; ++i)
+                m_liveByEntry.insert(m_live[i]->entry, m_live[i].get());
+        else
+            m_liveByEntry.insert(index, &live);
+    }
+    return &live;
+}
+
+DwgDatabaseBuilder::Live* DwgDatabaseBuilder::findLive(std::size_t index) const
+{
+    if (!m_liveByEntry.isEmpty())
+        return m_liveByEntry.value(index, nullptr);
+    for (std::size_t i = 0; i < m_liveCount; ++i)
+        if (m_live[i]->entry == index)
+            return m_live[i].get();
+    return nullptr;
+}
+
 const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 {
-    if (!o || std::less<>()(o, m_objects.data()) || !std::less<>()(o, m_objects.data() + m_objects.size()))
+    // Every entity the builder hands out is one read again (objects kept decoded are no
+    // entities).
+    if (!o || !o->isEntity)
         return o;
-    const auto index = static_cast<std::size_t>(o - m_objects.data());
-    const DwgFieldsCursor& at = m_fieldsAt[index];
-    DwgObject& object = m_objects[index];
-    if (at.type && object.fields.fields.empty()) {
+    Live* live = static_cast<Live*>(const_cast<DwgObject*>(o));
+    const std::size_t index = live->entry;
+    if (live->at.type && live->fields.fields.empty()) {
         // The room of a record dropped before is used again.
         if (!m_spareFields.empty()) {
-            object.fields.fields = std::move(m_spareFields.back());
+            live->fields.fields = std::move(m_spareFields.back());
             m_spareFields.pop_back();
         }
         QString problem;
-        if (m_file.decodeFields(object, at, object.fields, problem)) {
-            object.fieldsDecoded = true;
-            m_loaded.push_back(index);
+        if (m_file.decodeFields(*live, live->at, live->fields, problem)) {
+            live->fieldsDecoded = true;
+            m_entries[index].setFields(FieldsState::Read);
         } else {
             fieldsFailed(index, problem);
         }
@@ -1066,33 +1170,97 @@ const DwgObject* DwgDatabaseBuilder::withFields(const DwgObject* o)
 
 void DwgDatabaseBuilder::dropLoadedFields()
 {
-    for (std::size_t index : m_loaded) {
-        std::vector<DwgField>& fields = m_objects[index].fields.fields;
+    if (m_liveCount == 0)
+        return;
+    for (std::size_t i = 0; i < m_liveCount; ++i) {
+        Live& live = *m_live[i];
+        std::vector<DwgField>& fields = live.fields.fields;
         fields.clear();
         // A few are kept for the next entities; the vertices of a long polyline are not.
-        if (m_spareFields.size() < 16)
+        if (m_spareFields.size() < 16 && fields.capacity() <= 256)
             m_spareFields.push_back(std::move(fields));
-        fields = {};
+        static_cast<DwgObject&>(live) = DwgObject{};
     }
-    m_loaded.clear();
+    m_liveCount = 0;
+    if (m_live.size() > kLiveKept)
+        m_live.resize(kLiveKept);
+    if (!m_liveByEntry.isEmpty())
+        m_liveByEntry.clear();
+}
+
+void DwgDatabaseBuilder::shedUnusedFields()
+{
+    // Tables, blocks and the objects that readObjects makes keep their fields; so does whatever
+    // a table's control object lists, whatever its type.
+    static const char* const kUsed[] = {"LAYER", "LTYPE", "STYLE", "VIEW", "VPORT", "DIMSTYLE", "UCS", "APPID",
+                                        "BLOCK_HEADER", "DICTIONARY", "ACDBDICTIONARYWDFLT", "LAYOUT",
+                                        "PLOTSETTINGS", "IMAGEDEF", "RASTERVARIABLES"};
+    const auto used = [](const QString& type) {
+        if (type.endsWith(QLatin1String("_CONTROL")))
+            return true;
+        for (const char* t : kUsed)
+            if (type == QLatin1String(t))
+                return true;
+        return false;
+    };
+    std::vector<std::uint64_t> listed;
+    for (const DwgObject& o : m_kept) {
+        if (!o.typeName.endsWith(QLatin1String("_CONTROL")))
+            continue;
+        for (const DwgField& field : o.fields.fields) {
+            if (field.value.kind == DwgValue::Kind::Handle)
+                listed.push_back(field.value.handle);
+            for (const DwgValue& item : field.value.array())
+                listed.push_back(item.handle);
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    for (DwgObject& o : m_kept) {
+        // Stored data (extended data, data of classes not decoded) is not taken from objects.
+        o.dropStored();
+        std::vector<DwgField>& fields = o.fields.fields;
+        if (used(o.typeName) || std::binary_search(listed.begin(), listed.end(), o.handle)) {
+            // Nor are a block's inserts or a layout's viewports (one handle for each).
+            fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                        [](const DwgField& f) {
+                                            return std::strcmp(f.name, "inserts") == 0
+                                                || std::strcmp(f.name, "viewports") == 0;
+                                        }),
+                         fields.end());
+            continue;
+        }
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const DwgField& f) { return std::strcmp(f.name, "name") != 0; }),
+                     fields.end());
+        fields.shrink_to_fit();
+    }
 }
 
 void DwgDatabaseBuilder::indexOwners()
 {
-    m_chainBudget = 8 * m_objects.size() + 1024;
+    // Lookups by handle search the entries in handle order: far less room than a hash.
+    m_index = {};
+    m_byHandle.resize(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_byHandle[i] = static_cast<std::uint32_t>(i);
+    const auto byHandle = [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].handle < m_entries[b].handle; };
+    // The map is mostly in handle order already.
+    if (!std::is_sorted(m_byHandle.begin(), m_byHandle.end(), byHandle))
+        std::sort(m_byHandle.begin(), m_byHandle.end(), byHandle);
+    m_chainBudget = 8 * m_entries.size() + 1024;
     // Top-level entities by the block they belong to, found once for all blocks.
-    for (const DwgObject& o : m_objects)
-        if (o.isEntity && !IsSubEntity(o.typeName))
-            m_byOwner[ownerOf(o)].push_back(&o);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].isEntity && !IsSubEntity(typeOf(m_entries[i])))
+            m_byOwner[ownerOf(m_entries[i])].push_back(static_cast<std::uint32_t>(i));
 }
 
 bool DwgDatabaseBuilder::isOwnedByObject(std::uint64_t owner) const
 {
-    const DwgObject* o = object(owner);
-    return o && !o->isEntity && o->typeName != QLatin1String("BLOCK_HEADER");
+    const std::size_t index = entryOf(owner);
+    return index != kNone && !m_entries[index].isEntity && typeOf(m_entries[index]) != QLatin1String("BLOCK_HEADER");
 }
 
-std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
+std::uint64_t DwgDatabaseBuilder::ownerOf(const Entry& entity) const
 {
     // Entities of model and paper space do not store their owner; their mode says which.
     switch (entity.entityMode) {
@@ -1102,24 +1270,29 @@ std::uint64_t DwgDatabaseBuilder::ownerOf(const DwgObject& entity) const
     }
 }
 
-const DwgObject* DwgDatabaseBuilder::object(std::uint64_t handle) const
-{
-    auto it = m_index.constFind(handle);
-    return it == m_index.constEnd() ? nullptr : &m_objects[it.value()];
-}
-
 QString DwgDatabaseBuilder::nameOf(std::uint64_t handle) const
 {
     auto block = m_blockNames.constFind(handle);
     if (block != m_blockNames.constEnd())
         return block.value();
-    const DwgObject* o = object(handle);
-    return o ? o->fields.text("name") : QString();
+    // Entities mostly name the layer of the one before.
+    if (handle == m_lastNameHandle && handle != 0)
+        return m_lastName;
+    const std::size_t index = entryOf(handle);
+    const DwgObject* o = objectAt(index);
+    if (!o)
+        return QString();
+    QString name = o->fields.text("name");
+    if (!m_entries[index].isEntity) {
+        m_lastNameHandle = handle;
+        m_lastName = name;
+    }
+    return name;
 }
 
-std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std::uint64_t last) const
+std::vector<std::size_t> DwgDatabaseBuilder::chain(std::uint64_t first, std::uint64_t last) const
 {
-    std::vector<const DwgObject*> result;
+    std::vector<std::size_t> result;
     std::set<std::uint64_t> seen;
     std::uint64_t current = first;
     while (current != 0 && !seen.count(current)) {
@@ -1129,27 +1302,41 @@ std::vector<const DwgObject*> DwgDatabaseBuilder::chain(std::uint64_t first, std
             break;
         --m_chainBudget;
         seen.insert(current);
-        const DwgObject* o = object(current);
-        if (!o)
+        const std::size_t index = entryOf(current);
+        if (index == kNone)
             break;
-        result.push_back(o);
+        result.push_back(index);
         if (current == last)
             break;
         // Without stored links the next entity is the one with the next handle.
-        current = o->hasLinks ? o->nextEntity : current + 1;
+        const Entry& entry = m_entries[index];
+        current = entry.hasLinks ? entry.nextEntity : current + 1;
     }
     return result;
 }
 
-std::vector<const DwgObject*> DwgDatabaseBuilder::members(const DwgRecord& f, const char* first, const char* last) const
+std::vector<std::size_t> DwgDatabaseBuilder::members(const DwgObject& owner, const char* first, const char* last) const
 {
+    std::vector<std::size_t> result;
+    const auto add = [&](std::uint64_t handle) {
+        if (const std::size_t index = entryOf(handle); index != kNone)
+            result.push_back(index);
+    };
+    if (!owner.isEntity) {
+        auto owned = m_owned.constFind(owner.handle);
+        if (owned != m_owned.constEnd()) {
+            result.reserve(owned.value().size());
+            for (std::uint64_t handle : owned.value())
+                add(handle);
+            return result;
+        }
+    }
+    const DwgRecord& f = owner.fields;
     const DwgValue* owned = f.find("owned");
     if (!owned)
         return chain(f.handle(first), f.handle(last));
-    std::vector<const DwgObject*> result;
     for (const DwgValue& item : owned->array())
-        if (const DwgObject* o = object(item.handle))
-            result.push_back(o);
+        add(item.handle);
     return result;
 }
 
@@ -1389,16 +1576,16 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
     Context context;
     context.name = [this](std::uint64_t handle) { return nameOf(handle); };
     context.chain = [this](std::uint64_t first, std::uint64_t last) {
-        std::vector<const DwgObject*> found = chain(first, last);
-        for (const DwgObject* o : found)
-            withFields(o);
+        std::vector<const DwgObject*> found;
+        for (std::size_t index : chain(first, last))
+            found.push_back(withFields(objectAt(index)));
         return found;
     };
     context.common = [this](Entity& e, const DwgObject& o) { setCommon(e, o); };
-    context.members = [this](const DwgRecord& f, const char* first, const char* last) {
-        std::vector<const DwgObject*> found = members(f, first, last);
-        for (const DwgObject* o : found)
-            withFields(o);
+    context.members = [this](const DwgObject& o, const char* first, const char* last) {
+        std::vector<const DwgObject*> found;
+        for (std::size_t index : members(o, first, last))
+            found.push_back(withFields(objectAt(index)));
         return found;
     };
     context.object = [this](std::uint64_t handle) { return withFields(object(handle)); };
@@ -1419,32 +1606,33 @@ std::unique_ptr<Entity> DwgDatabaseBuilder::makeEntity(const DwgObject& source)
 void DwgDatabaseBuilder::fillBlock(BlockRecord& block, const DwgObject& header)
 {
     const DwgRecord& f = header.fields;
-    std::vector<const DwgObject*> members;
-    // Entities taken into this block, marked by their place in m_objects.
-    ++m_takenStamp;
-    m_takenBy.resize(m_objects.size(), 0);
-    const auto take = [this](const DwgObject* o) {
-        std::uint32_t& mark = m_takenBy[static_cast<std::size_t>(o - m_objects.data())];
-        if (mark == m_takenStamp)
+    std::vector<std::size_t> members;
+    // Entities taken into this block are marked in their entries: each belongs to one block
+    // only, so a mark is never another block's.
+    const auto take = [this](std::size_t index) {
+        Entry& entry = m_entries[index];
+        if (entry.taken)
             return false;
-        mark = m_takenStamp;
+        entry.taken = true;
         return true;
     };
     // The stored order first (links up to 2000, the owned list from 2004); an entity that the
     // links reach but that belongs elsewhere stays where it belongs, so that no entity lands
     // in two blocks.
-    if (f.find("firstentity") || f.find("owned"))
-        for (const DwgObject* o : this->members(f, "firstentity", "lastentity"))
-            if (o->isEntity && !IsSubEntity(o->typeName) && ownerOf(*o) == header.handle && take(o))
-                members.push_back(o);
+    if (f.find("firstentity") || f.find("owned") || m_owned.contains(header.handle))
+        for (std::size_t index : this->members(header, "firstentity", "lastentity")) {
+            const Entry& o = m_entries[index];
+            if (o.isEntity && !IsSubEntity(typeOf(o)) && ownerOf(o) == header.handle && take(index))
+                members.push_back(index);
+        }
     // Entities the links missed (damaged links, undecodable neighbours) still belong here.
-    for (const DwgObject* o : m_byOwner.value(header.handle))
-        if (take(o))
-            members.push_back(o);
+    for (std::uint32_t index : m_byOwner.value(header.handle))
+        if (take(index))
+            members.push_back(index);
     int viewportId = 0;
     const bool activeSheet = block.name == QLatin1String("*Paper_Space");
-    for (const DwgObject* o : members) {
-        std::unique_ptr<Entity> entity = makeEntity(*o);
+    for (std::size_t index : members) {
+        std::unique_ptr<Entity> entity = makeEntity(*objectAt(index));
         dropLoadedFields();
         // Only the active sheet's viewports are numbered (and stacked); the others have id 0,
         // as DXF files of the same drawing give them.
@@ -1480,7 +1668,8 @@ void DwgDatabaseBuilder::readBlocks()
     std::vector<const DwgObject*> headers;
     for (std::uint64_t handle : handles) {
         const DwgObject* o = object(handle);
-        if (!o || o->typeName != QLatin1String("BLOCK_HEADER") || !o->fieldsDecoded || !seen.insert(handle).second)
+        if (!o || o->isEntity || o->typeName != QLatin1String("BLOCK_HEADER") || !o->fieldsDecoded
+            || !seen.insert(handle).second)
             continue;
         const QString number = QString::number(std::max<int>(0, static_cast<int>(headers.size()) - 2));
         headers.push_back(o);
@@ -1529,9 +1718,14 @@ void DwgDatabaseBuilder::readBlocks()
 void DwgDatabaseBuilder::readObjects()
 {
     m_db->namedObjectsHandle = Handle(m_file.header().handle("namedobjectsdictionary"));
-    for (const DwgObject& o : m_objects) {
-        if ((o.isEntity && !(o.entityMode == 0 && isOwnedByObject(o.owner))) || m_db->objectByHandle(Handle(o.handle)))
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        // An entity read again for the one before is not needed any more.
+        dropLoadedFields();
+        const Entry& entry = m_entries[index];
+        if ((entry.isEntity && !(entry.entityMode == 0 && isOwnedByObject(entry.owner)))
+            || m_db->objectByHandle(Handle(entry.handle)))
             continue;
+        const DwgObject& o = *objectAt(index);
         const QString& type = o.typeName;
         // Table records and their control objects are in the tables already.
         if (type.endsWith(QLatin1String("_CONTROL")) || type == QLatin1String("BLOCK_HEADER")

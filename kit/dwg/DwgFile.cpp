@@ -565,6 +565,8 @@ bool DwgFile::readObjectMap()
         }
         pos += size + 2u;
     }
+    // Kept while the objects are read: no room to spare.
+    m_objectMap.shrink_to_fit();
     return true;
 }
 

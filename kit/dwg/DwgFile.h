@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -74,6 +75,8 @@ public:
     const DwgRecord& header() const { return m_header; }
     const std::vector<DwgClass>& classes() const { return m_classes; }
     const std::vector<DwgObjectLocation>& objectMap() const { return m_objectMap; }
+    // Hands the object map over to the reader that walks it (the file keeps none after).
+    std::vector<DwgObjectLocation> takeObjectMap() { return std::exchange(m_objectMap, {}); }
     const std::vector<DwgIssue>& issues() const { return m_issues; }
     // The preview picture as a device-independent bitmap without file header (empty when the
     // file has none, or only a metafile or PNG one).

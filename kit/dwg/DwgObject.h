@@ -71,6 +71,7 @@ struct DwgObject {
             m_stored = std::make_shared<DwgStoredData>();
         return *m_stored;
     }
+    void dropStored() { m_stored.reset(); }
 
 private:
     std::shared_ptr<DwgStoredData> m_stored;
