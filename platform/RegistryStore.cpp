@@ -31,7 +31,7 @@ using std::chrono::steady_clock;
 
 // How long a change waits for another one to finish, and how long a reader that met a damaged
 // store waits to set it aside (else the next change does).
-constexpr milliseconds kChangeWait{2000};
+constexpr milliseconds kChangeWait{10000};
 constexpr milliseconds kSetAsideWait{200};
 
 // Messages for the user, kept until the program takes them.
