@@ -43,9 +43,10 @@ bool DrawingFile::load(const QString& path, QByteArray& data, Error* error)
         return Fail(error, ErrorCode::NotADrawing, QStringLiteral("%1 is empty").arg(path));
     if (size > kMaxSize)
         return Fail(error, ErrorCode::TooLarge, path);
-    // One read of the whole file: faster than mapping it, whose page faults cost more.
-    data = file.readAll();
-    if (data.size() != size) {
+    // One read of the whole file into a buffer of its size (readAll grows its buffer to a power
+    // of two, up to twice the file): faster than mapping it, whose page faults cost more.
+    data = QByteArray(size, Qt::Uninitialized);
+    if (file.read(data.data(), size) != size || !file.atEnd()) {
         data.clear();
         return Fail(error, ErrorCode::CannotReadFile, QStringLiteral("%1 (%2)").arg(path, file.errorString()));
     }

@@ -124,4 +124,23 @@ TEST(DrawingFile, TheContentChoosesTheReader)
     }
 }
 
+TEST(DrawingFile, AFileIsLoadedIntoABufferOfItsOwnSize)
+{
+    // A drawing is held whole while it is read: a buffer grown by doubling would hold up to
+    // twice the file.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray content = kit::DxfWriter::write(*kit::Database::createDefault());
+    while (content.size() < 3 * 1024 * 1024 + 17)
+        content.append("999\nfiller comment line\n");
+    content.append("  0\nEOF\n");
+    const QString path = folder.filePath(QStringLiteral("large.dxf"));
+    ASSERT_TRUE(WriteFile(path, content));
+    QByteArray data;
+    kit::Error error;
+    ASSERT_TRUE(kit::DrawingFile::load(path, data, &error)) << error.description.toStdString();
+    EXPECT_EQ(data, content);
+    EXPECT_EQ(data.capacity(), data.size());
+}
+
 } // namespace
