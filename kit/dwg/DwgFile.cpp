@@ -9,6 +9,7 @@
 #include "kit/dwg/DwgPagedFile.h"
 #include "kit/text/TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kit {
@@ -281,6 +282,8 @@ bool DwgFile::readPagedFile()
     m_maintenance = m_bytes[0x0B];
     m_codePage = CodePage::ofNumber(ReadLE16(m_bytes.data() + 0x13));
     DwgPagedFile paged;
+    // The objects stay in the file, read page by page as they are decoded.
+    paged.keepInFile("AcDb:AcDbObjects");
     QString error;
     std::vector<QString> warnings;
     const bool r2007Container = (m_versionMask & kDwgR2007) && !(m_versionMask & kDwgR2010);
@@ -297,12 +300,13 @@ bool DwgFile::readPagedFile()
         {"AcDb:Header", &m_headerData},
         {"AcDb:Classes", &m_classesData},
         {"AcDb:Handles", &m_mapData},
-        {"AcDb:AcDbObjects", &m_objectData},
     };
     for (const Wanted& w : wanted) {
         if (!paged.takeSection(w.name, *w.into))
             return fail(QStringLiteral("no %1 section").arg(QLatin1String(w.name)));
     }
+    if (!paged.takePages("AcDb:AcDbObjects", m_objects))
+        return fail(QStringLiteral("no AcDb:AcDbObjects section"));
     // The preview keeps the layout of the older files, its addresses counting from the start
     // of its section.
     if (const DwgPagedSection* preview = paged.section("AcDb:Preview"))
@@ -521,7 +525,7 @@ bool DwgFile::readObjectMap()
     // hostile map cannot have one large record decoded over and over.
     QHash<std::uint64_t, std::size_t> seen;
     const std::span<const std::uint8_t> buf = m_paged ? std::span<const std::uint8_t>(m_mapData) : m_bytes;
-    const std::size_t objectsSize = objectBytes().size();
+    const std::uint64_t objectsSize = this->objectsSize();
     std::size_t pos = locator->offset;
     const std::size_t end = static_cast<std::size_t>(locator->offset) + locator->size;
     while (true) {
@@ -570,6 +574,16 @@ bool DwgFile::readObjectMap()
     return true;
 }
 
+std::span<const std::uint8_t> DwgFile::objectBytes(std::uint64_t offset, std::size_t length) const
+{
+    if (m_paged)
+        return m_objects.read(offset, length);
+    if (offset >= m_bytes.size())
+        return {};
+    return m_bytes.subspan(static_cast<std::size_t>(offset),
+                           static_cast<std::size_t>(std::min<std::uint64_t>(length, m_bytes.size() - offset)));
+}
+
 const DwgClass* DwgFile::classOfType(int type) const
 {
     const auto it = m_classByNumber.constFind(type);
@@ -580,6 +594,7 @@ const DwgClass* DwgFile::classOfType(int type) const
 // common data that says which handles follow.
 struct DwgFile::RecordStreams {
     const std::uint8_t* bytes = nullptr;
+    std::uint64_t at = 0;                  // where `bytes` lie in the objects
     std::uint32_t size = 0;                // bytes of data, without the size and check value
     std::uint64_t handleStreamBits = 0;    // 2010 and later: the size of the handle stream
     bool checkValueMatches = true;
@@ -616,9 +631,16 @@ bool DwgFile::decodeFields(const DwgObject& object, const DwgFieldsCursor& at, D
 {
     if (!at.type)
         return false;
-    DwgBitReader data = StreamOf(at.record, at.size, at.dataEnd, at.dataBit);
-    DwgBitReader handles = StreamOf(at.record, at.size, static_cast<std::uint64_t>(at.size) * 8, at.handleBit);
-    DwgBitReader strings = StreamOf(at.record, at.size, at.stringsEnd, at.stringsBit);
+    // The record was framed when the object was decoded: the same bytes again.
+    const std::span<const std::uint8_t> record = objectBytes(at.recordAt, at.size);
+    if (record.size() != at.size) {
+        problem = FieldsProblem(object);
+        fields = DwgRecord{};
+        return false;
+    }
+    DwgBitReader data = StreamOf(record.data(), at.size, at.dataEnd, at.dataBit);
+    DwgBitReader handles = StreamOf(record.data(), at.size, static_cast<std::uint64_t>(at.size) * 8, at.handleBit);
+    DwgBitReader strings = StreamOf(record.data(), at.size, at.stringsEnd, at.stringsBit);
     DwgFieldDecoder decoder(data, handles, m_versionMask, m_codePage, object.handle);
     if (since(kDwgR2007))
         decoder.setStrings(&strings);
@@ -668,7 +690,7 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
     // record says so once, as it always did.
     if (def && later && out.isEntity && record.checkValueMatches && record.size < (1u << 29)) {
         const auto bits = [](std::uint64_t value) { return static_cast<std::uint32_t>(value); };
-        *later = DwgFieldsCursor{def, record.bytes, record.size,
+        *later = DwgFieldsCursor{def, record.at, record.size,
                                  bits(record.data.bitPos()), bits(record.data.bitSize()),
                                  bits(record.handles.bitPos()),
                                  bits(record.strings.bitPos()), bits(record.strings.bitSize())};
@@ -683,22 +705,38 @@ bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QS
 
 bool DwgFile::frameRecord(const DwgObjectLocation& location, RecordStreams& record, QString& problem) const
 {
-    const std::span<const std::uint8_t> buf = objectBytes();
-    if (location.offset + 2 > buf.size()) {
-        problem = QStringLiteral("object record lies outside the file");
+    const QString outside = QStringLiteral("object record lies outside the file");
+    const std::uint64_t objectsEnd = objectsSize();
+    if (location.offset + 2 > objectsEnd) {
+        problem = outside;
         return false;
     }
-    DwgBitReader sizeReader(buf.data() + location.offset, buf.size() - location.offset);
+    // The record's size (MS, at most 6 bytes) and from 2010 the size of its handle stream
+    // (UMC, at most 10) come first.
+    const std::span<const std::uint8_t> head = objectBytes(location.offset, 16);
+    if (head.empty()) {
+        problem = outside;
+        return false;
+    }
+    DwgBitReader sizeReader(head.data(), head.size());
     record.size = sizeReader.MS();
-    // From 2010 the size of the handle stream follows the record size.
     record.handleStreamBits = since(kDwgR2010) ? sizeReader.UMC() : 0;
-    const std::size_t dataStart = location.offset + sizeReader.bytePos();
-    if (!sizeReader.ok() || record.size == 0 || dataStart + record.size + 2 > buf.size()) {
+    const std::size_t headSize = sizeReader.bytePos();
+    const std::uint64_t dataStart = location.offset + headSize;
+    if (!sizeReader.ok() || record.size == 0 || dataStart + record.size + 2 > objectsEnd) {
         problem = QStringLiteral("object record size runs past the end of the file");
         return false;
     }
-    record.bytes = buf.data() + dataStart;
-    const std::uint16_t crc = DwgCrc16(0xC0C1, buf.data() + location.offset, dataStart - location.offset + record.size);
+    // Then its data and check value.
+    const std::size_t framed = headSize + record.size + 2;
+    const std::span<const std::uint8_t> bytes = objectBytes(location.offset, framed);
+    if (bytes.size() != framed) {
+        problem = outside;
+        return false;
+    }
+    record.bytes = bytes.data() + headSize;
+    record.at = dataStart;
+    const std::uint16_t crc = DwgCrc16(0xC0C1, bytes.data(), headSize + record.size);
     record.checkValueMatches = crc == ReadLE16(record.bytes + record.size);
     return true;
 }

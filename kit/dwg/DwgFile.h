@@ -5,6 +5,7 @@
 #include "kit/dwg/DwgClass.h"
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"
+#include "kit/dwg/DwgSectionPages.h"
 #include "kit/text/CodePage.h"
 
 #include <QHash>
@@ -37,9 +38,10 @@ struct DwgObjectLocation {
 // (DwgFile::decodeFields) instead of being kept for every object at once.
 struct DwgFieldsCursor {
     const DwgTypeDef* type = nullptr;   // null: nothing left to read
-    // The record, which its data, handle and text streams all read: their windows' ends and
-    // their positions, in bits from its start.
-    const std::uint8_t* record = nullptr;
+    // The record, which its data, handle and text streams all read: where its data begins in
+    // the objects section (its bytes are fetched again when the fields are read), its size,
+    // and the streams' windows' ends and positions, in bits from its start.
+    std::uint64_t recordAt = 0;
     std::uint32_t size = 0;
     std::uint32_t dataBit = 0;
     std::uint32_t dataEnd = 0;
@@ -118,7 +120,10 @@ private:
     // 2004 and later: the sections come out of the page container into buffers of their own.
     bool readPagedFile();
     bool readLegacyFile();
-    std::span<const std::uint8_t> objectBytes() const { return m_paged ? std::span<const std::uint8_t>(m_objectData) : m_bytes; }
+    // The objects: from 2004 in their section, before in the file itself.
+    std::uint64_t objectsSize() const { return m_paged ? m_objects.size() : m_bytes.size(); }
+    // `length` bytes of the objects from `offset` (fewer at their end), valid until the next call.
+    std::span<const std::uint8_t> objectBytes(std::uint64_t offset, std::size_t length) const;
     const DwgClass* classOfType(int type) const;
     bool since(std::uint16_t version) const { return (m_versionMask & version) != 0; }
 
@@ -167,7 +172,9 @@ private:
     std::vector<std::uint8_t> m_headerData;
     std::vector<std::uint8_t> m_classesData;
     std::vector<std::uint8_t> m_mapData;
-    std::vector<std::uint8_t> m_objectData;
+    // Read a page at a time by the decoding (const) functions: one DwgFile is read by one
+    // thread at a time.
+    mutable DwgSectionPages m_objects;
 };
 
 } // namespace kit

@@ -180,8 +180,13 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
             continue;
         }
         // The section is laid out page by page at each page's start offset; a page that cannot
-        // be read leaves zeros in its place.
-        section.data.assign(static_cast<std::size_t>(section.size), 0);
+        // be read leaves zeros in its place. One kept in the file keeps where its pages lie.
+        const bool inFile = m_keptInFile.count(section.name) != 0;
+        if (inFile)
+            section.pages = DwgSectionPages(file, section.size, maxPage, compressed == 2);
+        else
+            section.data.assign(static_cast<std::size_t>(section.size), 0);
+        std::vector<std::uint8_t> out;
         for (std::uint32_t i = 0; i < pages; ++i) {
             const std::uint8_t* e = pageList + i * 16;
             const auto number = static_cast<std::int32_t>(LE32(e));
@@ -205,7 +210,7 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
             }
             const std::size_t expanded = static_cast<std::size_t>(std::min<std::uint64_t>(maxPage, section.size - start));
             const std::uint8_t* src = file.data() + at.value() + 32;
-            std::vector<std::uint8_t> out;
+            out.clear();
             bool good = true;
             if (compressed == 2) {
                 // Pages expand to the full page size; the section uses what it needs of it.
@@ -213,14 +218,17 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
                 good = DwgDecompressor::expand(src, packed, maxPage, out) && out.size() >= expanded;
             } else {
                 good = packed >= expanded;
-                if (good)
+                if (good && !inFile)
                     out.assign(src, src + expanded);
             }
             if (!good) {
                 warnings.push_back(where + QStringLiteral(" cannot be decompressed"));
                 continue;
             }
-            std::memcpy(section.data.data() + start, out.data(), expanded);
+            if (inFile)
+                section.pages.addPage(at.value() + 32, packed, start, static_cast<std::uint32_t>(expanded));
+            else
+                std::memcpy(section.data.data() + start, out.data(), expanded);
         }
         totalSize += section.size;
         const std::string key = section.name;
@@ -407,6 +415,25 @@ bool DwgPagedFile::takeSection(const std::string& name, std::vector<std::uint8_t
         return false;
     into = std::move(it->second.data);
     it->second.data = {};
+    return true;
+}
+
+} // namespace kit
+
+namespace kit {
+
+bool DwgPagedFile::takePages(const std::string& name, DwgSectionPages& into)
+{
+    auto it = m_sections.find(name);
+    if (it == m_sections.end())
+        return false;
+    DwgPagedSection& section = it->second;
+    if (m_keptInFile.count(name) != 0 && section.data.empty())
+        into = std::move(section.pages);
+    else
+        into = DwgSectionPages(std::move(section.data));
+    section.data = {};
+    section.pages = {};
     return true;
 }
 
