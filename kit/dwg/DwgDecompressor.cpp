@@ -1,15 +1,22 @@
 #include "kit/dwg/DwgDecompressor.h"
 
+#include <cstring>
+
 namespace kit {
 
 namespace {
 
 class Expander {
 public:
+    // The output is written into room made for all of it, and cut to what was written at the end.
     Expander(const std::uint8_t* data, std::size_t size, std::size_t expected, std::vector<std::uint8_t>& out)
-        : m_data(data), m_size(size), m_out(out), m_begin(out.size()), m_limit(out.size() + expected)
+        : m_data(data), m_size(size), m_out(out), m_begin(out.size()), m_limit(out.size() + expected),
+          m_room(expected)
     {
+        m_out.resize(m_begin + expected);
+        m_to = m_out.data() + m_begin;
     }
+    ~Expander() { m_out.resize(m_begin + m_written); }
 
     bool run();
 
@@ -43,21 +50,23 @@ private:
     }
     bool literal(std::size_t count)
     {
-        if (count > m_size - m_pos || m_out.size() + count > m_limit)
+        if (count > m_size - m_pos || count > m_room - m_written)
             return false;
-        m_out.insert(m_out.end(), m_data + m_pos, m_data + m_pos + count);
+        std::memcpy(m_to + m_written, m_data + m_pos, count);
+        m_written += count;
         m_pos += count;
         return true;
     }
     bool copy(std::size_t count, std::size_t offset)
     {
-        const std::size_t produced = m_out.size() - m_begin;
-        if (offset + 1 > produced || m_out.size() + count > m_limit)
+        if (offset + 1 > m_written || count > m_room - m_written)
             return false;
-        std::size_t from = m_out.size() - offset - 1;
+        std::uint8_t* to = m_to + m_written;
+        const std::uint8_t* from = to - offset - 1;
         // Byte by byte: the source may overlap what this copy writes.
         for (std::size_t i = 0; i < count; ++i)
-            m_out.push_back(m_out[from + i]);
+            to[i] = from[i];
+        m_written += count;
         return true;
     }
     bool twoByteOffset(std::size_t& offset, std::size_t& literals)
@@ -77,6 +86,9 @@ private:
     std::vector<std::uint8_t>& m_out;
     std::size_t m_begin;
     std::size_t m_limit;
+    std::size_t m_room;
+    std::uint8_t* m_to = nullptr;
+    std::size_t m_written = 0;
 };
 
 bool Expander::run()

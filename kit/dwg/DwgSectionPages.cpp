@@ -57,10 +57,13 @@ const std::uint8_t* DwgSectionPages::pageBytes(std::uint32_t page)
     const Page& p = m_pages[page];
     if (!m_compressed)
         return m_file.data() + p.fileAt;
+    if (m_slots[m_lastSlot].page == page)
+        return m_slots[m_lastSlot].bytes.data();
     Slot* slot = &m_slots[0];
     for (Slot& s : m_slots) {
         if (s.page == page) {
             s.used = ++m_clock;
+            m_lastSlot = static_cast<std::size_t>(&s - m_slots.data());
             return s.bytes.data();
         }
         if (s.used < slot->used)
@@ -75,6 +78,7 @@ const std::uint8_t* DwgSectionPages::pageBytes(std::uint32_t page)
         return nullptr;
     slot->page = page;
     slot->used = ++m_clock;
+    m_lastSlot = static_cast<std::size_t>(slot - m_slots.data());
     return slot->bytes.data();
 }
 
@@ -86,9 +90,12 @@ std::span<const std::uint8_t> DwgSectionPages::read(std::uint64_t offset, std::s
     if (m_isWhole)
         return std::span<const std::uint8_t>(m_whole).subspan(static_cast<std::size_t>(offset), length);
     const std::uint64_t end = offset + length;
-    // The run holding `offset`, or the first after it.
-    auto run = std::upper_bound(m_runs.begin(), m_runs.end(), offset,
-                                [](std::uint64_t at, const Run& r) { return at < r.end; });
+    // The run holding `offset`, or the first after it: mostly the run of the read before.
+    auto run = m_runs.begin() + static_cast<std::ptrdiff_t>(m_lastRun);
+    if (run == m_runs.end() || offset < run->start || offset >= run->end)
+        run = std::upper_bound(m_runs.begin(), m_runs.end(), offset,
+                               [](std::uint64_t at, const Run& r) { return at < r.end; });
+    m_lastRun = static_cast<std::size_t>(run - m_runs.begin());
     if (run != m_runs.end() && run->start <= offset && end <= run->end) {
         const std::uint8_t* page = pageBytes(run->page);
         if (!page)

@@ -67,6 +67,9 @@ private:
     std::vector<Run> m_runs;
     std::array<Slot, kSlots> m_slots;
     std::uint64_t m_clock = 0;
+    // Where the read before found its bytes.
+    std::size_t m_lastSlot = 0;
+    std::size_t m_lastRun = 0;
     std::vector<std::uint8_t> m_joined;
 };
 

@@ -3,12 +3,14 @@
 #include "kit/dwg/DwgDecompressor.h"
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgPagedFile.h"
+#include "kit/dwg/DwgSectionPages.h"
 #include "kit/tests/DwgSampleSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -88,6 +90,179 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
         for (const auto& issue : file.issues())
             ADD_FAILURE() << issue.message.toStdString();
         EXPECT_EQ(c.bitmapPreview, !file.thumbnail().empty());
+    }
+}
+
+// `bytes` as the decompressor reads them: one literal run.
+std::vector<std::uint8_t> PackedAsLiterals(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> packed;
+    const std::size_t n = bytes.size();
+    if (n <= 18) {
+        packed.push_back(static_cast<std::uint8_t>(n - 3));
+    } else {
+        // A zero opcode, zero bytes adding 0xFF each, and a closing byte: 0x0F + 3 more.
+        std::size_t rest = n - 18;
+        packed.push_back(0);
+        for (; rest > 255; rest -= 255)
+            packed.push_back(0);
+        packed.push_back(static_cast<std::uint8_t>(rest));
+    }
+    packed.insert(packed.end(), bytes.begin(), bytes.end());
+    packed.push_back(0x11);
+    return packed;
+}
+
+// A section kept in the file reads as the section laid out whole would: pages in place, a later
+// page over an earlier one, zeros where no page lies, bytes across pages joined, and more pages
+// read than are held.
+TEST(DwgSectionPages, ReadsWhatTheWholeSectionHolds)
+{
+    constexpr std::uint32_t kPageSize = 32;
+    constexpr std::uint64_t kSize = 300;
+    struct Page {
+        std::uint64_t start;
+        std::uint32_t length;
+    };
+    // Page 5 is missing; the last is short; the one laid last covers parts of two others.
+    const std::vector<Page> pages = {{0, 32}, {32, 32}, {64, 32}, {96, 32}, {128, 32}, {192, 32},
+                                     {224, 32}, {256, 32}, {288, 12}, {20, 30}};
+    for (const bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        std::vector<std::uint8_t> file(16, 0xEE);
+        std::vector<std::uint8_t> whole(kSize, 0);
+        std::vector<std::uint64_t> at;
+        std::vector<std::uint32_t> packedSize;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            std::vector<std::uint8_t> page(compressed ? kPageSize : pages[i].length);
+            for (std::size_t k = 0; k < page.size(); ++k)
+                page[k] = static_cast<std::uint8_t>(1 + i * 37 + k);
+            const std::vector<std::uint8_t> stored = compressed ? PackedAsLiterals(page) : page;
+            at.push_back(file.size());
+            packedSize.push_back(static_cast<std::uint32_t>(stored.size()));
+            file.insert(file.end(), stored.begin(), stored.end());
+            std::copy(page.begin(), page.begin() + pages[i].length, whole.begin() + static_cast<long>(pages[i].start));
+        }
+        kit::DwgSectionPages section(file, kSize, kPageSize, compressed);
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            section.addPage(at[i], packedSize[i], pages[i].start, pages[i].length);
+        ASSERT_EQ(kSize, section.size());
+        std::mt19937 random(7);
+        for (int round = 0; round < 2000; ++round) {
+            const std::uint64_t offset = random() % (kSize + 5);
+            const std::size_t length = 1 + random() % (round % 10 == 0 ? 400 : 40);
+            const std::span<const std::uint8_t> read = section.read(offset, length);
+            const std::size_t expected = offset >= kSize ? 0 : std::min<std::size_t>(length, kSize - offset);
+            ASSERT_EQ(expected, read.size()) << offset << " " << length;
+            EXPECT_TRUE(std::equal(read.begin(), read.end(), whole.begin() + static_cast<long>(std::min(offset, kSize))))
+                << offset << " " << length;
+        }
+    }
+    // A page that does not expand reads as nothing (the reader checks its pages before).
+    const std::vector<std::uint8_t> file = {0x4C, 0xFF, 0x11};
+    kit::DwgSectionPages broken(file, 16, 16, true);
+    broken.addPage(0, 3, 0, 16);
+    EXPECT_TRUE(broken.read(0, 4).empty());
+    // A section held whole reads in place.
+    kit::DwgSectionPages held(std::vector<std::uint8_t>{1, 2, 3, 4});
+    const std::span<const std::uint8_t> tail = held.read(2, 10);
+    EXPECT_EQ((std::vector<std::uint8_t>{3, 4}), std::vector<std::uint8_t>(tail.begin(), tail.end()));
+}
+
+// The objects section, kept in the file, reads as when it is expanded whole, and says the same of
+// damaged copies.
+TEST(DwgPagedFile, SectionKeptInFileReadsAsWhenExpanded)
+{
+    QD_REQUIRE_SHARED_DATA();
+    const std::string objects = "AcDb:AcDbObjects";
+    std::mt19937 random(4321);
+    for (const char* sample : {"2004/Line.dwg", "example_2018.dwg", "real/gearbox_assembly_2018.dwg"}) {
+        SCOPED_TRACE(sample);
+        const std::vector<std::uint8_t> original = ReadSample(QString::fromLatin1(sample));
+        ASSERT_FALSE(original.empty());
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::uint8_t> bytes = original;
+            // The first round intact, then bytes of the pages changed.
+            for (int i = 0; round > 0 && i < 4; ++i)
+                bytes[0x100 + random() % (bytes.size() - 0x100)] ^= static_cast<std::uint8_t>(1 + random() % 255);
+            kit::DwgPagedFile expanded;
+            kit::DwgPagedFile kept;
+            kept.keepInFile(objects);
+            QString expandedError;
+            QString keptError;
+            std::vector<QString> expandedWarnings;
+            std::vector<QString> keptWarnings;
+            const bool ok = expanded.parse(bytes, expandedError, expandedWarnings);
+            ASSERT_EQ(ok, kept.parse(bytes, keptError, keptWarnings));
+            EXPECT_EQ(expandedError, keptError);
+            EXPECT_EQ(expandedWarnings, keptWarnings);
+            const kit::DwgPagedSection* whole = expanded.section(objects);
+            ASSERT_EQ(whole != nullptr, kept.section(objects) != nullptr);
+            if (!whole)
+                continue;
+            EXPECT_TRUE(kept.section(objects)->data.empty());
+            kit::DwgSectionPages pages;
+            ASSERT_TRUE(kept.takePages(objects, pages));
+            ASSERT_EQ(whole->data.size(), pages.size());
+            for (std::size_t at = 0; at < whole->data.size();) {
+                const std::size_t length = 1 + random() % (round == 0 ? 70000 : 3000);
+                const std::span<const std::uint8_t> read = pages.read(at, length);
+                ASSERT_EQ(std::min(length, whole->data.size() - at), read.size());
+                ASSERT_TRUE(std::equal(read.begin(), read.end(), whole->data.begin() + static_cast<long>(at))) << at;
+                at += read.size();
+            }
+        }
+    }
+}
+
+// An entity's fields are read when the reader makes it, long after its record was framed and
+// other records' pages were read: they are read from the same bytes.
+TEST(DwgFile, EntityFieldsReadLongAfterTheirRecord)
+{
+    QD_REQUIRE_SHARED_DATA();
+    // What is compared of a record: enough that fields read from other bytes differ.
+    const auto digest = [](const kit::DwgRecord& record) {
+        std::vector<double> values;
+        for (const kit::DwgField& field : record.fields) {
+            values.push_back(static_cast<double>(field.value.kind));
+            values.push_back(static_cast<double>(field.value.integer));
+            values.push_back(static_cast<double>(field.value.handle));
+            values.push_back(field.value.point.x);
+            values.push_back(field.value.point.y);
+            values.push_back(static_cast<double>(field.value.text().size() + field.value.array().size()));
+        }
+        return values;
+    };
+    for (const char* sample : {"example_2004.dwg", "example_2007.dwg", "example_2018.dwg"}) {
+        SCOPED_TRACE(sample);
+        const std::vector<std::uint8_t> bytes = ReadSample(QString::fromLatin1(sample));
+        kit::DwgFile file;
+        ASSERT_TRUE(file.parseInPlace(bytes));
+        struct Entity {
+            kit::DwgObject object;
+            kit::DwgFieldsCursor at;
+            bool read = false;
+            std::vector<double> fields;
+        };
+        std::vector<Entity> entities;
+        for (const kit::DwgObjectLocation& location : file.objectMap()) {
+            Entity entity;
+            QString problem;
+            if (!file.decodeObject(location, entity.object, problem, entity.at) || !entity.at.type)
+                continue;
+            kit::DwgRecord now;
+            entity.read = file.decodeFields(entity.object, entity.at, now, problem);
+            entity.fields = digest(now);
+            entities.push_back(std::move(entity));
+        }
+        ASSERT_GT(entities.size(), 100u);
+        // Last first: the pages of the first records were let go long ago.
+        for (auto entity = entities.rbegin(); entity != entities.rend(); ++entity) {
+            kit::DwgRecord later;
+            QString problem;
+            EXPECT_EQ(entity->read, file.decodeFields(entity->object, entity->at, later, problem));
+            EXPECT_EQ(entity->fields, digest(later)) << entity->object.handle;
+        }
     }
 }
 
