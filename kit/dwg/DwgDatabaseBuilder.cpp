@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -965,6 +966,9 @@ void DwgDatabaseBuilder::decodeAll()
     const std::vector<DwgObjectLocation> map = m_file.takeObjectMap();
     m_entries.reserve(map.size());
     m_index.reserve(static_cast<qsizetype>(map.size()));
+    // Entities are linked one to the next before 2004.
+    if (!(m_file.versionMask() & kDwgR2004))
+        m_links.reserve(map.size());
     // Entities are read again from the file when they are made: only the objects that tables,
     // blocks and dictionaries are made of are kept decoded.
     DwgObject object;
@@ -996,10 +1000,22 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
         warn(object.handle, QStringLiteral("object %1 appears twice in the object map").arg(Hex(object.handle)));
         return;
     }
+    // Records lie in the first 4 GB of the file (a page container's objects in its first GB).
+    if (source > std::numeric_limits<std::uint32_t>::max()) {
+        warn(object.handle, QStringLiteral("object record lies outside the file"));
+        return;
+    }
+    const auto index = static_cast<std::uint32_t>(m_entries.size());
+    const auto warnings = static_cast<std::uint32_t>(m_warnings.size());
+    if (warnings != (m_warningMarks.empty() ? 0 : m_warningMarks.back().second))
+        m_warningMarks.push_back({index, warnings});
+    if (object.hasLinks) {
+        m_links.resize(index);
+        m_links.push_back(object.nextEntity);
+    }
     Entry entry;
     entry.handle = object.handle;
     entry.owner = object.owner;
-    entry.nextEntity = object.nextEntity;
     // Type numbers have 16 bits, and so has the count of their names.
     auto type = m_typeNumbers.constFind(object.typeName);
     if (type == m_typeNumbers.constEnd() && m_typeNames.size() <= 0xFFFF) {
@@ -1007,8 +1023,7 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
         m_typeNames.push_back(object.typeName);
     }
     entry.type = type == m_typeNumbers.constEnd() ? 0xFFFF : type.value();
-    entry.source = source;
-    entry.warningSlot = static_cast<std::uint32_t>(m_warnings.size());
+    entry.source = static_cast<std::uint32_t>(source);
     entry.isEntity = object.isEntity;
     entry.hasLinks = object.hasLinks;
     entry.entityMode = object.entityMode;
@@ -1028,7 +1043,7 @@ void DwgDatabaseBuilder::addDecoded(DwgObject object, const DwgFieldsCursor& fie
             fields.erase(field);
             break;
         }
-        entry.source = m_kept.size();
+        entry.source = static_cast<std::uint32_t>(m_kept.size());
         m_kept.push_back(std::move(object));
     }
     m_index.insert(entry.handle, m_entries.size());
@@ -1045,7 +1060,14 @@ void DwgDatabaseBuilder::fieldsFailed(std::size_t index, const QString& problem)
         live->fields = DwgRecord{};
         live->at.type = nullptr;
     }
-    m_lateWarnings.push_back({entry.warningSlot, index, ReadWarning{Handle(entry.handle), problem}});
+    m_lateWarnings.push_back({warningSlotOf(index), index, ReadWarning{Handle(entry.handle), problem}});
+}
+
+std::uint32_t DwgDatabaseBuilder::warningSlotOf(std::size_t index) const
+{
+    const auto mark = std::upper_bound(m_warningMarks.begin(), m_warningMarks.end(), index,
+                                       [](std::size_t i, const auto& m) { return i < m.first; });
+    return mark == m_warningMarks.begin() ? 0 : std::prev(mark)->second;
 }
 
 void DwgDatabaseBuilder::finishWarnings()
@@ -1310,7 +1332,7 @@ std::vector<std::size_t> DwgDatabaseBuilder::chain(std::uint64_t first, std::uin
             break;
         // Without stored links the next entity is the one with the next handle.
         const Entry& entry = m_entries[index];
-        current = entry.hasLinks ? entry.nextEntity : current + 1;
+        current = entry.hasLinks ? nextOf(index) : current + 1;
     }
     return result;
 }

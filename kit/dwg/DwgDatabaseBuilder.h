@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -26,14 +27,14 @@ private:
     // blocks and chains. Objects other than entities (tables, blocks, dictionaries, ...) stay
     // decoded in m_kept; an entity is read again from the file when it is made (live).
     enum class FieldsState : std::uint8_t { Pending, Read, Failed };
+    // Its next entity (files before 2004) is in m_links, the warnings before it in
+    // m_warningMarks.
     struct Entry {
         std::uint64_t handle = 0;
         std::uint64_t owner = 0;
-        std::uint64_t nextEntity = 0;
         // Where an entity's record lies in the objects (before R13: its place in
         // legacyObjects), another object's place in m_kept.
-        std::uint64_t source = 0;
-        std::uint32_t warningSlot = 0;  // how many warnings there were when it was decoded
+        std::uint32_t source = 0;
         std::uint16_t type = 0;         // its type name's place in m_typeNames
         std::int8_t entityMode = 0;
         bool isEntity : 1 = false;
@@ -45,7 +46,7 @@ private:
         FieldsState fields() const { return static_cast<FieldsState>(fieldsState); }
         void setFields(FieldsState state) { fieldsState = static_cast<std::uint8_t>(state) & 3u; }
     };
-    static_assert(sizeof(Entry) == 40);
+    static_assert(sizeof(Entry) == 24);
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // An entity read again, while it (or the entity it belongs to) is made.
     struct Live : DwgObject {
@@ -60,6 +61,10 @@ private:
     // An entity's type fields are read when it is made (and dropped once it is): this reads
     // them into `o` when they are not there yet. Returns `o`.
     const DwgObject* withFields(const DwgObject* o);
+    // The next entity an entry links to, when it has links.
+    std::uint64_t nextOf(std::size_t index) const { return index < m_links.size() ? m_links[index] : 0; }
+    // How many warnings there were when the entry was decoded.
+    std::uint32_t warningSlotOf(std::size_t index) const;
     // Forgets the entities read again since the last call.
     void dropLoadedFields();
     // An entity whose fields do not fit its record: unknown from now on, and a warning.
@@ -108,6 +113,10 @@ private:
     std::vector<ReadWarning>& m_warnings;
     std::unique_ptr<Database> m_db;
     std::vector<Entry> m_entries;
+    // The next entity of each entry up to the last one with links (none from 2004 on).
+    std::vector<std::uint64_t> m_links;
+    // (first entry, warnings) where the count of warnings before an entry changes.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_warningMarks;
     std::vector<DwgObject> m_kept;
     // Entities read again: the first m_liveCount of m_live (kept for the next entities), and
     // by their entry once there are many (the vertices of a polyline).
