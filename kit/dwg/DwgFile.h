@@ -117,7 +117,8 @@ private:
     // Checks a sentinel-framed section and returns the bounds of its data.
     bool sectionData(std::span<const std::uint8_t> buffer, std::size_t start, const std::uint8_t* sentinel,
                      const char* what, std::size_t& dataStart, std::size_t& dataSize);
-    // 2004 and later: the sections come out of the page container into buffers of their own.
+    // 2004 and later: the sections come out of the page container into buffers of their own,
+    // the objects as pages read when they are needed.
     bool readPagedFile();
     bool readLegacyFile();
     // The objects: from 2004 in their section, before in the file itself.

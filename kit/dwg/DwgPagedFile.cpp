@@ -182,6 +182,7 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
         // The section is laid out page by page at each page's start offset; a page that cannot
         // be read leaves zeros in its place. One kept in the file keeps where its pages lie.
         const bool inFile = m_keptInFile.count(section.name) != 0;
+        section.inFile = inFile;
         if (inFile)
             section.pages = DwgSectionPages(file, section.size, maxPage, compressed == 2);
         else
@@ -418,20 +419,13 @@ bool DwgPagedFile::takeSection(const std::string& name, std::vector<std::uint8_t
     return true;
 }
 
-} // namespace kit
-
-namespace kit {
-
 bool DwgPagedFile::takePages(const std::string& name, DwgSectionPages& into)
 {
     auto it = m_sections.find(name);
     if (it == m_sections.end())
         return false;
     DwgPagedSection& section = it->second;
-    if (m_keptInFile.count(name) != 0 && section.data.empty())
-        into = std::move(section.pages);
-    else
-        into = DwgSectionPages(std::move(section.data));
+    into = section.inFile ? std::move(section.pages) : DwgSectionPages(std::move(section.data));
     section.data = {};
     section.pages = {};
     return true;

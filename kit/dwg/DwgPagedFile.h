@@ -20,6 +20,7 @@ struct DwgPagedSection {
     std::uint64_t size = 0;    // size of the section's data as the section map gives it
     std::vector<std::uint8_t> data;
     // A section kept in the file (DwgPagedFile::keepInFile): its pages, and no `data`.
+    bool inFile = false;
     DwgSectionPages pages;
 };
 
