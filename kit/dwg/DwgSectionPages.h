@@ -49,9 +49,9 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     static constexpr std::uint32_t kNoPage = 0xFFFFFFFF;
-    // Objects are read in file order at first, then block by block, which mostly follows it:
-    // a few pages cover both.
-    static constexpr std::size_t kSlots = 4;
+    // Objects are read in file order at first, then block by block, which mostly follows it;
+    // the blocks of a small drawing jump between pages more, and eight pages cover them.
+    static constexpr std::size_t kSlots = 8;
 
     // The expanded bytes of a page (null if it does not expand).
     const std::uint8_t* pageBytes(std::uint32_t page);
