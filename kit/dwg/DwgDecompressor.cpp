@@ -63,9 +63,13 @@ private:
             return false;
         std::uint8_t* to = m_to + m_written;
         const std::uint8_t* from = to - offset - 1;
-        // Byte by byte: the source may overlap what this copy writes.
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = from[i];
+        if (offset + 1 >= count) {
+            std::memcpy(to, from, count);
+        } else {
+            // The source overlaps what this copy writes: byte by byte.
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = from[i];
+        }
         m_written += count;
         return true;
     }
