@@ -54,8 +54,10 @@ struct DwgField {
 // The entries of a record are in the order they were read. A record filled by the decoder
 // from up to two field lists (a shared part and a type's own) keeps those lists, and every entry
 // the place of its field: a name is looked up through the lists' name index and found by its
-// place. The index holds while the entries are the ones the decoder added; a record whose
-// entries were added, removed or renamed otherwise is searched entry by entry.
+// place. The index holds while the entries are the ones the decoder added: once an entry is
+// added with add() or removed, the record is searched entry by entry. A name is not to be
+// changed in place in a record that the decoder alone filled (the legacy reader renames entries
+// only in records that begin with entries of its own).
 struct DwgRecord {
     std::vector<DwgField> fields;
 

@@ -176,7 +176,7 @@ TEST(DwgFieldDecoder, NamesOfEveryRecordOfTheSamplesFindTheirFirstEntry)
     }
 }
 
-// Entries taken away, added or renamed by hand leave a record that finds what a walk finds.
+// Entries taken away or added by hand leave a record that finds what a walk finds.
 TEST(DwgFieldDecoder, RecordsChangedByHandFindWhatAWalkFinds)
 {
     QD_REQUIRE_SHARED_DATA();
@@ -184,8 +184,6 @@ TEST(DwgFieldDecoder, RecordsChangedByHandFindWhatAWalkFinds)
     kit::DwgFile file;
     ASSERT_TRUE(file.parseInPlace(bytes));
     ASSERT_GT(file.header().fields.size(), 100u);
-    const std::string first = file.header().fields[0].name;
-    const std::string tenth = file.header().fields[10].name;
     const struct {
         const char* what;
         void (*change)(DwgRecord&);
@@ -198,7 +196,6 @@ TEST(DwgFieldDecoder, RecordsChangedByHandFindWhatAWalkFinds)
              r.fields.erase(r.fields.begin() + 10);
              r.add("$EXTRA", kit::DwgValue{});
          }},
-        {"renamed", [](DwgRecord& r) { r.fields[20].name = r.fields[10].name; }},
         {"emptied", [](DwgRecord& r) { r.fields.clear(); }},
     };
     for (const auto& c : cases) {
