@@ -217,7 +217,7 @@ bool DwgFieldDecoder::decodeList(const DwgFieldLayout& layout, DwgRecord& out)
         if (!(def.versions & m_version) || (def.absentFrom & m_version))
             continue;
         scope.place = static_cast<std::uint16_t>(place);
-        if (!conditionHolds(def)) {
+        if (def.condition != DwgCondition::Always && !conditionHolds(def)) {
             if (def.absent != 0.0)
                 put(out, def.name, RealValue(def.absent));
             else if (def.table != DwgTable::None && def.condition == DwgCondition::MaskSet)
