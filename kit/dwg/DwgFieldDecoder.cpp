@@ -133,20 +133,32 @@ DwgValue DwgFieldDecoder::readHandle()
     return value;
 }
 
-const DwgValue* DwgFieldDecoder::lookup(const char* name) const
+const DwgValue* DwgFieldDecoder::lookup(std::string_view name, const DwgFieldLayout::Spots* spots) const
 {
-    const std::string_view key(name);
-    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
-        if (const DwgValue* value = (*it)->find(key))
-            return value;
-    return nullptr;
+    std::size_t depth = m_depth;
+    const Scope& inner = m_scopes[depth - 1];
+    // A record that holds only the entries of its list so far has the name at one of the spots
+    // before the field, or nowhere.
+    const DwgValue* value = spots && inner.alone ? inner.record->atSpots(*spots, 0) : inner.record->find(name);
+    while (!value && --depth > 0)
+        value = m_scopes[depth - 1].record->find(name);
+    return value;
+}
+
+const DwgValue* DwgFieldDecoder::lookupRef() const
+{
+    const Scope& at = scope();
+    const DwgFieldLayout::Spots spots = at.layout->refSpots(at.place);
+    return lookup(at.layout->refName(at.place), &spots);
 }
 
 bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
 {
     if (def.condition == DwgCondition::Always)
         return true;
-    const DwgValue* value = lookup(def.condField);
+    const Scope& at = scope();
+    const DwgFieldLayout::Spots spots = at.layout->condSpots(at.place);
+    const DwgValue* value = lookup(at.layout->condName(at.place), &spots);
     if (def.condition == DwgCondition::NullHandle)
         return !value || value->handle == 0;
     const std::int64_t v = value ? value->integer : 0;
@@ -164,7 +176,7 @@ bool DwgFieldDecoder::conditionHolds(const DwgFieldDef& def) const
 
 std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
 {
-    const DwgValue* value = def.ref ? lookup(def.ref) : nullptr;
+    const DwgValue* value = def.ref ? lookupRef() : nullptr;
     std::int64_t n = def.ref ? (value ? value->integer : 0) : def.fixedCount;
     if (def.counting == DwgCount::Presence)
         n = n != 0 ? 1 : 0;
@@ -181,23 +193,40 @@ std::int64_t DwgFieldDecoder::count(const DwgFieldDef& def)
 
 bool DwgFieldDecoder::decode(std::span<const DwgFieldDef> defs, DwgRecord& out)
 {
-    m_scopes.push_back(&out);
+    if (defs.empty())
+        return ok();
+    return decodeList(DwgFieldLayout::of(defs), out);
+}
+
+bool DwgFieldDecoder::decodeList(const DwgFieldLayout& layout, DwgRecord& out)
+{
+    if (m_depth == kMaxDepth) {
+        fail();
+        return false;
+    }
+    Scope& scope = m_scopes[m_depth++];
+    scope = Scope{&out, &layout, 0, 0, false, false};
+    scope.indexed = out.beginList(layout, scope.base);
+    scope.alone = scope.indexed && scope.base == 0;
+    const std::span<const DwgFieldDef> defs = layout.defs();
     out.fields.reserve(out.fields.size() + defs.size());
-    for (const DwgFieldDef& def : defs) {
+    for (std::size_t place = 0; place < defs.size(); ++place) {
+        const DwgFieldDef& def = defs[place];
         if (!ok())
             break;
         if (!(def.versions & m_version) || (def.absentFrom & m_version))
             continue;
-        if (!conditionHolds(def)) {
+        scope.place = static_cast<std::uint16_t>(place);
+        if (def.condition != DwgCondition::Always && !conditionHolds(def)) {
             if (def.absent != 0.0)
-                out.add(def.name, RealValue(def.absent));
+                put(out, def.name, RealValue(def.absent));
             else if (def.table != DwgTable::None && def.condition == DwgCondition::MaskSet)
-                out.add(def.name, indexReference(def.table, 0)); // flagged away: the first entry
+                put(out, def.name, indexReference(def.table, 0)); // flagged away: the first entry
             continue;
         }
         readField(def, out);
     }
-    m_scopes.pop_back();
+    --m_depth;
     return ok();
 }
 
@@ -208,11 +237,12 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         DwgValue value;
         value.kind = DwgValue::Kind::List;
         value.items().reserve(ReserveFor(n));
+        const DwgFieldLayout& items = *scope().layout->items(scope().place);
         for (std::int64_t i = 0; i < n && ok(); ++i) {
             value.items().emplace_back();
-            decode(def.items, value.items().back());
+            decodeList(items, value.items().back());
         }
-        out.add(def.name, std::move(value));
+        put(out, def.name, std::move(value));
         return;
     }
     if (def.kind == K::Bytes) {
@@ -225,7 +255,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         } else if (n > 0) {
             fail();
         }
-        out.add(def.name, std::move(value));
+        put(out, def.name, std::move(value));
         return;
     }
     if (def.repeated) {
@@ -239,7 +269,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         // it is kept at its size.
         if (value.array().capacity() > value.array().size() + value.array().size() / 4 + 16)
             value.array().shrink_to_fit();
-        out.add(def.name, std::move(value));
+        put(out, def.name, std::move(value));
         return;
     }
     switch (def.kind) {
@@ -257,7 +287,7 @@ void DwgFieldDecoder::readField(const DwgFieldDef& def, DwgRecord& out)
         readEncoded(def, out);
         return;
     default:
-        out.add(def.name, readScalar(def));
+        put(out, def.name, readScalar(def));
     }
 }
 
@@ -278,7 +308,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::RD: return RealValue(m_data.RD());
     case K::BT: return RealValue(m_data.BT(r2k));
     case K::DD: {
-        const DwgValue* fallback = def.ref ? lookup(def.ref) : nullptr;
+        const DwgValue* fallback = def.ref ? lookupRef() : nullptr;
         return RealValue(m_data.DD(fallback ? fallback->point.x : 0.0));
     }
     case K::RD2: return PointValue(m_data.RD2());
@@ -287,7 +317,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::BD3: return PointValue(m_data.BD3());
     case K::BE: return PointValue(m_data.BE(r2k));
     case K::DD2: {
-        const DwgValue* fallback = def.ref ? lookup(def.ref) : nullptr;
+        const DwgValue* fallback = def.ref ? lookupRef() : nullptr;
         const DwgPoint base = fallback ? fallback->point : DwgPoint{};
         DwgPoint p;
         p.x = m_data.DD(base.x);
@@ -315,7 +345,7 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     }
     case K::RD2Z: {
         DwgPoint p = m_data.RD2();
-        const DwgValue* z = def.ref ? lookup(def.ref) : nullptr;
+        const DwgValue* z = def.ref ? lookupRef() : nullptr;
         p.z = z ? z->point.x : 0.0;
         return PointValue(p);
     }
@@ -428,7 +458,7 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             scale.y = m_data.DD(scale.x);
             scale.z = m_data.DD(scale.x);
         }
-        out.add(def.name, PointValue(scale));
+        put(out, def.name, PointValue(scale));
         return;
     }
     case K::LinePoints: {
@@ -443,8 +473,9 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             start.z = m_data.RD();
             end.z = m_data.DD(start.z);
         }
-        out.add("start", PointValue(start));
-        out.add("end", PointValue(end));
+        const auto names = DwgEntryNames(def.kind);
+        put(out, names[0], PointValue(start));
+        put(out, names[1], PointValue(end));
         return;
     }
     case K::Face3dCorners: {
@@ -460,20 +491,21 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             corners[i].y = m_data.DD(corners[i - 1].y);
             corners[i].z = m_data.DD(corners[i - 1].z);
         }
-        static const char* const kNames[] = {"corner1", "corner2", "corner3", "corner4"};
-        for (int i = 0; i < 4; ++i)
-            out.add(kNames[i], PointValue(corners[i]));
-        out.add("invisible", IntValue(noFlags ? 0 : m_data.BS()));
+        const auto names = DwgEntryNames(def.kind);   // the corners, then the invisible edges
+        for (std::size_t i = 0; i < 4; ++i)
+            put(out, names[i], PointValue(corners[i]));
+        put(out, names[4], IntValue(noFlags ? 0 : m_data.BS()));
         return;
     }
     case K::VertexWidths: {
+        const auto names = DwgEntryNames(def.kind);
         const double start = m_data.BD();
         if (start < 0) {
-            out.add("startwidth", RealValue(-start));
-            out.add("endwidth", RealValue(-start));
+            put(out, names[0], RealValue(-start));
+            put(out, names[1], RealValue(-start));
         } else {
-            out.add("startwidth", RealValue(start));
-            out.add("endwidth", RealValue(m_data.BD()));
+            put(out, names[0], RealValue(start));
+            put(out, names[1], RealValue(m_data.BD()));
         }
         return;
     }
@@ -493,14 +525,14 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             previous = p;
             value.array().push_back(PointValue(p));
         }
-        out.add(def.name, std::move(value));
+        put(out, def.name, std::move(value));
         return;
     }
     case K::RcRunCount: {
         std::int64_t n = 0;
         while (ok() && m_data.RC() != 0)
             ++n;
-        out.add(def.name, IntValue(n));
+        put(out, def.name, IntValue(n));
         return;
     }
     case K::HatchPaths:
@@ -519,7 +551,7 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             fail();
             return;
         }
-        out.add(def.name, IntValue(r * c));
+        put(out, def.name, IntValue(r * c));
         return;
     }
     case K::SplineScenario: {
@@ -532,9 +564,10 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             scenario = 2;
         if (knotParameter == 15)
             scenario = 1;
-        out.add(def.name, IntValue(scenario));
-        out.add("splineflags", IntValue(flags));
-        out.add("knotparameter", IntValue(knotParameter));
+        const auto names = DwgEntryNames(def.kind);
+        put(out, def.name, IntValue(scenario));
+        put(out, names[1], IntValue(flags));
+        put(out, names[2], IntValue(knotParameter));
         return;
     }
     case K::LtypeStrings: {
@@ -552,7 +585,7 @@ void DwgFieldDecoder::readEncoded(const DwgFieldDef& def, DwgRecord& out)
             value.bytes().resize(512);
             m_data.RBytes(value.bytes().data(), value.bytes().size());
         }
-        out.add(def.name, std::move(value));
+        put(out, def.name, std::move(value));
         return;
     }
     default:
@@ -583,7 +616,7 @@ void DwgFieldDecoder::readTableValue(const DwgFieldDef& def, DwgRecord& out)
         shown.text() = readText();
         fields.add("valuestring", std::move(shown));
     }
-    out.add(def.name, std::move(value));
+    put(out, def.name, std::move(value));
 }
 
 void DwgFieldDecoder::readTableValueData(std::int64_t type, DwgRecord& fields)
@@ -665,15 +698,16 @@ void DwgFieldDecoder::readHatchPaths(const DwgFieldDef& def, DwgRecord& out)
     for (std::int64_t i = 0; i < n && ok(); ++i) {
         paths.items().emplace_back();
         DwgRecord& path = paths.items().back();
-        decode(kHatchPath, path);
+        decodeList(DwgFieldLayout::of(kHatchPath), path);
         handleCount += path.integer("numboundaryhandles");
         // A path that is not derived from objects as drawn asks for the pixel size.
         if (path.integer("flag") & 4)
             pixelSize = true;
     }
-    out.add(def.name, std::move(paths));
-    out.add("boundaryhandlecount", IntValue(handleCount));
-    out.add("pixelsizeflag", IntValue(pixelSize ? 1 : 0));
+    const auto names = DwgEntryNames(def.kind);
+    put(out, def.name, std::move(paths));
+    put(out, names[1], IntValue(handleCount));
+    put(out, names[2], IntValue(pixelSize ? 1 : 0));
 }
 
 } // namespace kit

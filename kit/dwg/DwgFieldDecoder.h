@@ -3,11 +3,14 @@
 // one DWG record into a DwgRecord.
 #include "kit/dwg/DwgBitReader.h"
 #include "kit/dwg/DwgFieldDef.h"
+#include "kit/dwg/DwgFieldLayout.h"
 #include "kit/dwg/DwgRecord.h"
 #include "kit/text/TextCodec.h"
 
+#include <array>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -45,7 +48,33 @@ public:
 private:
     bool ok() const { return m_data.ok() && m_handles.ok() && (!m_strings || m_strings->ok()); }
     void fail() { m_data.fail(); }
-    const DwgValue* lookup(const char* name) const;
+    // A list being read into its record.
+    struct Scope {
+        DwgRecord* record;
+        const DwgFieldLayout* layout;
+        std::uint16_t base;    // place of the list's first field in the record
+        std::uint16_t place;   // the field being read
+        bool indexed;          // the record keeps its index
+        bool alone;            // ... and holds nothing but this list's entries
+    };
+    // Nesting of lists deeper than any field list has.
+    static constexpr std::size_t kMaxDepth = 16;
+
+    bool decodeList(const DwgFieldLayout& layout, DwgRecord& out);
+    const Scope& scope() const { return m_scopes[m_depth - 1]; }
+    // The value of the field `name`: in the record being read (by the spots of the field when
+    // given), else in the records around it, innermost first.
+    const DwgValue* lookup(std::string_view name, const DwgFieldLayout::Spots* spots = nullptr) const;
+    const DwgValue* lookupRef() const;
+    // Adds an entry of the field being read to its record.
+    void put(DwgRecord& out, const char* name, DwgValue value)
+    {
+        const Scope& at = scope();
+        if (at.indexed)
+            out.addPlaced(static_cast<std::uint16_t>(at.base + at.place), name, std::move(value));
+        else
+            out.add(name, std::move(value));
+    }
     bool conditionHolds(const DwgFieldDef& def) const;
     // A count read from the file, or -1 when it cannot be right for the data left.
     std::int64_t count(const DwgFieldDef& def);
@@ -64,7 +93,8 @@ private:
     std::uint16_t m_version;
     TextCodec m_codec;   // texts up to 2004
     std::uint64_t m_ownHandle;
-    std::vector<const DwgRecord*> m_scopes;
+    std::array<Scope, kMaxDepth> m_scopes;   // filled as lists begin
+    std::size_t m_depth = 0;
     DwgBitReader* m_strings = nullptr;
     IndexResolver m_indexResolver;
 };

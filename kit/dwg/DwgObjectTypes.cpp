@@ -1,5 +1,8 @@
 #include "kit/dwg/DwgObjectTypes.h"
 
+#include <array>
+#include <iterator>
+
 namespace kit {
 
 namespace {
@@ -1361,8 +1364,29 @@ const DwgTypeDef kClassTypes[] = {
 
 } // namespace
 
+namespace {
+
+// The descriptions of the fixed types by type number (every object of a drawing asks).
+struct FixedTypeIndex {
+    static constexpr int kTypes = 0x100;
+    std::array<const DwgTypeDef*, kTypes> byType{};
+
+    FixedTypeIndex()
+    {
+        // The first description of a number wins, as a search of the list would find it.
+        for (auto it = std::rbegin(kFixedTypes); it != std::rend(kFixedTypes); ++it)
+            if (it->type >= 0 && it->type < kTypes)
+                byType[static_cast<std::size_t>(it->type)] = &*it;
+    }
+};
+
+} // namespace
+
 const DwgTypeDef* DwgObjectTypes::fixed(int type)
 {
+    static const FixedTypeIndex index;
+    if (type >= 0 && type < FixedTypeIndex::kTypes)
+        return index.byType[static_cast<std::size_t>(type)];
     for (const auto& def : kFixedTypes)
         if (def.type == type)
             return &def;

@@ -1,6 +1,8 @@
 #include "kit/dwg/DwgRecord.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kit {
 
@@ -46,10 +48,39 @@ bool SameName(const char* stored, std::string_view name)
         && stored[name.size()] == '\0';
 }
 
+// The entry `offset` of the field at `place`, when it has the name `name` (indexed records only).
+const DwgValue* EntryAt(const std::vector<DwgField>& fields, std::uint16_t place, std::uint8_t offset, const char* name)
+{
+    // Entries are in the order of their places; a field's entries stand together.
+    const auto first = std::lower_bound(fields.begin(), fields.end(), place,
+                                        [](const DwgField& field, std::uint16_t p) { return field.value.place < p; });
+    if (fields.end() - first <= offset)
+        return nullptr;
+    const DwgField& field = first[offset];
+    return field.value.place == place && field.name == name ? &field.value : nullptr;
+}
+
+const DwgValue* AtSpots(const std::vector<DwgField>& fields, DwgFieldLayout::Spots spots, std::uint16_t base)
+{
+    for (const auto& spot : spots)
+        if (const DwgValue* value = EntryAt(fields, static_cast<std::uint16_t>(base + spot.place), spot.offset, spot.name))
+            return value;
+    return nullptr;
+}
+
 } // namespace
 
 const DwgValue* DwgRecord::find(std::string_view name) const
 {
+    if (fields.size() > kWalked && indexed()) {
+        std::uint16_t base = 0;
+        for (std::size_t i = 0; i < m_listCount; ++i) {
+            if (const DwgValue* value = AtSpots(fields, m_lists[i]->spotsOf(name), base))
+                return value;
+            base = static_cast<std::uint16_t>(base + m_lists[i]->size());
+        }
+        return nullptr;
+    }
     for (const auto& field : fields)
         if (SameName(field.name, name))
             return &field.value;
@@ -58,10 +89,7 @@ const DwgValue* DwgRecord::find(std::string_view name) const
 
 DwgValue* DwgRecord::find(std::string_view name)
 {
-    for (auto& field : fields)
-        if (SameName(field.name, name))
-            return &field.value;
-    return nullptr;
+    return const_cast<DwgValue*>(std::as_const(*this).find(name));
 }
 
 std::int64_t DwgRecord::integer(std::string_view name, std::int64_t fallback) const
@@ -129,7 +157,34 @@ const std::vector<DwgRecord>& DwgRecord::list(std::string_view name) const
 
 void DwgRecord::add(const char* name, DwgValue value)
 {
+    m_listCount = 0;
     fields.push_back({name, std::move(value)});
+}
+
+bool DwgRecord::beginList(const DwgFieldLayout& layout, std::uint16_t& base)
+{
+    if (fields.empty()) {
+        m_listCount = 0;
+        m_placed = 0;
+    } else if (!indexed()) {
+        m_listCount = 0;
+        return false;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < m_listCount; ++i)
+        start += m_lists[i]->size();
+    if (m_listCount == m_lists.size() || start + layout.size() > DwgFieldLayout::kMaxPlaces) {
+        m_listCount = 0;
+        return false;
+    }
+    m_lists[m_listCount++] = &layout;
+    base = static_cast<std::uint16_t>(start);
+    return true;
+}
+
+const DwgValue* DwgRecord::atSpots(DwgFieldLayout::Spots spots, std::uint16_t base) const
+{
+    return AtSpots(fields, spots, base);
 }
 
 } // namespace kit
