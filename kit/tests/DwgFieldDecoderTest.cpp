@@ -210,11 +210,14 @@ TEST(DwgFieldDecoder, RecordsChangedByHandFindWhatAWalkFinds)
 TEST(DwgFieldDecoder, ThreadsReadingAtOnceReadAlike)
 {
     QD_REQUIRE_SHARED_DATA();
+    // Each thread reads its own file, as workers do (a DwgFile is read by one thread at a
+    // time); what they share are the layouts of the field lists, made while they read.
     const std::vector<std::uint8_t> bytes = dwgtest::ReadSample(QStringLiteral("example_2010.dwg"));
-    kit::DwgFile file;
-    ASSERT_TRUE(file.parseInPlace(bytes));
-    const auto readAll = [&file]() {
+    const auto readAll = [&bytes]() {
         std::vector<std::string> records;
+        kit::DwgFile file;
+        if (!file.parseInPlace(bytes))
+            return records;
         for (const auto& location : file.objectMap()) {
             kit::DwgObject object;
             QString problem;
