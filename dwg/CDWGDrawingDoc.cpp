@@ -143,7 +143,7 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
     }
     if (contex && contex->GetReport()) {
         const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
-        contex->GetReport()->addRecord(error.number(), KitErrorText(error), GetFileName(), failed.Text());
+        contex->GetReport()->addRecord(error.number(), KitErrorText(error, GetFileName()), GetFileName(), failed.Text());
     }
     g_cModuleServices.SetContex(nullptr);
     return 0;

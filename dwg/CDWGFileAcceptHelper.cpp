@@ -57,7 +57,7 @@ void ReportLoadFailure(CDelvanContex* contex, const kit::Error& error, const QSt
     if (!report)
         return;
     const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
-    report->addRecord(error.number(), KitErrorText(error), path, failed.Text());
+    report->addRecord(error.number(), KitErrorText(error, path), path, failed.Text());
 }
 
 // The services report to the context only while the file is read, whichever way the read ends.

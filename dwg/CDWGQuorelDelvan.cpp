@@ -144,7 +144,7 @@ int CDWGQuorelDelvan::DelvViewPort(CViewPort* viewPort, int mode, CQuorelDelvanC
     auto walk = [&](int walkMode) {
         const kit::Error error = WalkForSheet(m_cFilter, drawing, walkMode, window, contex);
         if (!error.isOk())
-            Report(contex, KitErrorText(error), FileOf(viewPort), QString::number(error.number()));
+            Report(contex, KitErrorText(error, FileOf(viewPort)), FileOf(viewPort), QString::number(error.number()));
         return error.isOk();
     };
     if (!walk(mode == kLinesOnly ? ACCEPT_TABLE_LINES : ACCEPT_TABLE_LINES | ACCEPT_TABLE_TEXTS))

@@ -2,6 +2,8 @@
 
 #include "core/model/CResourceString.h"
 
+#include <QFileInfo>
+
 namespace {
 
 struct ErrorText {
@@ -13,7 +15,7 @@ struct ErrorText {
 // One text per code of kit::ErrorCode; the DWG reader's own codes (100 to 199) share one.
 constexpr ErrorText kTexts[] = {
     {kit::ErrorCode::FileNotFound, 41220, u"文件不存在"},
-    {kit::ErrorCode::CannotOpenFile, 41221, u"文件无法打开：它是文件夹，或者没有读取它的权限"},
+    {kit::ErrorCode::CannotOpenFile, 41221, u"文件无法打开"},
     {kit::ErrorCode::CannotReadFile, 41222, u"文件无法读取"},
     {kit::ErrorCode::NotADrawing, 41223, u"文件不是图纸：既不是DWG文件，也不是DXF文件，或者是空文件"},
     {kit::ErrorCode::Truncated, 41224, u"图纸文件不完整，意外结束"},
@@ -31,10 +33,26 @@ constexpr ErrorText kTexts[] = {
 constexpr int kFirstDwgCode = 100;
 constexpr int kLastDwgCode = 199;
 
+// Why a file that exists does not open.
+QString OpenFailure(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return CResourceString(41234, QStringLiteral("文件无法打开：这是一个文件夹，不是文件")).Text();
+    if (file.exists() && !file.isReadable())
+        return CResourceString(41235, QStringLiteral("文件无法打开：没有读取它的权限")).Text();
+    return QString();
+}
+
 } // namespace
 
-QString KitErrorText(const kit::Error& error)
+QString KitErrorText(const kit::Error& error, const QString& path)
 {
+    if (error.code == kit::ErrorCode::CannotOpenFile) {
+        const QString why = OpenFailure(path);
+        if (!why.isEmpty())
+            return why;
+    }
     kit::ErrorCode code = error.code;
     if (error.number() >= kFirstDwgCode && error.number() <= kLastDwgCode)
         code = kit::ErrorCode::DwgError;

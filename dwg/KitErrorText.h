@@ -6,6 +6,7 @@
 
 #include <QString>
 
-// The user's text for the kit's error: the string table's text of its code ("文件不是图纸 ..."); the
-// kit's own description for a code without one.
-QString KitErrorText(const kit::Error& error);
+// The user's text for the kit's error on the file at path: the string table's text of its code
+// ("文件不是图纸 ..."), for a file that does not open the reason (a folder, no permission); the
+// kit's own description for a code without a text.
+QString KitErrorText(const kit::Error& error, const QString& path);
