@@ -58,8 +58,9 @@ QFont ReferenceFont(const QString& family)
 {
     // Characters the family lacks come from the fallback family, never from a family fontconfig
     // picks, so that a drawing looks the same on every machine.
-    QFont font;
-    font.setFamilies({family, platform::fonts::FallbackFamily()});
+    QFont font(family);
+    if (family != platform::fonts::FallbackFamily())
+        font.setFamilies({family, platform::fonts::FallbackFamily()});
     font.setPixelSize(kReferenceSize);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
