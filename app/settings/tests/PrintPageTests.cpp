@@ -49,6 +49,17 @@ protected:
         CPrintSettingConfig copy = settings;
         ASSERT_EQ(copy.Save(set), 1);
     }
+    // Stores print settings of the class defaults with this printer, paper and units.
+    static void StorePaper(const QString& printer, int paperSize, int width, int length, int units)
+    {
+        CPrintSettingConfig settings;
+        settings.PrinterName = printer;
+        settings.PaperSize = static_cast<std::uint16_t>(paperSize);
+        settings.PaperWidth = width;
+        settings.PaperLength = length;
+        settings.UnitsSystem = static_cast<std::uint16_t>(units);
+        Store(settings);
+    }
     static CPrintSettingConfig Stored(const QString& set = QStringLiteral("Mechanical"))
     {
         CPrintSettingConfig settings;
@@ -106,13 +117,7 @@ TEST_F(PrintPage, LoadingTakesAnInstalledPrinterAndAPaperOfIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CPrintSettingConfig settings;
-        settings.PrinterName = c.printer;
-        settings.PaperSize = static_cast<std::uint16_t>(c.paperSize);
-        settings.PaperWidth = c.width;
-        settings.PaperLength = c.length;
-        settings.UnitsSystem = static_cast<std::uint16_t>(c.units);
-        Store(settings);
+        StorePaper(c.printer, c.paperSize, c.width, c.length, c.units);
 
         auto dialog = Open();
         CPltSetDlg& page = *dialog->PrintPage();
@@ -411,14 +416,7 @@ TEST_F(PrintPage, NoPrinterAtAllKeepsTheStoredPaperAndSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompts.messages.clear();
-        CPrintSettingConfig settings;
-        settings.PrinterName = c.printer;
-        settings.PaperSize = static_cast<std::uint16_t>(c.paperSize);
-        settings.PaperWidth = c.width;
-        settings.PaperLength = c.length;
-        settings.UnitsSystem = static_cast<std::uint16_t>(c.units);
-        settings.PrintToPltFile = 0;
-        Store(settings);
+        StorePaper(c.printer, c.paperSize, c.width, c.length, c.units);
 
         auto dialog = Open();
         CPltSetDlg& page = *dialog->PrintPage();
