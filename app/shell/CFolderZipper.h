@@ -22,8 +22,8 @@ public:
     int ZipFolder(const QString& folder, const QString& archivePath);
 
     // Extracts every entry of the archive below the folder, creating the folder chain when it
-    // is missing. Entries that would land outside the folder ("..", absolute names, links that
-    // lead outside) are refused before anything is written: then nothing is extracted. Other
+    // is missing. Entries that would land outside the folder ("..", absolute names) and links are
+    // refused before anything is written: then nothing is extracted. Other
     // failures stop at the failing entry. 0 for an empty argument or a missing archive.
     int UnzipToFolder(const QString& folder, const QString& archivePath);
 

@@ -32,6 +32,9 @@ QString GetConfigSetFolder(const QString& industry);
 // (a set copied from a system that ignores case) is the file.
 QString GetConfigFilePath(const QString& industry, const QString& fileName);
 
+// The largest configuration file that is read: every set's files are read whole at start-up.
+constexpr qint64 kMaxConfigFileBytes = 16 * 1024 * 1024;
+
 // The shared form of a configuration file: its name, its root element and the comment line
 // written ahead of the root.
 struct ConfigFileForm {
