@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <minizip/unzip.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -62,6 +65,7 @@ bool ZipReader::Open(const QString& archivePath)
 {
     Close();
     m_strError.clear();
+    m_strPath = archivePath;
     m_file = std::make_unique<QFile>(archivePath);
     if (!m_file->open(QIODevice::ReadOnly)) {
         Fail(QStringLiteral("The archive \"%1\" cannot be opened: %2").arg(archivePath, m_file->errorString()));
@@ -94,7 +98,7 @@ bool ZipReader::Open(const QString& archivePath)
         entry.isFolder = entry.name.endsWith(u'/') || entry.name.endsWith(u'\\')
             || (madeOnUnix && unixType == kUnixFolder)
             || ((info.external_fa & kDosFolderAttribute) && info.uncompressed_size == 0);
-        entry.size = static_cast<qint64>(info.uncompressed_size);
+        entry.size = static_cast<qint64>(std::min<ZPOS64_T>(info.uncompressed_size, std::numeric_limits<qint64>::max()));
         m_entries.push_back(entry);
         m_locations.push_back({position.pos_in_zip_directory, position.num_of_file});
     }
@@ -110,6 +114,43 @@ void ZipReader::Close()
     m_file.reset();
     m_entries.clear();
     m_locations.clear();
+}
+
+bool ZipReader::CheckBounds(const Bounds& bounds)
+{
+    if (!m_unzip)
+        return Fail(QStringLiteral("No archive is open"));
+    const auto entries = static_cast<qint64>(m_entries.size());
+    if (bounds.entries > 0 && entries > bounds.entries)
+        return Fail(QStringLiteral("The archive \"%1\" holds %2 entries, more than the %3 it may hold")
+                        .arg(m_strPath)
+                        .arg(entries)
+                        .arg(bounds.entries));
+    qint64 total = 0;
+    for (const Entry& entry : m_entries) {
+        if (bounds.entryBytes > 0 && entry.size > bounds.entryBytes)
+            return Fail(QStringLiteral("The entry \"%1\" of the archive \"%2\" unpacks to %3 bytes, more than the %4 "
+                                       "bytes an entry may have")
+                            .arg(entry.name, m_strPath)
+                            .arg(entry.size)
+                            .arg(bounds.entryBytes));
+        total = entry.size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
+                                                                          : total + entry.size;
+    }
+    if (bounds.totalBytes > 0 && total > bounds.totalBytes)
+        return Fail(QStringLiteral("The archive \"%1\" unpacks to %2 bytes, more than the %3 bytes it may unpack to")
+                        .arg(m_strPath)
+                        .arg(total)
+                        .arg(bounds.totalBytes));
+    const qint64 archiveBytes = m_file->size();
+    if (bounds.ratio > 0 && total > bounds.ratioFloor && archiveBytes <= std::numeric_limits<qint64>::max() / bounds.ratio
+        && total > bounds.ratio * archiveBytes)
+        return Fail(QStringLiteral("The archive \"%1\" of %2 bytes unpacks to %3 bytes, more than %4 times its size")
+                        .arg(m_strPath)
+                        .arg(archiveBytes)
+                        .arg(total)
+                        .arg(bounds.ratio));
+    return true;
 }
 
 QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)

@@ -46,6 +46,18 @@ public:
     // folder.
     static QString RelativePathOf(const QString& entryName, QString* problem);
 
+    // What an archive may unpack to, as its directory gives the sizes (extraction never writes
+    // more than an entry's size there: the decompressor stops at it). 0 leaves a bound out.
+    struct Bounds {
+        qint64 entries = 0;    // entries in the archive
+        qint64 entryBytes = 0; // one entry unpacked
+        qint64 totalBytes = 0; // all entries unpacked
+        qint64 ratio = 0;      // all entries unpacked, per byte of the archive...
+        qint64 ratioFloor = 0; // ...once they come to more than this
+    };
+    // False with ErrorText, naming the archive and the bound, when the archive exceeds one.
+    bool CheckBounds(const Bounds& bounds);
+
     // A name whose encoding nobody recorded, as archives of other tools and file systems hold
     // them: UTF-8 when it is valid UTF-8, else GB18030 when it is valid GB18030, else Latin-1.
     static QString DecodeName(const QByteArray& raw);
@@ -68,6 +80,7 @@ private:
     bool Fail(const QString& text);
     bool WriteEntry(int index, const QString& target);
 
+    QString m_strPath;
     std::unique_ptr<QFile> m_file;
     void* m_unzip = nullptr; // minizip's unzFile
     std::vector<Entry> m_entries;

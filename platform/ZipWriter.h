@@ -6,9 +6,11 @@
 // separator. Characters that zip tools of other systems misread or cannot put in a file name
 // ('\', which they take for a folder separator, the others Windows forbids, control characters)
 // are stored as '_', and each name so changed is listed (RenamedEntries). Two entries of one
-// name are refused: unpacking would put the second in the place of the first. The archive is written into a temporary file beside the target path and
-// only takes the target's place when Commit succeeds: a failed or abandoned archive leaves the
-// target as it was (absent, or the previous file).
+// name are refused: unpacking would put the second in the place of the first.
+//
+// The archive is written into a temporary file beside the target path and only takes the
+// target's place when Commit succeeds: a failed or abandoned archive leaves the target as it was
+// (absent, or the previous file).
 #include <QSet>
 #include <QString>
 #include <memory>

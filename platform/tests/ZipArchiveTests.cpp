@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <random>
 
 using platform::ZipReader;
 using platform::ZipWriter;
@@ -275,6 +276,57 @@ TEST(ZipArchive, LinkEntriesAreNeverExtracted)
         ASSERT_TRUE(file.commit());
         EXPECT_EQ(Tree(work).filter("victim"), QStringList());
         EXPECT_FALSE(QFileInfo::exists(work + "/victim"));
+    }
+}
+
+// The sizes an archive's directory gives are held against each bound, at it and one past it.
+TEST(ZipArchive, ArchivesBeyondTheirBoundsAreRefused)
+{
+    std::mt19937 random(11);
+    const auto noise = [&random](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        return bytes;
+    };
+    const auto files = [](std::initializer_list<QByteArray> contents) {
+        std::vector<RawEntry> entries;
+        for (const QByteArray& bytes : contents)
+            entries.push_back({"set/" + QByteArray::number(static_cast<int>(entries.size())), bytes});
+        return entries;
+    };
+    const ZipReader::Bounds sizes{3, 1000, 2500, 0, 0};
+    const ZipReader::Bounds ratio{0, 0, 0, 10, 1000};
+    const struct {
+        const char* what;
+        ZipReader::Bounds bounds;
+        std::vector<RawEntry> entries;
+        const char* refusal; // what the message says; empty when the archive is within its bounds
+    } cases[] = {
+        {"as many entries as it may hold", sizes, files({"a", "b", "c"}), ""},
+        {"one entry more", sizes, files({"a", "b", "c", "d"}), "holds 4 entries, more than the 3 it may hold"},
+        {"an entry as large as it may be", sizes, files({noise(1000)}), ""},
+        {"an entry one byte larger", sizes, files({noise(1001)}),
+         "entry \"set/0\" of the archive \"%1\" unpacks to 1001 bytes, more than the 1000 bytes an entry may have"},
+        {"as much as it may unpack to", sizes, files({noise(1000), noise(1000), noise(500)}), ""},
+        {"one byte more", sizes, files({noise(1000), noise(1000), noise(501)}),
+         "unpacks to 2501 bytes, more than the 2500 bytes it may unpack to"},
+        {"little that packs well", ratio, files({QByteArray(1000, '\0')}), ""},
+        {"much that packs well", ratio, files({QByteArray(20000, '\0')}), "unpacks to 20000 bytes, more than 10 times its size"},
+        {"much that packs badly", ratio, files({noise(20000)}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString work = Folder("bounds");
+        WriteRawArchive(work + "/a.zip", c.entries);
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(work + "/a.zip"));
+        const QString refusal = QString::fromUtf8(c.refusal).replace("%1", work + "/a.zip");
+        EXPECT_EQ(reader.CheckBounds(c.bounds), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            EXPECT_TRUE(reader.ErrorText().contains(refusal)) << reader.ErrorText().toStdString();
+            EXPECT_TRUE(reader.ErrorText().contains(work + "/a.zip")) << reader.ErrorText().toStdString();
+        }
     }
 }
 

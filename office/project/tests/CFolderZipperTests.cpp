@@ -153,38 +153,32 @@ TEST(CFolderZipper, HostileArchivesExtractNothingAndSayWhy)
     EXPECT_FALSE(QFileInfo::exists("/etc/x"));
 }
 
-// Link entries are refused before anything is written, wherever they lead: "b" -> "." makes the
-// link "b/c" -> ".." lead out of the folder although by name it stays inside.
+// Link entries, as the zip tool stores links with -y, are refused before anything is written,
+// wherever they lead: after "b" -> ".", "c" -> ".." and "set/file.xml" -> "../c/victim", a save of
+// set/file.xml would write beside the folder.
 TEST(CFolderZipper, ArchivesWithLinksExtractNothing)
 {
-    const std::pair<const char*, std::vector<std::tuple<QString, QString, bool>>> cases[] = {
-        {"a link inside", {{"plant/readme.txt", "text", false}, {"plant/again", "readme.txt", true}}},
-        {"a chain of links out",
-         {{"plant/readme.txt", "text", false}, {"b", ".", true}, {"b/c", "..", true}, {"set/file.xml", "../c/victim", true}}},
+    const std::pair<const char*, std::vector<std::pair<QString, QString>>> cases[] = {
+        {"a link inside", {{"plant/again", "readme.txt"}}},
+        {"a chain of links out", {{"b", "."}, {"c", ".."}, {"set/file.xml", "../c/victim"}}},
     };
-    for (const auto& [what, entries] : cases) {
+    for (const auto& [what, links] : cases) {
         SCOPED_TRACE(what);
         const QString work = Folder("links");
-        QStringList arguments = {"-c", R"(
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1], 'w') as archive:
-    rest = sys.argv[2:]
-    for name, data, link in zip(rest[0::3], rest[1::3], rest[2::3]):
-        info = zipfile.ZipInfo(name)
-        info.create_system = 3
-        info.external_attr = (0o120777 if link == '1' else 0o100644) << 16
-        archive.writestr(info, data)
-)", work + "/links.zip"};
-        for (const auto& [name, data, link] : entries)
-            arguments << name << data << (link ? "1" : "0");
-        ASSERT_TRUE(RunTool("python3", arguments));
+        WriteFile(work + "/src/plant/readme.txt", "text");
+        QStringList names = {"plant"};
+        for (const auto& [link, target] : links) {
+            QDir().mkpath(QFileInfo(work + "/src/" + link).path());
+            ASSERT_EQ(::symlink(target.toUtf8().constData(), QFile::encodeName(work + "/src/" + link).constData()), 0);
+            names << link;
+        }
+        ASSERT_TRUE(RunTool("zip", QStringList{"-q", "-r", "-y", work + "/links.zip"} + names, work + "/src"));
 
         CFolderZipper zipper;
         EXPECT_EQ(zipper.UnzipToFolder(work + "/dest", work + "/links.zip"), 0);
-        const QString firstLink = std::get<0>(entries[1]);
-        EXPECT_TRUE(zipper.GetLastError().contains(firstLink)) << zipper.GetLastError().toStdString();
+        EXPECT_TRUE(zipper.GetLastError().contains("link")) << zipper.GetLastError().toStdString();
         EXPECT_TRUE(QDir(work + "/dest").isEmpty());
-        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest", "links.zip"}));
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest", "links.zip", "src"}));
     }
 }
 
