@@ -9,6 +9,7 @@
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
 #include "dwg/SheetWalks.h"
+#include "dwg/KitErrorText.h"
 #include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
@@ -143,7 +144,7 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
     }
     if (contex && contex->GetReport()) {
         const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
-        contex->GetReport()->addRecord(error.number(), error.description, GetFileName(), failed.Text());
+        contex->GetReport()->addRecord(error.number(), KitErrorText(error, GetFileName()), GetFileName(), failed.Text());
     }
     g_cModuleServices.SetContex(nullptr);
     return 0;

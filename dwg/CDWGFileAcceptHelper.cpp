@@ -7,6 +7,7 @@
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/FrameViewPorts.h"
+#include "dwg/KitErrorText.h"
 #include "geometry/GeoDefs.h"
 #include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
@@ -56,7 +57,7 @@ void ReportLoadFailure(CDelvanContex* contex, const kit::Error& error, const QSt
     if (!report)
         return;
     const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
-    report->addRecord(error.number(), error.description, path, failed.Text());
+    report->addRecord(error.number(), KitErrorText(error, path), path, failed.Text());
 }
 
 // The services report to the context only while the file is read, whichever way the read ends.

@@ -6,6 +6,7 @@
 #include "dwg/CDWGViewPort.h"
 #include "dwg/EntityWalk.h"
 #include "dwg/SheetWalks.h"
+#include "dwg/KitErrorText.h"
 #include "geometry/CExtents.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
@@ -143,7 +144,7 @@ int CDWGQuorelDelvan::DelvViewPort(CViewPort* viewPort, int mode, CQuorelDelvanC
     auto walk = [&](int walkMode) {
         const kit::Error error = WalkForSheet(m_cFilter, drawing, walkMode, window, contex);
         if (!error.isOk())
-            Report(contex, error.description, FileOf(viewPort), QString::number(error.number()));
+            Report(contex, KitErrorText(error, FileOf(viewPort)), FileOf(viewPort), QString::number(error.number()));
         return error.isOk();
     };
     if (!walk(mode == kLinesOnly ? ACCEPT_TABLE_LINES : ACCEPT_TABLE_LINES | ACCEPT_TABLE_TEXTS))

@@ -10,6 +10,7 @@
 #include "host/CHostAppProgressMeter.h"
 #include "kit/file/DrawingFile.h"
 #include "kit/file/ExternalReferences.h"
+#include "kit/render/FontProvider.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -210,8 +211,22 @@ void MyServices::FindFontsOf(kit::Database& database)
         const QString extension = Upper4(style->fontFile.trimmed());
         const bool trueType = IsOneOf(extension, {".TTF", ".TTC"});
         find(style->fontFile, style->isShapeFile() ? kCompiledShapeFile : (trueType ? kTrueTypeFontFile : kFontFile));
-        find(style->bigFontFile, kFontFile);
+        const QString bigFont = style->bigFontFile.trimmed();
+        const QString key = bigFont.toCaseFolded();
+        if (key.isEmpty() || database.foundFiles.contains(key))
+            continue;
+        const QString found = FindBigFont(bigFont);
+        if (!found.isEmpty())
+            database.foundFiles.insert(key, found);
     }
+}
+
+QString MyServices::FindBigFont(const QString& fileName)
+{
+    QString name = fileName;
+    if (!IsOneOf(Upper4(name), {".SHX", ".PAT", ".TTF", ".TTC"}))
+        name += QLatin1String(".shx");
+    return FindFont(SupportFolder::BareName(name), kFontFile, Upper4(name), FontRole::BigFont);
 }
 
 QString MyServices::findFile(const QString& fileName, const kit::Database* database, int hint)
@@ -247,7 +262,7 @@ QString MyServices::baseFindFile(const QString& fileName, const kit::Database*, 
     return QFileInfo(fileName).isAbsolute() && SupportFolder::IsReadableFile(fileName) ? fileName : QString();
 }
 
-QString MyServices::FindFont(const QString& bareName, int hint, const QString& extension)
+QString MyServices::FindFont(const QString& bareName, int hint, const QString& extension, FontRole role)
 {
     if (bareName.isEmpty())
         return QString();
@@ -256,7 +271,7 @@ QString MyServices::FindFont(const QString& bareName, int hint, const QString& e
     if (!found.isEmpty() || hint == kTextureMapFile || hint == kTrueTypeFontFile
         || IsOneOf(extension, {".TTF", ".TTC"}))
         return found;
-    return SubstituteFont(bareName);
+    return SubstituteFont(bareName, role);
 }
 
 QString MyServices::FindSupportFile(const QString& fileName) const
@@ -277,7 +292,7 @@ QString MyServices::FindSupportFile(const QString& fileName) const
     return QString();
 }
 
-QString MyServices::SubstituteFont(const QString& requested)
+QString MyServices::SubstituteFont(const QString& requested, FontRole role)
 {
     CDelvanContex* contex = GetContex();
     const CDwgSettingConfig* settings = contex ? CDwgSettingConfig::OfProject(contex->GetProject()) : nullptr;
@@ -290,15 +305,22 @@ QString MyServices::SubstituteFont(const QString& requested)
             report->addRecord(WARNCODE_SUBSTITUTE_FONT_MISSING, RecordDescription(WARNCODE_SUBSTITUTE_FONT_MISSING),
                               settings->DefaultFont);
     }
+    // The name the record gives the substitute: the default font, or for a big font the family
+    // the display draws its characters with.
+    QString substituteName;
+    if (!substitute.isEmpty())
+        substituteName = settings->DefaultFont;
+    else if (role == FontRole::BigFont)
+        substituteName = kit::FontProvider::fallbackFamily();
     if (report && !HasRecord(*report, WARNCODE_FONT_MISSING, requested)) {
         QString replaced;
-        if (!substitute.isEmpty()) {
+        if (!substituteName.isEmpty()) {
             replaced = CResourceString(kSubstitutedByStringId, QStringLiteral("被替换为%s")).Text();
             const qsizetype at = replaced.indexOf(QLatin1String("%s"));
             if (at >= 0)
-                replaced.replace(at, 2, settings->DefaultFont);
+                replaced.replace(at, 2, substituteName);
             else
-                replaced += settings->DefaultFont;
+                replaced += substituteName;
         }
         report->addRecord(WARNCODE_FONT_MISSING, RecordDescription(WARNCODE_FONT_MISSING), requested, replaced);
     }

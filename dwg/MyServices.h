@@ -88,9 +88,13 @@ private:
     // Looks for every font the drawing's text styles name, noting what was found in the drawing.
     void FindFontsOf(kit::Database& database);
     void ReportReferences(const std::vector<kit::ExternalReference>& references);
-    QString FindFont(const QString& bareName, int hint, const QString& extension);
+    // A big font (Chinese characters of a text style) that no file answers to is drawn with the
+    // display's fallback family in its place, which its record names.
+    enum class FontRole { Any, BigFont };
+    QString FindFont(const QString& bareName, int hint, const QString& extension, FontRole role = FontRole::Any);
+    QString FindBigFont(const QString& fileName);
     QString FindSupportFile(const QString& fileName) const;
-    QString SubstituteFont(const QString& requested);
+    QString SubstituteFont(const QString& requested, FontRole role);
 
     mutable std::mutex m_mutex;
     CDelvanContex* m_pContex = nullptr;

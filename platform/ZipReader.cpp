@@ -21,13 +21,17 @@ constexpr uLong kUnixTypeMask = 0170000;
 constexpr uLong kUnixFolder = 0040000;
 constexpr uLong kUnixSymLink = 0120000;
 constexpr uLong kDosFolderAttribute = 0x10;
-constexpr qint64 kLongestLinkTarget = 4096;
 constexpr int kChunk = 1 << 16;
 
-QString DecodeName(const QByteArray& raw, bool flaggedUtf8)
+bool IsInside(const QString& canonicalFolder, const QString& canonicalPath)
 {
-    if (flaggedUtf8)
-        return QString::fromUtf8(raw);
+    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
+}
+
+} // namespace
+
+QString ZipReader::DecodeName(const QByteArray& raw)
+{
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString name = utf8(raw);
     if (!utf8.hasError())
@@ -40,13 +44,6 @@ QString DecodeName(const QByteArray& raw, bool flaggedUtf8)
     }
     return QString::fromLatin1(raw);
 }
-
-bool IsInside(const QString& canonicalFolder, const QString& canonicalPath)
-{
-    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
-}
-
-} // namespace
 
 ZipReader::ZipReader() = default;
 
@@ -90,7 +87,7 @@ bool ZipReader::Open(const QString& archivePath)
             return Fail(QStringLiteral("The directory of the archive \"%1\" is damaged").arg(archivePath));
         }
         Entry entry;
-        entry.name = DecodeName(rawName, (info.flag & kUtf8NamesFlag) != 0);
+        entry.name = (info.flag & kUtf8NamesFlag) ? QString::fromUtf8(rawName) : DecodeName(rawName);
         const bool madeOnUnix = (info.version >> 8) == kHostUnix;
         const uLong unixType = (info.external_fa >> 16) & kUnixTypeMask;
         entry.isSymLink = madeOnUnix && unixType == kUnixSymLink;
@@ -140,50 +137,6 @@ QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)
     return kept.join(u'/');
 }
 
-bool ZipReader::ReadEntry(int index, QByteArray* contents)
-{
-    unz64_file_pos position{m_locations[index].directoryOffset, m_locations[index].fileNumber};
-    const QString& name = m_entries[index].name;
-    if (unzGoToFilePos64(m_unzip, &position) != UNZ_OK || unzOpenCurrentFile(m_unzip) != UNZ_OK)
-        return Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
-    char buffer[512];
-    int read = 0;
-    while ((read = unzReadCurrentFile(m_unzip, buffer, sizeof buffer)) > 0 && contents->size() <= kLongestLinkTarget)
-        contents->append(buffer, read);
-    const bool ok = unzCloseCurrentFile(m_unzip) == UNZ_OK && read == 0;
-    return ok ? true : Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
-}
-
-// The target of the link entry as stored, or empty when it leads outside the destination
-// folder: an absolute target, or one that climbs above the folder from the link's own place.
-QString ZipReader::CheckedLinkTarget(int index, const QString& relativePath)
-{
-    QByteArray stored;
-    if (!ReadEntry(index, &stored))
-        return QString();
-    const QString target = QString::fromUtf8(stored);
-    QStringList place = relativePath.split(u'/');
-    place.removeLast();
-    bool inside = !target.isEmpty() && !target.startsWith(u'/') && !target.startsWith(u'\\');
-    for (const QString& part : QString(target).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
-        if (!inside)
-            break;
-        if (part == QStringLiteral("..")) {
-            inside = !place.isEmpty();
-            if (inside)
-                place.removeLast();
-        } else if (part != QStringLiteral(".")) {
-            place.append(part);
-        }
-    }
-    if (inside)
-        return target;
-    Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; it was "
-                        "not extracted")
-             .arg(m_entries[index].name, target));
-    return QString();
-}
-
 bool ZipReader::CheckEntry(int index)
 {
     if (!m_unzip || index < 0 || index >= static_cast<int>(m_entries.size()))
@@ -197,8 +150,12 @@ bool ZipReader::CheckEntry(int index)
                         .arg(entry.name, problem));
     if (relative.isEmpty() && !entry.isFolder)
         return Fail(QStringLiteral("The archive entry \"%1\" names no file").arg(entry.name));
+    // Where a link leads depends on the links on its way, which other entries can make or replace
+    // later (after "b" -> ".", "b/c" -> ".." is the folder above), and whatever is written through
+    // it later follows it. Archives of configuration sets and packages hold none.
     if (entry.isSymLink)
-        return !CheckedLinkTarget(index, relative).isEmpty();
+        return Fail(QStringLiteral("The archive entry \"%1\" is a symbolic link; links are not extracted")
+                        .arg(entry.name));
     return true;
 }
 
@@ -261,7 +218,7 @@ bool ZipReader::Extract(int index, const QString& folder)
     const QStringList parts = relative.split(u'/');
 
     // Levels already on disk: a link among them must lead to a place inside the folder.
-    // The last level of a file or link entry is replaced, never written through.
+    // The last level of a file entry is replaced when it is a link, never written through.
     const QString path = canonicalFolder + u'/' + parts.join(u'/');
     QString levelPath = canonicalFolder;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -289,20 +246,8 @@ bool ZipReader::Extract(int index, const QString& folder)
     }
     if (!QDir().mkpath(QFileInfo(path).path()))
         return Fail(QStringLiteral("The folder \"%1\" cannot be created").arg(QFileInfo(path).path()));
-    const QFileInfo existing(path);
-    if (existing.isSymLink() || (entry.isSymLink && existing.exists())) {
-        if (existing.isDir() && !existing.isSymLink())
-            return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: \"%2\" is a folder")
-                            .arg(entry.name, path));
-        if (!QFile::remove(path))
-            return Fail(QStringLiteral("\"%1\" cannot be replaced").arg(path));
-    }
-    if (entry.isSymLink) {
-        const QString target = CheckedLinkTarget(index, parts.join(u'/'));
-        if (!QFile::link(target, path))
-            return Fail(QStringLiteral("The link \"%1\" cannot be created").arg(path));
-        return true;
-    }
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return Fail(QStringLiteral("\"%1\" cannot be replaced").arg(path));
     return WriteEntry(index, path);
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CPropertiesWnd.h"
 #include "app/shell/CQuorelTableViewBar.h"
+#include "app/shell/PrinterChoice.h"
 #include "app/shell/CDelvanTask.h"
 #include "app/shell/CMultiProgressBarDlg.h"
 #include "app/shell/CMyDelvanContex.h"
@@ -768,7 +769,13 @@ void CMainFrame::OnBatchPlt()
     if (project.m_pPrintSettingConfig && project.m_pPrintSettingConfig->PrinterName.isEmpty() && m_fnFillPrinterSettings)
         m_fnFillPrinterSettings();
     const QString printer = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->PrinterName : QString();
-    if (!m_app.QueryPrinterLimits(project) || !m_app.SelectPrinterByName(printer)) {
+    if (printer.isEmpty()) {
+        // A machine without printers: said once here, plot files still possible.
+        const bool plt = project.m_pPrintSettingConfig && project.m_pPrintSettingConfig->PrintToPltFile;
+        const QString text = printer_choice::MissingPrinterText(printer, plt);
+        if (!text.isEmpty())
+            OutputMessage(plt ? -1 : ERRCODE_UNKNOWN, text);
+    } else if (!m_app.QueryPrinterLimits(project) || !m_app.SelectPrinterByName(printer)) {
         const CResourceString failed(40880, QStringLiteral("打印机“%1”无法使用，未能读取它的纸张和页边距"));
         OutputMessage(ERRCODE_UNKNOWN, failed.Text().arg(printer));
     }

@@ -229,7 +229,7 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
             if (inFile)
                 section.pages.addPage(at.value() + 32, packed, start, static_cast<std::uint32_t>(expanded));
             else
-                std::memcpy(section.data.data() + start, out.data(), expanded);
+                std::copy_n(out.data(), expanded, section.data.data() + start); // not memcpy: out has no storage for a page size of 0
         }
         totalSize += section.size;
         const std::string key = section.name;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -263,6 +264,100 @@ TEST(DwgFile, EntityFieldsReadLongAfterTheirRecord)
             EXPECT_EQ(entity->read, file.decodeFields(entity->object, entity->at, later, problem));
             EXPECT_EQ(entity->fields, digest(later)) << entity->object.handle;
         }
+    }
+}
+
+// A container with one section "AcDb:Test" of `sectionSize` bytes in one page stored
+// uncompressed (`stored` its bytes); the section map gives `pageSize` as the section's page size.
+std::vector<std::uint8_t> StoredSectionFile(std::uint32_t pageSize, std::uint64_t sectionSize,
+                                            const std::vector<std::uint8_t>& stored)
+{
+    constexpr std::uint32_t kDataPage = 0x4163043B;
+    constexpr std::uint32_t kDataPageMask = 0x4164536B;
+    const auto put = [](std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto systemPage = [&put](std::uint32_t type, const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> page;
+        for (const std::uint64_t word : {std::uint64_t(type), std::uint64_t(data.size()), std::uint64_t(data.size()),
+                                         std::uint64_t(1), std::uint64_t(0)})
+            put(page, word, 4);
+        page.insert(page.end(), data.begin(), data.end());
+        return page;
+    };
+    std::vector<std::uint8_t> file(0x100, 0);
+
+    // Page 1: the section's data, behind a header masked with its address.
+    const std::uint32_t dataAt = 0x100;
+    const std::uint32_t header[8] = {kDataPage, 1, static_cast<std::uint32_t>(stored.size()), 0, 0, 0, 0, 0};
+    for (const std::uint32_t word : header)
+        put(file, word ^ kDataPageMask ^ dataAt, 4);
+    file.insert(file.end(), stored.begin(), stored.end());
+    const std::size_t dataPageSize = file.size() - dataAt;
+
+    // Page 2: the section map, one section of one page.
+    std::vector<std::uint8_t> sections;
+    put(sections, 1, 4);
+    sections.resize(20, 0);
+    put(sections, sectionSize, 8);
+    for (const std::uint64_t word : {std::uint64_t(1), std::uint64_t(pageSize), std::uint64_t(0), std::uint64_t(1),
+                                     std::uint64_t(1), std::uint64_t(0)})
+        put(sections, word, 4);
+    std::vector<std::uint8_t> name(64, 0);
+    std::memcpy(name.data(), "AcDb:Test", 9);
+    sections.insert(sections.end(), name.begin(), name.end());
+    put(sections, 1, 4);
+    put(sections, stored.size(), 4);
+    put(sections, 0, 8);
+    const std::vector<std::uint8_t> sectionMap = systemPage(0x4163003B, sections);
+    file.insert(file.end(), sectionMap.begin(), sectionMap.end());
+
+    // Page 3: the page map, pages one after the other from 0x100.
+    const std::size_t pageMapAt = file.size();
+    std::vector<std::uint8_t> pages;
+    std::uint32_t number = 0;
+    for (const std::size_t size : {dataPageSize, sectionMap.size(), std::size_t(20 + 3 * 8)}) {
+        put(pages, ++number, 4);
+        put(pages, size, 4);
+    }
+    const std::vector<std::uint8_t> pageMap = systemPage(0x41630E3B, pages);
+    file.insert(file.end(), pageMap.begin(), pageMap.end());
+
+    std::uint8_t encrypted[0x6C] = {};
+    std::memcpy(encrypted, "AcFssFcAJMB", 11);
+    for (int i = 0; i < 8; ++i)
+        encrypted[0x54 + i] = static_cast<std::uint8_t>((pageMapAt - 0x100) >> (8 * i));
+    encrypted[0x5C] = 2; // the section map is page 2
+    kit::DwgPagedFile::decryptHeader(encrypted, sizeof encrypted);
+    std::memcpy(file.data() + 0x80, encrypted, sizeof encrypted);
+    return file;
+}
+
+// A page stored uncompressed is copied into its section, as far as the section's page size
+// reaches; a page size of 0 copies nothing and leaves the section's zeros.
+TEST(DwgPagedFile, StoredPagesFillTheirSectionUpToThePageSize)
+{
+    const std::vector<std::uint8_t> stored = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        std::uint32_t pageSize;
+        std::vector<std::uint8_t> section;
+    };
+    const Case cases[] = {
+        {8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {5, {1, 2, 3, 4, 5, 0, 0, 0}},
+        {0, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        const std::vector<std::uint8_t> file = StoredSectionFile(c.pageSize, 8, stored);
+        kit::DwgPagedFile paged;
+        QString error;
+        std::vector<QString> warnings;
+        ASSERT_TRUE(paged.parse(file, error, warnings)) << error.toStdString();
+        const kit::DwgPagedSection* section = paged.section("AcDb:Test");
+        ASSERT_NE(nullptr, section);
+        EXPECT_EQ(c.section, section->data);
     }
 }
 

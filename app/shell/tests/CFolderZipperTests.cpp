@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -149,6 +151,96 @@ TEST(CFolderZipper, HostileArchivesExtractNothingAndSayWhy)
         EXPECT_FALSE(QFileInfo::exists(work + "/x")) << what;
     }
     EXPECT_FALSE(QFileInfo::exists("/etc/x"));
+}
+
+// Link entries are refused before anything is written, wherever they lead: "b" -> "." makes the
+// link "b/c" -> ".." lead out of the folder although by name it stays inside.
+TEST(CFolderZipper, ArchivesWithLinksExtractNothing)
+{
+    const std::pair<const char*, std::vector<std::tuple<QString, QString, bool>>> cases[] = {
+        {"a link inside", {{"plant/readme.txt", "text", false}, {"plant/again", "readme.txt", true}}},
+        {"a chain of links out",
+         {{"plant/readme.txt", "text", false}, {"b", ".", true}, {"b/c", "..", true}, {"set/file.xml", "../c/victim", true}}},
+    };
+    for (const auto& [what, entries] : cases) {
+        SCOPED_TRACE(what);
+        const QString work = Folder("links");
+        QStringList arguments = {"-c", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as archive:
+    rest = sys.argv[2:]
+    for name, data, link in zip(rest[0::3], rest[1::3], rest[2::3]):
+        info = zipfile.ZipInfo(name)
+        info.create_system = 3
+        info.external_attr = (0o120777 if link == '1' else 0o100644) << 16
+        archive.writestr(info, data)
+)", work + "/links.zip"};
+        for (const auto& [name, data, link] : entries)
+            arguments << name << data << (link ? "1" : "0");
+        ASSERT_TRUE(RunTool("python3", arguments));
+
+        CFolderZipper zipper;
+        EXPECT_EQ(zipper.UnzipToFolder(work + "/dest", work + "/links.zip"), 0);
+        const QString firstLink = std::get<0>(entries[1]);
+        EXPECT_TRUE(zipper.GetLastError().contains(firstLink)) << zipper.GetLastError().toStdString();
+        EXPECT_TRUE(QDir(work + "/dest").isEmpty());
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest", "links.zip"}));
+    }
+}
+
+// Names that other zip tools misread or cannot make are stored as portable names, each change is
+// said, and no file is left out: a backslash, which tools of other systems take for a folder
+// separator, the other characters those systems forbid, and names that are no UTF-8 text (taken
+// as the Chinese Windows code page when they read as it, else as Latin-1).
+TEST(CFolderZipper, NamesOtherToolsMisreadAreStoredPortably)
+{
+    const QString work = Folder("names");
+    const QByteArray root = QFile::encodeName(work + "/src/plant");
+    const std::pair<QByteArray, QString> files[] = { // the name's bytes below plant, the entry's name
+        {"..\\..\\..\\evil.dwg", ".._.._.._evil.dwg"},
+        {"a:b?.txt", "a_b_ (2).txt"}, // "a_b_.txt" is taken, by a name that keeps it
+        {"a_b_.txt", "a_b_.txt"},
+        {"tab\there.txt", "tab_here.txt"},
+        {"\xC1\xE3\xBC\xFE.dwg", QString::fromUtf8("零件.dwg")},
+        {"caf\xE9.txt", QString::fromUtf8("café.txt")},
+        {"dir\\name/inner.txt", "dir_name/inner.txt"},
+        {"\xC1\xE3/\xBC\xFE.txt", QString::fromUtf8("零/件.txt")},
+        {"零件图 01.dwg", QString::fromUtf8("零件图 01.dwg")},
+    };
+    std::map<QString, QByteArray> expected;
+    for (const auto& [onDisk, stored] : files) {
+        const std::filesystem::path path((root + "/" + onDisk).toStdString());
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "contents of " << onDisk.toStdString();
+        expected["plant/" + stored] = "contents of " + onDisk;
+    }
+    expected["plant"] = "<folder>";
+    expected["plant/" + QString::fromUtf8("零")] = "<folder>";
+    expected["plant/dir_name"] = "<folder>";
+
+    CFolderZipper zipper;
+    ASSERT_EQ(zipper.ZipFolder(work + "/src/plant", work + "/plant.zip"), 1) << zipper.GetLastError().toStdString();
+    ASSERT_TRUE(RunTool("unzip", {"-q", work + "/plant.zip", "-d", work + "/unzipped"}));
+    EXPECT_EQ(Contents(work + "/unzipped"), expected);
+
+    // One line for each name that changed, with the name it was given and the name it got.
+    const QStringList notes = zipper.GetNotes();
+    const std::pair<QString, QString> changes[] = {
+        {"..\\..\\..\\evil.dwg", ".._.._.._evil.dwg"}, {"a:b?.txt", "a_b_ (2).txt"},
+        {"tab\there.txt", "tab_here.txt"},           {"\\xC1\\xE3\\xBC\\xFE.dwg", QString::fromUtf8("零件.dwg")},
+        {"caf\\xE9.txt", QString::fromUtf8("café.txt")}, {"dir\\name", "dir_name"},
+        {"\\xC1\\xE3", QString::fromUtf8("零")},       {"\\xBC\\xFE.txt", QString::fromUtf8("件.txt")},
+    };
+    EXPECT_EQ(notes.size(), std::size(changes)) << notes.join('\n').toStdString();
+    for (const auto& [given, stored] : changes) {
+        EXPECT_EQ(notes.filter("\"" + given + "\"").filter("\"" + stored + "\"").size(), 1)
+            << given.toStdString() << "\n" << notes.join('\n').toStdString();
+    }
+
+    // Names that need no change are stored as they are, and nothing is said of them.
+    MakePlantTree(work + "/plain");
+    EXPECT_EQ(zipper.ZipFolder(work + "/plain/plant", work + "/plain.zip"), 1);
+    EXPECT_TRUE(zipper.GetNotes().isEmpty()) << zipper.GetNotes().join('\n').toStdString();
 }
 
 TEST(CFolderZipper, AFailedZipLeavesNothingNewAtTheLocation)
