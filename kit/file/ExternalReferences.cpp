@@ -178,6 +178,9 @@ void Loader::forwardWarnings(const std::vector<ReadWarning>& warnings, const QSt
 void ExternalReferences::load(Database& drawing, const QString& path, const Finder& elsewhere,
                               std::vector<ReadWarning>* warnings, const Limits& limits)
 {
+    // Loaded already: the blocks hold their drawings, which a second load would add again.
+    if (!drawing.externalReferences.empty())
+        return;
     Loader loader(elsewhere, limits, warnings);
     const QStringList chain = path.isEmpty() ? QStringList() : QStringList{Identity(path)};
     drawing.externalReferences = loader.loadAll(drawing, path, chain, 1);

@@ -40,7 +40,7 @@ public:
 
     // Loads the references of the drawing read from the path (whose folder relative saved paths
     // start from). Warnings name each reference that was not loaded and what the referenced
-    // drawings' readers left out.
+    // drawings' readers left out. A drawing whose references were loaded is left as it is.
     static void load(Database& drawing, const QString& path, const Finder& elsewhere = {},
                      std::vector<ReadWarning>* warnings = nullptr, const Limits& limits = Limits());
 

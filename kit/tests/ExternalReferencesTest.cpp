@@ -239,6 +239,9 @@ TEST(ExternalReferences, MovesTheReferencedModelSpaceInWithDependentNames)
     ASSERT_EQ(movedMark->entityCount(), 1u);
     EXPECT_EQ(movedMark->entityAt(0)->layer, QStringLiteral("FRAME|Border"));
     EXPECT_FALSE(db->block(QStringLiteral("FRAME|*Model_Space")));
+
+    kit::ExternalReferences::load(*db, dir.filePath(QStringLiteral("sheet.dxf")));
+    EXPECT_EQ(block->entityCount(), 7u) << "loaded once";
 }
 
 struct StateCase {
