@@ -13,7 +13,10 @@ import subprocess
 import sys
 import tempfile
 
-import ezdxf
+try:
+    import ezdxf
+except ImportError:  # the rest of the checks need no ezdxf
+    ezdxf = None
 
 XREF, OVERLAY = 4, 8
 MISSING = 605
@@ -78,6 +81,9 @@ def extraction(extract_dump, path):
 
 
 def check_definitions(folder):
+    if ezdxf is None:
+        print("ezdxf is not installed for this Python: the definitions are not checked with it")
+        return
     for name, expected in DEFINITIONS.items():
         doc = ezdxf.readfile(os.path.join(folder, name))
         for block, (flags, path) in expected.items():
