@@ -9,11 +9,11 @@
 #include "app/settings/CScaleListEditDlg.h"
 #include "app/settings/CShowDWGSetDlg.h"
 #include "app/settings/CSignatureDlg.h"
-#include "app/settings/ConfigSetSnapshot.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CResourceString.h"
+#include "office/configsets/ConfigSetSnapshot.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "app/settings/CApplyConfigsDlg.h"
 #include "app/settings/CBomAllSettingDlg.h"
 #include "app/settings/CRenameDlg.h"
-#include "app/settings/ConfigSets.h"
 #include "app/settings/FileFilter.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CResourceString.h"
+#include "office/configsets/ConfigSets.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "app/settings/CAddSetDlg.h"
 #include "app/settings/CTableSetDlg.h"
-#include "app/shell/MakeNextNumberedName.h"
 #include "app/shell/UserPrompts.h"
 #include "core/model/CResourceString.h"
+#include "office/project/MakeNextNumberedName.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

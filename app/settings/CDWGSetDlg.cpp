@@ -1,13 +1,13 @@
 #include "app/settings/CDWGSetDlg.h"
 
 #include "app/settings/CShowDWGSetDlg.h"
-#include "app/settings/ConfigSetSnapshot.h"
 #include "app/shell/MainFrameInterface.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CResourceString.h"
 #include "dwg/DWGUserPreference.h"
+#include "office/configsets/ConfigSetSnapshot.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

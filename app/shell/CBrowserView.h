@@ -3,7 +3,7 @@
 // window, or "等待..." while it is drawn, and lets the user pan (drag, or two clicks) and zoom
 // (the wheel about the mouse, a window dragged or clicked corner to corner, a middle double
 // click to show it all). Escape ends a pan or zoom. The renderer is the view's own.
-#include "app/shell/CDrawingPreviewRenderer.h"
+#include "office/preview/CDrawingPreviewRenderer.h"
 
 #include <QPoint>
 #include <QSize>

@@ -5,7 +5,6 @@
 #include "app/shell/PaneHost.h"
 #include "app/shell/PaneIcons.h"
 #include "app/shell/SheetSelectionInterface.h"
-#include "app/views/CPrintSheet.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingDoc.h"
@@ -13,6 +12,7 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CViewPort.h"
 #include "core/model/TextUtilities.h"
+#include "office/output/CPrintSheet.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -12,13 +12,13 @@
 // active view, its document, the frame and the application in turn (CommandTarget). Other parts
 // add handlers of frame commands to Commands() (CommandModules.cpp), give panes their contents
 // (Pane(id)->SetContent) and replace the project's sheet view (SetSheetViewFactory).
-#include "app/shell/CDelvanThreadPool.h"
 #include "app/shell/CommandMap.h"
 #include "app/shell/MainFrameInterface.h"
-#include "app/shell/MainWindowOutput.h"
-#include "app/shell/ProgressCounter.h"
-#include "app/shell/TaskNotifications.h"
 #include "core/model/SingleThreadSection.h"
+#include "office/pool/CDelvanThreadPool.h"
+#include "office/pool/MainWindowOutput.h"
+#include "office/pool/ProgressCounter.h"
+#include "office/pool/TaskNotifications.h"
 
 #include <QMainWindow>
 #include <QPointer>

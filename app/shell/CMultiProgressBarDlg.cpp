@@ -1,6 +1,6 @@
 #include "app/shell/CMultiProgressBarDlg.h"
 
-#include "app/shell/CDelvanThreadPool.h"
+#include "office/pool/CDelvanThreadPool.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

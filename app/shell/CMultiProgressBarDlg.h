@@ -3,7 +3,7 @@
 // button. The workers' meters change the bar records (Bars()) under their lock; the dialog never
 // gets a call from a worker: while it is shown, a short timer brings the bars up to date.
 // Cancel asks the main window to cancel the tasks and leaves the dialog open.
-#include "app/shell/TaskProgressBars.h"
+#include "office/pool/TaskProgressBars.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,12 +1,12 @@
 #include "app/shell/CProjectPackagingDlg.h"
 
-#include "app/shell/CDelvanProgressMeter.h"
-#include "app/shell/CDelvanReport.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DesktopOpener.h"
-#include "app/shell/ProjectPackager.h"
 #include "app/shell/UserPrompts.h"
 #include "core/model/CResourceString.h"
+#include "office/pool/CDelvanProgressMeter.h"
+#include "office/pool/CDelvanReport.h"
+#include "office/project/ProjectPackager.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -2,7 +2,6 @@
 
 #include "app/shell/QtTranslations.h"
 #include "app/shell/CAboutDlg.h"
-#include "app/shell/CInfoDelvanProject.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
@@ -18,6 +17,7 @@
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
+#include "office/project/CInfoDelvanProject.h"
 #include "platform/StringTable.h"
 
 #include <QCommandLineParser>

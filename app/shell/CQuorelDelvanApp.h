@@ -9,9 +9,9 @@
 // Beside the start-up it owns what the other parts ask of the application: the configuration and
 // program folders, the program's printer with its four routines, the project documents, and the
 // application's commands (new, open, close, the recent files, exit, about).
-#include "app/shell/CDelvanThreadPool.h"
 #include "app/shell/CommandMap.h"
 #include "app/shell/PrinterRoutines.h"
+#include "office/pool/CDelvanThreadPool.h"
 
 #include <QObject>
 #include <QString>

@@ -2,23 +2,22 @@
 
 #include "app/settings/CBomSetCurSettiingDlg.h"
 #include "app/shell/CAddFileDialog.h"
-#include "app/shell/CDelvanProgressMeter.h"
-#include "app/shell/CDelvanReport.h"
-#include "app/shell/CDelvanTask.h"
-#include "app/shell/CDelvanThreadPool.h"
+#include "office/pool/CDelvanProgressMeter.h"
+#include "office/pool/CDelvanReport.h"
+#include "office/pool/CDelvanTask.h"
+#include "office/pool/CDelvanThreadPool.h"
 #include "app/shell/CMultiProgressBarDlg.h"
-#include "app/shell/CMyDelvanContex.h"
+#include "office/pool/CMyDelvanContex.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
-#include "app/shell/MainWindowOutput.h"
+#include "office/pool/MainWindowOutput.h"
 #include "app/shell/ProductStructureViewInterface.h"
-#include "app/shell/ProjectFileReader.h"
-#include "app/shell/ProjectFileWriter.h"
-#include "app/shell/SheetArrangement.h"
+#include "office/project/ProjectFileReader.h"
+#include "office/output/SheetArrangement.h"
 #include "app/shell/SheetViewInterface.h"
 #include "app/shell/UserBomViewInterface.h"
 #include "app/shell/UserPrompts.h"
-#include "app/views/CPrintSheet.h"
+#include "office/output/CPrintSheet.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPredefineDrawingFormList.h"
@@ -39,14 +38,12 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
 #include "dwg/CDwgSettingConfig.h"
-#include "platform/DurableFile.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <unordered_set>
 
@@ -106,18 +103,12 @@ const CQuorelDelvanDoc::ConfigApplication CQuorelDelvanDoc::kConfigApplications[
     {&CDwgSettingConfig::GetThisClass, &CQuorelDelvanDoc::ApplyDwgSettings},
 };
 
-CQuorelDelvanDoc::CQuorelDelvanDoc(QObject* parent) : Document(parent)
-{
-    m_cProject.m_pOwner = this;
-}
+CQuorelDelvanDoc::CQuorelDelvanDoc(QObject* parent) : Document(parent) {}
 
 CQuorelDelvanDoc::~CQuorelDelvanDoc()
 {
     if (MainFrameInterface* frame = MainFrameInterface::Current())
         frame->ClearGeneralProperties();
-    m_cSelection.clear();
-    m_cSheetList.clear();
-    m_cSheets.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,55 +446,6 @@ void CQuorelDelvanDoc::ApplyDwgSettings(CQuorelObject& object, CDelvanContex& co
 
 // ---------------------------------------------------------------------------------------------
 // Project file
-
-bool CQuorelDelvanDoc::WriteProjectFile(QIODevice& device, QString* error)
-{
-    ProjectFileWriter writer(device);
-    const auto write = [&writer](CQuorelObject* object) {
-        if (object)
-            writer.WriteObject(*object);
-    };
-    writer.WriteHeader();
-    write(m_cProject.m_pQuorelDelvanConfig.get());
-    for (int i = 0; i < m_cProject.m_cBomConfig.GetBomDefineCount(); ++i)
-        write(m_cProject.m_cBomConfig.GetBomDefineAt(i));
-    write(m_cProject.m_pProportionList.get());
-    write(m_cProject.m_pPredefineDrawingFormList.get());
-    write(m_cProject.m_pCandidatePaperList.get());
-    write(m_cProject.m_pPrintSettingConfig.get());
-    write(m_cProject.m_pPdfConvertConfig.get());
-    for (const auto& config : m_cProject.CustomConfigs())
-        write(config.get());
-    writer.WriteIndustryRecord(m_cProject.m_strIndustryName);
-    for (const auto& doc : m_cProject.m_cDrawingDocs)
-        write(doc.get());
-    for (const auto& window : m_cProject.m_cDrawingWindows)
-        write(window.get());
-    write(m_cProject.m_pProductStructure.get());
-    for (const auto& table : m_cProject.m_cBomTables)
-        write(table.get());
-    writer.Finish();
-    if (writer.Failed() && error)
-        *error = writer.ErrorString();
-    return !writer.Failed();
-}
-
-bool CQuorelDelvanDoc::WriteProjectFile(const QString& path, QString* error)
-{
-    // The new file is written beside the old one and takes its place only once it is complete.
-    QSaveFile file(path);
-    QString reason;
-    bool written = file.open(QIODevice::WriteOnly);
-    if (!written)
-        reason = file.errorString();
-    else if (!(written = WriteProjectFile(file, &reason)))
-        file.cancelWriting();
-    else
-        written = platform::CommitDurably(file, &reason);
-    if (!written && error)
-        *error = reason;
-    return written;
-}
 
 bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
 {

@@ -1,15 +1,16 @@
 #pragma once
-// The program's document: one open project. It embeds the project (drawings, windows, product
-// structure, BOM tables, configuration copies) and adds what the views need: the windows selected
-// in the sheet view, the windows chosen for output, the workbooks written for it and the files
-// chosen for adding. It starts new projects from a configuration set, reads and writes the
-// project file, applies changed configurations and keeps views and project consistent.
+// The program's document: one open project. It is the project's session (ProjectSession: the
+// project with its drawings, windows, product structure, BOM tables and configuration copies, the
+// windows selected in the sheet view, the windows chosen for output, the workbooks written for it
+// and the files chosen for adding) with the document's part for the windows. It starts new
+// projects from a configuration set, reads the project file and asks where to save it, applies
+// changed configurations and keeps views and project consistent.
 //
 // The views and the main frame are reached only through their interfaces (SheetViewInterface,
 // ProductStructureViewInterface, UserBomViewInterface, MainFrameInterface); without them the
 // document works on its own.
-#include "app/shell/CInfoDelvanProject.h"
 #include "app/shell/Document.h"
+#include "office/project/ProjectSession.h"
 
 #include <QSet>
 #include <QString>
@@ -26,22 +27,23 @@ class CPrintSheet;
 class CQuorelObject;
 class CReport;
 class ProductStructureViewInterface;
-class QIODevice;
 class SheetViewInterface;
 class UserBomViewInterface;
 
 // Signals carry drawing windows by pointer only.
 Q_DECLARE_OPAQUE_POINTER(CDrawingWindow*)
 
-class CQuorelDelvanDoc : public Document {
+class CQuorelDelvanDoc : public Document, public ProjectSession {
     Q_OBJECT
 public:
     explicit CQuorelDelvanDoc(QObject* parent = nullptr);
     // Empties the main frame's general-properties pane; the project goes with the document.
     ~CQuorelDelvanDoc() override;
 
-    CInfoDelvanProject& GetProject() { return m_cProject; }
-    const CInfoDelvanProject& GetProject() const { return m_cProject; }
+    // ProjectSession: the title without the modified mark, the modified flag, the views.
+    QString ProjectTitle() const override { return GetTitle(); }
+    void MarkModified() override { SetModifiedFlag(true); }
+    void SheetsChanged() override { UpdateAllViews(); }
 
     // A new project from the current configuration set; when there are several sets the user
     // picks one first (false when he cancels). A missing set folder is replaced by the first set
@@ -86,19 +88,10 @@ public:
     void BuildSheets(int paperIndex, std::list<CDrawingWindow*>& windows);
     static void SortWindowsByTop(const std::list<CDrawingWindow*>& windows, std::list<CDrawingWindow*>& sorted);
     void ArrangeForPdf();
-    // Counts the layouts of the sheets: each replaces every sheet, so whoever keeps sheets (a
-    // running output) knows they are gone once the count has moved on.
-    unsigned SheetLayouts() const { return m_nSheetLayouts; }
     // Takes the windows out of the selection, the sheet list, the sheets and the product
     // structure's archives, tells the views and panes (drawingWindowsDeleting) and deletes them
     // with the project. The product-structure view shows the structure again.
     void DeleteDrawingWindows(const std::vector<CDrawingWindow*>& windows);
-
-    // Writes the whole project file. The file is replaced only once the new one is complete: on
-    // any failure the old file stays as it was, false is returned and the reason goes to error.
-    bool WriteProjectFile(const QString& path, QString* error = nullptr);
-    // Writes the project file's bytes into the device.
-    bool WriteProjectFile(QIODevice& device, QString* error = nullptr);
 
     // ---- Adding drawings
     // The add-drawings command (1002): the user chooses drawing files in a dialog that previews
@@ -141,17 +134,6 @@ public:
     // user has been told why, and the document stays modified).
     bool OnFileSave();
     bool OnFileSaveAs();
-
-    // The drawing windows selected in the sheet view (not owned).
-    std::vector<CDrawingWindow*> m_cSelection;
-    // The drawing windows chosen for output (not owned).
-    std::vector<CDrawingWindow*> m_cSheetList;
-    // Workbooks written by the spreadsheet reports of this document.
-    QStringList m_cWrittenWorkbooks;
-    // Every file chosen in the add-drawings dialog, in order.
-    QStringList m_cAddedFiles;
-    // The output sheets laid out from the sheet list, owned; rebuilt by ArrangeDrawings.
-    std::vector<std::unique_ptr<CPrintSheet>> m_cSheets;
 
 signals:
     // The windows are about to be deleted: whoever shows or remembers them lets go of them now.
@@ -198,8 +180,6 @@ private:
     bool QueueDrawingFile(const QString& path, const QString& key);
     void WarnAlreadyAdded(const QString& path) const;
 
-    CInfoDelvanProject m_cProject;
-    unsigned m_nSheetLayouts = 0;
     // The keys of the files queued by this document in the running batch.
     QSet<QString> m_cQueuedFiles;
 };

@@ -1,6 +1,6 @@
 #include "app/shell/DesktopOpener.h"
 
-#include "app/shell/MainWindowOutput.h"
+#include "office/pool/MainWindowOutput.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 

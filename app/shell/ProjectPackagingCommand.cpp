@@ -2,8 +2,8 @@
 
 #include "app/shell/CProjectPackagingDlg.h"
 #include "app/shell/CQuorelDelvanDoc.h"
-#include "app/shell/ProjectPackager.h"
 #include "app/shell/UserPrompts.h"
+#include "office/project/ProjectPackager.h"
 
 #include <QDialog>
 #include <QFileInfo>

@@ -9,10 +9,10 @@
 // scrolled extent (s = the screen's dots per inch / 25.4 x zoom pixels per millimetre). The view
 // owns none of the document's windows and sheets; the selection lives in the document.
 #include "app/shell/SheetViewInterface.h"
-#include "app/views/CPrintTask.h"
 #include "app/views/DrawingPropValues.h"
 #include "app/views/PdfPrinterListener.h"
 #include "app/views/SheetViewPages.h"
+#include "office/output/CPrintTask.h"
 
 #include <QComboBox>
 #include <QPoint>

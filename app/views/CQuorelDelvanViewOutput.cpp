@@ -2,18 +2,18 @@
 // a PLT file (HpglPaintDevice) or, through the PDF printer, as a PDF file; the print preview.
 #include "app/views/CQuorelDelvanView.h"
 
-#include "app/shell/CInfoDelvanProject.h"
+#include "office/project/CInfoDelvanProject.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DesktopOpener.h"
 #include "app/shell/MainFrameInterface.h"
-#include "app/shell/MainWindowOutput.h"
+#include "office/pool/MainWindowOutput.h"
 #include "app/shell/PrinterChoice.h"
 #include "app/shell/PrinterRoutines.h"
 #include "app/shell/UserPrompts.h"
-#include "app/views/CPrintSheet.h"
-#include "app/views/HpglPaintDevice.h"
-#include "app/views/OutputFileNaming.h"
+#include "office/output/CPrintSheet.h"
+#include "office/output/HpglPaintDevice.h"
+#include "office/output/OutputFileNaming.h"
 #include "app/views/COutputPDFInfoDlg.h"
 #include "app/views/PdfPrinter.h"
 #include "core/config/CCandidatePaperList.h"
@@ -410,7 +410,7 @@ int CQuorelDelvanView::PrintToPdf(CPrintTask& job)
     options.folder = m_strOutputFolder;
     options.title = doc ? doc->GetTitle() : QString();
     options.producer = kPdfProducer;
-    options.printQuality = pdf ? pdf->PrintQuility : 0;
+    options.resolution = PrinterRoutines::ResolutionForQuality(pdf ? pdf->PrintQuility : 0, {});
     bool printed = !options.baseName.isEmpty();
     for (int page = 1; printed && page <= job.GetSheetCount(); ++page) {
         CPrintSheet& sheet = *job.m_cSheets[static_cast<std::size_t>(page - 1)];

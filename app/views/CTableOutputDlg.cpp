@@ -1,11 +1,11 @@
 #include "app/views/CTableOutputDlg.h"
 
-#include "app/shell/CDelvanProgressMeter.h"
-#include "app/shell/CDelvanReport.h"
 #include "app/shell/DesktopOpener.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/ReportWorkbookWriter.h"
 #include "core/model/CResourceString.h"
+#include "office/pool/CDelvanProgressMeter.h"
+#include "office/pool/CDelvanReport.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,7 +2,6 @@
 
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CQuorelTableViewBar.h"
-#include "app/shell/MainWindowOutput.h"
 #include "app/shell/PaneKey.h"
 #include "app/views/CProductStructureView.h"
 #include "app/views/CTreeGridCtrl.h"
@@ -17,6 +16,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "host/CDelvanContex.h"
+#include "office/pool/MainWindowOutput.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -12,7 +12,7 @@
 // job that could not be printed, or at once when the user cancels and confirms. Events of a
 // batch that has ended are dropped, and events that come while the cancel question is open wait
 // for its answer.
-#include "app/views/PdfJobWriter.h"
+#include "office/output/PdfJobWriter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -7,7 +7,7 @@
 //          texts of columns 1 ..., column 1 indented by two blanks per depth level. Rows with
 //          children are blue; the rows without children alternate light yellow and lavender.
 // Column widths follow the texts. The sheet's row height is its owner's business.
-#include "app/views/ReportFormats.h"
+#include "office/reports/ReportFormats.h"
 
 #include <QDateTime>
 #include <QString>

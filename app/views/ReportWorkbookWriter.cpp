@@ -2,12 +2,12 @@
 
 #include "app/shell/UserPrompts.h"
 #include "app/views/CTreeGridCtrl.h"
-#include "app/views/ReportFormats.h"
-#include "app/views/ReportNames.h"
 #include "app/views/ReportSheetWriter.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "host/CDelvanContex.h"
+#include "office/reports/ReportFormats.h"
+#include "office/reports/ReportNames.h"
 
 #include <QDir>
 #include <QFile>

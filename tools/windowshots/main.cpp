@@ -19,7 +19,7 @@
 #include "app/views/CUserBomView.h"
 #include "app/shell/CBrowserView.h"
 #include "app/shell/CDrawingBrowserBar.h"
-#include "app/shell/CDrawingPreviewRenderer.h"
+#include "office/preview/CDrawingPreviewRenderer.h"
 #include "app/shell/CQuorelTableViewBar.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBomDefine.h"

@@ -6,18 +6,18 @@
 #include "app/settings/CApplyConfigsDlg.h"
 #include "app/settings/CBomSettingDlg.h"
 #include "app/settings/CModifyCurConfig.h"
-#include "app/settings/ExtractionIdleWait.h"
 #include "app/settings/tests/SettingsTestSupport.h"
-#include "app/shell/CDelvanTask.h"
-#include "app/shell/CDelvanThreadPool.h"
-#include "app/shell/CMyDelvanContex.h"
 #include "app/shell/CQuorelDelvanDoc.h"
-#include "app/shell/TaskNotifications.h"
 #include "app/testing/SampleDrawings.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/extraction/CQuorelTable.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CViewPort.h"
+#include "office/pool/CDelvanTask.h"
+#include "office/pool/CDelvanThreadPool.h"
+#include "office/pool/CMyDelvanContex.h"
+#include "office/pool/ExtractionIdleWait.h"
+#include "office/pool/TaskNotifications.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QComboBox>
@@ -355,26 +355,6 @@ TEST_F(ConfigApplication, TheProjectConfigurationDialogAsksAppliesAndSwitches)
         EXPECT_EQ(prompts.messages.size(), 2u);   // the question and the busy message
         EXPECT_EQ(doc->GetProject().m_strIndustryName, "Electric");
     }
-}
-
-TEST(ExtractionIdleWait, EndsWhenIdleOrAtItsLimitWithTheTimerStopped)
-{
-    int checks = 0;
-    int deliveries = 0;
-    ExtractionIdleWait soon;
-    EXPECT_TRUE(soon.Run([&] { return ++checks > 3; }, [&] { ++deliveries; }));
-    EXPECT_EQ(soon.Ticks(), 3);
-    EXPECT_EQ(deliveries, 4);
-    EXPECT_FALSE(soon.TimerActive());
-
-    ExtractionIdleWait never(20);
-    EXPECT_FALSE(never.Run([] { return false; }));
-    EXPECT_EQ(never.Ticks(), 20);
-    EXPECT_FALSE(never.TimerActive());
-
-    ExtractionIdleWait already;
-    EXPECT_TRUE(already.Run([] { return true; }));
-    EXPECT_EQ(already.Ticks(), 0);
 }
 
 // Receives the pool's notifications on the user-interface thread and lets every task go.

@@ -6,9 +6,9 @@
 #include "app/settings/CSetPageSizeDlg.h"
 #include "app/settings/tests/PrintSettingsTestSupport.h"
 #include "app/testing/PrivateCups.h"
-#include "app/views/OutputFileNaming.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
+#include "office/output/OutputFileNaming.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 // with an empty configuration folder and the process-wide configuration put back afterwards, the
 // files of a set for before-and-after comparisons, and archives written byte by byte.
 #include "app/shell/MainFrameInterface.h"
-#include "app/shell/MainWindowOutput.h"
 #include "app/shell/UserPrompts.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "core/config/ConfigFolder.h"
@@ -14,6 +13,7 @@
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
+#include "office/pool/MainWindowOutput.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -2,9 +2,9 @@
 // and a detail list of 20 rows, with the product structure over them and the BOM tables of the
 // built-in definitions. Counters give the file size and the number of records.
 #include "app/shell/CQuorelDelvanDoc.h"
-#include "app/shell/ProjectFileReader.h"
-#include "app/testing/SyntheticProject.h"
 #include "core/model/DelvanRoot.h"
+#include "office/project/ProjectFileReader.h"
+#include "office/testing/SyntheticProject.h"
 
 #include <QByteArray>
 #include <QDir>

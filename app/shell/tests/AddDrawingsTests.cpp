@@ -7,11 +7,11 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/DocumentView.h"
 #include "app/shell/tests/FrameTestSupport.h"
-#include "app/shell/tests/PoolTestSupport.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CViewPort.h"
+#include "office/testing/PoolTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/shell/CBrowserView.h"
 #include "app/shell/CDrawingBrowserBar.h"
 #include "app/shell/tests/PaneTestSupport.h"
-#include "app/shell/tests/PreviewTestSupport.h"
+#include "office/testing/PreviewTestSupport.h"
 
 #include <QAction>
 #include <QTest>

@@ -7,10 +7,10 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/DockPane.h"
 #include "app/shell/tests/FrameTestSupport.h"
-#include "app/shell/tests/PoolTestSupport.h"
 #include "app/views/CTableOutputDlg.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/extraction/CBomDefine.h"
+#include "office/testing/PoolTestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "app/shell/CDelvanProgressMeter.h"
 #include "app/shell/CMultiProgressBarDlg.h"
+#include "office/pool/CDelvanProgressMeter.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "app/testing/RecordedDesktop.h"
-#include "app/testing/SyntheticProject.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "core/config/CPdfConvertConfig.h"
+#include "office/testing/SyntheticProject.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
 #include "app/shell/tests/PaneTestSupport.h"
 
-#include "app/views/CPrintSheet.h"
 #include "app/views/CQuorelDelvanView.h"
-#include "app/views/CWindowRow.h"
 #include "core/config/MainUserPreference.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CViewPort.h"
+#include "office/output/CPrintSheet.h"
+#include "office/output/CWindowRow.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The preview's picture maths without threads: fitting, zoom factors and their limits, zooming
 // to a rectangle, panning, and the wheel's factors.
 #include "app/shell/CBrowserView.h"
-#include "app/shell/PreviewRequests.h"
-#include "app/shell/tests/PreviewTestSupport.h"
+#include "office/preview/PreviewRequests.h"
+#include "office/testing/PreviewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "app/settings/CBomSetCurSettiingDlg.h"
 #include "app/shell/DocumentManager.h"
 #include "app/shell/tests/ProjectTestSupport.h"
-#include "app/testing/SyntheticProject.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPredefineDrawingFormList.h"
@@ -18,6 +17,7 @@
 #include "core/model/CViewPort.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "office/testing/SyntheticProject.h"
 
 #include <QFile>
 #include <QListWidget>

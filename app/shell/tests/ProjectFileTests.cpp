@@ -1,10 +1,10 @@
 // The project file: its layout read back by an independent decoder, round trips, and damaged or
 // hostile files, which must be reported and never crash, hang or allocate without bound.
-#include "app/shell/ProjectFileFormat.h"
-#include "app/shell/ProjectFileReader.h"
-#include "app/shell/ProjectFileWriter.h"
+#include "office/project/ProjectFileFormat.h"
+#include "office/project/ProjectFileReader.h"
+#include "office/project/ProjectFileWriter.h"
 #include "app/shell/tests/ProjectTestSupport.h"
-#include "app/testing/SyntheticProject.h"
+#include "office/testing/SyntheticProject.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "host/CDelvanContex.h"

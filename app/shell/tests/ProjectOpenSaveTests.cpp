@@ -3,15 +3,15 @@
 // cannot lead out of the configuration folder, and files that are damaged or no projects are
 // reported.
 #include "app/shell/DocumentManager.h"
-#include "app/shell/ProjectFileFormat.h"
-#include "app/shell/ProjectFileWriter.h"
 #include "app/shell/tests/ProjectTestSupport.h"
-#include "app/testing/SyntheticProject.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "office/project/ProjectFileFormat.h"
+#include "office/project/ProjectFileWriter.h"
+#include "office/testing/SyntheticProject.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QBuffer>

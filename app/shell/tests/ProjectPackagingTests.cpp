@@ -1,10 +1,7 @@
 // Packaging a project of the GB sample drawings: what the archive holds and how other tools see
 // it, opening the unpacked project, drawings of the same name, failures that leave nothing behind
 // and a project left as it was, and the packaging dialog with its command.
-#include "app/shell/CDelvanProgressMeter.h"
-#include "app/shell/CDelvanReport.h"
 #include "app/shell/CProjectPackagingDlg.h"
-#include "app/shell/ProjectPackager.h"
 #include "app/shell/ProjectPackagingCommand.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/testing/RecordedDesktop.h"
@@ -14,6 +11,9 @@
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductUnit.h"
 #include "dwg/CDWGDrawingDoc.h"
+#include "office/pool/CDelvanProgressMeter.h"
+#include "office/pool/CDelvanReport.h"
+#include "office/project/ProjectPackager.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QBuffer>

@@ -4,7 +4,6 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DocumentManager.h"
 #include "app/shell/MainFrameInterface.h"
-#include "app/shell/MainWindowOutput.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/SheetViewInterface.h"
 #include "app/shell/UserBomViewInterface.h"
@@ -15,6 +14,7 @@
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
+#include "office/pool/MainWindowOutput.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

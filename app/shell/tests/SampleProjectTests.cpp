@@ -1,7 +1,7 @@
 // A project made from the GB sample drawings as the program makes it (each drawing read by the DWG
 // module, extracted, one window per sheet entered into the product structure, BOM tables summed)
 // saves, reads back with the same objects, handles, tables and tree, and saves again byte for byte.
-#include "app/shell/ProjectFileWriter.h"
+#include "office/project/ProjectFileWriter.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/testing/SampleDrawings.h"
 #include "core/extraction/CBOMTable.h"

@@ -1,9 +1,7 @@
 // The sheet arrangement of a project document: paper choice, the wider packing width, bands of
 // overlapping windows, sheets and roll pieces, turned sheets for wide windows that may not turn,
 // PDF sheets, and the warnings for windows without a paper.
-#include "app/shell/SheetArrangement.h"
 #include "app/shell/tests/ProjectTestSupport.h"
-#include "app/views/CPrintSheet.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
@@ -11,6 +9,8 @@
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
+#include "office/output/CPrintSheet.h"
+#include "office/output/SheetArrangement.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "app/shell/DockPane.h"
 #include "app/shell/DrawingPreviewPane.h"
 #include "app/shell/tests/FrameTestSupport.h"
-#include "app/testing/SyntheticProject.h"
-#include "app/views/CPrintSheet.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/SheetCanvas.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/model/CDrawingWindow.h"
+#include "office/output/CPrintSheet.h"
+#include "office/testing/SyntheticProject.h"
 
 #include <QComboBox>
 #include <QTabWidget>

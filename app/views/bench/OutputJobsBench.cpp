@@ -7,7 +7,6 @@
 #include "app/testing/RecordedDesktop.h"
 #include "app/testing/SampleDrawings.h"
 #include "app/testing/ScriptedPrompts.h"
-#include "app/testing/SyntheticProject.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
@@ -15,6 +14,7 @@
 #include "core/model/CDrawingWindow.h"
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
+#include "office/testing/SyntheticProject.h"
 #include "platform/testing/SharedDataLocator.h"
 
 #include <QApplication>

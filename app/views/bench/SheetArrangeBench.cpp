@@ -2,12 +2,12 @@
 // turned) on output sheets: on candidate papers A4 to A0, and on a roll 914 mm wide, in the packing
 // modes 0 (filling pockets) and 1 (plain guillotine). Counters give the sheets made.
 #include "app/shell/CQuorelDelvanDoc.h"
-#include "app/shell/SheetArrangement.h"
-#include "app/views/CPrintSheet.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/DelvanRoot.h"
+#include "office/output/CPrintSheet.h"
+#include "office/output/SheetArrangement.h"
 
 #include <QDir>
 #include <QTemporaryDir>

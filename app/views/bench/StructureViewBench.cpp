@@ -2,11 +2,11 @@
 // drawing a unit, the first tenth of them assemblies of the next ones, the others listing a
 // standard part): building the view from the structure, and sorting it by a column.
 #include "app/shell/CQuorelDelvanDoc.h"
-#include "app/testing/SyntheticProject.h"
 #include "app/views/CProductStructureView.h"
 #include "app/views/CTreeGridCtrl.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/DelvanRoot.h"
+#include "office/testing/SyntheticProject.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 // Report tests: tree grids filled as the product-structure and summary-BOM views fill them, what
 // the output window received, and workbooks read back by an independent reader (openpyxl).
-#include "app/shell/MainWindowOutput.h"
 #include "app/views/CTreeGridCtrl.h"
 #include "core/model/CReport.h"
+#include "office/pool/MainWindowOutput.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "app/shell/CDelvanProgressMeter.h"
-#include "app/shell/CDelvanReport.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "app/views/ReportSheetWriter.h"
 #include "app/views/ReportWorkbookWriter.h"
 #include "app/views/tests/ReportTestSupport.h"
 #include "host/CDelvanContex.h"
+#include "office/pool/CDelvanProgressMeter.h"
+#include "office/pool/CDelvanReport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "app/testing/PrivateCups.h"
-#include "app/testing/SyntheticProject.h"
+#include "office/testing/SyntheticProject.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/extraction/CQuorelDelvanConfig.h"

@@ -5,8 +5,8 @@
 // run under the sanitizers as well.
 #include "app/shell/CBrowserView.h"
 #include "app/shell/CDrawingBrowserBar.h"
-#include "app/shell/CDrawingPreviewRenderer.h"
-#include "app/shell/tests/PreviewTestSupport.h"
+#include "office/preview/CDrawingPreviewRenderer.h"
+#include "office/testing/PreviewTestSupport.h"
 
 #include <QCoreApplication>
 #include <QTest>

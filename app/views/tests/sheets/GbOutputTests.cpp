@@ -7,12 +7,12 @@
 #include "app/testing/PdfTools.h"
 #include "app/testing/RecordedDesktop.h"
 #include "app/testing/SampleDrawings.h"
-#include "app/views/CPrintSheet.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/extraction/CTablePrototype.h"
 #include "core/model/CDrawingWindow.h"
+#include "office/output/CPrintSheet.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QCoreApplication>

@@ -6,10 +6,10 @@
 // picture before committing it.
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/testing/SampleDrawings.h"
-#include "app/views/CPrintSheet.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CViewContex.h"
+#include "office/output/CPrintSheet.h"
 #include "platform/testing/ProgramFonts.h"
 #include "platform/testing/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "app/testing/PrivateCups.h"
 #include "app/testing/RecordedDesktop.h"
 #include "app/views/COutputPDFInfoDlg.h"
-#include "app/views/CPrintSheet.h"
+#include "office/output/CPrintSheet.h"
 #include "app/views/PdfPrinter.h"
 #include "app/views/tests/sheets/SheetViewTestSupport.h"
 #include "app/shell/PrinterRoutines.h"

@@ -2,12 +2,12 @@
 // auto-fit, for PDF output, on a roll), aligning them, the paper a sheet needs, and drawing on the
 // screen (clipped 2 mm beyond the printable area) and on a printer page (with the watermark).
 #include "app/shell/tests/ProjectTestSupport.h"
-#include "app/views/CPrintSheet.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CViewContex.h"
 #include "core/model/CViewPort.h"
+#include "office/output/CPrintSheet.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,6 @@
 #include "app/views/tests/sheets/SheetViewTestSupport.h"
 
 #include "app/shell/ProductStructureViewInterface.h"
-#include "app/views/CPrintSheet.h"
 #include "app/views/CRemoveFileDlg.h"
 #include "app/views/SheetCanvas.h"
 #include "core/model/CDrawingDoc.h"
@@ -14,6 +13,7 @@
 #include "core/model/CProductStructure.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
+#include "office/output/CPrintSheet.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "app/views/tests/sheets/SheetViewTestSupport.h"
 
-#include "app/testing/SyntheticProject.h"
 #include "app/views/SheetCanvas.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CSharedGlobals.h"
+#include "office/testing/SyntheticProject.h"
 
 #include <QApplication>
 #include <QMouseEvent>

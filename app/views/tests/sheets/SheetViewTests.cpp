@@ -6,7 +6,7 @@
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/UserBomViewInterface.h"
-#include "app/views/CPrintSheet.h"
+#include "office/output/CPrintSheet.h"
 #include "app/views/SheetCanvas.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPrintSettingConfig.h"

@@ -2,14 +2,14 @@
 // summary-BOM view, read back by an independent reader (openpyxl).
 #include "app/views/tests/structure/TableViewTestSupport.h"
 
-#include "app/shell/CDelvanProgressMeter.h"
-#include "app/shell/CDelvanReport.h"
 #include "app/views/ReportOutputCommand.h"
 #include "app/views/ReportWorkbookWriter.h"
 #include "app/views/tests/ReportTestSupport.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBomDefine.h"
 #include "host/CDelvanContex.h"
+#include "office/pool/CDelvanProgressMeter.h"
+#include "office/pool/CDelvanReport.h"
 
 #include <QJsonArray>
 #include <QTabWidget>
