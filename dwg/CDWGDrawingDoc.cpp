@@ -130,6 +130,7 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
     std::unique_ptr<kit::Database> read = g_cModuleServices.readFile(GetFileName(), &error);
     if (read) {
         read->header.lineweightDisplay = false;
+        g_cModuleServices.LoadReferences(*read, GetFileName());
         error = SetDatabase(std::shared_ptr<kit::Database>(std::move(read)));
     } else if (error.isOk()) {
         // A read that gives no drawing has failed, whether or not the reader said why.

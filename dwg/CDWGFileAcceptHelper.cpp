@@ -153,7 +153,7 @@ std::unique_ptr<CDWGDrawingDoc> CDWGFileAcceptHelper::ReadDocument(const QString
         return nullptr;
     }
     database->header.lineweightDisplay = false;
-    // External references stay unresolved: the kit reads no referenced drawings.
+    m_cServices.LoadReferences(*database, path);
     auto document = std::make_unique<CDWGDrawingDoc>();
     error = document->SetDatabase(std::shared_ptr<kit::Database>(std::move(database)));
     if (!error.isOk())

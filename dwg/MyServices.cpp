@@ -9,26 +9,44 @@
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
 #include "kit/file/DrawingFile.h"
+#include "kit/file/ExternalReferences.h"
 #include "kit/render/FontProvider.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr int kSubstitutedByStringId = 193;
 
-// Built-in descriptions of the font records, for a code map without them.
-struct FontRecordText {
+// Built-in descriptions of the records of the services, for a code map without them.
+struct RecordText {
     int code;
     const char16_t* text;
 };
-constexpr FontRecordText kFontRecordTexts[] = {
+constexpr RecordText kRecordTexts[] = {
     {WARNCODE_FONT_MISSING, u"字体文件没有找到"},
     {WARNCODE_SUBSTITUTE_FONT_MISSING, u"替代字体没有找到"},
+    {WARNCODE_XREF_MISSING, u"图纸的外部引用文件没有找到，需要将外部引用文件复制到支持文件目录下"},
+};
+
+// The records of external references that were not loaded: code, description (that of the code
+// when null), and whether the reader's reason goes with the saved path.
+struct ReferenceRecord {
+    kit::ExternalReference::State state;
+    int code;
+    const char16_t* text;
+    bool withReason;
+};
+constexpr ReferenceRecord kReferenceRecords[] = {
+    {kit::ExternalReference::State::NotFound, WARNCODE_XREF_MISSING, nullptr, false},
+    {kit::ExternalReference::State::Unreadable, WARNCODE_XREF_MISSING, nullptr, true},
+    {kit::ExternalReference::State::Cycle, -1, u"外部引用循环引用了包含它的图纸，已跳过", false},
+    {kit::ExternalReference::State::TooMany, -1, u"外部引用过多或嵌套过深，其余已跳过", true},
 };
 
 QString& ProgramFolderSetting()
@@ -63,7 +81,7 @@ QString RecordDescription(int code)
     QString text = CSharedGlobals::ErrorWarningText(code);
     if (!text.isEmpty())
         return text;
-    for (const FontRecordText& entry : kFontRecordTexts)
+    for (const RecordText& entry : kRecordTexts)
         if (entry.code == code)
             return QString::fromUtf16(entry.text);
     return QString::number(code);
@@ -147,6 +165,34 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
     meterProgress();
     stop();
     return database;
+}
+
+void MyServices::LoadReferences(kit::Database& database, const QString& path)
+{
+    const auto elsewhere = [this, &database](const QString& savedPath) {
+        return findFile(savedPath, &database, kXRefDrawing);
+    };
+    kit::ExternalReferences::load(database, path, elsewhere);
+    ReportReferences(database.externalReferences);
+    // The referenced drawings bring text styles of their own.
+    FindFontsOf(database);
+}
+
+void MyServices::ReportReferences(const std::vector<kit::ExternalReference>& references)
+{
+    CDelvanContex* contex = GetContex();
+    CReport* report = contex ? contex->GetReport() : nullptr;
+    if (!report)
+        return;
+    for (const kit::ExternalReference& reference : references) {
+        // References loaded, or left out by the user's or the CAD program's rule, are not reported.
+        const auto* kind = std::find_if(std::begin(kReferenceRecords), std::end(kReferenceRecords),
+                                        [&](const ReferenceRecord& r) { return r.state == reference.state; });
+        if (kind == std::end(kReferenceRecords) || HasRecord(*report, kind->code, reference.savedPath))
+            continue;
+        const QString description = kind->text ? QString::fromUtf16(kind->text) : RecordDescription(kind->code);
+        report->addRecord(kind->code, description, reference.savedPath, kind->withReason ? reference.reason : QString());
+    }
 }
 
 void MyServices::FindFontsOf(kit::Database& database)

@@ -50,8 +50,12 @@ std::unique_ptr<kit::Database> NewDrawing();
 
 // Draws one sheet into the block (model space or a paper space) with its lower-left corner at
 // (dx, dy), at 1:1: the frame, the title block with its values and, when the content has rows, the
-// detail list with its header and rows.
+// detail list with its header and rows. DrawFrame and DrawContent draw its two parts: what a
+// template drawing holds (frame, title-block lines, labels and designers) and what is the sheet's
+// own (title-block values, detail list).
 void DrawSheet(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy);
+void DrawFrame(kit::Database& database, kit::BlockRecord& block, double dx, double dy);
+void DrawContent(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy);
 
 // Writes the drawing as DXF with the kit's writer; false with the error filled in on failure.
 bool WriteDxf(const kit::Database& database, const QString& path, kit::Error* error);

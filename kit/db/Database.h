@@ -4,6 +4,7 @@
 #include "kit/db/BlockRecord.h"
 #include "kit/db/DatabaseHeader.h"
 #include "kit/db/Dictionary.h"
+#include "kit/db/ExternalReference.h"
 #include "kit/db/Layout.h"
 #include "kit/db/LayerRecord.h"
 #include "kit/db/LinetypeRecord.h"
@@ -60,6 +61,10 @@ public:
     QHash<QString, QString> foundFiles;
     // The full path found for a name, or the name itself.
     QString foundFile(const QString& name) const { return foundFiles.value(name.toCaseFolded(), name); }
+
+    // The external references met when they were loaded (ExternalReferences::load), nested ones
+    // after the reference that holds them; empty until then.
+    std::vector<ExternalReference> externalReferences;
 
     // Look-up by handle: every registered object (records, entities, attributes, dictionaries,
     // layouts, other objects); null when none has that handle.

@@ -1729,6 +1729,8 @@ void DwgDatabaseBuilder::readBlocks()
         block->basePoint = P(f.point("basepoint"));
         block->description = f.text("description");
         block->xrefPath = f.text("xrefpath");
+        // The "loaded" bit is clear for a reference that loads: set, the user unloaded it.
+        block->xrefUnloaded = block->isExternalReference() && f.integer("loaded") != 0;
         block->blockEntityHandle = Handle(f.handle("block"));
         block->endBlockHandle = Handle(f.handle("endblock"));
         block->layout = Handle(f.handle("layout"));

@@ -434,6 +434,7 @@ void Reader::readBlocks()
             current->basePoint = begin.basePoint;
             current->flags = begin.flags;
             current->xrefPath = begin.xrefPath;
+            current->xrefUnloaded = begin.unloaded;
             current->description = begin.description;
             current->blockEntityHandle = begin.handle;
             continue;

@@ -1229,9 +1229,21 @@ const DxfField kRasterVariablesFields[] = {
     FIELD("AcDbRasterVariables", 72, Int, RasterVariables, units),
 };
 
+void readBlockUnloaded(Object& o, const DxfGroup& g, DxfValues& v)
+{
+    as<DxfBlockBegin>(o).unloaded = v.integer(g) != 0;
+}
+void writeBlockUnloaded(const Object& o, DxfSink& s)
+{
+    // Written only for an unloaded reference, as CAD programs do.
+    if (as<DxfBlockBegin>(o).unloaded)
+        s.integer(71, 1);
+}
+
 const DxfField kBlockBeginFields[] = {
     FIELD("AcDbBlockBegin", 2, String, DxfBlockBegin, name),
     FIELD("AcDbBlockBegin", 70, Int, DxfBlockBegin, flags),
+    CUSTOM("AcDbBlockBegin", 71, readBlockUnloaded, writeBlockUnloaded),
     FIELD("AcDbBlockBegin", 10, Point, DxfBlockBegin, basePoint),
     FIELD("AcDbBlockBegin", 3, String, DxfBlockBegin, repeatedName),
     FIELD("AcDbBlockBegin", 1, String, DxfBlockBegin, xrefPath),

@@ -2,6 +2,7 @@
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
 #include "kit/file/DrawingFile.h"
+#include "kit/file/ExternalReferences.h"
 #include "tools/drawingdump/JsonLine.h"
 
 #include <QCoreApplication>
@@ -180,6 +181,22 @@ void dumpLayouts(const kit::Database& db)
     }
 }
 
+// What became of each external reference, nested ones after the reference that holds them.
+void dumpReferences(const kit::Database& db)
+{
+    for (const kit::ExternalReference& reference : db.externalReferences) {
+        JsonLine j;
+        j.add("kind", "xref").add("name", reference.blockName).add("path", reference.savedPath);
+        j.add("state", kit::ExternalReferences::stateName(reference.state));
+        if (!reference.foundPath.isEmpty())
+            j.add("found", reference.foundPath);
+        if (!reference.isLoaded())
+            j.add("reason", reference.reason);
+        j.add("level", reference.level);
+        print(j);
+    }
+}
+
 void dumpEntities(const kit::Database& db)
 {
     for (const auto& block : db.blocks.records())
@@ -221,16 +238,18 @@ int main(int argc, char** argv)
     }
     kit::Error error;
     std::vector<kit::ReadWarning> warnings;
-    const std::unique_ptr<kit::Database> db =
-        kit::DrawingFile::read(QString::fromLocal8Bit(argv[1]), &error, &warnings);
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const std::unique_ptr<kit::Database> db = kit::DrawingFile::read(path, &error, &warnings);
     if (!db) {
         JsonLine j;
         j.add("kind", "error").add("code", error.number()).add("description", error.description);
         print(j);
         return 1;
     }
+    kit::ExternalReferences::load(*db, path, {}, &warnings);
     dumpHeader(*db);
     dumpLayouts(*db);
+    dumpReferences(*db);
     dumpEntities(*db);
     dumpWarnings(warnings);
     return 0;
