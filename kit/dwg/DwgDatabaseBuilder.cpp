@@ -173,6 +173,34 @@ std::unique_ptr<Entity> MakeText(const DwgObject& o, const Context& c)
     return t;
 }
 
+void FillMText(MText& m, const DwgRecord& f, const Context& c)
+{
+    m.contents = f.text("text");
+    m.location = P(f.point("insertion"));
+    m.height = f.real("height");
+    m.width = f.real("rectwidth");
+    m.attachment = static_cast<int>(f.integer("attachment"));
+    m.drawingDirection = static_cast<int>(f.integer("drawingdir"));
+    m.direction = P(f.point("xaxisdir"));
+    m.hasDirection = true;
+    m.rotation = std::atan2(m.direction.y, m.direction.x);
+    m.style = c.name(f.handle("style"));
+    m.lineSpacingFactor = f.real("linespacingfactor", 1.0);
+    m.lineSpacingStyle = static_cast<int>(f.integer("linespacingstyle", 1));
+    m.normal = Normal(f);
+}
+
+// A multi-line attribute or definition (from 2018) embeds its text.
+std::unique_ptr<MText> EmbeddedMText(const DwgRecord& f, const Context& c)
+{
+    const std::vector<DwgRecord>& embedded = f.list("mtext");
+    if (embedded.empty())
+        return nullptr;
+    auto m = std::make_unique<MText>();
+    FillMText(*m, embedded.front(), c);
+    return m;
+}
+
 std::unique_ptr<Attribute> MakeAttribute(const DwgObject& o, const Context& c)
 {
     auto a = std::make_unique<Attribute>();
@@ -181,6 +209,7 @@ std::unique_ptr<Attribute> MakeAttribute(const DwgObject& o, const Context& c)
     a->tag = o.fields.text("tag");
     a->flags = static_cast<int>(o.fields.integer("attflags"));
     a->fieldLength = static_cast<int>(o.fields.integer("fieldlength"));
+    a->mtext = EmbeddedMText(o.fields, c);
     return a;
 }
 
@@ -192,28 +221,17 @@ std::unique_ptr<Entity> MakeAttdef(const DwgObject& o, const Context& c)
     a->prompt = o.fields.text("prompt");
     a->flags = static_cast<int>(o.fields.integer("attflags"));
     a->fieldLength = static_cast<int>(o.fields.integer("fieldlength"));
+    a->mtext = EmbeddedMText(o.fields, c);
     return a;
 }
 
 std::unique_ptr<Entity> MakeMText(const DwgObject& o, const Context& c)
 {
-    const DwgRecord& f = o.fields;
     auto m = std::make_unique<MText>();
-    m->contents = f.text("text");
-    m->location = P(f.point("insertion"));
-    m->height = f.real("height");
-    m->width = f.real("rectwidth");
-    m->attachment = static_cast<int>(f.integer("attachment"));
-    m->drawingDirection = static_cast<int>(f.integer("drawingdir"));
-    m->direction = P(f.point("xaxisdir"));
-    m->hasDirection = true;
-    m->rotation = std::atan2(m->direction.y, m->direction.x);
-    m->style = c.name(f.handle("style"));
-    m->lineSpacingFactor = f.real("linespacingfactor", 1.0);
-    m->lineSpacingStyle = static_cast<int>(f.integer("linespacingstyle", 1));
-    m->normal = Normal(f);
+    FillMText(*m, o.fields, c);
     return m;
 }
+
 
 void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
 {
@@ -718,6 +736,19 @@ std::unique_ptr<Entity> MakeWipeout(const DwgObject& o, const Context&)
     return w;
 }
 
+// ENDREP (the end of what REPEAT repeats, before R2.5) has no class of the kit: it keeps the groups
+// a DXF file gives it, its columns and rows and their spacing.
+std::unique_ptr<Entity> MakeEndRepeat(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto e = std::make_unique<UnknownEntity>(QStringLiteral("ENDREP"));
+    e->groups = {{70, QString::number(f.integer("numcols"))},
+                 {71, QString::number(f.integer("numrows"))},
+                 {40, QString::number(f.real("colspacing"), 'g', 17)},
+                 {41, QString::number(f.real("rowspacing"), 'g', 17)}};
+    return e;
+}
+
 std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
 {
     auto f = std::make_unique<Ole2Frame>();
@@ -830,6 +861,7 @@ const EntityKind kEntityKinds[] = {
     {"VIEWPORT", MakeViewport},
     {"IMAGE", MakeImage},
     {"WIPEOUT", MakeWipeout},
+    {"ENDREP", MakeEndRepeat},
     {"OLE2FRAME", MakeOle2Frame},
     {"ACAD_PROXY_ENTITY", MakeProxy},
     {"ACAD_TABLE", MakeTable},

@@ -1,5 +1,5 @@
 #pragma once
-// The field lists of DWG files before R13 (R2.05 to R12): the header variables, the entries of
+// The field lists of DWG files before R13 (R1.4 to R12): the header variables, the entries of
 // each table and every entity type by its type code. Values keep the names the R13 lists give
 // them, so that one builder makes the database of every version.
 #include "kit/dwg/DwgFieldDef.h"
@@ -27,6 +27,11 @@ public:
     static const char* vertexType(std::int64_t flags);
     // DIMENSION: its flags (DXF group 70) tell the R13 type.
     static const char* dimensionType(std::int64_t flags);
+
+    // R1.4 ("AC1.40"): the header variables, which follow the magic at 0x0C, and the entity
+    // types; the file has no tables and its records no sizes.
+    static std::span<const DwgFieldDef> firstReleaseHeader();
+    static const DwgLegacyEntityType* firstReleaseEntity(int code);
 };
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/dwg/DwgObjectTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -13,6 +14,16 @@ using C = DwgCondition;
 // ---- shared parts ---------------------------------------------------------------------------
 
 constexpr DwgFieldDef kNone[] = {{}};
+
+// Field lists read one after the other as one list.
+template <std::size_t... N>
+constexpr std::array<DwgFieldDef, (N + ...)> Join(const DwgFieldDef (&... lists)[N])
+{
+    std::array<DwgFieldDef, (N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(std::begin(lists), std::end(lists), all.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return all;
+}
 
 constexpr DwgFieldDef kTableEntry[] = {
     Field("name", K::TV),
@@ -128,29 +139,114 @@ constexpr DwgFieldDef kImageBody[] = {
 
 constexpr DwgFieldDef kText[] = {{}};
 
-// From 2010 the attribute part starts with its class version; from 2018 a kind follows (1 one
-// line; 2 and 4 a multi-line text embedded in the record, not read).
-constexpr DwgFieldDef kAttrib[] = {
-    Field("version", K::RC).in(kDwgR2010),
-    Field("mtextkind", K::RC).in(kDwgR2018),
-    Field("embeddedmtext", K::Unsupported).in(kDwgR2018).ifFlag("mtextkind", 6),
-    Field("tag", K::TV),
-    Field("fieldlength", K::BS),
-    Field("attflags", K::RC),
-    Field("lockposition", K::B).in(kDwgR2007),
+// MTEXT: the text and its frame, then from 2018 a copy of its layout, kept when the text is not
+// annotative. Multi-line attributes embed the same.
+constexpr DwgFieldDef kMTextBody[] = {
+    Field("insertion", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("xaxisdir", K::BD3),
+    Field("rectwidth", K::BD),
+    Field("rectheight", K::BD).in(kDwgR2007),
+    Field("height", K::BD),
+    Field("attachment", K::BS),
+    Field("drawingdir", K::BS),
+    Field("extentsheight", K::BD),
+    Field("extentswidth", K::BD),
+    Field("text", K::TV),
+    Field("linespacingstyle", K::BS).in(kDwgR2000),
+    Field("linespacingfactor", K::BD).in(kDwgR2000),
+    Field("unknownbit", K::B).in(kDwgR2000),
+    Field("backgroundflags", K::BL).in(kDwgR2004),
+    Field("backgroundscale", K::BD).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("style", K::H),
 };
 
+constexpr DwgFieldDef kMTextLayout[] = {
+    Field("notannotative", K::B).in(kDwgR2018),
+    Field("contextversion", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextdefault", K::B).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextapp", K::H).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextattachment", K::BL).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextxaxisdir", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextinsertion", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentswidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentsheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columntype", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columncount", K::BL).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columngutter", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnautoheight", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnflowreversed", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnheights", K::BD).times("columncount").in(kDwgR2018).when(C::Equal, "columntype", 2),
+};
+
+// A text embedded in an attribute (from 2018) carries the data of an entity of its own, as the
+// record of an entity begins, and its handles.
+constexpr DwgFieldDef kEmbeddedEntity[] = {
+    Field("entitymode", K::BB),
+    Field("numreactors", K::BL),
+    Field("noxdictionary", K::B),
+    Field("hasdsdata", K::B).in(kDwgR2013),
+    Field("color", K::EntityColor),
+    Field("linetypescale", K::BD),
+    Field("linetypeflags", K::BB),
+    Field("plotstyleflags", K::BB),
+    Field("materialflags", K::BB).in(kDwgR2007),
+    Field("shadowflags", K::RC).in(kDwgR2007),
+    Field("fullvisualstyle", K::B).in(kDwgR2010),
+    Field("facevisualstyle", K::B).in(kDwgR2010),
+    Field("edgevisualstyle", K::B).in(kDwgR2010),
+    Field("invisibility", K::BS),
+    Field("lineweight", K::RC),
+    Field("owner", K::H).when(C::Equal, "entitymode", 0),
+    Field("reactors", K::H).times("numreactors"),
+    Field("xdictionary", K::H).when(C::Equal, "noxdictionary", 0),
+    Field("layer", K::H),
+    Field("linetype", K::H).when(C::Equal, "linetypeflags", 3),
+    Field("material", K::H).in(kDwgR2007).when(C::Equal, "materialflags", 3),
+    Field("shadow", K::H).in(kDwgR2007).when(C::Equal, "shadowflags", 3),
+    Field("plotstyle", K::H).when(C::Equal, "plotstyleflags", 3),
+    Field("fullvisualstylehandle", K::H).in(kDwgR2010).when(C::NotEqual, "fullvisualstyle", 0),
+    Field("facevisualstylehandle", K::H).in(kDwgR2010).when(C::NotEqual, "facevisualstyle", 0),
+    Field("edgevisualstylehandle", K::H).in(kDwgR2010).when(C::NotEqual, "edgevisualstyle", 0),
+};
+
+// An annotative embedded text keeps its annotation data (the extended data of its application)
+// where a text of its own would keep the copy of its layout.
+constexpr DwgFieldDef kEmbeddedAnnotation[] = {
+    Field("annotationsize", K::BS).when(C::Equal, "notannotative", 0),
+    Field("annotation", K::Bytes).from("annotationsize").when(C::Equal, "notannotative", 0),
+    Field("annotationapp", K::H).when(C::NotEqual, "annotationsize", 0),
+};
+
+constexpr auto kEmbeddedMText = Join(kEmbeddedEntity, kMTextBody, kMTextLayout, kEmbeddedAnnotation);
+
+// From 2010 the attribute part starts with its class version; from 2018 a kind follows (1 one
+// line; 2 and 4 multi-line, with the text embedded and the attributes that continue it).
+#define ATTRIBUTE_PART                                                                        \
+    Field("version", K::RC).in(kDwgR2010),                                                    \
+    Field("mtextkind", K::RC).in(kDwgR2018),                                                  \
+    Record("mtext", kEmbeddedMText).in(kDwgR2018).ifFlag("mtextkind", 6),                     \
+    Field("numsecondary", K::BS).in(kDwgR2018).ifFlag("mtextkind", 6),                        \
+    Field("secondary", K::H).times("numsecondary").in(kDwgR2018).ifFlag("mtextkind", 6),      \
+    Field("tag", K::TV),                                                                      \
+    Field("fieldlength", K::BS),                                                              \
+    Field("attflags", K::RC),                                                                 \
+    Field("lockposition", K::B).in(kDwgR2007)
+
+constexpr DwgFieldDef kAttrib[] = {ATTRIBUTE_PART};
+
 constexpr DwgFieldDef kAttdef[] = {
-    Field("version", K::RC).in(kDwgR2010),
-    Field("mtextkind", K::RC).in(kDwgR2018),
-    Field("embeddedmtext", K::Unsupported).in(kDwgR2018).ifFlag("mtextkind", 6),
-    Field("tag", K::TV),
-    Field("fieldlength", K::BS),
-    Field("attflags", K::RC),
-    Field("lockposition", K::B).in(kDwgR2007),
+    ATTRIBUTE_PART,
     Field("definitionversion", K::RC).in(kDwgR2010),
     Field("prompt", K::TV),
 };
+
+#undef ATTRIBUTE_PART
 
 constexpr DwgFieldDef kBlock[] = {Field("name", K::TV)};
 
@@ -748,47 +844,6 @@ constexpr DwgFieldDef kRay[] = {
     Field("vector", K::BD3),
 };
 
-constexpr DwgFieldDef kMText[] = {
-    Field("insertion", K::BD3),
-    Field("extrusion", K::BD3),
-    Field("xaxisdir", K::BD3),
-    Field("rectwidth", K::BD),
-    Field("rectheight", K::BD).in(kDwgR2007),
-    Field("height", K::BD),
-    Field("attachment", K::BS),
-    Field("drawingdir", K::BS),
-    Field("extentsheight", K::BD),
-    Field("extentswidth", K::BD),
-    Field("text", K::TV),
-    Field("linespacingstyle", K::BS).in(kDwgR2000),
-    Field("linespacingfactor", K::BD).in(kDwgR2000),
-    Field("unknownbit", K::B).in(kDwgR2000),
-    Field("backgroundflags", K::BL).in(kDwgR2004),
-    Field("backgroundscale", K::BD).in(kDwgR2004).ifFlag("backgroundflags", 1),
-    Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
-    Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
-    Field("style", K::H),
-    // From 2018 a copy of the text's layout, kept when the text is not annotative.
-    Field("notannotative", K::B).in(kDwgR2018),
-    Field("contextversion", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextdefault", K::B).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextapp", K::H).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextattachment", K::BL).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextxaxisdir", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextinsertion", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextrectwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextrectheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextextentswidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextextentsheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("columntype", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("columncount", K::BL).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columngutter", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnautoheight", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnflowreversed", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnheights", K::BD).times("columncount").in(kDwgR2018).when(C::Equal, "columntype", 2),
-};
-
 constexpr DwgFieldDef kLeader[] = {
     Field("unknownbit", K::B),
     Field("annottype", K::BS),
@@ -1300,7 +1355,7 @@ const DwgTypeDef kFixedTypes[] = {
     {0x28, "RAY", true, Parts(kNone), kRay},
     {0x29, "XLINE", true, Parts(kNone), kRay},
     {0x2A, "DICTIONARY", false, Parts(kNone), kDictionary},
-    {0x2C, "MTEXT", true, Parts(kNone), kMText},
+    {0x2C, "MTEXT", true, kMTextBody, kMTextLayout},
     {0x2D, "LEADER", true, Parts(kNone), kLeader},
     {0x2E, "TOLERANCE", true, Parts(kNone), kTolerance},
     {0x2F, "MLINE", true, Parts(kNone), kMLine},

@@ -51,10 +51,13 @@ TEST(DwgDecompressor, ExpandsLiteralsAndCopies)
 TEST(DwgPagedFile, SectionsComeOutWhole)
 {
     QD_REQUIRE_SHARED_DATA();
+    // The preview picture the file keeps: a bitmap (its information header is 40 bytes), a PNG
+    // picture (2013 on) or none.
+    enum class Preview { Bitmap, Png, None };
     struct Case {
         const char* file;
         std::map<std::string, std::uint64_t> sizes;
-        bool bitmapPreview = true;   // the later files keep no bitmap preview
+        Preview preview = Preview::Bitmap;
         bool container2007 = false;
     };
     const Case cases[] = {
@@ -63,11 +66,11 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
         {"example_2004.dwg", {{"AcDb:Header", 636}, {"AcDb:Classes", 2645}, {"AcDb:Handles", 2167},
                               {"AcDb:AcDbObjects", 364646}}},
         {"2018/Line.dwg", {{"AcDb:Header", 1529}, {"AcDb:Classes", 2366}, {"AcDb:Handles", 397},
-                           {"AcDb:AcDbObjects", 32684}, {"AcDb:Preview", 126}}, false},
+                           {"AcDb:AcDbObjects", 32684}, {"AcDb:Preview", 126}}, Preview::None},
         {"example_2018.dwg", {{"AcDb:Header", 870}, {"AcDb:Classes", 4542}, {"AcDb:Handles", 1460},
-                              {"AcDb:AcDbObjects", 238919}}, false},
+                              {"AcDb:AcDbObjects", 238919}}, Preview::Png},
         {"example_2007.dwg", {{"AcDb:Header", 852}, {"AcDb:Classes", 4538}, {"AcDb:Handles", 1739},
-                              {"AcDb:AcDbObjects", 417109}, {"AcDb:Preview", 302255}}, true, true},
+                              {"AcDb:AcDbObjects", 417109}, {"AcDb:Preview", 302255}}, Preview::Bitmap, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -89,7 +92,13 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
         ASSERT_TRUE(file.parse(ReadSample(QString::fromLatin1(c.file))));
         for (const auto& issue : file.issues())
             ADD_FAILURE() << issue.message.toStdString();
-        EXPECT_EQ(c.bitmapPreview, !file.thumbnail().empty());
+        const std::vector<std::uint8_t>& picture = file.thumbnail();
+        const std::string start(picture.begin(), picture.begin() + std::min<std::size_t>(8, picture.size()));
+        switch (c.preview) {
+        case Preview::Bitmap: EXPECT_EQ(std::string("\x28\0\0\0", 4), start.substr(0, 4)); break;
+        case Preview::Png: EXPECT_EQ(std::string("\x89PNG\r\n\x1A\n"), start); break;
+        case Preview::None: EXPECT_TRUE(picture.empty()); break;
+        }
     }
 }
 

@@ -470,8 +470,10 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
         QByteArray bytes;
         kit::ErrorCode code;
     };
-    QByteArray older("AC1.40");
-    older.append(QByteArray(300, '\0'));
+    QByteArray unknown("AC1040");
+    unknown.append(QByteArray(300, '\0'));
+    QByteArray r14("AC1.40");
+    r14.append(QByteArray(300, '\0'));
     QByteArray r12("AC1009");
     r12.append(QByteArray(300, '\0'));
     QByteArray paged("AC1018");
@@ -481,7 +483,8 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
     const Case cases[] = {
         {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
         {"dxf", QByteArray("  0\r\nSECTION\r\n"), kit::ErrorCode::NotADrawing},
-        {"R1.4", older, kit::ErrorCode::UnsupportedVersion},
+        {"unknown version", unknown, kit::ErrorCode::UnsupportedVersion},
+        {"R1.4 cut in its header", r14, kit::ErrorCode::DwgError},
         {"R12 without its sections", r12, kit::ErrorCode::DwgError},
         {"2004 without its file header", paged, kit::ErrorCode::DwgError},
         {"garbage after magic", broken, kit::ErrorCode::DwgError},

@@ -56,12 +56,6 @@ const std::set<QString> kPartlyDescribed = {
     QStringLiteral("REGION"), QStringLiteral("3DSOLID"), QStringLiteral("BODY"),
 };
 
-// From 2007 the end marks of attributes and vertices carry one handle more than the others.
-bool HasExtraHandle(const kit::DwgFile& file, const kit::DwgObject& object)
-{
-    return (file.versionMask() & kit::kDwgR2007) && object.typeName == QLatin1String("SEQEND");
-}
-
 QStringList FolderDrawings(const char* folder)
 {
     QStringList files;
@@ -139,11 +133,9 @@ TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
                     continue;
                 ++decoded[object.typeName];
                 // A field list that is right for its type ends where the handles begin, and reads
-                // all handles but the padding of the last byte.
+                // all handles but the padding of the last byte (from 2007 also the shadow's).
                 EXPECT_EQ(0u, object.unreadDataBits) << object.typeName.toStdString() << " " << object.handle;
-                if (!HasExtraHandle(file, object)) {
-                    EXPECT_LT(object.unreadHandleBits, 8u) << object.typeName.toStdString() << " " << object.handle;
-                }
+                EXPECT_LT(object.unreadHandleBits, 8u) << object.typeName.toStdString() << " " << object.handle;
             }
             EXPECT_GT(decoded.size(), 10u);
         }
