@@ -573,6 +573,7 @@ constexpr DwgFieldDef kVertex2d[] = {
     Field("point", K::BD3),
     Field("widths", K::VertexWidths),
     Field("bulge", K::BD),
+    Field("vertexid", K::BL).in(kDwgR2010),
     Field("tangentdir", K::BD),
 };
 
@@ -983,6 +984,7 @@ constexpr DwgFieldDef kOle2Frame[] = {
     Field("mode", K::BS).in(kDwgR2000),
     Field("datalength", K::BL),
     Field("data", K::Bytes).from("datalength"),
+    Field("lockaspect", K::RC).in(kDwgR2000),
 };
 
 // ---- objects --------------------------------------------------------------------------------

@@ -65,6 +65,23 @@ QStringList FolderDrawings(const char* folder)
     return files;
 }
 
+// Every sample of R13 and later: the examples, the version folders, the other folders and the
+// brought-in ones of these versions.
+QStringList LaterSamples()
+{
+    QStringList files;
+    for (const VersionSamples& version : kVersions) {
+        files << QString::fromLatin1(version.example);
+        if (version.folder)
+            files << FolderDrawings(version.folder);
+    }
+    for (const char* folder : kOtherFolders)
+        files << FolderDrawings(folder);
+    files << BroughtInSample(QStringLiteral("2018/dynblock_r2018.dwg"));
+    files.removeDuplicates();
+    return files;
+}
+
 TEST(DwgSample, FileStructureOfTheExamples)
 {
     QD_REQUIRE_SHARED_DATA();
@@ -109,14 +126,7 @@ TEST(DwgSample, FileStructureOfTheExamples)
 TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
 {
     QD_REQUIRE_SHARED_DATA();
-    QStringList files;
-    for (const VersionSamples& version : kVersions) {
-        files << QString::fromLatin1(version.example);
-        if (version.folder)
-            files << FolderDrawings(version.folder);
-    }
-    for (const char* folder : kOtherFolders)
-        files << FolderDrawings(folder);
+    const QStringList files = LaterSamples();
     {
         for (const QString& name : files) {
             SCOPED_TRACE(name.toStdString());
@@ -178,15 +188,7 @@ bool SameRecord(const kit::DwgRecord& a, const kit::DwgRecord& b)
 TEST(DwgSample, EntityFieldsReadLaterAreThoseOfTheWholeRecord)
 {
     QD_REQUIRE_SHARED_DATA();
-    QStringList files;
-    for (const VersionSamples& version : kVersions) {
-        files << QString::fromLatin1(version.example);
-        if (version.folder)
-            files << FolderDrawings(version.folder);
-    }
-    for (const char* folder : kOtherFolders)
-        files << FolderDrawings(folder);
-    for (const QString& name : files) {
+    for (const QString& name : LaterSamples()) {
         SCOPED_TRACE(name.toStdString());
         const std::vector<std::uint8_t> bytes = ReadSample(name);
         kit::DwgFile file;
@@ -347,6 +349,8 @@ TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
         if (version.damaged)
             samples << QLatin1String(version.folder) + QLatin1Char('/') + QLatin1String(version.damaged);
     samples << FolderDrawings("../pending/old");
+    for (const char* name : {"old/r1.4_entities.dwg", "old/r2.10_entities.dwg"})
+        samples << BroughtInSample(QLatin1String(name));
     for (const QString& sample : samples) {
         SCOPED_TRACE(sample.toStdString());
         const std::vector<std::uint8_t> original = ReadSample(sample);
