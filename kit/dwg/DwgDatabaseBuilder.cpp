@@ -517,6 +517,9 @@ std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
         }
         h->loops.push_back(std::move(loop));
     }
+    if (const DwgValue* seeds = f.find("seeds"))
+        for (const DwgValue& seed : seeds->array())
+            h->seedPoints.push_back(Point3{seed.point.x, seed.point.y, 0});
     for (const DwgRecord& d : f.list("deflines")) {
         Hatch::PatternLine line;
         line.angle = d.real("angle");
@@ -642,6 +645,25 @@ std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
     l->normal = Normal(f);
     AddHookLine(*l, o, c);
     return l;
+}
+
+// The content of a multileader (a text or a block) and the points of each leader line.
+std::unique_ptr<Entity> MakeMLeader(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto m = std::make_unique<MLeader>();
+    for (const DwgRecord& text : f.list("text"))
+        m->text = text.text("label");
+    for (const DwgRecord& block : f.list("block"))
+        m->block = Handle(block.handle("block"));
+    for (const DwgRecord& root : f.list("roots"))
+        for (const DwgRecord& line : root.list("lines")) {
+            std::vector<Point3>& points = m->leaderLines.emplace_back();
+            if (const DwgValue* stored = line.find("points"))
+                for (const DwgValue& point : stored->array())
+                    points.push_back(P(point.point));
+        }
+    return m;
 }
 
 std::unique_ptr<Entity> MakeViewport(const DwgObject& o, const Context&)
@@ -858,6 +880,7 @@ const EntityKind kEntityKinds[] = {
     {"DIMENSION_ORDINATE", MakeDimension},
     {"ARC_DIMENSION", MakeDimension},
     {"LEADER", MakeLeader},
+    {"MULTILEADER", MakeMLeader},
     {"VIEWPORT", MakeViewport},
     {"IMAGE", MakeImage},
     {"WIPEOUT", MakeWipeout},

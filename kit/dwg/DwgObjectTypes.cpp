@@ -877,6 +877,157 @@ constexpr DwgFieldDef kLeader[] = {
     Field("dimstyle", K::H),
 };
 
+// MULTILEADER: its leaders and its content as they are at its annotation scale (the context),
+// then the values of its style that it overrides.
+constexpr DwgFieldDef kMLeaderBreak[] = {
+    Field("start", K::BD3),
+    Field("end", K::BD3),
+};
+
+constexpr DwgFieldDef kMLeaderLine[] = {
+    Field("numpoints", K::BL),
+    Field("points", K::BD3).times("numpoints"),
+    Field("numbreaks", K::BL),
+    Group("breaks", "numbreaks", kMLeaderBreak),
+    Field("lineindex", K::BL),
+    Field("leadertype", K::BS).in(kDwgR2010),
+    Field("color", K::CMC).in(kDwgR2010),
+    Field("linetype", K::H).in(kDwgR2010),
+    Field("lineweight", K::BL).in(kDwgR2010),
+    Field("arrowsize", K::BD).in(kDwgR2010),
+    Field("arrowhead", K::H).in(kDwgR2010),
+    Field("flags", K::BL).in(kDwgR2010),
+};
+
+constexpr DwgFieldDef kMLeaderRoot[] = {
+    Field("haslastpoint", K::B),
+    Field("hasdogleg", K::B),
+    Field("lastpoint", K::BD3).when(C::NotEqual, "haslastpoint", 0),
+    Field("doglegvector", K::BD3).when(C::NotEqual, "hasdogleg", 0),
+    Field("numbreaks", K::BL),
+    Group("breaks", "numbreaks", kMLeaderBreak),
+    Field("leaderindex", K::BL),
+    Field("dogleglength", K::BD),
+    Field("numlines", K::BL),
+    Group("lines", "numlines", kMLeaderLine),
+    Field("attachmentdirection", K::BS).in(kDwgR2010),
+};
+
+constexpr DwgFieldDef kMLeaderText[] = {
+    Field("label", K::TV),
+    Field("normal", K::BD3),
+    Field("style", K::H),
+    Field("location", K::BD3),
+    Field("direction", K::BD3),
+    Field("rotation", K::BD),
+    Field("width", K::BD),
+    Field("height", K::BD),
+    Field("linespacingfactor", K::BD),
+    Field("linespacingstyle", K::BS),
+    Field("color", K::CMC),
+    Field("alignment", K::BS),
+    Field("flowdirection", K::BS),
+    Field("backgroundcolor", K::CMC),
+    Field("backgroundscale", K::BD),
+    Field("backgroundtransparency", K::BL),
+    Field("backgroundenabled", K::B),
+    Field("backgroundmask", K::B),
+    Field("columntype", K::BS),
+    Field("autoheight", K::B),
+    Field("columnwidth", K::BD),
+    Field("columngutter", K::BD),
+    Field("columnflowreversed", K::B),
+    Field("numcolumnsizes", K::BL),
+    Field("columnsizes", K::BD).times("numcolumnsizes"),
+    Field("wordbreak", K::B),
+    Field("unknownbit", K::B),
+};
+
+constexpr DwgFieldDef kMLeaderBlock[] = {
+    Field("block", K::H),
+    Field("normal", K::BD3),
+    Field("location", K::BD3),
+    Field("scale", K::BD3),
+    Field("rotation", K::BD),
+    Field("color", K::CMC),
+    Field("transform", K::BD).repeat(16),
+};
+
+constexpr DwgFieldDef kMLeaderArrowhead[] = {
+    Field("isdefault", K::B),
+    Field("arrowhead", K::H),
+};
+
+constexpr DwgFieldDef kMLeaderBlockLabel[] = {
+    Field("attdef", K::H),
+    Field("text", K::TV),
+    Field("uiindex", K::BS),
+    Field("width", K::BD),
+};
+
+constexpr DwgFieldDef kMLeader[] = {
+    Field("classversion", K::BS).in(kDwgR2010),
+    Field("numroots", K::BL),
+    Group("roots", "numroots", kMLeaderRoot),
+    Field("contextscale", K::BD),
+    Field("contentbase", K::BD3),
+    Field("contexttextheight", K::BD),
+    Field("contextarrowsize", K::BD),
+    Field("landinggap", K::BD),
+    Field("contextleftattachment", K::BS),
+    Field("contextrightattachment", K::BS),
+    Field("contextalignment", K::BS),
+    Field("contextattachment", K::BS),
+    Field("hastext", K::B),
+    OptionalRecord("text", "hastext", kMLeaderText),
+    Field("hasblock", K::B).when(C::Equal, "hastext", 0),
+    OptionalRecord("block", "hasblock", kMLeaderBlock),
+    Field("basepoint", K::BD3),
+    Field("basedirection", K::BD3),
+    Field("basevertical", K::BD3),
+    Field("normalreversed", K::B),
+    Field("contexttopattachment", K::BS).in(kDwgR2010),
+    Field("contextbottomattachment", K::BS).in(kDwgR2010),
+    Field("mleaderstyle", K::H),
+    Field("overrides", K::BL),
+    Field("leadertype", K::BS),
+    Field("linecolor", K::CMC),
+    Field("linetype", K::H),
+    Field("lineweight", K::BL),
+    Field("landing", K::B),
+    Field("dogleg", K::B),
+    Field("landingdistance", K::BD),
+    Field("arrowhead", K::H),
+    Field("arrowheadsize", K::BD),
+    Field("contenttype", K::BS),
+    Field("textstyle", K::H),
+    Field("textleftattachment", K::BS),
+    Field("textrightattachment", K::BS),
+    Field("textangletype", K::BS),
+    Field("textalignment", K::BS),
+    Field("textcolor", K::CMC),
+    Field("textframe", K::B),
+    Field("blockcontent", K::H),
+    Field("blockcolor", K::CMC),
+    Field("blockscale", K::BD3),
+    Field("blockrotation", K::BD),
+    Field("blockconnection", K::BS),
+    Field("annotative", K::B),
+    // Up to 2007 the arrowheads of the style (from 2010 each leader line names its own).
+    Field("numarrowheads", K::BL).before(kDwgR2010),
+    Group("arrowheads", "numarrowheads", kMLeaderArrowhead).before(kDwgR2010),
+    Field("numblocklabels", K::BL),
+    Group("blocklabels", "numblocklabels", kMLeaderBlockLabel),
+    Field("textdirectionnegative", K::B),
+    Field("ipealignment", K::BS),
+    Field("justification", K::BS),
+    Field("scalefactor", K::BD),
+    Field("attachmentdirection", K::BS).in(kDwgR2010),
+    Field("topattachment", K::BS).in(kDwgR2010),
+    Field("bottomattachment", K::BS).in(kDwgR2010),
+    Field("textextended", K::B).in(kDwgR2013),
+};
+
 constexpr DwgFieldDef kTolerance[] = {
     Field("unknownbs", K::BS).in(kDwgR13R14),
     Field("height", K::BD).in(kDwgR13R14),
@@ -1417,6 +1568,7 @@ const DwgTypeDef kClassTypes[] = {
     {-1, "OLE2FRAME", true, Parts(kNone), kOle2Frame},
     {-1, "ARC_DIMENSION", true, kDimension, kDimArc},
     {-1, "ACAD_TABLE", true, Parts(kNone), kTable},
+    {-1, "MULTILEADER", true, Parts(kNone), kMLeader},
 };
 
 } // namespace

@@ -166,7 +166,9 @@ Values ValuesOf(const kit::Entity& e)
         v.texts << hatch->patternName;
         v.numbers.insert(v.numbers.end(), {double(hatch->solidFill), double(hatch->style), double(hatch->patternType),
                                            hatch->patternAngle, hatch->patternScale, double(hatch->loops.size()),
-                                           double(hatch->patternLines.size())});
+                                           double(hatch->patternLines.size()), double(hatch->seedPoints.size())});
+        for (const auto& seed : hatch->seedPoints)
+            Add(v, seed);
         for (const auto& line : hatch->patternLines) {
             v.numbers.insert(v.numbers.end(), {line.angle, double(line.dashes.size())});
             Add(v, line.offset);
@@ -207,6 +209,15 @@ Values ValuesOf(const kit::Entity& e)
         for (const auto& p : leader->vertices)
             Add(v, p);
         v.numbers.insert(v.numbers.end(), {double(leader->hasArrowhead), double(leader->pathType)});
+    } else if (auto* mleader = As<kit::MLeader>(e)) {
+        v.texts << mleader->text;
+        if (gCompareHandles)
+            v.texts << mleader->block.toString();
+        for (const auto& line : mleader->leaderLines) {
+            v.numbers.push_back(double(line.size()));
+            for (const auto& p : line)
+                Add(v, p);
+        }
     } else if (auto* repeat = As<kit::UnknownEntity>(e); repeat && e.typeName() == QLatin1String("ENDREP")) {
         // The end of a repeat (before R2.5) keeps its columns, rows and their spacing as groups.
         for (const kit::RawGroup& group : repeat->groups)
