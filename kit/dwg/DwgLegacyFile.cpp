@@ -254,6 +254,13 @@ void DwgLegacyFile::readFirstReleaseEntities(std::vector<std::pair<std::size_t, 
 
 void DwgLegacyFile::addEntries(DwgTable table, std::vector<DwgObject> entries)
 {
+    // A table counts its entries in 16 bits.
+    constexpr std::size_t kMaxEntries = 0xFFFF;
+    if (entries.size() > kMaxEntries) {
+        warn(0, QStringLiteral("the drawing makes more than %1 entries of the %2 table; the rest are left out")
+                    .arg(kMaxEntries).arg(QLatin1String(PlaceOf(table).entryType)));
+        entries.resize(kMaxEntries);
+    }
     for (Table& t : m_tables) {
         if (t.table != table)
             continue;
@@ -363,7 +370,10 @@ void DwgLegacyFile::addFirstReleaseBlocks()
     QHash<QString, std::uint64_t> byName;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::uint64_t header = first + r;
-        byName.insert(headers[r].fields.text("name").toUpper(), header);
+        // Of two blocks of one name, inserts take the first.
+        const QString name = headers[r].fields.text("name").toUpper();
+        if (!byName.contains(name))
+            byName.insert(name, header);
         for (std::size_t i = runs[r].begin; i <= runs[r].end && i < m_modelOrder.size(); ++i) {
             DwgObject& member = m_objects[m_modelOrder[i]];
             member.owner = header;

@@ -19,6 +19,8 @@ import re
 import subprocess
 import sys
 
+from dxf_files import is_dxf
+
 # Twins that differ in known ways, by path below their folder: relative tolerance, strict, same
 # anonymous block numbers. The R14 twin was written by a later program that made up entities and
 # names of its own; the PolyLine2D twin was written with six decimals; the 2004 to 2018 examples'
@@ -87,16 +89,6 @@ def fitted_by_points_only(dwg_line, dxf_line):
     dropped = ("knots", "control_points", "weights")
     return ({k: v for k, v in dwg_line.items() if k not in dropped},
             {k: v for k, v in dxf_line.items() if k not in dropped})
-
-
-def is_dxf(path):
-    """ASCII DXF files begin with a SECTION (maybe after comments), binary ones with their sentinel."""
-    with open(path, "rb") as f:
-        start = f.read(4096)
-    if start.startswith(b"AutoCAD Binary DXF"):
-        return True
-    lines = [l.strip() for l in start.splitlines()[:40]]
-    return any(a == b"0" and b == b"SECTION" for a, b in zip(lines, lines[1:]))
 
 
 def by_owner_type_order(lines):

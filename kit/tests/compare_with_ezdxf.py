@@ -20,22 +20,14 @@ import subprocess
 import tempfile
 import sys
 
+from dxf_files import is_dxf
+
 try:
     import ezdxf
     from ezdxf.lldxf.encoding import decode_dxf_unicode
 except ImportError:
     print("ezdxf is not installed for this Python: skipped")
     sys.exit(77)
-
-
-def is_dxf(path):
-    """ASCII DXF files begin with a SECTION (maybe after comments), binary ones with their sentinel."""
-    with open(path, "rb") as f:
-        start = f.read(4096)
-    if start.startswith(b"AutoCAD Binary DXF"):
-        return True
-    lines = [l.strip() for l in start.splitlines()[:40]]
-    return any(a == b"0" and b == b"SECTION" for a, b in zip(lines, lines[1:]))
 
 
 def close(a, b):
