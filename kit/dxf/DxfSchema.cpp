@@ -784,8 +784,6 @@ const DxfField kHatchFields[] = {
     CUSTOM("AcDbHatch", -1, readHatch, writeHatch),
 };
 
-
-
 void readLeaderVertex(Object& o, const DxfGroup& g, DxfValues& v)
 {
     auto& l = as<Leader>(o);
@@ -1371,6 +1369,7 @@ const DxfHeaderVariable kHeaderVariables[] = {
 const DxfType* findDxfEntityType(std::string_view name) { return findIn(kEntityTypes, name); }
 const DxfType* findDxfObjectType(std::string_view name) { return findIn(kObjectTypes, name); }
 const DxfType* findDxfTableRecordType(std::string_view name) { return findIn(kTableRecordTypes, name); }
+
 void readMLeaderGroups(MLeader& leader)
 {
     // The context holds the content and the leaders, each leader its lines: "CONTEXT_DATA{"
