@@ -218,24 +218,28 @@ TEST(DwgLegacy, TheFirstReleaseReadsTheEntitiesOfItsListing)
             }
             continue;
         }
-        if (!record.type.startsWith(QLatin1String("MODE")) && record.type != QLatin1String("DWGVIEW")
-            && record.type != QLatin1String("TRACEWID") && record.type != QLatin1String("LAYERC")) {
-            ++entities;
-            const kit::BlockRecord* block = db->block(owner);
-            ASSERT_TRUE(block);
-            const std::size_t at = taken[owner]++;
-            ASSERT_LT(at, block->entityCount());
-            const kit::Entity& entity = *block->entityAt(at);
-            EXPECT_EQ(record.type, entity.typeName());
-            EXPECT_EQ(QStringLiteral("1"), entity.layer);
-            const auto [numbers, texts] = ListedValues(entity);
-            // The listing may add values of its own after them.
-            ASSERT_LE(numbers.size(), record.numbers.size());
-            for (std::size_t i = 0; i < numbers.size(); ++i)
-                EXPECT_NEAR(record.numbers[i], numbers[i], 1e-5) << i;
-            for (int i = 0; i < texts.size(); ++i)
-                EXPECT_EQ(record.texts.value(i), texts[i]);
-        }
+        // Settings the database keeps no place for.
+        static const QStringList kSettings = {QStringLiteral("DWGVIEW"), QStringLiteral("MODERES"),
+                                              QStringLiteral("MODEGRID"), QStringLiteral("MODEORTHO"),
+                                              QStringLiteral("MODEFILL"), QStringLiteral("TRACEWID"),
+                                              QStringLiteral("LAYERC")};
+        if (kSettings.contains(record.type))
+            continue;
+        ++entities;
+        const kit::BlockRecord* block = db->block(owner);
+        ASSERT_TRUE(block);
+        const std::size_t at = taken[owner]++;
+        ASSERT_LT(at, block->entityCount());
+        const kit::Entity& entity = *block->entityAt(at);
+        EXPECT_EQ(record.type, entity.typeName());
+        EXPECT_EQ(QStringLiteral("1"), entity.layer);
+        const auto [numbers, texts] = ListedValues(entity);
+        // The listing may add values of its own after them.
+        ASSERT_LE(numbers.size(), record.numbers.size());
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_NEAR(record.numbers[i], numbers[i], 1e-5) << i;
+        for (int i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(record.texts.value(i), texts[i]);
     }
     EXPECT_EQ(14, entities);
     std::size_t inBlocks = 0;
