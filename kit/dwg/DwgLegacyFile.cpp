@@ -220,7 +220,7 @@ void DwgLegacyFile::readFirstReleaseEntities(std::vector<std::pair<std::size_t, 
         // An erased entity keeps its place with its type code negated.
         const auto code = static_cast<std::int16_t>(LE16(b.data() + pos));
         const int layer = static_cast<std::int16_t>(LE16(b.data() + pos + 2));
-        const DwgLegacyEntityType* type = DwgLegacyTypes::firstReleaseEntity(std::abs(code));
+        const DwgLegacyEntityType* type = DwgLegacyTypes::entity(std::abs(code), m_version);
         if (!type) {
             warn(0, QStringLiteral("the entity at %1 has the unknown type %2; the rest of the drawing is left out")
                         .arg(Hex(pos)).arg(code));
@@ -237,7 +237,7 @@ void DwgLegacyFile::readFirstReleaseEntities(std::vector<std::pair<std::size_t, 
         DwgBitReader reader(b.data() + pos, m_entities.end - pos);
         reader.seekBit(32);
         DwgFieldDecoder decoder(reader, reader, m_version, m_codePage, 0);
-        o.fieldsDecoded = decoder.decode(type->fields, o.fields);
+        o.fieldsDecoded = decoder.decode(type->fieldsIn(m_version), o.fields);
         if (!o.fieldsDecoded) {
             warn(0, QStringLiteral("the %1 at %2 runs past the end of the drawing; it is left out").arg(o.typeName, Hex(pos)));
             return;
@@ -684,7 +684,7 @@ bool DwgLegacyFile::readEntity(std::size_t pos, const Section& section, bool inB
     o.type = code;
     o.isEntity = true;
     o.fileOffset = pos;
-    const DwgLegacyEntityType* type = DwgLegacyTypes::entity(code);
+    const DwgLegacyEntityType* type = DwgLegacyTypes::entity(code, m_version);
     o.typeName = type ? QLatin1String(type->name) : QStringLiteral("ENTITY%1").arg(code);
     DwgBitReader reader(b.data() + pos, dataEnd - pos);
     reader.seekBit(32);

@@ -245,36 +245,8 @@ constexpr std::span<const DwgFieldDef> Fields(std::span<const DwgFieldDef> list)
     return list.size() == 1 && list[0].name == nullptr ? std::span<const DwgFieldDef>{} : list;
 }
 
-const DwgLegacyEntityType kEntities[] = {
-    {1, "LINE", kLine},
-    {2, "POINT", kPoint},
-    {3, "CIRCLE", kCircle},
-    {4, "SHAPE", kShape},
-    {5, "REPEAT", Fields(kNoFields)},
-    {6, "ENDREP", kEndRepeat},
-    {7, "TEXT", kText},
-    {8, "ARC", kArc},
-    {9, "TRACE", kSolid},
-    {11, "SOLID", kSolid},
-    {12, "BLOCK", kBlock},
-    {13, "ENDBLK", Fields(kNoFields)},
-    {14, "INSERT", kInsert},
-    {15, "ATTDEF", kAttdef},
-    {16, "ATTRIB", kAttrib},
-    {17, "SEQEND", kSeqend},
-    {18, "JUMP", kJump},
-    {19, "POLYLINE", kPolyline},
-    {20, "VERTEX", kVertex},
-    {21, "3DLINE", k3dLine},
-    {22, "3DFACE", k3dFace},
-    {23, "DIMENSION", kDimension},
-    {24, "VIEWPORT", kViewport},
-};
-
-// ---- R1.4 -------------------------------------------------------------------------------------
-//
-// An entity of the first release is its type code (negative when erased), its layer number and
-// every value of its type; blocks and inserts name each other by name.
+// R1.4: an entity is its type code (negative when erased), its layer number and every value of
+// its type; blocks and inserts name each other by name.
 
 constexpr DwgFieldDef kFirstLine[] = {Field("start", K::RD2), Field("end", K::RD2)};
 
@@ -323,21 +295,35 @@ constexpr DwgFieldDef kFirstInsert[] = {
     Field("rotation", K::RD),
 };
 
-const DwgLegacyEntityType kFirstEntities[] = {
-    {1, "LINE", kFirstLine},
-    {2, "POINT", kFirstPoint},
-    {3, "CIRCLE", kFirstCircle},
-    {4, "SHAPE", kFirstShape},
-    {5, "REPEAT", Fields(kNoFields)},
-    {6, "ENDREP", kEndRepeat},
-    {7, "TEXT", kFirstText},
-    {8, "ARC", kFirstArc},
-    {9, "TRACE", kFirstCorners},
-    {10, "LOAD", kFirstLoad},
-    {11, "SOLID", kFirstCorners},
-    {12, "BLOCK", kFirstBlock},
-    {13, "ENDBLK", Fields(kNoFields)},
-    {14, "INSERT", kFirstInsert},
+// Type codes name the same types in every release before R13; R1.4 lays out their values its own
+// way, and knows only the first few.
+constexpr std::uint16_t kAfterFirst = kDwgLegacy & ~kDwgR1;
+
+const DwgLegacyEntityType kEntities[] = {
+    {1, "LINE", kLine, kFirstLine, kDwgLegacy},
+    {2, "POINT", kPoint, kFirstPoint, kDwgLegacy},
+    {3, "CIRCLE", kCircle, kFirstCircle, kDwgLegacy},
+    {4, "SHAPE", kShape, kFirstShape, kDwgLegacy},
+    {5, "REPEAT", Fields(kNoFields), Fields(kNoFields), kDwgLegacy},
+    {6, "ENDREP", kEndRepeat, kEndRepeat, kDwgLegacy},
+    {7, "TEXT", kText, kFirstText, kDwgLegacy},
+    {8, "ARC", kArc, kFirstArc, kDwgLegacy},
+    {9, "TRACE", kSolid, kFirstCorners, kDwgLegacy},
+    {10, "LOAD", {}, kFirstLoad, kDwgR1},
+    {11, "SOLID", kSolid, kFirstCorners, kDwgLegacy},
+    {12, "BLOCK", kBlock, kFirstBlock, kDwgLegacy},
+    {13, "ENDBLK", Fields(kNoFields), Fields(kNoFields), kDwgLegacy},
+    {14, "INSERT", kInsert, kFirstInsert, kDwgLegacy},
+    {15, "ATTDEF", kAttdef, {}, kAfterFirst},
+    {16, "ATTRIB", kAttrib, {}, kAfterFirst},
+    {17, "SEQEND", kSeqend, {}, kAfterFirst},
+    {18, "JUMP", kJump, {}, kAfterFirst},
+    {19, "POLYLINE", kPolyline, {}, kAfterFirst},
+    {20, "VERTEX", kVertex, {}, kAfterFirst},
+    {21, "3DLINE", k3dLine, {}, kAfterFirst},
+    {22, "3DFACE", k3dFace, {}, kAfterFirst},
+    {23, "DIMENSION", kDimension, {}, kAfterFirst},
+    {24, "VIEWPORT", kViewport, {}, kAfterFirst},
 };
 
 // The header variables of R1.4: the colours of its 128 layers stand among them, and the size of
@@ -666,10 +652,10 @@ std::span<const DwgFieldDef> DwgLegacyTypes::tableEntry(DwgTable table)
     return kNamedEntry;
 }
 
-const DwgLegacyEntityType* DwgLegacyTypes::entity(int code)
+const DwgLegacyEntityType* DwgLegacyTypes::entity(int code, std::uint16_t version)
 {
     for (const auto& type : kEntities)
-        if (type.code == code)
+        if (type.code == code && (type.versions & version))
             return &type;
     return nullptr;
 }
@@ -677,14 +663,6 @@ const DwgLegacyEntityType* DwgLegacyTypes::entity(int code)
 std::span<const DwgFieldDef> DwgLegacyTypes::firstReleaseHeader()
 {
     return kFirstHeader;
-}
-
-const DwgLegacyEntityType* DwgLegacyTypes::firstReleaseEntity(int code)
-{
-    for (const auto& type : kFirstEntities)
-        if (type.code == code)
-            return &type;
-    return nullptr;
 }
 
 const char* DwgLegacyTypes::polylineType(std::int64_t flags)
