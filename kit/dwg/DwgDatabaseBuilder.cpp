@@ -232,7 +232,6 @@ std::unique_ptr<Entity> MakeMText(const DwgObject& o, const Context& c)
     return m;
 }
 
-
 void FillInsert(BlockReference& r, const DwgObject& o, const Context& c)
 {
     const DwgRecord& f = o.fields;
@@ -758,8 +757,8 @@ std::unique_ptr<Entity> MakeWipeout(const DwgObject& o, const Context&)
     return w;
 }
 
-// ENDREP (the end of what REPEAT repeats, before R2.5) has no class of the kit: it keeps the groups
-// a DXF file gives it, its columns and rows and their spacing.
+// ENDREP (the end of what REPEAT repeats, in the first releases) has no class of the kit: it keeps
+// the groups a DXF file gives it, its columns and rows and their spacing.
 std::unique_ptr<Entity> MakeEndRepeat(const DwgObject& o, const Context&)
 {
     const DwgRecord& f = o.fields;

@@ -219,7 +219,7 @@ Values ValuesOf(const kit::Entity& e)
                 Add(v, p);
         }
     } else if (auto* repeat = As<kit::UnknownEntity>(e); repeat && e.typeName() == QLatin1String("ENDREP")) {
-        // The end of a repeat (before R2.5) keeps its columns, rows and their spacing as groups.
+        // The end of a repeat (of the first releases) keeps its columns, rows and their spacing as groups.
         for (const kit::RawGroup& group : repeat->groups)
             v.numbers.insert(v.numbers.end(), {double(group.code), group.value.toDouble()});
     }
