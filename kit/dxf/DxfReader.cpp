@@ -498,6 +498,8 @@ std::unique_ptr<Entity> Reader::readEntity(std::string_view name)
 
     if (auto* polyline = dynamic_cast<Polyline*>(entity.get())) {
         readVertices(*polyline);
+    } else if (auto* leader = dynamic_cast<MLeader*>(entity.get())) {
+        readMLeaderGroups(*leader);
     } else if (auto* insert = dynamic_cast<MInsertBlock*>(entity.get())) {
         readAttributes(*insert);
         if (insert->rows <= 1 && insert->columns <= 1) {
