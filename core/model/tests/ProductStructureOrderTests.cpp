@@ -12,6 +12,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <string>
 
 using producttest::Drawings;
 
@@ -63,6 +64,11 @@ QString Tree(const CProductStructureNode* first)
     return parts.join(QLatin1Char(' '));
 }
 
+std::string TopLevel(const Drawings& d)
+{
+    return Tree(d.structure.m_cRootNode.m_pFirstChild).toStdString();
+}
+
 // What the tree of a unit must be: its detail list expanded all the way down.
 QString Expanded(const Project& project, const QString& key)
 {
@@ -77,7 +83,7 @@ QString Expanded(const Project& project, const QString& key)
 }
 
 // The top level: the drawings that no drawing lists, in the order of their arrival.
-QString ExpectedTree(const Project& project, const std::vector<int>& order)
+std::string ExpectedTree(const Project& project, const std::vector<int>& order)
 {
     std::set<QString> listed;
     for (const QStringList& list : project.rows)
@@ -86,7 +92,7 @@ QString ExpectedTree(const Project& project, const std::vector<int>& order)
     for (int i : order)
         if (!listed.count(project.keys[i]))
             tops << Expanded(project, project.keys[i]);
-    return tops.join(QLatin1Char(' '));
+    return tops.join(QLatin1Char(' ')).toStdString();
 }
 
 // Every link agrees with its counterpart and every node holds its handle in the project.
@@ -127,7 +133,7 @@ TEST(ProductStructureOrder, EveryArrivalOrderGivesTheSameAssemblies)
                 windows.push_back(d.Drawing(key, project.rows.value(key)));
             for (int i : order)
                 ASSERT_EQ(d.Add(windows[static_cast<std::size_t>(i)]), 2) << project.keys[i].toStdString();
-            EXPECT_EQ(Tree(d.structure.m_cRootNode.m_pFirstChild), ExpectedTree(project, order));
+            EXPECT_EQ(TopLevel(d), ExpectedTree(project, order));
             CheckLinks(d.structure.m_cRootNode, d.project);
         }
     }
@@ -171,14 +177,26 @@ TEST(ProductStructureOrder, NodesDeletedByHandLeaveATreeThatGrowsAsBefore)
     // The last top-level node goes, then the assembly in the middle: its parts move up.
     DeleteByHand(d.structure.FindNode(nullptr, "Y", 0, 0), d.project);
     DeleteByHand(d.structure.FindNode(nullptr, "A", 0, 0), d.project);
-    EXPECT_EQ(Tree(d.structure.m_cRootNode.m_pFirstChild), "X B C");
+    EXPECT_EQ(TopLevel(d), "X B C");
     // New drawings go to the end; an assembly of parts that stand at the top takes them in.
     d.Add(d.Drawing("Z"));
-    EXPECT_EQ(Tree(d.structure.m_cRootNode.m_pFirstChild), "X B C Z");
+    EXPECT_EQ(TopLevel(d), "X B C Z");
     d.Add(d.Drawing("E", {"C", "X"}));
-    EXPECT_EQ(Tree(d.structure.m_cRootNode.m_pFirstChild), "B Z E*(C X)");
+    EXPECT_EQ(TopLevel(d), "B Z E*(C X)");
     d.Add(d.Drawing("C", {"Q"}));
-    EXPECT_EQ(Tree(d.structure.m_cRootNode.m_pFirstChild), "B Z E*(C*(Q) X)");
+    EXPECT_EQ(TopLevel(d), "B Z E*(C*(Q) X)");
+    CheckLinks(d.structure.m_cRootNode, d.project);
+}
+
+TEST(ProductStructureOrder, ASubtreeEditedByHandIsBuiltWholeWhenItsAssemblyTakesItIn)
+{
+    Drawings d;
+    d.Add(d.Drawing("Q", {"R", "S"}));
+    d.Add(d.Drawing("P", {"T"}));
+    DeleteByHand(d.structure.FindNode(nullptr, "R", 0, 1), d.project);
+    EXPECT_EQ(TopLevel(d), "Q*(S) P*(T)");
+    d.Add(d.Drawing("A", {"Q", "P", "Q"}));
+    EXPECT_EQ(TopLevel(d), "A*(Q*(R S) P*(T) Q*(R S))");
     CheckLinks(d.structure.m_cRootNode, d.project);
 }
 
