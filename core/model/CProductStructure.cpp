@@ -306,11 +306,11 @@ void CProductStructure::UpdateKeyIndex(CProductUnit* unit)
         return;
     auto old = m_cKeyIndex.find(unit->m_strIndexedKey);
     if (old != m_cKeyIndex.end()) {
-        std::erase(old->second, unit);
-        if (old->second.empty())
+        old->erase(std::remove(old->begin(), old->end(), unit), old->end());
+        if (old->empty())
             m_cKeyIndex.erase(old);
     }
-    std::vector<CProductUnit*>& bucket = m_cKeyIndex[key];
+    QVarLengthArray<CProductUnit*, 1>& bucket = m_cKeyIndex[key];
     bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), unit,
                                    [](const CProductUnit* a, const CProductUnit* b) {
                                        return a->m_nListOrder < b->m_nListOrder;
@@ -349,7 +349,7 @@ CProductUnit* CProductStructure::FindProductUnit(const QString& key, int noCase)
     const auto found = m_cKeyIndex.find(NormaliseBlanks(trimmed));
     if (found == m_cKeyIndex.end())
         return nullptr;
-    CProductUnit* first = found->second.front();
+    CProductUnit* first = found->front();
     // A key changed behind the index's back: look again the slow way and refile later.
     if (MeaningCompare(TrimBlanks(first->m_strKey), trimmed, 0) != 0) {
         m_bKeyIndexValid = false;

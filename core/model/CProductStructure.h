@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -130,8 +131,9 @@ private:
     bool IsLastTopNode(const CProductStructureNode* node) const;
 
     std::unique_ptr<std::vector<PendingNode>> m_pPendingNodes;
-    // Units by their key with blanks trimmed and folded, each list in unit-list order.
-    std::unordered_map<QString, std::vector<CProductUnit*>> m_cKeyIndex;
+    // Units by their key with blanks trimmed and folded, each list in unit-list order (most keys
+    // have one unit, kept without an allocation of its own).
+    QHash<QString, QVarLengthArray<CProductUnit*, 1>> m_cKeyIndex;
     std::size_t m_nIndexedUnits = 0;
     bool m_bKeyIndexValid = true;
     // The top-level nodes by unit (each list in no particular order) and the last of them.
