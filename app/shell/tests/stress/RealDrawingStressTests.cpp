@@ -14,7 +14,6 @@
 #include "core/model/CViewPort.h"
 #include "dwg/CDWGFileAcceptHelper.h"
 #include "dwg/DWGFileModule.h"
-#include "dwg/DWGUserPreference.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QCoreApplication>
@@ -38,37 +37,6 @@ QString RealDrawing(const char* name)
 {
     return platform::testing::SharedDataDir() + QStringLiteral("/drawings/real/") + QString::fromLatin1(name);
 }
-
-// Frame recognition over both spaces with the built-in forms, scales and extraction tables; the
-// process-wide settings are put back afterwards.
-class FrameSettings {
-public:
-    FrameSettings()
-        : m_savedDwg(DWGUserPreference::m_cDwgSettingConfig),
-          m_savedForms(MainUserPreference::m_cPredefineDrawingFormList),
-          m_savedProportions(MainUserPreference::m_cProportionList),
-          m_savedExtraction(MainUserPreference::m_cQuorelDelvanConfig)
-    {
-        DWGUserPreference::m_cDwgSettingConfig.CharacterizeMode = 1;
-        DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 3;
-        MainUserPreference::m_cPredefineDrawingFormList.Initial();
-        MainUserPreference::m_cProportionList.Initial();
-        MainUserPreference::m_cQuorelDelvanConfig.Initial(1);
-    }
-    ~FrameSettings()
-    {
-        DWGUserPreference::m_cDwgSettingConfig = m_savedDwg;
-        MainUserPreference::m_cPredefineDrawingFormList = m_savedForms;
-        MainUserPreference::m_cProportionList = m_savedProportions;
-        MainUserPreference::m_cQuorelDelvanConfig = m_savedExtraction;
-    }
-
-private:
-    CDwgSettingConfig m_savedDwg;
-    CPredefineDrawingFormList m_savedForms;
-    CProportionList m_savedProportions;
-    CQuorelDelvanConfig m_savedExtraction;
-};
 
 // What a drawing gave: per sheet its form, its corners and the values of its title block, then
 // the rows of each table, one line per sheet.
@@ -108,7 +76,7 @@ TEST(RealDrawingStress, EightWorkersReadTheRealDrawingsWhileAPreviewDraws)
     QD_REQUIRE_SHARED_DATA();
     ASSERT_EQ(DWGFileDelvanInitialize(), 1);
     CSharedGlobals::RegisterErrorWarningCodes();
-    const FrameSettings settings;
+    const FrameRecognitionSettings settings;
 
     std::map<QString, QStringList> alone;
     for (const char* name : kRealDrawings) {
