@@ -9,8 +9,9 @@
 #include <memory>
 
 // The module lock, around what drawing readers share: the look-up of a drawing's fonts with its
-// records, a file re-read through the module's services, a proxy entity exploded. The parsing of
-// files that workers read runs outside it, several at a time.
+// records, a file re-read through the module's services, a proxy entity exploded, the process-wide
+// minimum frame-line length set. The parsing of files that workers read runs outside it, several
+// at a time.
 extern SingleThreadSection g_cModuleLock;
 // The services of reads that belong to no extraction worker (documents re-read with a project).
 extern MyServices g_cModuleServices;
