@@ -335,6 +335,42 @@ Variant Variant::FromUInt(unsigned value) { return Unsigned(VT_UINT, value); }
 Variant Variant::FromR4(float value) { return Real(VT_R4, value); }
 Variant Variant::FromR8(double value) { return Real(VT_R8, value); }
 Variant Variant::FromDate(double days) { return Real(VT_DATE, days); }
+
+Variant Variant::FromArray(VariantArray array)
+{
+    Variant v;
+    v.m_type = static_cast<VarType>(VT_ARRAY | VT_VARIANT);
+    v.m_array = std::make_shared<VariantArray>(std::move(array));
+    return v;
+}
+
+VariantArray* Variant::MutableArray()
+{
+    if (!m_array)
+        return nullptr;
+    if (m_array.use_count() > 1)
+        m_array = std::make_shared<VariantArray>(*m_array);
+    return m_array.get();
+}
+
+VariantArray VariantArray::WithBounds(std::vector<std::int32_t> upperBounds)
+{
+    VariantArray array;
+    std::size_t count = 1;
+    for (std::int32_t bound : upperBounds)
+        count *= std::size_t(std::max(bound + 1, 0));
+    array.upper = std::move(upperBounds);
+    array.items.resize(count);
+    return array;
+}
+
+VariantArray VariantArray::FromValues(std::vector<Variant> values)
+{
+    VariantArray array;
+    array.upper = {std::int32_t(values.size()) - 1};
+    array.items = std::move(values);
+    return array;
+}
 Variant Variant::FromDecimal(double value) { return Real(VT_DECIMAL, value); }
 
 bool Variant::IsInteger() const { return FindIntegerType(m_type) != nullptr; }
@@ -583,6 +619,9 @@ bool Variant::operator==(const Variant& other) const
         return false;
     if (m_type == VT_BSTR)
         return m_text == other.m_text;
+    if (m_array)
+        return m_array == other.m_array
+            || (m_array->upper == other.m_array->upper && m_array->items == other.m_array->items);
     if (IsRealType(m_type))
         return m_value.d == other.m_value.d;
     if (m_type == VT_EMPTY || m_type == VT_NULL)

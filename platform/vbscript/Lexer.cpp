@@ -7,9 +7,9 @@ namespace platform::vbscript {
 
 namespace {
 
-// Reserved words: the operators and literals this engine knows, and the statements of the full
-// language that it deliberately leaves out (loops, objects, declarations, error trapping), so that
-// such code is refused when it is added instead of being read as names.
+// Reserved words: the operators, literals and statements this engine knows, and those of the full
+// language that it deliberately leaves out (classes and objects), so that such code is refused
+// when it is added instead of being read as names.
 constexpr const char* kReservedWords[] = {
     "and", "byref", "byval", "call", "case", "class", "const", "dim", "do", "each", "else",
     "elseif", "empty", "end", "eqv", "erase", "exit", "false", "for", "function", "get", "goto",
@@ -186,6 +186,7 @@ bool Lexer::Tokenize(std::vector<Token>& tokens, ScriptError& error)
         case ',': token.kind = TokenKind::Comma; break;
         case '(': token.kind = TokenKind::OpenParen; break;
         case ')': token.kind = TokenKind::CloseParen; break;
+        case '.': token.kind = TokenKind::Dot; token.text = QStringLiteral("."); break;
         case '+': case '-': case '*': case '/': case '\\': case '^': case '&': case '=': case '<': case '>':
             token.kind = TokenKind::Operator;
             token.text = QString(c);
@@ -194,6 +195,8 @@ bool Lexer::Tokenize(std::vector<Token>& tokens, ScriptError& error)
             Fail(error, kInvalidCharacter, token.column);
             return false;
         }
+        if (token.text.isEmpty())
+            token.text = QString(c);
         ++m_position;
         tokens.push_back(token);
     }
