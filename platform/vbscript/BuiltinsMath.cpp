@@ -48,7 +48,8 @@ Variant MapReal(const Variant& v, F f)
     }
 }
 
-// Half to even at `digits` decimals, treating values within rounding noise of a half as halves.
+// Half to even at `digits` decimals, treating values within rounding noise of a half as halves
+// (2.675 is held as 2.67499999...). The noise is relative to the scaled value's own size.
 double RoundHalfEven(double value, int digits)
 {
     if (digits > 22 || !std::isfinite(value))
@@ -60,7 +61,7 @@ double RoundHalfEven(double value, int digits)
     const double below = std::floor(scaled);
     const double fraction = scaled - below;
     double rounded;
-    if (std::fabs(fraction - 0.5) <= 1e-9 * std::max(1.0, std::fabs(scaled)))
+    if (std::fabs(fraction - 0.5) <= 1e-13 * std::max(1.0, std::fabs(scaled)))
         rounded = std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
     else
         rounded = std::round(scaled);

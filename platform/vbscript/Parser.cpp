@@ -324,8 +324,10 @@ bool Parser::ParseBlock(Block& out, std::initializer_list<const char*> terminato
             return Fail(missing);
         if (AtTerminator(terminators))
             return true;
-        if (Current().IsKeyword("end"))
-            return Fail(missing); // the End of an enclosing block: this one was not closed
+        // A word that closes some other block: this one was not closed.
+        for (const char* closing : {"end", "loop", "next", "wend", "else", "elseif", "case"})
+            if (Current().IsKeyword(closing))
+                return Fail(missing);
         if (!ParseStatement(out) || !ExpectEndOfStatement())
             return false;
     }
@@ -506,6 +508,9 @@ bool Parser::ParseNameStatement(Block& out, bool explicitCall)
             return true;
         }
         if (Current().EndsStatement() && (target->kind == Expression::Kind::Call || explicitCall)) {
+            // "f (x)" without Call: the parentheses are the argument's own, so it goes by value.
+            if (!explicitCall && target->operands.size() == 1)
+                target->operands.front()->parenthesized = true;
             statement.kind = Statement::Kind::Call;
             statement.value = std::move(target);
             out.push_back(std::move(statement));
@@ -919,7 +924,7 @@ bool Parser::ParseOnError(Block& out)
     statement.kind = Statement::Kind::OnError;
     statement.line = Current().line;
     Advance();
-    if (Current().kind != TokenKind::Identifier || !IsErrKey(Current().key))
+    if (Current().kind != TokenKind::Identifier || Current().key != QLatin1String("error"))
         return Fail(kSyntaxError);
     Advance();
     if (Current().IsKeyword("resume")) {
