@@ -62,14 +62,26 @@ bool CScriptObject::LoadScript(const QString& path)
 bool CScriptObject::RunProcedure(const QString& name, const std::vector<platform::Variant>& arguments,
                                  platform::Variant& result)
 {
-    if (GetScriptFunction(name).isEmpty())
+    if (GetScriptFunction(name).isEmpty()) {
+        m_missingProcedure = name;
         return false;
+    }
+    m_missingProcedure.clear();
     return m_engine->Run(name, arguments, result);
 }
 
+bool CScriptObject::CheckScript(const QString& code) { return m_engine->Check(code); }
+
 QString CScriptObject::GetErrorString()
 {
-    const platform::vbscript::ScriptError& error = m_engine->Error();
+    using namespace platform::vbscript;
+    // A procedure not in the list is what the language reports for a call of an unknown one.
+    const ScriptError missing{kTypeMismatch, ErrorDescription(kTypeMismatch) + QStringLiteral(": '") + m_missingProcedure
+                                                 + QLatin1Char('\''),
+                              QString(), 0, 0, m_missingProcedure, QString(), QString()};
+    const ScriptError& error = m_missingProcedure.isEmpty() ? m_engine->Error() : missing;
+    m_errorMessage = error.IsSet() ? error.Message() : QString();
+    m_missingProcedure.clear();
     const QString text = QStringLiteral("Error: ") + error.description + QStringLiteral(", ") + error.text
         + QStringLiteral("; in line ") + QString::number(error.line);
     m_errorText = text.left(kMaxErrorLength);

@@ -51,9 +51,17 @@ public:
     bool RunProcedure(const QString& name, const std::vector<platform::Variant>& arguments,
                       platform::Variant& result);
 
+    // Compiles code without adding or running it: false for a syntax error or a call of a
+    // function the engine does not know; the error waits for GetErrorString.
+    bool CheckScript(const QString& code);
+
     // "Error: <description>, <source text>; in line <line>" of the pending error, cut to
     // kMaxErrorLength characters; clears the pending error.
     QString GetErrorString();
+    // The whole report of the error GetErrorString last took, for a person: the error in the
+    // program's language and the script language's own words with its number, the procedure, the
+    // line and the token ("类型不匹配 (Type mismatch, 13); 函数 SumExp5, 第 1 行, 在 'CSng' 处").
+    const QString& GetErrorMessage() const { return m_errorMessage; }
 
     int GetMethodsCount() const { return int(m_names.size()); }
     // The name at `index` (from 0); "" outside the list.
@@ -75,4 +83,6 @@ private:
     QSet<QString> m_nameSet; // the same names, for the look-up on every row
     QString m_language;
     QString m_errorText;
+    QString m_errorMessage;
+    QString m_missingProcedure; // a name RunProcedure did not find, until GetErrorString
 };
