@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -336,21 +337,77 @@ Variant Variant::FromR4(float value) { return Real(VT_R4, value); }
 Variant Variant::FromR8(double value) { return Real(VT_R8, value); }
 Variant Variant::FromDate(double days) { return Real(VT_DATE, days); }
 
+struct Variant::ArrayBlock {
+    std::atomic<int> references{1};
+    VariantArray array;
+};
+
+Variant::Variant(const Variant& other) : m_type(other.m_type), m_value(other.m_value), m_text(other.m_text)
+{
+    if (IsArray())
+        m_value.array->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+Variant::Variant(Variant&& other) noexcept : m_type(other.m_type), m_value(other.m_value), m_text(std::move(other.m_text))
+{
+    if (IsArray()) {
+        other.m_type = VT_EMPTY;
+        other.m_value.i = 0;
+    }
+}
+
+Variant& Variant::operator=(const Variant& other)
+{
+    if (other.IsArray())
+        other.m_value.array->references.fetch_add(1, std::memory_order_relaxed);
+    ReleaseArray();
+    m_type = other.m_type;
+    m_value = other.m_value;
+    m_text = other.m_text;
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    ReleaseArray();
+    m_type = other.m_type;
+    m_value = other.m_value;
+    m_text = std::move(other.m_text);
+    if (IsArray()) {
+        other.m_type = VT_EMPTY;
+        other.m_value.i = 0;
+    }
+    return *this;
+}
+
+void Variant::ReleaseArray()
+{
+    if (IsArray() && m_value.array->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_value.array;
+}
+
 Variant Variant::FromArray(VariantArray array)
 {
     Variant v;
-    v.m_type = static_cast<VarType>(VT_ARRAY | VT_VARIANT);
-    v.m_array = std::make_shared<VariantArray>(std::move(array));
+    v.m_value.array = new ArrayBlock{{1}, std::move(array)};
+    v.m_type = kArrayType;
     return v;
 }
 
+const VariantArray* Variant::Array() const { return IsArray() ? &m_value.array->array : nullptr; }
+
 VariantArray* Variant::MutableArray()
 {
-    if (!m_array)
+    if (!IsArray())
         return nullptr;
-    if (m_array.use_count() > 1)
-        m_array = std::make_shared<VariantArray>(*m_array);
-    return m_array.get();
+    if (m_value.array->references.load(std::memory_order_acquire) > 1) {
+        auto* copy = new ArrayBlock{{1}, m_value.array->array};
+        ReleaseArray();
+        m_value.array = copy;
+    }
+    return &m_value.array->array;
 }
 
 VariantArray VariantArray::WithBounds(std::vector<std::int32_t> upperBounds)
@@ -619,9 +676,9 @@ bool Variant::operator==(const Variant& other) const
         return false;
     if (m_type == VT_BSTR)
         return m_text == other.m_text;
-    if (m_array)
-        return m_array == other.m_array
-            || (m_array->upper == other.m_array->upper && m_array->items == other.m_array->items);
+    if (IsArray())
+        return m_value.array == other.m_value.array
+            || (Array()->upper == other.Array()->upper && Array()->items == other.Array()->items);
     if (IsRealType(m_type))
         return m_value.d == other.m_value.d;
     if (m_type == VT_EMPTY || m_type == VT_NULL)

@@ -7,7 +7,6 @@
 // significant digits, exponent form outside 1E-5 .. 1E+15), dates as ISO text.
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace platform {
@@ -52,6 +51,11 @@ public:
     static constexpr std::int16_t False = 0;
 
     Variant() = default; // empty
+    Variant(const Variant& other);
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant() { ReleaseArray(); }
     Variant(bool value);
     Variant(int value);           // VT_I4
     Variant(long value);          // VT_I8 (std::int64_t)
@@ -88,7 +92,7 @@ public:
     bool IsEmpty() const { return m_type == VT_EMPTY; }
     bool IsNull() const { return m_type == VT_NULL; }
     bool IsString() const { return m_type == VT_BSTR; }
-    bool IsArray() const { return m_array != nullptr; }
+    bool IsArray() const { return m_type == kArrayType; }
     // Every integer type, BOOL excluded.
     bool IsInteger() const;
     // Integers, reals, currency, decimal and BOOL (not dates, texts, Empty or Null).
@@ -101,7 +105,7 @@ public:
     std::int64_t CurrencyUnits() const;
     bool Bool() const;             // VT_BOOL only
     const QString& String() const; // VT_BSTR only
-    const VariantArray* Array() const { return m_array.get(); } // arrays only, else null
+    const VariantArray* Array() const; // arrays only, else null
     // The array for changing, no longer shared with copies; null for a value of another type.
     VariantArray* MutableArray();
 
@@ -135,14 +139,20 @@ private:
     static Variant Unsigned(VarType type, std::uint64_t value);
     static Variant Real(VarType type, double value);
 
+    // The elements of an array with the count of the variants that share them. The pointer lives
+    // in m_value, so that a variant is no bigger for the rare arrays: records hold many variants.
+    struct ArrayBlock;
+    static constexpr VarType kArrayType = static_cast<VarType>(VT_ARRAY | VT_VARIANT);
+    void ReleaseArray();
+
     VarType m_type = VT_EMPTY;
     union {
         std::int64_t i;
         std::uint64_t u;
         double d;
+        ArrayBlock* array;
     } m_value{0};
     QString m_text;
-    std::shared_ptr<VariantArray> m_array;
 };
 
 // The elements of an array variant, the first dimension varying slowest. Every dimension starts

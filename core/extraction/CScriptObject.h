@@ -5,7 +5,9 @@
 // Copies share the engine (and so its code); each keeps its own list of procedure names, taken
 // when it last added code. No exception leaves this class.
 #include "platform/Variant.h"
+#include "platform/vbscript/ScriptError.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,9 @@ public:
 
     // Runs a procedure of the name list (exact letter case), one argument per parameter. False
     // without calling the engine for a name not in the list; false on a run-time error, which
-    // then waits for GetErrorString.
+    // then waits for GetErrorString. A procedure that once ran beyond the engine's limits (an
+    // endless loop) is not run again until Reset: it fails at once with the same error, so that
+    // a BOM of many rows does not spend the limit on every row.
     bool RunProcedure(const QString& name, const std::vector<platform::Variant>& arguments,
                       platform::Variant& result);
 
@@ -84,5 +88,8 @@ private:
     QString m_language;
     QString m_errorText;
     QString m_errorMessage;
-    QString m_missingProcedure; // a name RunProcedure did not find, until GetErrorString
+    // An error of RunProcedure's own (a name not in the list, a procedure that ran away), pending
+    // for GetErrorString in place of the engine's.
+    platform::vbscript::ScriptError m_ownError;
+    QHash<QString, platform::vbscript::ScriptError> m_runaways; // by procedure name
 };

@@ -142,6 +142,10 @@ TEST(VbScriptStatementsTest, RunawayScriptsEndWithAnError)
         {"Function A()\n  A = B()\nEnd Function\nFunction B()\n  B = A()\nEnd Function\nFunction Main(): Main = A(): End Function", 28},
         {"Function Main()\n  On Error Resume Next\n  Main = Main()\n  Main = Main()\nEnd Function", 1102},
         {"Function Main(): Main = Eval(\"Main()\"): End Function", 28},
+        // Arrays beyond a million elements would take the machine's memory.
+        {"Function Main()\n  Dim a(2000000)\nEnd Function", 7},
+        {"Function Main()\n  ReDim a(1000, 1000, 10)\nEnd Function", 7},
+        {"Function Main()\n  Main = UBound(Split(String(1500000, \",\"), \",\"))\nEnd Function", 7},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -154,6 +158,20 @@ TEST(VbScriptStatementsTest, RunawayScriptsEndWithAnError)
         ASSERT_TRUE(engine.AddCode(QStringLiteral("Function Ok(): Ok = 1: End Function")));
         EXPECT_TRUE(engine.Run(QStringLiteral("Ok"), {}, result));
     }
+}
+
+TEST(VbScriptStatementsTest, ALoopThatGrowsATextEndsAtTheTimeLimit)
+{
+    // Each turn copies a longer text: the turns stay few while the time runs out.
+    Engine engine;
+    engine.SetTimeLimit(std::chrono::milliseconds(50));
+    ASSERT_TRUE(engine.AddCode(QStringLiteral("Function Main()\n  Do\n    s = s & String(1000, \"x\")\n  Loop\nEnd Function")));
+    Variant result;
+    EXPECT_FALSE(engine.Run(QStringLiteral("Main"), {}, result));
+    EXPECT_EQ(engine.Error().number, 1102) << engine.Error().Message().toStdString();
+    ASSERT_TRUE(engine.AddCode(QStringLiteral("Function Fine()\n  Dim a(999999)\n  Fine = UBound(a)\nEnd Function")));
+    ASSERT_TRUE(engine.Run(QStringLiteral("Fine"), {}, result)) << engine.Error().Message().toStdString();
+    EXPECT_EQ(result, Variant::FromI4(999999));
 }
 
 TEST(VbScriptStatementsTest, StatementsThatDoNotParse)

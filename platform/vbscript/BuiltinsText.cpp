@@ -56,6 +56,8 @@ const VariantArray& OneDimensional(const Variant& v)
 
 Variant TextArray(const QStringList& texts)
 {
+    if (std::size_t(texts.size()) > kMaxArrayElements)
+        Raise(kOutOfMemory);
     std::vector<Variant> values;
     values.reserve(std::size_t(texts.size()));
     for (const QString& text : texts)
@@ -338,6 +340,8 @@ Variant Split(const Args& a)
         const qsizetype at = text.indexOf(separator, from, cs);
         if (at < 0)
             break;
+        if (std::size_t(pieces.size()) >= kMaxArrayElements)
+            Raise(kOutOfMemory);
         pieces << text.mid(from, at - from);
         from = at + separator.size();
     }

@@ -184,6 +184,15 @@ void Engine::Step()
 {
     if (++m_steps > m_stepLimit)
         Raise(kScriptTooLong);
+    // The clock is read every 64 steps only, from the 64th on (so never for the short calls of
+    // the generated functions): a turn of a loop may take a few nanoseconds.
+    if ((m_steps & 63) != 0)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (m_steps == 64)
+        m_deadline = now + m_timeLimit;
+    else if (now > m_deadline)
+        Raise(kScriptTooLong);
 }
 
 bool Engine::AddCode(const QString& code)
@@ -440,40 +449,42 @@ Engine::Flow Engine::RunDo(const Statement& statement, Frame& frame)
     }
 }
 
+// The upper bounds of Dim and ReDim: each at least -1, all elements together within
+// kMaxArrayElements, so that a script cannot take the machine's memory.
+std::vector<std::int32_t> Engine::Bounds(const Statement& statement, Frame& frame)
+{
+    std::vector<std::int32_t> upper;
+    std::size_t count = 1;
+    for (const auto& bound : statement.bounds) {
+        const std::int32_t u = ToLong(Evaluate(*bound, frame));
+        if (u < -1)
+            Raise(kSubscriptOutOfRange);
+        count *= std::size_t(u + 1);
+        if (count > kMaxArrayElements)
+            Raise(kOutOfMemory);
+        upper.push_back(u);
+    }
+    return upper;
+}
+
 void Engine::Dim(const Statement& statement, Frame& frame)
 {
-    Variant& variable = VariableFor(*statement.target, frame);
     if (statement.dynamic) {
-        variable = Variant::FromArray(VariantArray());
+        VariableFor(*statement.target, frame) = Variant::FromArray(VariantArray());
         return;
     }
-    if (statement.bounds.empty())
+    if (statement.bounds.empty()) {
+        VariableFor(*statement.target, frame); // declares it
         return;
-    std::vector<std::int32_t> upper;
-    for (const auto& bound : statement.bounds)
-        upper.push_back(ToLong(Evaluate(*bound, frame)));
-    for (std::int32_t u : upper)
-        if (u < -1 || u > 0x7ffffff)
-            Raise(kSubscriptOutOfRange);
-    VariantArray array = VariantArray::WithBounds(std::move(upper));
+    }
+    VariantArray array = VariantArray::WithBounds(Bounds(statement, frame));
     array.fixed = true;
-    Variant& again = VariableFor(*statement.target, frame); // the bounds may have added variables
-    again = Variant::FromArray(std::move(array));
+    VariableFor(*statement.target, frame) = Variant::FromArray(std::move(array));
 }
 
 void Engine::ReDim(const Statement& statement, Frame& frame)
 {
-    std::vector<std::int32_t> upper;
-    for (const auto& bound : statement.bounds)
-        upper.push_back(ToLong(Evaluate(*bound, frame)));
-    std::size_t count = 1;
-    for (std::int32_t u : upper) {
-        if (u < -1)
-            Raise(kSubscriptOutOfRange);
-        count *= std::size_t(u + 1);
-        if (count > std::size_t(kMaxTextLength))
-            Raise(kOutOfMemory);
-    }
+    const std::vector<std::int32_t> upper = Bounds(statement, frame);
     Variant& variable = VariableFor(*statement.target, frame);
     const VariantArray* old = variable.Array();
     if (old && old->fixed)

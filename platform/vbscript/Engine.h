@@ -7,8 +7,9 @@
 // not parse adds nothing. Run-time errors are reported, never thrown. Scripts may come from
 // shared settings files, so the engine bounds what one call may take: calls nest at most
 // kMaxCallDepth deep (error 28, "Out of stack space") and one call runs at most StepLimit() loop
-// turns and procedure calls (error 1102), which ends endless loops; nothing reaches files,
-// processes or other programs.
+// turns and procedure calls, and for at most TimeLimit() (error 1102), which ends endless loops
+// and loops that grow texts without end; arrays hold at most a million elements (error 7);
+// nothing reaches files, processes or other programs.
 #include "platform/Variant.h"
 #include "platform/vbscript/Ast.h"
 #include "platform/vbscript/ScriptError.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -32,6 +34,7 @@ public:
     static constexpr int kMaxCallDepth = 100;
     static constexpr int kMaxEvaluationDepth = 3000;
     static constexpr std::int64_t kDefaultStepLimit = 10'000'000;
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{2000};
 
     Engine();
     ~Engine();
@@ -68,6 +71,8 @@ public:
 
     std::int64_t StepLimit() const { return m_stepLimit; }
     void SetStepLimit(std::int64_t limit) { m_stepLimit = limit; }
+    std::chrono::milliseconds TimeLimit() const { return m_timeLimit; }
+    void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     const ScriptError& Error() const { return m_error; }
     void ClearError() { m_error = ScriptError(); }
@@ -99,6 +104,7 @@ private:
     Flow RunFor(const Statement& statement, Frame& frame);
     Flow RunForEach(const Statement& statement, Frame& frame);
     Flow RunDo(const Statement& statement, Frame& frame);
+    std::vector<std::int32_t> Bounds(const Statement& statement, Frame& frame);
     void Dim(const Statement& statement, Frame& frame);
     void ReDim(const Statement& statement, Frame& frame);
     void Erase(const Statement& statement, Frame& frame);
@@ -135,8 +141,11 @@ private:
     int m_callDepth = 0;
     int m_evaluationDepth = 0;
     int m_line = 0; // line of the statement running, for run-time errors
+    using Clock = std::chrono::steady_clock;
     std::int64_t m_steps = 0;
     std::int64_t m_stepLimit = kDefaultStepLimit;
+    std::chrono::milliseconds m_timeLimit = kDefaultTimeLimit;
+    Clock::time_point m_deadline;
 };
 
 } // namespace platform::vbscript

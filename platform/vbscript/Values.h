@@ -33,6 +33,9 @@ struct RuntimeError {
 // expressions that keep doubling a text end with an error instead of exhausting the memory.
 constexpr qsizetype kMaxTextLength = 16 * 1024 * 1024;
 
+// Most elements an array may have; more raise 7 ("Out of memory").
+constexpr std::size_t kMaxArrayElements = 1'000'000;
+
 // `first` followed by `second`, within kMaxTextLength.
 QString JoinTexts(const QString& first, const QString& second);
 
