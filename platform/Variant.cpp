@@ -342,49 +342,11 @@ struct Variant::ArrayBlock {
     VariantArray array;
 };
 
-Variant::Variant(const Variant& other) : m_type(other.m_type), m_value(other.m_value), m_text(other.m_text)
-{
-    if (IsArray())
-        m_value.array->references.fetch_add(1, std::memory_order_relaxed);
-}
-
-Variant::Variant(Variant&& other) noexcept : m_type(other.m_type), m_value(other.m_value), m_text(std::move(other.m_text))
-{
-    if (IsArray()) {
-        other.m_type = VT_EMPTY;
-        other.m_value.i = 0;
-    }
-}
-
-Variant& Variant::operator=(const Variant& other)
-{
-    if (other.IsArray())
-        other.m_value.array->references.fetch_add(1, std::memory_order_relaxed);
-    ReleaseArray();
-    m_type = other.m_type;
-    m_value = other.m_value;
-    m_text = other.m_text;
-    return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    ReleaseArray();
-    m_type = other.m_type;
-    m_value = other.m_value;
-    m_text = std::move(other.m_text);
-    if (IsArray()) {
-        other.m_type = VT_EMPTY;
-        other.m_value.i = 0;
-    }
-    return *this;
-}
+void Variant::RetainArray() const { m_value.array->references.fetch_add(1, std::memory_order_relaxed); }
 
 void Variant::ReleaseArray()
 {
-    if (IsArray() && m_value.array->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_value.array->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete m_value.array;
 }
 

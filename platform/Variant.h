@@ -51,11 +51,46 @@ public:
     static constexpr std::int16_t False = 0;
 
     Variant() = default; // empty
-    Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
-    ~Variant() { ReleaseArray(); }
+    // Copies and moves are inline for the common values; only arrays take the slow path.
+    Variant(const Variant& other) : m_type(other.m_type), m_value(other.m_value), m_text(other.m_text)
+    {
+        if (IsArray())
+            RetainArray();
+    }
+    Variant(Variant&& other) noexcept : m_type(other.m_type), m_value(other.m_value), m_text(std::move(other.m_text))
+    {
+        if (IsArray())
+            other.Forget();
+    }
+    Variant& operator=(const Variant& other)
+    {
+        if (other.IsArray())
+            other.RetainArray();
+        if (IsArray())
+            ReleaseArray();
+        m_type = other.m_type;
+        m_value = other.m_value;
+        m_text = other.m_text;
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        if (IsArray())
+            ReleaseArray();
+        m_type = other.m_type;
+        m_value = other.m_value;
+        m_text = std::move(other.m_text);
+        if (IsArray())
+            other.Forget();
+        return *this;
+    }
+    ~Variant()
+    {
+        if (IsArray())
+            ReleaseArray();
+    }
     Variant(bool value);
     Variant(int value);           // VT_I4
     Variant(long value);          // VT_I8 (std::int64_t)
@@ -143,7 +178,13 @@ private:
     // in m_value, so that a variant is no bigger for the rare arrays: records hold many variants.
     struct ArrayBlock;
     static constexpr VarType kArrayType = static_cast<VarType>(VT_ARRAY | VT_VARIANT);
-    void ReleaseArray();
+    void RetainArray() const;
+    void ReleaseArray(); // of an array only
+    void Forget()        // a moved-from array: Empty, without its elements
+    {
+        m_type = VT_EMPTY;
+        m_value.i = 0;
+    }
 
     VarType m_type = VT_EMPTY;
     union {

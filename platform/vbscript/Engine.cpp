@@ -13,7 +13,9 @@ struct Engine::Frame {
     std::vector<Variant> storage;           // parameters, then declared variables
     std::vector<Variant*> references;     // per parameter: the caller's variable, or null
     Variant result;
-    Variables locals; // names assigned in the procedure without a declaration
+    // Names assigned in the procedure without a declaration; made on the first, as most calls
+    // (the generated functions) have none.
+    std::unique_ptr<Variables> locals;
     bool resumeNext = false;
 
     Variant& Slot(int slot)
@@ -514,8 +516,10 @@ void Engine::Erase(const Statement& statement, Frame& frame)
 Variant* Engine::FindVariable(const QString& key, Frame& frame)
 {
     if (frame.procedure) {
-        if (auto it = frame.locals.find(key); it != frame.locals.end())
-            return &it->second;
+        if (frame.locals) {
+            if (auto it = frame.locals->find(key); it != frame.locals->end())
+                return &it->second;
+        }
     }
     if (auto it = m_globals.find(key); it != m_globals.end())
         return &it->second;
@@ -533,10 +537,15 @@ Variant& Engine::VariableFor(const Expression& target, Frame& frame)
     // Inside a procedure a name not yet known anywhere becomes a local variable; a global of that
     // name is assigned instead.
     if (frame.procedure) {
-        if (auto it = frame.locals.find(target.key); it != frame.locals.end())
-            return it->second;
-        if (!m_globals.count(target.key))
-            return frame.locals[target.key];
+        if (frame.locals) {
+            if (auto it = frame.locals->find(target.key); it != frame.locals->end())
+                return it->second;
+        }
+        if (!m_globals.count(target.key)) {
+            if (!frame.locals)
+                frame.locals = std::make_unique<Variables>();
+            return (*frame.locals)[target.key];
+        }
     }
     if (m_constants.contains(target.key))
         Raise(kIllegalAssignment, target.name);
