@@ -92,6 +92,10 @@ TEST(VbScriptStatementsTest, ProceduresArraysAndConstants)
          "Function Main(): Main = Squares(4)(3) + UBound(Squares(2)): End Function",
          Variant::FromI4(10)},
         {"Function Main()\n  a = Array(1, 2)\n  b = a\n  b(0) = 9\n  Main = a(0) & b(0)\nEnd Function", T("19")},
+        // A Dim declares its variable for the whole procedure, above it too.
+        {"x = \"global\"\nFunction Main()\n  x = \"local\"\n  Dim x, y(2)\n  Main = x & UBound(y) & Other()\nEnd Function\n"
+         "Function Other(): Other = x: End Function",
+         T("local2global")},
         {"Function Main()\n  Dim f(1)\n  f(0) = 1\n  Erase f\n  g = Array(1)\n  Erase g\n  Main = IsEmpty(f(0)) & UBound(f) & IsArray(g)\nEnd Function",
          T("True1True")},
         {"Const Rate = 0.5, Label = \"mm\"\nFunction Main()\n  Const Local = -2\n  Main = Rate * Local & Label\nEnd Function",

@@ -216,6 +216,8 @@ bool Parser::ParseProcedure(Program& program)
         Advance();
         ok = ParseOneLineBody(*procedure);
     } else if (Current().EndsStatement()) {
+        m_declared.clear();
+        HoistDeclarations(*procedure);
         ok = ParseBlockBody(*procedure);
     } else {
         ok = Fail(kExpectedEndOfStatement);
@@ -363,12 +365,58 @@ int Parser::DeclareLocal(const QString& key)
 {
     if (!m_procedure)
         return -1;
-    if (key == m_procedure->key || SlotOf(key) >= 0) {
+    const int slot = SlotOf(key);
+    const bool parameter = slot >= 0 && slot < int(m_procedure->parameters.size());
+    if (key == m_procedure->key || parameter || std::find(m_declared.begin(), m_declared.end(), key) != m_declared.end()) {
         Fail(kNameRedefined);
         return -2;
     }
+    m_declared.push_back(key);
+    if (slot >= 0)
+        return slot; // declared ahead by HoistDeclarations
     m_procedure->locals.push_back(key);
     return m_procedure->SlotCount() - 1;
+}
+
+// A Dim declares its variables for the whole procedure, also where they are used above it: their
+// slots are made before the body is read.
+void Parser::HoistDeclarations(Procedure& procedure) const
+{
+    auto declare = [&procedure](const QString& key) {
+        const auto& parameters = procedure.parameters;
+        const auto& locals = procedure.locals;
+        if (key != procedure.key && std::find(parameters.begin(), parameters.end(), key) == parameters.end()
+            && std::find(locals.begin(), locals.end(), key) == locals.end())
+            procedure.locals.push_back(key);
+    };
+    bool statementStart = true;
+    for (size_t i = m_index; i < m_tokens.size() && m_tokens[i].kind != TokenKind::EndOfText; ++i) {
+        const Token& token = m_tokens[i];
+        if (token.kind == TokenKind::Newline || token.kind == TokenKind::Colon) {
+            statementStart = true;
+            continue;
+        }
+        if (statementStart && token.IsKeyword("end") && i + 1 < m_tokens.size()
+            && (m_tokens[i + 1].IsKeyword("function") || m_tokens[i + 1].IsKeyword("sub")))
+            return;
+        if (statementStart && token.IsKeyword("dim")) {
+            // Names separated by commas, each perhaps with its bounds in parentheses.
+            size_t j = i + 1;
+            while (j < m_tokens.size() && m_tokens[j].kind == TokenKind::Identifier) {
+                declare(m_tokens[j].key);
+                ++j;
+                for (int level = 0; j < m_tokens.size() && !m_tokens[j].EndsStatement(); ++j) {
+                    level += m_tokens[j].kind == TokenKind::OpenParen ? 1 : m_tokens[j].kind == TokenKind::CloseParen ? -1 : 0;
+                    if (level == 0 && m_tokens[j].kind == TokenKind::Comma)
+                        break;
+                }
+                if (j >= m_tokens.size() || m_tokens[j].kind != TokenKind::Comma)
+                    break;
+                ++j;
+            }
+        }
+        statementStart = false;
+    }
 }
 
 ExprPtr Parser::MakeNode(Expression::Kind kind, const Token& at) const

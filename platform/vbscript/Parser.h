@@ -83,6 +83,7 @@ private:
     // A variable named by the current identifier, as an assignment target.
     ExprPtr ParseTarget(bool forDeclaration);
     int DeclareLocal(const QString& key);
+    void HoistDeclarations(Procedure& procedure) const;
 
     ExprPtr ParseExpression();
     ExprPtr ParseBinaryLevel(int level);
@@ -111,6 +112,7 @@ private:
     Procedure* m_procedure = nullptr;   // the procedure being read: its Dims add slots
     const Procedure* m_scope = nullptr; // whose names resolve to slots
     std::vector<QString> m_globalConstants;
+    std::vector<QString> m_declared; // the names the procedure being read has declared so far
     int m_nesting = 0;
     int m_doDepth = 0;
     int m_forDepth = 0;
