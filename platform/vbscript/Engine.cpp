@@ -197,11 +197,10 @@ void Engine::Step()
         Raise(kScriptTooLong);
 }
 
-bool Engine::AddCode(const QString& code)
+bool Engine::ParseNewCode(const QString& code, Program& program)
 {
     if (!LanguageSupported())
         return false;
-    Program program;
     ScriptError error;
     if (!Parser(code).ParseProgram(program, error)) {
         m_error = error;
@@ -214,6 +213,14 @@ bool Engine::AddCode(const QString& code)
             return false;
         }
     }
+    return true;
+}
+
+bool Engine::AddCode(const QString& code)
+{
+    Program program;
+    if (!ParseNewCode(code, program))
+        return false;
     for (auto& procedure : program.procedures) {
         m_byKey.insert(procedure->key, procedure.get());
         m_byName.insert(procedure->name, procedure.get());
@@ -254,23 +261,12 @@ bool Engine::Run(const QString& name, const std::vector<Variant>& arguments, Var
 
 bool Engine::Check(const QString& code)
 {
-    if (!LanguageSupported())
-        return false;
     Program program;
-    ScriptError error;
-    if (!Parser(code).ParseProgram(program, error)) {
-        m_error = error;
+    if (!ParseNewCode(code, program))
         return false;
-    }
     QSet<QString> known;
-    for (const auto& procedure : program.procedures) {
-        if (m_byKey.contains(procedure->key)) {
-            m_error = ScriptError{kNameRedefined, ErrorDescription(kNameRedefined), SourceLine(code, procedure->line),
-                                  procedure->line, 0, procedure->name, QString(), procedure->name};
-            return false;
-        }
+    for (const auto& procedure : program.procedures)
         known.insert(procedure->key);
-    }
     std::vector<std::pair<const Expression*, QString>> calls;
     CollectCalls(program.statements, QString(), calls, known);
     for (const auto& procedure : program.procedures)

@@ -92,6 +92,9 @@ private:
         QString source;
     };
 
+    // Parses a block to add: false, with the error, when it does not parse or defines a procedure
+    // the engine has.
+    bool ParseNewCode(const QString& code, Program& program);
     // Runs `work`, turning a run-time error into the pending error; false then.
     template <typename Work>
     bool Guarded(Work&& work);

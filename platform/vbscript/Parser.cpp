@@ -743,16 +743,7 @@ bool Parser::ParseFor(Block& out)
         if (!statement.step)
             return false;
     }
-    ++m_forDepth;
-    const bool ok = ParseBlock(statement.body, {"next"}, kExpectedNext);
-    --m_forDepth;
-    if (!ok)
-        return false;
-    Advance();
-    if (Current().kind == TokenKind::Identifier)
-        Advance();
-    out.push_back(std::move(statement));
-    return true;
+    return ParseForBody(out, statement);
 }
 
 bool Parser::ParseForEach(Block& out, Statement& statement)
@@ -764,6 +755,12 @@ bool Parser::ParseForEach(Block& out, Statement& statement)
     statement.value = ParseExpression();
     if (!statement.value)
         return false;
+    return ParseForBody(out, statement);
+}
+
+// The body of For and For Each, up to its Next (which may name the counter).
+bool Parser::ParseForBody(Block& out, Statement& statement)
+{
     ++m_forDepth;
     const bool ok = ParseBlock(statement.body, {"next"}, kExpectedNext);
     --m_forDepth;

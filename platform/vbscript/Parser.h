@@ -70,6 +70,7 @@ private:
     bool ParseSelect(Block& out);
     bool ParseFor(Block& out);
     bool ParseForEach(Block& out, Statement& statement);
+    bool ParseForBody(Block& out, Statement& statement);
     bool ParseDo(Block& out);
     bool ParseWhile(Block& out);
     bool ParseExit(Block& out);

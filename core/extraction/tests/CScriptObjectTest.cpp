@@ -280,8 +280,6 @@ TEST(CScriptObjectTest, LoadScriptAddsAFile)
     EXPECT_FALSE(script.LoadScript(QDir::temp().filePath(QStringLiteral("missing.vbs"))));
 }
 
-} // namespace
-
 TEST(CScriptObjectTest, AProcedureThatRanAwayFailsAtOnceUntilReset)
 {
     CScriptObject script;
@@ -306,3 +304,5 @@ TEST(CScriptObjectTest, AProcedureThatRanAwayFailsAtOnceUntilReset)
     ASSERT_TRUE(script.RunProcedure(QStringLiteral("Spin"), {Variant(4)}, result));
     EXPECT_EQ(result, Variant(4));
 }
+
+} // namespace
