@@ -104,6 +104,9 @@ TEST(VbScriptStatementsTest, ProceduresArraysAndConstants)
          "Function Main(): Main = Fact(10): End Function",
          Variant::FromI4(3628800)},
         {"Function Main()\n  x = 3\n  Execute \"y = x * 2\"\n  Main = Eval(\"x + y\") & vbTab & Len(vbCrLf)\nEnd Function", T("9\t2")},
+        {"Function Main()\n  Dim x\n  x = 1\n  ExecuteGlobal \"x = 5\"\n  Main = x & Other()\nEnd Function\n"
+         "Function Other(): Other = x: End Function",
+         T("15")},
     });
 }
 
@@ -267,8 +270,9 @@ TEST(VbScriptStatementsTest, CheckCompilesWithoutAddingOrRunning)
         EXPECT_EQ(engine.Check(QString::fromUtf8(c.code)), c.error == 0) << c.code;
         if (c.error) {
             EXPECT_EQ(engine.Error().number, c.error) << c.code;
-            if (*c.name)
+            if (*c.name) {
                 EXPECT_EQ(engine.Error().name, QString::fromUtf8(c.name)) << c.code;
+            }
         }
         EXPECT_EQ(engine.ProcedureNames(), QStringList(QStringLiteral("Known"))) << c.code;
     }

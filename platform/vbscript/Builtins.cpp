@@ -49,7 +49,7 @@ const Builtin kBuiltins[] = {
     {"scriptengine", 0, 0, ScriptEngine}, {"scriptenginemajorversion", 0, 0, ScriptEngineMajorVersion},
     {"scriptengineminorversion", 0, 0, ScriptEngineMinorVersion},
     {"eval", 1, 1, nullptr, BuiltinSpecial::Eval}, {"execute", 1, 1, nullptr, BuiltinSpecial::Execute},
-    {"executeglobal", 1, 1, nullptr, BuiltinSpecial::Execute},
+    {"executeglobal", 1, 1, nullptr, BuiltinSpecial::ExecuteGlobal},
     {"createobject", 1, 2, nullptr, BuiltinSpecial::CreateObject},
     {"getobject", 0, 2, nullptr, BuiltinSpecial::CreateObject},
 };

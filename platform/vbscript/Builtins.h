@@ -14,7 +14,7 @@ namespace platform::vbscript {
 using BuiltinFunction = Variant (*)(const std::vector<Variant>& arguments);
 
 // What the engine does itself instead of a function of the table.
-enum class BuiltinSpecial { None, Eval, Execute, CreateObject };
+enum class BuiltinSpecial { None, Eval, Execute, ExecuteGlobal, CreateObject };
 
 struct Builtin {
     const char* name;

@@ -649,6 +649,11 @@ Variant Engine::CallBuiltin(const Expression& expression, Frame& frame)
     case BuiltinSpecial::None: return builtin.call(arguments);
     case BuiltinSpecial::Eval: return Eval(ToText(arguments[0]), frame);
     case BuiltinSpecial::Execute: ExecuteText(ToText(arguments[0]), frame); return Variant();
+    case BuiltinSpecial::ExecuteGlobal: {
+        Frame global; // the code sees and makes globals only
+        ExecuteText(ToText(arguments[0]), global);
+        return Variant();
+    }
     case BuiltinSpecial::CreateObject:
         // Scripts may come from shared settings files: they get no objects, files or programs.
         Raise(kCannotCreateObject, arguments.empty() || !arguments[0].IsString() ? expression.name : arguments[0].String());

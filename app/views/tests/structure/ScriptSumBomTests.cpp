@@ -137,11 +137,11 @@ TEST_F(GbScriptSumTest, SumsOfVBScriptExpressionsEqualTheTestsOwnArithmetic)
         EXPECT_FALSE(record.userMessage1.contains(QStringLiteral("::"))) << record.userMessage1.toStdString();
         EXPECT_FALSE(record.userMessage2.contains(QStringLiteral("fieldVar"))) << record.userMessage2.toStdString();
         reported << record.userMessage1 + u'|' + record.userMessage2.section(QStringLiteral("："), 0, 0);
-        if (record.userMessage1.endsWith(QStringLiteral("CInt([名称])")))
+        if (record.userMessage1.endsWith(QStringLiteral("CInt([名称])"))) {
             EXPECT_TRUE(record.userMessage2.contains(QStringLiteral("：类型不匹配 (Type mismatch, 13); 函数 SumExp")))
                 << record.userMessage2.toStdString();
-        if (record.userMessage1.endsWith(QStringLiteral("CInt([名称])")))
             EXPECT_TRUE(record.userMessage2.endsWith(QStringLiteral(", 第 1 行, 在 'CInt' 处"))) << record.userMessage2.toStdString();
+        }
     }
     const QString subject = QStringLiteral("汇总表“重量汇总”的汇总表达式 ");
     QStringList expectedReports;
