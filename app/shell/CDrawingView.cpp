@@ -487,8 +487,10 @@ void CDrawingView::SetPrintFlag(int id)
             ++changed;
         }
     }
-    if (changed > 0)
+    if (changed > 0) {
+        doc->SetModifiedFlag(true);
         Rearrange(*doc);
+    }
 }
 
 void CDrawingView::OnlyPrintFlag(int id)
@@ -518,8 +520,10 @@ void CDrawingView::OnlyPrintFlag(int id)
                 set(window, 0);
         }
     }
-    if (changed > 0)
+    if (changed > 0) {
+        doc->SetModifiedFlag(true);
         Rearrange(*doc);
+    }
 }
 
 void CDrawingView::Rearrange(CQuorelDelvanDoc& doc)

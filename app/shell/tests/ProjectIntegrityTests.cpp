@@ -3,9 +3,12 @@
 // never overwritten unasked; a file that fails to open leaves the recent-file list; the tabs tell
 // projects of one file name apart.
 #include "app/shell/CAddFileDialog.h"
+#include "app/shell/CDrawingView.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/ProjectWindowTitles.h"
 #include "app/shell/tests/FrameTestSupport.h"
+#include "app/testing/FakePrinterSystem.h"
+#include "app/views/CProductStructureView.h"
 #include "core/model/CDrawingDoc.h"
 #include "host/CDelvanContex.h"
 #include "office/pool/CDelvanProgressMeter.h"
@@ -18,6 +21,7 @@
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -122,6 +126,8 @@ protected:
     }
 
     QTemporaryDir work;
+    // The machine's printers stand aside: the program finds none.
+    FakePrinterSystem printers;
 };
 
 } // namespace
@@ -169,17 +175,44 @@ TEST_F(ProjectIntegrity, AProjectAsReadHasNoChangesToSave)
     }
 
     // A change marks the project: the window says so and closing asks, "是" the default.
-    ASSERT_TRUE(OpenThroughTheMenu(example));
     const QString extra = work.filePath(QStringLiteral("example/extra-part.dxf"));
     ASSERT_TRUE(QFile::copy(work.filePath(QStringLiteral("example/pump-body.dxf")), extra));
-    AddDrawing(extra);
-    EXPECT_TRUE(Doc()->IsModified());
-    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("gear-pump.bom*"));
-    prompts.buttonAnswers.push_back(QMessageBox::No);
-    CloseActive();
-    ASSERT_EQ(Questions().size(), 1u);
-    EXPECT_EQ(Questions()[0].defaultButton, QMessageBox::Yes);
-    EXPECT_FALSE(IsOpen(example));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a drawing added", [&] { AddDrawing(extra); }},
+        {"a sheet taken out of the printing",
+         [&] {
+             EXPECT_TRUE(Frame().RouteCommand(CProductStructureView::ID_SELECT_ALL));
+             Action(ID_BATCH_PDF)->trigger();
+             auto* list = Frame().DrawingListPane()->findChild<QTreeWidget*>();
+             QTreeWidgetItem* sheet = list ? list->topLevelItem(0)->child(0)->child(0) : nullptr;
+             ASSERT_TRUE(sheet);
+             list->setCurrentItem(sheet);
+             Frame().DrawingListPane()->OnCommand(CDrawingView::ID_NOT_PRINT);
+             Action(ID_CLOSE_PRINT_MODE)->trigger();
+         }},
+        {"the sheets aligned otherwise",
+         [&] {
+             Action(ID_BATCH_PLT)->trigger();
+             Frame().UpdateCommandStates();
+             Action(ID_ALIGN_CENTER)->trigger();
+             Action(ID_CLOSE_PRINT_MODE)->trigger();
+         }},
+    };
+    for (const auto& c : changes) {
+        ASSERT_TRUE(OpenThroughTheMenu(example)) << c.what;
+        c.change();
+        EXPECT_TRUE(Doc()->IsModified()) << c.what;
+        EXPECT_EQ(Frame().windowTitle(), QStringLiteral("gear-pump.bom*")) << c.what;
+        prompts.messages.clear();
+        prompts.buttonAnswers.push_back(QMessageBox::No);
+        CloseActive();
+        ASSERT_EQ(Questions().size(), 1u) << c.what;
+        EXPECT_EQ(Questions()[0].defaultButton, QMessageBox::Yes) << c.what;
+        EXPECT_FALSE(IsOpen(example)) << c.what;
+    }
 }
 
 TEST_F(ProjectIntegrity, ADamagedProjectOpensRecoveredAndItsFileIsNeverOverwrittenUnasked)
