@@ -2,7 +2,6 @@
 // the project already has is named in the output pane with the number and the file that holds
 // it, and the node that stands for both lists every file; a drawing without a number shows its
 // file in the product structure and in its warning line.
-#include "app/shell/CAddFileDialog.h"
 #include "app/shell/CDrawingView.h"
 #include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CommandIds.h"
@@ -31,22 +30,6 @@ const QStringList kGbDrawings = {"assembly_a3_r2000_gbk.dxf", "part_a4_2018.dxf"
 
 class DrawingNumbers : public FrameTest {
 protected:
-    // The files, chosen together in the add-drawings dialog, read into the active project.
-    void AddThroughTheDialog(const QString& folder, const QStringList& names)
-    {
-        QString quoted;
-        for (const QString& name : names)
-            quoted += QStringLiteral("\"%1\" ").arg(name);
-        prompts.dialogAnswers.push_back([folder, quoted](QDialog& dialog) {
-            auto& files = dynamic_cast<CAddFileDialog&>(dialog);
-            files.setDirectory(folder);
-            files.selectFile(quoted.trimmed());
-            return int(QDialog::Accepted);
-        });
-        Action(ID_ADD_DRAWINGS)->trigger();
-        ASSERT_TRUE(WaitForBatch(600000));
-    }
-
     CProductStructureView& StructureView() const
     {
         return *dynamic_cast<CProductStructureView*>(Doc()->GetProductStructureView());
@@ -83,7 +66,7 @@ TEST_F(DrawingNumbers, ADrawingOfANumberTheProjectHasIsNamedAndListedWithItsNode
     }
     Start(nullptr, 4);
     Frame().show();
-    AddThroughTheDialog(work.path(), names);
+    ASSERT_TRUE(AddThroughTheDialog(work.path(), names, 600000));
 
     const CInfoDelvanProject& project = Doc()->GetProject();
     const CProductStructure& structure = *project.m_pProductStructure;
@@ -149,7 +132,7 @@ TEST_F(DrawingNumbers, ADrawingWithoutANumberShowsItsFile)
     }
     Start();
     Frame().show();
-    AddThroughTheDialog(work.path(), names);
+    ASSERT_TRUE(AddThroughTheDialog(work.path(), names));
     ASSERT_EQ(Doc()->GetProject().m_cDrawingWindows.size(), 3u);
 
     // Each row shows its file, greyed, under the number's header.

@@ -151,21 +151,6 @@ protected:
         DWGUserPreference::m_cDwgSettingConfig = m_savedDwgSettings;
     }
 
-    // The add-drawings command, with the files chosen in its dialog.
-    void AddThroughTheDialog(const QString& folder, const QStringList& names)
-    {
-        QString quoted;
-        for (const QString& name : names)
-            quoted += QStringLiteral("\"%1\" ").arg(name);
-        prompts.dialogAnswers.push_back([folder, quoted](QDialog& dialog) {
-            auto& files = dynamic_cast<CAddFileDialog&>(dialog);
-            files.setDirectory(folder);
-            files.selectFile(quoted.trimmed());
-            return int(QDialog::Accepted);
-        });
-        Action(ID_ADD_DRAWINGS)->trigger();
-    }
-
     CProductStructureNode* Node(const QString& key) const
     {
         return Doc()->GetProject().m_pProductStructure->FindNode(nullptr, key, 1, 1);
@@ -225,10 +210,8 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
         own->SpaceToPrint = 3;
 
     // ---- The example drawings and the GB samples, chosen in the add-drawings dialog.
-    AddThroughTheDialog(ExamplesFolder(), kExampleDrawings);
-    ASSERT_TRUE(WaitForBatch());
-    AddThroughTheDialog(gbFolder, kGbDrawings);
-    ASSERT_TRUE(WaitForBatch());
+    ASSERT_TRUE(AddThroughTheDialog(ExamplesFolder(), kExampleDrawings));
+    ASSERT_TRUE(AddThroughTheDialog(gbFolder, kGbDrawings));
     CInfoDelvanProject& project = Doc()->GetProject();
     ASSERT_EQ(project.m_cDrawingDocs.size(), 7u);
     // One sheet each for the examples; six for the samples.

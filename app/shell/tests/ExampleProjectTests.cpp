@@ -23,21 +23,12 @@ using namespace frametest;
 
 namespace {
 
-// The example drawings and project copied into the folder; the project's path.
-QString CopyExamples(const QTemporaryDir& copy)
-{
-    const QDir examples(QStringLiteral(QD_SOURCE_DIR "/examples"));
-    for (const QString& name : examples.entryList(QDir::Files))
-        EXPECT_TRUE(QFile::copy(examples.filePath(name), copy.filePath(name))) << name.toStdString();
-    return copy.filePath(QStringLiteral("gear-pump.bom"));
-}
-
 class ExampleProject : public FrameTest {
 protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        Start(nullptr, 2, {QStringLiteral("QuorelDelvan"), CopyExamples(copy)});
+        Start(nullptr, 2, {QStringLiteral("QuorelDelvan"), CopyExamples(copy.path())});
         Frame().show();
         ASSERT_TRUE(Doc());
     }
@@ -82,10 +73,7 @@ protected:
 TEST_F(FrameTest, TheExampleProjectOpensFromACopyElsewhereWithItsDrawings)
 {
     QTemporaryDir copy;
-    const QDir examples(QStringLiteral(QD_SOURCE_DIR "/examples"));
-    for (const QString& name : examples.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(examples.filePath(name), copy.filePath(name))) << name.toStdString();
-    const QString project = copy.filePath(QStringLiteral("gear-pump.bom"));
+    const QString project = CopyExamples(copy.path());
     Start(nullptr, 2, {QStringLiteral("QuorelDelvan"), project});
     ASSERT_TRUE(Doc());
     EXPECT_EQ(Doc()->GetPathName(), QDir::cleanPath(project));

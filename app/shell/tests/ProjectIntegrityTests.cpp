@@ -2,7 +2,6 @@
 // means changes not saved; a project read from a damaged file opens as recovered, and its file is
 // never overwritten unasked; a file that fails to open leaves the recent-file list; the tabs tell
 // projects of one file name apart.
-#include "app/shell/CAddFileDialog.h"
 #include "app/shell/CDrawingView.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/ProjectWindowTitles.h"
@@ -39,16 +38,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The example drawings and project copied into the folder; the project's path.
-QString CopyExamples(const QString& folder)
-{
-    QDir().mkpath(folder);
-    const QDir examples(QStringLiteral(QD_SOURCE_DIR "/examples"));
-    for (const QString& name : examples.entryList(QDir::Files))
-        EXPECT_TRUE(QFile::copy(examples.filePath(name), QDir(folder).filePath(name))) << name.toStdString();
-    return QDir(folder).filePath(QStringLiteral("gear-pump.bom"));
 }
 
 // Kinds of damage a project file meets on its way.
@@ -97,14 +86,7 @@ protected:
     // The drawing, chosen in the add-drawings dialog, read into the active project.
     void AddDrawing(const QString& path)
     {
-        prompts.dialogAnswers.push_back([path](QDialog& dialog) {
-            auto& files = dynamic_cast<CAddFileDialog&>(dialog);
-            files.setDirectory(QFileInfo(path).absolutePath());
-            files.selectFile(QFileInfo(path).fileName());
-            return int(QDialog::Accepted);
-        });
-        Action(ID_ADD_DRAWINGS)->trigger();
-        ASSERT_TRUE(WaitForBatch());
+        ASSERT_TRUE(AddThroughTheDialog(QFileInfo(path).absolutePath(), {QFileInfo(path).fileName()}));
     }
 
     QTabBar* Tabs() const { return Frame().MdiArea()->findChild<QTabBar*>(); }
