@@ -27,6 +27,7 @@
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -137,9 +138,9 @@ void CProductStructureView::OnUpdate()
 
     // Drawing stays off while the rows go in: each repaint of a cell would measure every row again.
     m_nRowCounter = 0;
-    std::unordered_map<QString, int> identities;
+    std::unordered_map<std::size_t, int> identities;
     for (CProductStructureNode* top = structure->m_cRootNode.m_pFirstChild; top; top = top->m_pNextCousin)
-        BuildRows(top, nullptr, QString(), identities);
+        BuildRows(top, nullptr, 0, identities);
 
     FillSortFields(m_cSortFields, grid, m_nSortColumn);
     if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
@@ -148,19 +149,21 @@ void CProductStructureView::OnUpdate()
     ShowBuiltTableViewGrid(grid);
 }
 
-QString CProductStructureView::RowIdentity(const CProductStructureNode& node, const QString& parentIdentity,
-                                           std::unordered_map<QString, int>& identities)
+std::size_t CProductStructureView::RowIdentity(const CProductStructureNode& node, std::size_t parentIdentity,
+                                               std::unordered_map<std::size_t, int>& identities)
 {
     // A unit's number names it; a unit without one goes by its drawing (or by the node).
-    QString part = node.m_pUnit ? node.m_pUnit->m_strKey.trimmed() : QString();
-    if (part.isEmpty()) {
+    const QString key = node.m_pUnit ? node.m_pUnit->m_strKey.trimmed() : QString();
+    std::size_t identity = 0;
+    if (!key.isEmpty()) {
+        identity = qHashMulti(parentIdentity, key);
+    } else {
         const CDrawingWindow* design = node.GetDesignArchive();
-        part = u'#' + QString::number(design ? design->RetHandle().Value() : node.RetHandle().Value());
+        identity = qHashMulti(parentIdentity, u'#', design ? design->RetHandle().Value() : node.RetHandle().Value());
     }
-    QString identity = parentIdentity + u'\n' + part;
     // Rows of one unit under one parent are told apart by their order.
     if (const int earlier = identities[identity]++; earlier > 0)
-        identity += u'\t' + QString::number(earlier);
+        identity = qHashMulti(identity, earlier);
     return identity;
 }
 
@@ -208,8 +211,8 @@ void CProductStructureView::ShowConfigurationHeader()
     m_pGrid->SetRedraw(true);
 }
 
-void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* parent, const QString& parentIdentity,
-                                      std::unordered_map<QString, int>& identities)
+void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* parent, std::size_t parentIdentity,
+                                      std::unordered_map<std::size_t, int>& identities)
 {
     CProductStructure* structure = Structure();
     const CTablePrototype& prototype = structure->m_cPrototype;
@@ -252,7 +255,7 @@ void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* pa
     if (!row)
         return;
     row->SetItemData(node);
-    const QString identity = RowIdentity(*node, parentIdentity, identities);
+    const std::size_t identity = RowIdentity(*node, parentIdentity, identities);
     m_cRowIdentities[row] = identity;
     ++m_nRowCounter;
     const int gridRow = m_pGrid->GetNodeRow(row);

@@ -11,7 +11,6 @@
 #include "app/views/TableViewWidget.h"
 
 #include <QSet>
-#include <QString>
 #include <QWidget>
 
 #include <unordered_map>
@@ -92,12 +91,12 @@ private:
     CProductStructure* Structure() const;
     // The rows of the node and its subtree below parent; identities counts the rows' identities
     // (RowIdentity) so far.
-    void BuildRows(CProductStructureNode* node, CTreeNode* parent, const QString& parentIdentity,
-                   std::unordered_map<QString, int>& identities);
-    // What identifies a row across rebuilds of the tree, also of a structure built anew: the
-    // numbers of its units from the top down.
-    static QString RowIdentity(const CProductStructureNode& node, const QString& parentIdentity,
-                               std::unordered_map<QString, int>& identities);
+    void BuildRows(CProductStructureNode* node, CTreeNode* parent, std::size_t parentIdentity,
+                   std::unordered_map<std::size_t, int>& identities);
+    // What identifies a row across rebuilds of the tree, also of a structure built anew: a hash
+    // of the numbers of its units from the top down.
+    static std::size_t RowIdentity(const CProductStructureNode& node, std::size_t parentIdentity,
+                                   std::unordered_map<std::size_t, int>& identities);
     // The checks of the rows before the tree goes (when it has rows), and back on the rows built
     // again that are still there.
     void KeepChecks();
@@ -127,8 +126,8 @@ private:
     CProductStructureNode* m_pLastSelected = nullptr;
     // The identity of every row built (read without the nodes, which may be gone by a rebuild),
     // and the identities of the checked rows kept while the tree is rebuilt.
-    std::unordered_map<const CTreeNode*, QString> m_cRowIdentities;
-    QSet<QString> m_cKeptChecks;
+    std::unordered_map<const CTreeNode*, std::size_t> m_cRowIdentities;
+    QSet<std::size_t> m_cKeptChecks;
     // Row colour alternation while rows are built and while they are renumbered.
     bool m_bBuildAlternate = false;
     bool m_bRenumberAlternate = false;
