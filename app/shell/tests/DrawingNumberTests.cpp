@@ -145,6 +145,7 @@ TEST_F(DrawingNumbers, ADrawingWithoutANumberShowsItsFile)
     EXPECT_EQ(rows, sorted);
     for (int row = 1; row < grid.GetRowCount(); ++row)
         EXPECT_EQ(grid.GetCell(row, 1)->TextColour(), QColor(Qt::gray)) << row;
+    SaveScreenshot(Frame(), QStringLiteral("drawings-without-numbers.png"));
     // The warning of each names its file.
     const QStringList warnings = OutputLines().filter(QStringLiteral("W802:"));
     EXPECT_EQ(warnings.size(), 3);
