@@ -26,14 +26,14 @@ void WalkRecord::AddReport(int code, const QString& description, const QString& 
 
 void WalkRecord::Finish()
 {
-    m_cSegmentGrid.Reserve(m_cSegments.size());
+    m_cSegmentIndex.Reserve(m_cSegments.size());
     for (const Segment& s : m_cSegments)
-        m_cSegmentGrid.Add(s.p.x, s.p.y, s.q.x, s.q.y);
-    m_cSegmentGrid.Build();
-    m_cTextGrid.Reserve(m_cTexts.size());
+        m_cSegmentIndex.Add(s.p.x, s.p.y, s.q.x, s.q.y);
+    m_cSegmentIndex.Build();
+    m_cTextIndex.Reserve(m_cTexts.size());
     for (const Text& t : m_cTexts)
-        m_cTextGrid.Add(t.p.x, t.p.y, t.p.x, t.p.y);
-    m_cTextGrid.Build();
+        m_cTextIndex.Add(t.p.x, t.p.y, t.p.x, t.p.y);
+    m_cTextIndex.Build();
 }
 
 void WalkRecord::SegmentsFor(const CQuorelFilter& filter, std::vector<int>& found) const
@@ -49,7 +49,7 @@ void WalkRecord::SegmentsFor(const CQuorelFilter& filter, std::vector<int>& foun
     // A table keeps a line only with both ends in its box.
     std::vector<int> inBox;
     for (const ZPRect& box : boxes) {
-        m_cSegmentGrid.QueryInside(box.left, box.bottom, box.right, box.top, inBox);
+        m_cSegmentIndex.QueryInside(box.left, box.bottom, box.right, box.top, inBox);
         found.insert(found.end(), inBox.begin(), inBox.end());
     }
     if (boxes.size() > 1) {
@@ -66,7 +66,7 @@ void WalkRecord::TextsIn(const CExtents* window, std::vector<int>& found) const
             found[i] = static_cast<int>(i);
         return;
     }
-    m_cTextGrid.Query(window->MinX(), window->MinY(), window->MaxX(), window->MaxY(), found);
+    m_cTextIndex.Query(window->MinX(), window->MinY(), window->MaxX(), window->MaxY(), found);
     // The walk's own test: strictly inside the window.
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](int i) {

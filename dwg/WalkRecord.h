@@ -4,9 +4,9 @@
 // same, as long as the walk changed nothing in the drawing (walks rewrite texts and may add the
 // parts of proxy entities), so the sheets of a layout can take their shares from one record
 // instead of walking the whole layout each: the segments that some list table of a sheet's filter
-// may keep and the texts inside the sheet's window, found through grids of their boxes.
+// may keep and the texts inside the sheet's window, found through indexes of their boxes.
 #include "core/model/ZPPoint.h"
-#include "geometry/BoxGrid.h"
+#include "geometry/BoxIndex.h"
 
 #include <QString>
 #include <cstdint>
@@ -27,7 +27,7 @@ public:
     void NoteChange() { m_bChangedDrawing = true; }
     bool ChangedDrawing() const { return m_bChangedDrawing; }
 
-    // Builds the grids; once, after the walk and before the first replay.
+    // Builds the indexes; once, after the walk and before the first replay.
     void Finish();
     // Hands the filter, in the walk's order, what a walk in that mode with that window (null:
     // none) would have handed it. After each delivery, afterEach (when set) may stop the replay
@@ -60,6 +60,6 @@ private:
     std::vector<Report> m_cReports;
     std::uint32_t m_nNext = 0;
     bool m_bChangedDrawing = false;
-    BoxGrid m_cSegmentGrid;
-    BoxGrid m_cTextGrid;
+    BoxIndex m_cSegmentIndex;
+    BoxIndex m_cTextIndex;
 };
