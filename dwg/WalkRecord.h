@@ -9,6 +9,7 @@
 #include "geometry/BoxIndex.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,6 +21,15 @@ class CReport;
 
 class WalkRecord {
 public:
+    // What the replays of one record may hand out together, lines and texts alike. Sheets whose
+    // tables and windows hold what many other sheets hold (frames drawn over each other) would
+    // each take a share of the whole layout, so that the layout's extraction grew with the square
+    // of its sheets; past the budget the replays hand out nothing. Ten thousand sheets in a hundred
+    // rows, whose detail lists take every line above them, take about twenty million.
+    static constexpr std::size_t kDeliveryBudget = std::size_t{1} << 25;
+
+    explicit WalkRecord(std::size_t deliveryBudget = kDeliveryBudget) : m_nBudget(deliveryBudget) {}
+
     void AddSegment(const C3Point& p, const C3Point& q);
     void AddText(const ZPPoint& p, char hAlign, char vAlign, const QString& contents);
     void AddReport(int code, const QString& description, const QString& message);
@@ -31,8 +41,9 @@ public:
     void Finish();
     // Hands the filter, in the walk's order, what a walk in that mode with that window (null:
     // none) would have handed it. After each delivery, afterEach (when set) may stop the replay
-    // by returning false.
-    void Replay(CQuorelFilter& filter, int mode, const CExtents* window,
+    // by returning false. False, handing nothing, once the share would overrun what is left of
+    // the budget: the budget is then spent for every later replay.
+    bool Replay(CQuorelFilter& filter, int mode, const CExtents* window,
                 const std::function<bool()>& afterEach = {}) const;
     // Writes the walk's report records again, for a replay that stands for a walk.
     void RepeatReports(CReport* report) const;
@@ -60,6 +71,10 @@ private:
     std::vector<Report> m_cReports;
     std::uint32_t m_nNext = 0;
     bool m_bChangedDrawing = false;
+    std::size_t m_nBudget;
+    // What the replays have handed out; they leave the record as it was recorded, so they are const.
+    mutable std::size_t m_nDelivered = 0;
+    mutable bool m_bBudgetSpent = false;
     BoxIndex m_cSegmentIndex;
     BoxIndex m_cTextIndex;
 };

@@ -51,6 +51,13 @@ GeoStatus CGeoObjectArray::Add(CGeoObject* object)
     return status;
 }
 
+GeoStatus CGeoObjectArray::AddDoubling(CGeoObject* object)
+{
+    if (m_nSize >= m_nGrowBy)
+        SetGrowBy(m_nSize);
+    return Add(object);
+}
+
 GeoStatus CGeoObjectArray::Insert(CGeoObject* object, int index)
 {
     if (index < 0)

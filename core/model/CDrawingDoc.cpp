@@ -7,6 +7,9 @@
 #include "platform/Xml.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDrawingDoc, CQuorelObject)
 
@@ -24,6 +27,105 @@ bool ReadsBefore(const ZPPoint& p, const ZPPoint& r)
     const bool sameRow = r.y - kReadingTolerance <= p.y && p.y <= r.y + kReadingTolerance;
     return sameRow && p.x < r.x - kReadingTolerance;
 }
+
+// The viewports of a document in reading order while many are inserted, as runs of neighbours in
+// the order: each run knows bounds of the tests of ReadsBefore over its viewports, so that an
+// insertion looks into the runs that may hold the first viewport it reads before, not at every
+// viewport. The bounds are taken with the same arithmetic as ReadsBefore, so that the test of
+// the whole run matches the tests of its viewports.
+class ReadingOrder {
+public:
+    explicit ReadingOrder(CDrawingDoc::ViewPortList& list)
+    {
+        for (std::unique_ptr<CViewPort>& viewport : list)
+            Append(std::move(viewport));
+        list.clear();
+    }
+
+    // Where AddViewPort with the sort flag puts it: before the first viewport it reads before.
+    void Insert(std::unique_ptr<CViewPort> viewport)
+    {
+        const ZPPoint p = viewport->GetLowerLeft();
+        for (std::size_t b = 0; b < m_cRuns.size(); ++b) {
+            Run& run = m_cRuns[b];
+            if (!run.MayHoldLaterThan(p))
+                continue;
+            for (std::size_t i = 0; i < run.items.size(); ++i)
+                if (ReadsBefore(p, run.items[i].corner)) {
+                    run.items.insert(run.items.begin() + static_cast<std::ptrdiff_t>(i), Item{p, std::move(viewport)});
+                    run.Include(p);
+                    SplitIfLong(b);
+                    return;
+                }
+        }
+        Append(std::move(viewport));
+    }
+
+    void MoveTo(CDrawingDoc::ViewPortList& list)
+    {
+        for (Run& run : m_cRuns)
+            for (Item& item : run.items)
+                list.push_back(std::move(item.viewport));
+        m_cRuns.clear();
+    }
+
+private:
+    static constexpr std::size_t kRun = 64;
+
+    struct Item {
+        ZPPoint corner;
+        std::unique_ptr<CViewPort> viewport;
+    };
+    struct Run {
+        std::vector<Item> items;
+        double lowestTop = HUGE_VAL;      // least r.y + tolerance
+        double lowestBottom = HUGE_VAL;   // least r.y - tolerance
+        double highestTop = -HUGE_VAL;    // greatest r.y + tolerance
+        double highestLeft = -HUGE_VAL;   // greatest r.x - tolerance
+
+        void Include(const ZPPoint& r)
+        {
+            lowestTop = std::min(lowestTop, r.y + kReadingTolerance);
+            lowestBottom = std::min(lowestBottom, r.y - kReadingTolerance);
+            highestTop = std::max(highestTop, r.y + kReadingTolerance);
+            highestLeft = std::max(highestLeft, r.x - kReadingTolerance);
+        }
+        // False only when p reads before none of the run's viewports.
+        bool MayHoldLaterThan(const ZPPoint& p) const
+        {
+            return lowestTop < p.y || (lowestBottom <= p.y && p.y <= highestTop && p.x < highestLeft);
+        }
+    };
+
+    void Append(std::unique_ptr<CViewPort> viewport)
+    {
+        if (m_cRuns.empty() || m_cRuns.back().items.size() >= kRun)
+            m_cRuns.emplace_back();
+        const ZPPoint p = viewport->GetLowerLeft();
+        m_cRuns.back().items.push_back(Item{p, std::move(viewport)});
+        m_cRuns.back().Include(p);
+    }
+
+    void SplitIfLong(std::size_t b)
+    {
+        if (m_cRuns[b].items.size() < 2 * kRun)
+            return;
+        Run second;
+        std::vector<Item>& items = m_cRuns[b].items;
+        const auto half = items.begin() + static_cast<std::ptrdiff_t>(kRun);
+        second.items.assign(std::make_move_iterator(half), std::make_move_iterator(items.end()));
+        items.erase(half, items.end());
+        Run first;
+        first.items = std::move(items);
+        for (Run* run : {&first, &second})
+            for (const Item& item : run->items)
+                run->Include(item.corner);
+        m_cRuns[b] = std::move(first);
+        m_cRuns.insert(m_cRuns.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(second));
+    }
+
+    std::vector<Run> m_cRuns;
+};
 
 // A new viewport of the named class. Only a registered viewport class is created: a name read
 // from a file never makes an object of another kind that would then be taken for a viewport.
@@ -57,6 +159,20 @@ void CDrawingDoc::AddViewPort(std::unique_ptr<CViewPort> viewport, int sorted)
                                 [&](const std::unique_ptr<CViewPort>& r) { return ReadsBefore(p, r->GetLowerLeft()); });
     }
     m_cViewPorts.insert(position, std::move(viewport));
+}
+
+void CDrawingDoc::AddViewPorts(std::vector<std::unique_ptr<CViewPort>> viewports, int sorted)
+{
+    if (!sorted) {
+        for (std::unique_ptr<CViewPort>& viewport : viewports)
+            AddViewPort(std::move(viewport), 0);
+        return;
+    }
+    ReadingOrder order(m_cViewPorts);
+    for (std::unique_ptr<CViewPort>& viewport : viewports)
+        if (viewport)
+            order.Insert(std::move(viewport));
+    order.MoveTo(m_cViewPorts);
 }
 
 void CDrawingDoc::AssignHandle(CQuorelProject* project, int renew)

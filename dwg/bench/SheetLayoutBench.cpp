@@ -61,12 +61,13 @@ std::unique_ptr<CDWGDrawingDoc> WriteAndRead(benchmark::State& state, SheetSetup
     return std::unique_ptr<CDWGDrawingDoc>(dwg);
 }
 
-// Frame recognition of a rows x columns multiple insert of the frame block.
-void BM_FrameArrayRecognition(benchmark::State& state)
+// Frame recognition of a side x side multiple insert of the frame block.
+void RunFrameArrayRecognition(benchmark::State& state, double columnSpacing, double rowSpacing)
 {
     const int side = static_cast<int>(state.range(0));
     SheetSetup setup(0);
-    std::unique_ptr<CDWGDrawingDoc> doc = WriteAndRead(state, setup, [&] { return gbsheets::FrameArray(side, side); });
+    std::unique_ptr<CDWGDrawingDoc> doc = WriteAndRead(
+        state, setup, [&] { return gbsheets::FrameArray(side, side, columnSpacing, rowSpacing); });
     if (!doc)
         return;
     DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 1;
@@ -83,7 +84,20 @@ void BM_FrameArrayRecognition(benchmark::State& state)
         state.SkipWithError("not every frame was recognised");
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_FrameArrayRecognition)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_FrameArrayRecognition(benchmark::State& state)
+{
+    RunFrameArrayRecognition(state, gbsheets::kSheetWidth + gbsheets::kSheetGap,
+                             gbsheets::kSheetHeight + gbsheets::kSheetGap);
+}
+BENCHMARK(BM_FrameArrayRecognition)->Arg(10)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The frames a millimetre apart: every frame's box overlaps every other.
+void BM_OverlappingFrameArrayRecognition(benchmark::State& state)
+{
+    RunFrameArrayRecognition(state, 1.0, 1.0);
+}
+BENCHMARK(BM_OverlappingFrameArrayRecognition)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The whole road of a side x side multiple insert of the frame block, as a worker adds the
 // drawing: reading, frame recognition and extraction of every sheet. Spaced frames stand apart;
