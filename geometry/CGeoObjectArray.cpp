@@ -102,13 +102,6 @@ void CGeoObjectArray::DeleteObject(int index)
     m_pData[index] = nullptr;
 }
 
-CGeoObject* CGeoObjectArray::operator[](int index) const
-{
-    if (index < 0 || index >= m_nSize)
-        return nullptr;
-    return m_pData[index];
-}
-
 CGeoObject* CGeoObjectArray::Pop()
 {
     if (m_nSize <= 0)

@@ -37,7 +37,7 @@ public:
     void DeleteObject(int index);
 
     // Null outside 0 ... count - 1.
-    CGeoObject* operator[](int index) const;
+    CGeoObject* operator[](int index) const { return index >= 0 && index < m_nSize ? m_pData[index] : nullptr; }
     CGeoObject** GetData() { return m_pData.get(); }
     CGeoObject* const* GetData() const { return m_pData.get(); }
     CGeoObject* Last() const { return m_pData[m_nSize - 1]; }

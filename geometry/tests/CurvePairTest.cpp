@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "geometry/CCurvePair.h"
 #include "geometry/CLineLine.h"
 #include "geometry/CRay.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CUnboundedLine.h"
+#include "geometry/testing/RandomCubics.h"
 #include "geometry/tests/TestCurves.h"
 
 namespace {
@@ -232,4 +236,19 @@ TEST(CurvePairs, RoundingALineCorner)
     CLine right(C3Point(1, 0, 0), C3Point(1, -1, 0));
     ASSERT_EQ(RelativeDirection(first, right, 1.0, 0.0, direction), GEO_OK);
     EXPECT_EQ(direction, -1);
+}
+
+// The intersections of a thousand pairs of random cubics, as recorded by tools/curve-pairs before
+// the curve solvers were made faster: every status, count and parameter the same to the last bit.
+TEST(CurvePairs, RandomCubicPairsIntersectAsRecorded)
+{
+    std::ifstream recorded(QD_SOURCE_DIR "/geometry/tests/data/random_cubic_pairs.txt");
+    ASSERT_TRUE(recorded.is_open());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(recorded, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1000u);
+    const auto curves = geotesting::RandomCubics(2000);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(geotesting::IntersectionLine(curves[2 * i].get(), curves[2 * i + 1].get()), lines[i]) << "pair " << i;
 }
