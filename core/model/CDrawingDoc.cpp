@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDrawingDoc, CQuorelObject)
@@ -28,45 +27,54 @@ bool ReadsBefore(const ZPPoint& p, const ZPPoint& r)
     return sameRow && p.x < r.x - kReadingTolerance;
 }
 
-// The viewports of a document in reading order while many are inserted, as runs of neighbours in
-// the order: each run knows bounds of the tests of ReadsBefore over its viewports, so that an
+// The order of a document's viewports while many are inserted, as runs of neighbours in the
+// order: each run knows bounds of the tests of ReadsBefore over its viewports, so that an
 // insertion looks into the runs that may hold the first viewport it reads before, not at every
-// viewport. The bounds are taken with the same arithmetic as ReadsBefore, so that the test of
-// the whole run matches the tests of its viewports.
+// viewport. The bounds are taken with the same arithmetic as ReadsBefore, so that the test of a
+// whole run agrees with the tests of its viewports. The order names list nodes and owns nothing:
+// the nodes are moved into it at the end, which allocates nothing and cannot fail.
 class ReadingOrder {
 public:
-    explicit ReadingOrder(CDrawingDoc::ViewPortList& list)
+    using Node = CDrawingDoc::ViewPortList::iterator;
+
+    // The node goes after those in the order; added: a node of the list of added viewports, else
+    // of the document's list.
+    void Append(Node node, bool added)
     {
-        for (std::unique_ptr<CViewPort>& viewport : list)
-            Append(std::move(viewport));
-        list.clear();
+        if (m_cRuns.empty() || m_cRuns.back().items.size() >= kRun)
+            m_cRuns.emplace_back();
+        const ZPPoint p = (*node)->GetLowerLeft();
+        m_cRuns.back().items.push_back(Item{p, node, added});
+        m_cRuns.back().Include(p);
     }
 
-    // Where AddViewPort with the sort flag puts it: before the first viewport it reads before.
-    void Insert(std::unique_ptr<CViewPort> viewport)
+    // An added node where AddViewPort with the sort flag puts it: before the first viewport it
+    // reads before.
+    void Insert(Node node)
     {
-        const ZPPoint p = viewport->GetLowerLeft();
+        const ZPPoint p = (*node)->GetLowerLeft();
         for (std::size_t b = 0; b < m_cRuns.size(); ++b) {
             Run& run = m_cRuns[b];
             if (!run.MayHoldLaterThan(p))
                 continue;
             for (std::size_t i = 0; i < run.items.size(); ++i)
                 if (ReadsBefore(p, run.items[i].corner)) {
-                    run.items.insert(run.items.begin() + static_cast<std::ptrdiff_t>(i), Item{p, std::move(viewport)});
+                    run.items.insert(run.items.begin() + static_cast<std::ptrdiff_t>(i), Item{p, node, true});
                     run.Include(p);
                     SplitIfLong(b);
                     return;
                 }
         }
-        Append(std::move(viewport));
+        Append(node, true);
     }
 
-    void MoveTo(CDrawingDoc::ViewPortList& list)
+    // Moves the nodes, from list or from added, to the end of list in the order: list then holds
+    // them all in the order.
+    void SpliceInOrder(CDrawingDoc::ViewPortList& list, CDrawingDoc::ViewPortList& added) const
     {
-        for (Run& run : m_cRuns)
-            for (Item& item : run.items)
-                list.push_back(std::move(item.viewport));
-        m_cRuns.clear();
+        for (const Run& run : m_cRuns)
+            for (const Item& item : run.items)
+                list.splice(list.end(), item.added ? added : list, item.node);
     }
 
 private:
@@ -74,7 +82,8 @@ private:
 
     struct Item {
         ZPPoint corner;
-        std::unique_ptr<CViewPort> viewport;
+        Node node;
+        bool added = false;
     };
     struct Run {
         std::vector<Item> items;
@@ -97,15 +106,6 @@ private:
         }
     };
 
-    void Append(std::unique_ptr<CViewPort> viewport)
-    {
-        if (m_cRuns.empty() || m_cRuns.back().items.size() >= kRun)
-            m_cRuns.emplace_back();
-        const ZPPoint p = viewport->GetLowerLeft();
-        m_cRuns.back().items.push_back(Item{p, std::move(viewport)});
-        m_cRuns.back().Include(p);
-    }
-
     void SplitIfLong(std::size_t b)
     {
         if (m_cRuns[b].items.size() < 2 * kRun)
@@ -113,7 +113,7 @@ private:
         Run second;
         std::vector<Item>& items = m_cRuns[b].items;
         const auto half = items.begin() + static_cast<std::ptrdiff_t>(kRun);
-        second.items.assign(std::make_move_iterator(half), std::make_move_iterator(items.end()));
+        second.items.assign(half, items.end());
         items.erase(half, items.end());
         Run first;
         first.items = std::move(items);
@@ -168,11 +168,17 @@ void CDrawingDoc::AddViewPorts(std::vector<std::unique_ptr<CViewPort>> viewports
             AddViewPort(std::move(viewport), 0);
         return;
     }
-    ReadingOrder order(m_cViewPorts);
+    ViewPortList added;
     for (std::unique_ptr<CViewPort>& viewport : viewports)
         if (viewport)
-            order.Insert(std::move(viewport));
-    order.MoveTo(m_cViewPorts);
+            added.push_back(std::move(viewport));
+    // The order is worked out first: should that fail, the document keeps its viewports as they were.
+    ReadingOrder order;
+    for (auto node = m_cViewPorts.begin(); node != m_cViewPorts.end(); ++node)
+        order.Append(node, false);
+    for (auto node = added.begin(); node != added.end(); ++node)
+        order.Insert(node);
+    order.SpliceInOrder(m_cViewPorts, added);
 }
 
 void CDrawingDoc::AssignHandle(CQuorelProject* project, int renew)
