@@ -1,5 +1,7 @@
 #include "app/views/CQuorelDelvanView.h"
 
+#include "app/shell/PrinterChoice.h"
+
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
@@ -638,7 +640,28 @@ void CQuorelDelvanView::OnDraw(QPainter& dc)
         return;
     CPrintSheet paper(width, length, 0.0, 0.0, 0.0, 0.0, 1);
     const int x = Trunc((m_pCanvas->TotalSize().width() - s * width) / 2.0);
-    paper.DrawOnScreen(colourMode, 0, &contex, x, Trunc(kSheetGap * s), s, &dc);
+    const int y = Trunc(kSheetGap * s);
+    paper.DrawOnScreen(colourMode, 0, &contex, x, y, s, &dc);
+    if (doc->m_cSheetList.empty())
+        DrawNothingChecked(dc, QRect(x, y, Trunc(width * s), Trunc(length * s)));
+}
+
+void CQuorelDelvanView::DrawNothingChecked(QPainter& dc, const QRect& paper) const
+{
+    // On the upper part of the paper as far as it shows, in the view's own font: what to check to
+    // have something to put out.
+    const QRect shown = paper.intersected(m_pCanvas->viewport()->rect().translated(-m_pCanvas->LogicalOrigin()));
+    const int margin = std::clamp(shown.width() / 20, 8, 40);
+    const QRect room = shown.adjusted(margin, margin, -margin, -shown.height() / 2);
+    if (room.width() < 20 || room.height() < 20)
+        return;
+    dc.save();
+    QFont font = this->font();
+    font.setPixelSize(std::clamp(room.width() / 30, 12, 20));
+    dc.setFont(font);
+    dc.setPen(QColor(0x60, 0x60, 0x60));
+    dc.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, printer_choice::NothingCheckedText(m_nOutputMode == OUTPUT_PDF));
+    dc.restore();
 }
 
 void CQuorelDelvanView::DrawOverlays(QPainter& dc)
