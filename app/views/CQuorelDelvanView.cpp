@@ -469,6 +469,16 @@ void CQuorelDelvanView::NewBomView(CBomDefine* definition)
     CQuorelDelvanDoc* doc = Document();
     if (!definition || !doc || !m_cPages.userBom)
         return;
+    // The definition's own tab, when it is open, is summed again in place: one tab per definition.
+    for (int tab = 1; tab < m_pTabs->count(); ++tab) {
+        auto* shown = dynamic_cast<UserBomViewInterface*>(m_pTabs->widget(tab));
+        if (!shown || m_pTabs->tabText(tab) != definition->Name)
+            continue;
+        m_pTabs->setCurrentIndex(tab);
+        shown->SetBomDefine(definition);
+        shown->Resummarise();
+        return;
+    }
     const QString label = UniqueTabLabel(definition->Name);
     QWidget* page = m_cPages.userBom(*doc);
     if (!page)
