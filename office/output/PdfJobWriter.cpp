@@ -77,11 +77,8 @@ bool PdfJobWriter::Finish()
     }
     const bool ended = m_painter->end();
     m_painter.reset();
-    m_error = ended ? QString() : m_writer->errorString();
     m_writer.reset();
     const bool written = ended && m_file->commit();
-    if (ended && !written)
-        m_error = m_file->errorString();
     m_file.reset();
     m_failed = !written;
     return written;

@@ -51,8 +51,6 @@ public:
     int Pages() const { return m_pages; }
     // folder/baseName.pdf of the first page; empty before it.
     const QString& FilePath() const { return m_path; }
-    // Why the last Finish failed; empty otherwise.
-    const QString& ErrorText() const { return m_error; }
 
     static bool IsValidPaper(const PdfPaper& paper);
     static QPageLayout LayoutFor(const PdfPaper& paper);
@@ -64,7 +62,6 @@ private:
     std::unique_ptr<PdfPaintDevice> m_writer;
     std::unique_ptr<QPainter> m_painter;
     QString m_path;
-    QString m_error;
     int m_pages = 0;
     bool m_failed = false;
 };
