@@ -92,8 +92,7 @@ bool HpglPaintEngine::begin(QPaintDevice*)
     m_brush = QBrush();
     m_transform = QTransform();
     m_opacity = 1.0;
-    m_clipEnabled = false;
-    m_clips.clear();
+    m_clip.Clear();
     m_clipper.SetClips({});
     return true;
 }
@@ -149,36 +148,8 @@ void HpglPaintEngine::updateState(const QPaintEngineState& state)
     if (flags & DirtyOpacity)
         m_opacity = state.opacity();
 
-    bool clipChanged = false;
-    if (flags & DirtyClipEnabled) {
-        m_clipEnabled = state.isClipEnabled();
-        clipChanged = true;
-    }
-    if (flags & (DirtyClipPath | DirtyClipRegion)) {
-        QPainterPath clip;
-        if (flags & DirtyClipPath) {
-            clip = state.clipPath();
-        } else {
-            clip.addRegion(state.clipRegion());
-        }
-        switch (state.clipOperation()) {
-        case Qt::NoClip:
-            m_clips.clear();
-            m_clipEnabled = false;
-            break;
-        case Qt::ReplaceClip:
-            m_clips.assign(1, m_transform.map(clip));
-            m_clipEnabled = true;
-            break;
-        case Qt::IntersectClip:
-            m_clips.push_back(m_transform.map(clip));
-            m_clipEnabled = true;
-            break;
-        }
-        clipChanged = true;
-    }
-    if (clipChanged)
-        m_clipper.SetClips(m_clipEnabled ? m_clips : std::vector<QPainterPath>());
+    if (m_clip.Update(state, m_transform))
+        m_clipper.SetClips(m_clip.Areas());
 }
 
 bool HpglPaintEngine::PenVisible() const

@@ -17,6 +17,7 @@
 // returns false and the device's errorString() says why.
 #include "office/output/HpglClipper.h"
 #include "office/output/HpglCommandWriter.h"
+#include "office/output/PainterClip.h"
 
 #include <QBrush>
 #include <QPaintEngine>
@@ -79,7 +80,6 @@ private:
     QBrush m_brush;
     QTransform m_transform;
     double m_opacity = 1.0;
-    bool m_clipEnabled = false;
-    std::vector<QPainterPath> m_clips; // device space
+    PainterClip m_clip;
     HpglClipper m_clipper;
 };

@@ -141,8 +141,7 @@ bool PdfPaintEngine::begin(QPaintDevice*)
     m_brush = QBrush();
     m_transform = QTransform();
     m_opacity = 1.0;
-    m_clipEnabled = false;
-    m_clips.clear();
+    m_clip.Clear();
     BeginPage();
     return true;
 }
@@ -266,32 +265,8 @@ void PdfPaintEngine::updateState(const QPaintEngineState& state)
         m_brush = state.brush();
     if (flags & DirtyOpacity)
         m_opacity = state.opacity();
-    if (flags & DirtyClipEnabled) {
-        m_clipEnabled = state.isClipEnabled();
+    if (m_clip.Update(state, m_transform))
         m_clipDirty = true;
-    }
-    if (flags & (DirtyClipPath | DirtyClipRegion)) {
-        QPainterPath clip;
-        if (flags & DirtyClipPath)
-            clip = state.clipPath();
-        else
-            clip.addRegion(state.clipRegion());
-        switch (state.clipOperation()) {
-        case Qt::NoClip:
-            m_clips.clear();
-            m_clipEnabled = false;
-            break;
-        case Qt::ReplaceClip:
-            m_clips.assign(1, m_transform.map(clip));
-            m_clipEnabled = true;
-            break;
-        case Qt::IntersectClip:
-            m_clips.push_back(m_transform.map(clip));
-            m_clipEnabled = true;
-            break;
-        }
-        m_clipDirty = true;
-    }
 }
 
 void PdfPaintEngine::ResetCachedState()
@@ -313,9 +288,7 @@ void PdfPaintEngine::ApplyClip()
     m_content += "q\n";
     m_groupOpen = true;
     ResetCachedState();
-    if (!m_clipEnabled)
-        return;
-    for (const QPainterPath& clip : m_clips) {
+    for (const QPainterPath& clip : m_clip.Areas()) {
         if (clip.isEmpty()) {
             m_content += "0 0 m h W n\n"; // nothing shows
             continue;
@@ -756,18 +729,14 @@ void PdfPaintEngine::drawTiledPixmap(const QRectF& target, const QPixmap& pixmap
     const double tiles = std::ceil((target.right() - left) / w) * std::ceil((target.bottom() - top) / h);
     if (tiles > kMaxTiles)
         return;
-    const bool clipped = m_clipEnabled;
-    const std::vector<QPainterPath> clips = m_clips;
     QPainterPath area;
     area.addRect(target);
-    m_clips.push_back(m_transform.map(area));
-    m_clipEnabled = true;
+    PainterClip::Saved saved = m_clip.Narrow(m_transform.map(area));
     m_clipDirty = true;
     for (double y = top; y < target.bottom(); y += h)
         for (double x = left; x < target.right(); x += w)
             drawImage(QRectF(x, y, w, h), image, image.rect(), Qt::AutoColor);
-    m_clips = clips;
-    m_clipEnabled = clipped;
+    m_clip.Restore(std::move(saved));
     m_clipDirty = true;
 }
 

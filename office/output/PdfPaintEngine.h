@@ -12,6 +12,7 @@
 // - Searchable texts are invisible words of a font of the file's own (PdfTextLayerFont).
 // - Clipping by paths and regions, intersected as the painter asks.
 // Content streams are deflated at zlib's fastest level.
+#include "office/output/PainterClip.h"
 #include "office/output/PdfFileWriter.h"
 #include "office/output/PdfTextLayerFont.h"
 
@@ -128,8 +129,7 @@ private:
     QBrush m_brush;
     QTransform m_transform;
     double m_opacity = 1.0;
-    bool m_clipEnabled = false;
-    std::vector<QPainterPath> m_clips; // device space
+    PainterClip m_clip;
     bool m_clipDirty = false;
 
     // What the content has set inside the current clip group.
