@@ -102,7 +102,8 @@ int Prepare(const CWaterMarkConfig& config, CReport* report)
         return 1;
     if (report) {
         const CResourceString text(kCannotReadId, QStringLiteral("水印图片“%1”无法读取：%2"));
-        report->addRecord(ERRCODE_FILE_OPEN, text.Text().arg(QDir::toNativeSeparators(config.WaterMarkPictureName), error));
+        report->addRecord(ERRCODE_FILE_OPEN,
+                          text.Text().arg(QDir::toNativeSeparators(config.WaterMarkPictureName), error));
     }
     return 0;
 }

@@ -76,7 +76,8 @@ bool IsUniform(const QTransform& t)
     const double b = t.m21() * t.m21() + t.m22() * t.m22();
     const double dot = t.m11() * t.m21() + t.m12() * t.m22();
     const double size = std::max(a, b);
-    return t.type() <= QTransform::TxRotate && size > 0 && std::abs(a - b) <= 1e-9 * size && std::abs(dot) <= 1e-9 * size;
+    return t.type() <= QTransform::TxRotate && size > 0 && std::abs(a - b) <= 1e-9 * size &&
+           std::abs(dot) <= 1e-9 * size;
 }
 
 QByteArray Ref(int id)
@@ -217,7 +218,8 @@ void PdfPaintEngine::EndPage()
         m_content += "Q\n";
     m_groupOpen = false;
     m_content += "Q\n";
-    const int contents = m_file->WriteStream(QByteArray(), QByteArray::fromRawData(m_content.data(), static_cast<qsizetype>(m_content.size())));
+    const QByteArray content = QByteArray::fromRawData(m_content.data(), static_cast<qsizetype>(m_content.size()));
+    const int contents = m_file->WriteStream(QByteArray(), content);
     m_content.clear();
     QByteArray box;
     box += "[0 0 ";
@@ -245,7 +247,8 @@ void PdfPaintEngine::WriteResources()
     if (!m_resources->alphaEntries.isEmpty())
         dictionary += " /ExtGState <<" + m_resources->alphaEntries + " >>";
     if (!m_resources->patternEntries.isEmpty())
-        dictionary += " /Pattern <<" + m_resources->patternEntries + " >> /ColorSpace << /PatRGB [/Pattern /DeviceRGB] >>";
+        dictionary += " /Pattern <<" + m_resources->patternEntries +
+                      " >> /ColorSpace << /PatRGB [/Pattern /DeviceRGB] >>";
     m_file->Write(dictionary + " >>");
     m_file->EndObject();
 }
@@ -274,7 +277,9 @@ void PdfPaintEngine::ResetCachedState()
     m_strokeColour.clear();
     m_fillColour.clear();
     m_lineState.clear();
-    m_alphaState.clear();
+    // A new group, as a new page, starts opaque.
+    m_strokeAlpha = 255;
+    m_fillAlpha = 255;
 }
 
 void PdfPaintEngine::ApplyClip()
@@ -316,10 +321,11 @@ void PdfPaintEngine::SetColour(const QColor& colour, bool stroke)
 
 void PdfPaintEngine::SetAlpha(int strokeAlpha, int fillAlpha)
 {
-    const QByteArray key = QByteArray::number(strokeAlpha) + ' ' + QByteArray::number(fillAlpha);
-    if (m_alphaState == key.toStdString() || (m_alphaState.empty() && strokeAlpha == 255 && fillAlpha == 255))
+    if (strokeAlpha == m_strokeAlpha && fillAlpha == m_fillAlpha)
         return;
-    m_alphaState = key.toStdString();
+    m_strokeAlpha = strokeAlpha;
+    m_fillAlpha = fillAlpha;
+    const QByteArray key = QByteArray::number(strokeAlpha) + ' ' + QByteArray::number(fillAlpha);
     QByteArray name = m_resources->alphas.value(key);
     if (name.isEmpty()) {
         name = "/GA" + QByteArray::number(strokeAlpha) + "_" + QByteArray::number(fillAlpha);
@@ -698,7 +704,8 @@ void PdfPaintEngine::drawImage(const QRectF& target, const QImage& image, const 
         return;
     SetAlpha(alpha, alpha);
     // The picture's unit square, its first row on top, onto the target.
-    const QTransform placed = QTransform(target.width(), 0, 0, -target.height(), target.left(), target.bottom()) * m_transform;
+    const QTransform placed =
+        QTransform(target.width(), 0, 0, -target.height(), target.left(), target.bottom()) * m_transform;
     m_content += "q ";
     PdfFileWriter::AppendNumber(m_content, placed.m11(), 4);
     m_content += ' ';

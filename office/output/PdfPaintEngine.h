@@ -137,5 +137,6 @@ private:
     std::string m_strokeColour;
     std::string m_fillColour;
     std::string m_lineState;
-    std::string m_alphaState;
+    int m_strokeAlpha = 255;
+    int m_fillAlpha = 255;
 };

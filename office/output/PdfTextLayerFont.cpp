@@ -178,7 +178,8 @@ QByteArray PdfTextLayerFont::ToUnicodeMap() const
     std::vector<QByteArray> ranges;
     for (int high = 0; high < 256; ++high)
         if (m_highBytes[high] && (high < 0xD8 || high > 0xDF))
-            ranges.push_back('<' + Hex4(high << 8) + "> <" + Hex4((high << 8) | 0xFF) + "> <" + Hex4(high << 8) + ">\n");
+            ranges.push_back('<' + Hex4(high << 8) + "> <" + Hex4((high << 8) | 0xFF) + "> <" + Hex4(high << 8) +
+                             ">\n");
     std::vector<std::pair<quint16, char32_t>> singles;
     for (auto it = m_beyondPlane.constBegin(); it != m_beyondPlane.constEnd(); ++it)
         singles.emplace_back(it.value(), it.key());

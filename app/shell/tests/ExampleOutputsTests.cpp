@@ -139,7 +139,8 @@ TEST_F(ExampleOutputs, BomsSumIntoTheirOwnTabsAndTheReportAddsUp)
     const QString read = RunTool(QStringLiteral("/usr/bin/python3"),
                              {QStringLiteral("-c"),
                               QStringLiteral("import openpyxl,sys; s=openpyxl.load_workbook(sys.argv[1])['标准件清单']; "
-                                             "[print(c.data_type, c.value) for (c,) in s.iter_rows(min_row=4, min_col=4, max_col=4)]"),
+                                             "[print(c.data_type, c.value) "
+                                             "for (c,) in s.iter_rows(min_row=4, min_col=4, max_col=4)]"),
                               workbook});
     const QStringList cells = read.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(cells.size(), 2) << read.toStdString();
@@ -186,7 +187,8 @@ TEST_F(ExampleOutputs, PdfFilesAreSearchableForEveryTitleBlockValue)
         ASSERT_GE(texts.size(), 2);
         const QString path = QDir(folder).filePath(texts[0] + u' ' + texts[1] + QStringLiteral(".pdf"));
         SCOPED_TRACE(path.toStdString());
-        const QString text = Squeezed(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")}));
+        const QString text =
+            Squeezed(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")}));
         ASSERT_FALSE(text.isEmpty());
         for (const QString& value : texts)
             EXPECT_TRUE(text.contains(Squeezed(value))) << value.toStdString() << "\n" << text.toStdString();

@@ -346,7 +346,8 @@ TEST(PdfPaintDeviceTest, EveryPageHasItsOwnPaperAndTheFileItsTitle)
     int found = 0;
     for (auto it = size.globalMatch(info); it.hasNext(); ++found) {
         const auto match = it.next();
-        const QSizeF points = pages[static_cast<std::size_t>(match.captured(1).toInt() - 1)].fullRect(QPageLayout::Point).size();
+        const QPageLayout& page = pages[static_cast<std::size_t>(match.captured(1).toInt() - 1)];
+        const QSizeF points = page.fullRect(QPageLayout::Point).size();
         EXPECT_NEAR(match.captured(2).toDouble(), points.width(), 0.1);
         EXPECT_NEAR(match.captured(3).toDouble(), points.height(), 0.1);
     }
