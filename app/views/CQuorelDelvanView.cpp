@@ -1,10 +1,9 @@
 #include "app/views/CQuorelDelvanView.h"
 
-#include "app/shell/PrinterChoice.h"
-
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
+#include "app/shell/PrinterChoice.h"
 #include "office/pool/MainWindowOutput.h"
 #include "app/shell/PrinterRoutines.h"
 #include "app/shell/UserBomViewInterface.h"
@@ -670,7 +669,8 @@ void CQuorelDelvanView::DrawNothingChecked(QPainter& dc, const QRect& paper) con
     font.setPixelSize(std::clamp(room.width() / 30, 12, 20));
     dc.setFont(font);
     dc.setPen(QColor(0x60, 0x60, 0x60));
-    dc.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, printer_choice::NothingCheckedText(m_nOutputMode == OUTPUT_PDF));
+    dc.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                printer_choice::NothingCheckedText(m_nOutputMode == OUTPUT_PDF));
     dc.restore();
 }
 

@@ -233,7 +233,8 @@ bool ProjectPackager::Pack(const QString& location, const QString& description, 
         contex.GetReport()->Flush();
     }
     // The last line says where the archive went.
-    AddLine(contex, packed ? Quoted(kPackedId, u"结束项目打包，压缩文件：%1", archivePath) : Text(kEndLineId, u"结束项目打包"));
+    AddLine(contex, packed ? Quoted(kPackedId, u"结束项目打包，压缩文件：%1", archivePath)
+                           : Text(kEndLineId, u"结束项目打包"));
     meter->stop();
     return packed;
 }
