@@ -362,6 +362,18 @@ GeoStatus CCurvePair::IntersectSeed(double seed1, double seed2, double& t1, doub
 
 GeoStatus CCurvePair::Intersect(CRealArray& params1, CRealArray& params2, double tolerance)
 {
+    try {
+        return SeededIntersect(params1, params2, tolerance);
+    } catch (const std::bad_alloc&) {
+        // Nothing leaves the library as an exception; what was recorded is not the whole answer.
+        params1.RemoveAll();
+        params2.RemoveAll();
+        return GEO_NO_MEMORY;
+    }
+}
+
+GeoStatus CCurvePair::SeededIntersect(CRealArray& params1, CRealArray& params2, double tolerance)
+{
     params1.RemoveAll();
     params2.RemoveAll();
     CRealArray seeds1;

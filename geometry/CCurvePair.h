@@ -46,6 +46,8 @@ public:
     GeoStatus Append(CRealArray& params1, CRealArray& params2, double t1, double t2) const;
 
 protected:
+    // Intersect's seeded search; the working lists it makes may throw std::bad_alloc.
+    GeoStatus SeededIntersect(CRealArray& params1, CRealArray& params2, double tolerance);
     // The same, evaluating the curves through their span polynomials where given.
     GeoStatus IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance,
                             const SpanPolynomials* form1, const SpanPolynomials* form2);

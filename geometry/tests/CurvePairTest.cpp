@@ -319,8 +319,9 @@ Hits FromEverySeedPair(CCurve& a, CCurve& b, double tolerance)
             if (pair.IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance) != GEO_OK)
                 continue;
             C3Point p1, p2;
-            if (a.Evaluate(t1, p1) == GEO_OK && b.Evaluate(t2, p2) == GEO_OK && p1.DistanceTo(p2) <= tolerance)
+            if (a.Evaluate(t1, p1) == GEO_OK && b.Evaluate(t2, p2) == GEO_OK && p1.DistanceTo(p2) <= tolerance) {
                 EXPECT_EQ(pair.Record(hits.first, hits.second, t1, t2), GEO_OK);
+            }
         }
     return hits;
 }

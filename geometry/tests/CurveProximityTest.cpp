@@ -65,8 +65,9 @@ TEST(CurveProximity, BoxesHoldEveryNearPlace)
             const double t1 = a.Start() + (a.End() - a.Start()) * i / kSteps;
             for (int j = 0; j <= kSteps; ++j) {
                 const double t2 = b.Start() + (b.End() - b.Start()) * j / kSteps;
-                if (Gap(a, t1, b, t2) <= kDistance)
+                if (Gap(a, t1, b, t2) <= kDistance) {
                     ASSERT_TRUE(InSomeBox(found.boxes, t1, t2)) << "pair " << p << " at " << t1 << ", " << t2;
+                }
             }
         }
         for (const CurveProximity::Box& box : found.boxes) {
