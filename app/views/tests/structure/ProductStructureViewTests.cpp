@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QUrl>
 #include <QMenu>
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tableviewtest;
 
@@ -412,4 +415,36 @@ TEST_F(GbTableViewTest, TheDocumentsUpdateRebuildsTheRows)
     unit->m_cProperties.GetAt(name) = platform::Variant(QStringLiteral("输出轴"));
     doc->UpdateAllViews(nullptr, 0);
     EXPECT_EQ(Tree().GetItemText(RowOf(Tree(), 1, "QD-100-03"), 2), "输出轴");
+}
+
+TEST_F(GbTableViewTest, ColumnsFitTheirTextsAndKeepAWidthTheUserDragged)
+{
+    CTreeGridCtrl& grid = Tree();
+    const QFontMetrics metrics(grid.font());
+    const auto widest = [&](int col) {
+        int width = 0;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            width = std::max(width, grid.GetCell(row, col)->CellExtent(metrics).width());
+        return width;
+    };
+    for (int col = 1; col < grid.GetColumnCount(); ++col)
+        EXPECT_GE(grid.GetColumnWidth(col), widest(col)) << grid.GetItemText(0, col).toStdString();
+
+    // The user drags the right border of the name column's header to 40 pixels.
+    const int name = ColumnOf(grid, "名称");
+    ASSERT_GT(name, 1);
+    QRect header;
+    grid.GetCellRect(0, name, header);
+    const QPoint border(header.left() + header.width(), header.center().y());
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(grid.viewport(), QPoint(header.left() + 40, header.center().y()));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(header.left() + 40, header.center().y()));
+    ASSERT_EQ(grid.GetColumnWidth(name), 40);
+
+    // Rows built again (the end of a batch) keep that width; the other columns fit their texts.
+    doc->UpdateAllViews(nullptr, 0);
+    EXPECT_EQ(grid.GetColumnWidth(ColumnOf(grid, "名称")), 40);
+    for (int col = 1; col < grid.GetColumnCount(); ++col)
+        if (col != ColumnOf(grid, "名称"))
+            EXPECT_GE(grid.GetColumnWidth(col), widest(col)) << grid.GetItemText(0, col).toStdString();
 }
