@@ -1,6 +1,7 @@
 #include "app/shell/CQuorelTableViewBar.h"
 
 #include "app/shell/PaneFont.h"
+#include "app/shell/ShownFields.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -102,7 +103,7 @@ QStringList CQuorelTableViewBar::ColumnTitles() const
     if (m_nCurTable < 0 || m_nCurTable >= static_cast<int>(m_cTables.size()))
         return titles;
     const CTablePrototype& prototype = m_cTables[static_cast<std::size_t>(m_nCurTable)].Prototype;
-    for (int i = 0; i < prototype.GetSize(); ++i) {
+    for (int i = 0; i < std::min(prototype.GetSize(), kMaxShownFields); ++i) {
         const CDrawingInfoField& field = prototype.GetAt(i);
         titles << (field.Label.isEmpty() ? field.Name : field.Label);
     }
@@ -117,6 +118,10 @@ void CQuorelTableViewBar::ShowColumns(bool rebuild)
         shown << m_pList->headerItem()->text(i);
     if (!rebuild && m_pList->columnCount() > 0 && titles == shown)
         return;
+    if (m_nCurTable >= 0 && m_nCurTable < static_cast<int>(m_cTables.size())) {
+        const CQuorelTable& table = m_cTables[static_cast<std::size_t>(m_nCurTable)];
+        ShownFieldCount(table.Name, table.Prototype.GetSize());
+    }
     m_pList->clear();
     m_pList->setColumnCount(static_cast<int>(titles.size()));
     m_pList->setHeaderLabels(titles);

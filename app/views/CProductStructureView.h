@@ -18,6 +18,7 @@ class CProductStructure;
 class CProductStructureNode;
 class CQuorelDelvanDoc;
 class CTreeGridCtrl;
+class CTablePrototype;
 class CTreeNode;
 class QMenu;
 
@@ -89,6 +90,8 @@ private:
     void BuildRows(CProductStructureNode* node, CTreeNode* parent);
     // Fills the header from the extraction configuration when the structure has no fields.
     void ShowConfigurationHeader();
+    // One column per visible field of the prototype, as many as the windows show.
+    void InsertFieldColumns(const CTablePrototype& prototype);
     void SetChecks(bool checked);
     void OnSortField(int id);
     void OnReportOutput();

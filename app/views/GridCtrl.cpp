@@ -462,8 +462,11 @@ bool GridCtrl::AutoSizeColumn(int col)
     const size_t measured = std::min(kExactlyMeasured, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured), order.end(),
                       [&rough](size_t a, size_t b) { return rough[a] > rough[b]; });
+    // A cell roughly narrower than the widest measured so far (by more than shaping can add) is
+    // no wider exactly: the measuring stops there, mostly after one cell.
+    constexpr int kShapingRoom = 4;
     int width = 0;
-    for (size_t i = 0; i < measured; ++i)
+    for (size_t i = 0; i < measured && rough[order[i]] + kShapingRoom > width; ++i)
         width = std::max(width, m_rows[order[i]]->cells[column]->CellExtent(metrics).width());
     return SetColumnWidth(col, width);
 }
