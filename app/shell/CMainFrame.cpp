@@ -904,8 +904,9 @@ void CMainFrame::StartTasks()
 {
     if (!m_pPool)
         return;
-    if (m_pPool->GetPendingCount() > 0)
-        PrepareProgressDialog()->show();
+    // A new batch: the dialog is painted before the workers' results keep the event loop busy.
+    if (m_pPool->GetPendingCount() > 0 && !PrepareProgressDialog()->isVisible())
+        m_pProgressDlg->ShowPainted();
     m_pPool->Kick();
 }
 
@@ -917,6 +918,8 @@ void CMainFrame::OnCancelTasks()
 
 void CMainFrame::OnTaskFinished(CDelvanTask& task)
 {
+    if (m_pProgressDlg)
+        m_pProgressDlg->Bars().TaskEnded();
     CMyDelvanContex* contex = task.GetContex();
     if (!contex)
         return;
@@ -945,8 +948,10 @@ void CMainFrame::OnTaskFinished(CDelvanTask& task)
 
 void CMainFrame::OnTasksAllFinished(CQuorelDelvanDoc* document)
 {
-    if (m_pProgressDlg)
+    if (m_pProgressDlg) {
         m_pProgressDlg->hide();
+        m_pProgressDlg->Bars().EndBatch();
+    }
     if (DocumentManager* documents = m_app.Documents())
         for (const auto& open : documents->Documents())
             static_cast<CQuorelDelvanDoc*>(open.get())->ClearQueuedFiles();
@@ -960,8 +965,10 @@ void CMainFrame::OnTasksCancelled(CQuorelDelvanDoc*)
 {
     const CResourceString cancelled(163, QStringLiteral("任务被取消"));
     OutputMessage(-1, cancelled.Text());
-    if (m_pProgressDlg)
+    if (m_pProgressDlg) {
         m_pProgressDlg->hide();
+        m_pProgressDlg->Bars().EndBatch();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
