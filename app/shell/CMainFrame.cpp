@@ -798,6 +798,10 @@ void CMainFrame::EnterPrintMode()
     }
     document->ArrangeDrawings(nullptr);
     ShowModeLayout(true);
+    // The first sheet is fitted into the window once its panes and toolbars have taken their
+    // places.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sheet->ZoomToFirstSheet();
     if (QWidget* view = AsWidget(sheet))
         view->update();
 }
