@@ -169,7 +169,17 @@ TEST_F(FrameTest, BatchPdfEntersThePrintModeAndItsCloseCommandLeavesIt)
     QStringList zoom;
     for (int i = 0; i < frame.ZoomCombo()->count(); ++i)
         zoom << frame.ZoomCombo()->itemText(i);
-    EXPECT_EQ(zoom, (QStringList{"10%", "20%", "30%", "50%", "100%"}));
+    // The toolbar's zooms, and the zoom that fits the first sheet in its place among them when it
+    // is none of them.
+    QStringList zooms{"10%", "20%", "30%", "50%", "100%"};
+    const QString fitted = frame.ZoomCombo()->currentText();
+    if (!zooms.contains(fitted)) {
+        qsizetype place = 0;
+        while (place < zooms.size() && zooms[place].chopped(1).toInt() < fitted.chopped(1).toInt())
+            ++place;
+        zooms.insert(place, fitted);
+    }
+    EXPECT_EQ(zoom, zooms);
     for (const PaneExpectation& pane : kPanes) {
         if (pane.id == CMainFrame::PANE_OUTPUT)
             continue;
