@@ -81,6 +81,15 @@ public:
         }
     }
 
+    // A read-only value is drawn in the normal text colour, so that it reads as well as any other:
+    // only its name looks disabled.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == kValueColumn)
+            option->state |= QStyle::State_Enabled;
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         QString text;

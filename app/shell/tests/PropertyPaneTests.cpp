@@ -19,10 +19,12 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <new>
 
 using namespace panetest;
@@ -317,6 +319,36 @@ TEST_F(NodePropertiesTest, ValuesFillTheirGroupInOrder)
     pane.ClearProperties();
     EXPECT_EQ(Values(CGeneralProperViewBar::GROUP_GENERAL), QStringList(5, QString()));
     EXPECT_FALSE(pane.Grid()->HasItem(CGeneralProperViewBar::GROUP_TITLE));
+}
+
+TEST_F(NodePropertiesTest, ReadOnlyValuesAreDrawnInTheNormalTextColour)
+{
+    pane.ShowTitleProperties(&prototype, PaneKey::Of(&project));
+    CTableRecord title;
+    title.push_back(platform::Variant(QStringLiteral("QD-100-00")));
+    pane.SetTitleValues(&title);
+    pane.resize(360, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTreeWidget* tree = pane.Grid()->Tree();
+    QTreeWidgetItem* item = pane.Grid()->Item(CGeneralProperViewBar::PROP_TITLE_FIRST);
+    ASSERT_FALSE(pane.Grid()->IsItemEnabled(CGeneralProperViewBar::PROP_TITLE_FIRST)) << "read-only";
+    const QImage picture = tree->viewport()->grab().toImage();
+    // The darkest pixel of a cell is its text's colour.
+    const auto darkest = [&](int column) {
+        const QRect cell = tree->visualItemRect(item).intersected(
+            QRect(tree->header()->sectionViewportPosition(column), 0, tree->header()->sectionSize(column), picture.height()));
+        int value = 255;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                value = std::min(value, qGray(picture.pixel(x, y)));
+        return value;
+    };
+    const int text = qGray(tree->palette().color(QPalette::Active, QPalette::Text).rgb());
+    const int disabled = qGray(tree->palette().color(QPalette::Disabled, QPalette::Text).rgb());
+    ASSERT_GT(disabled - text, 40) << "the style draws disabled text lighter";
+    EXPECT_LE(darkest(1), text + 30) << "the value in the normal text colour";
+    EXPECT_GT(darkest(0), text + 30) << "the name muted";
 }
 
 TEST_F(NodePropertiesTest, ScaleOptionsComeFromTheProjectsListOncePerProject)
