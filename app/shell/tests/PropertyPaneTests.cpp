@@ -18,6 +18,7 @@
 #include "core/model/CViewPort.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -519,7 +520,10 @@ TEST_F(InformationPaneTest, ColumnsShareTheListsWidth)
     const int frame = pane.List()->width() - pane.List()->viewport()->width();
     pane.List()->setFixedWidth(100 + frame);
     ASSERT_EQ(pane.List()->viewport()->width(), 100);
-    pane.SetQuorelTables(PaneKey::Of(&node), {&details});
+    // Texts that fit their shares (wider texts widen their columns: the test below).
+    const CQuorelTable shortTexts = Table(QStringLiteral("明细表"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                          {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}});
+    pane.SetQuorelTables(PaneKey::Of(&node), {&shortTexts});
     EXPECT_EQ(pane.List()->columnWidth(0), 34);
     EXPECT_EQ(pane.List()->columnWidth(1), 33);
     EXPECT_EQ(pane.List()->columnWidth(2), 33);
@@ -533,6 +537,44 @@ TEST_F(InformationPaneTest, ColumnsShareTheListsWidth)
     pane.List()->setColumnWidth(0, 50);
     pane.List()->setFixedWidth(200 + frame);
     EXPECT_EQ(pane.List()->columnWidth(0), 50);
+}
+
+TEST_F(InformationPaneTest, ColumnsAreAtLeastAsWideAsTheirTextsInTheFirstRows)
+{
+    // Long codes and names in a narrow pane, the widest of one column only past the rows measured.
+    std::vector<QStringList> rows;
+    for (int i = 0; i < CQuorelTableViewBar::kMeasuredRows + 6; ++i)
+        rows.push_back({QString::number(i + 1), QStringLiteral("GB/T 70.1-2008 M8×25"), QStringLiteral("内六角圆柱头螺钉 %1").arg(i)});
+    rows[5][1] = QStringLiteral("GB/T 5782-2016 M12×120 8.8 级 热浸镀锌");
+    rows.back()[2] = QStringLiteral("不计入测量的一个非常非常非常非常非常长的名称");
+    const CQuorelTable bolts = Table(QStringLiteral("明细表"), {QStringLiteral("序号"), QStringLiteral("代号"), QStringLiteral("名称")}, rows);
+    pane.List()->setFixedWidth(240);
+    pane.SetQuorelTables(PaneKey::Of(&node), {&bolts});
+
+    const QFontMetrics metrics(pane.List()->font());
+    auto widestMeasured = [&](int column) {
+        int widest = 0;
+        for (int r = 0; r < CQuorelTableViewBar::kMeasuredRows; ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(pane.List()->topLevelItem(r)->text(column)));
+        return widest;
+    };
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(pane.List()->columnWidth(column), widestMeasured(column));
+        EXPECT_GE(pane.List()->columnWidth(column), pane.List()->header()->sectionSizeHint(column));
+    }
+    // The number column is not given more than its even share.
+    EXPECT_LE(pane.List()->columnWidth(0), pane.List()->columnWidth(1));
+
+    // Another drawing's rows under the same columns: fitted again, unless the user sized them.
+    const CQuorelTable shortRows = Table(QStringLiteral("明细表"), {QStringLiteral("序号"), QStringLiteral("代号"), QStringLiteral("名称")},
+                                         {{QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("轴")}});
+    pane.SetQuorelTables(PaneKey::Of(&node, 2), {&shortRows});
+    const int fitted = pane.List()->columnWidth(1);
+    EXPECT_LT(fitted, metrics.horizontalAdvance(rows[5][1]));
+    pane.List()->setColumnWidth(1, fitted + 7);
+    pane.SetQuorelTables(PaneKey::Of(&node, 3), {&bolts});
+    EXPECT_EQ(pane.List()->columnWidth(1), fitted + 7);
 }
 
 } // namespace
