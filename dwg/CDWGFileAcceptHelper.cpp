@@ -113,12 +113,11 @@ std::unique_ptr<CDrawingDoc> CDWGFileAcceptHelper::AcceptFile(const QString& pat
     const std::wstring name = QFileInfo(path).fileName().toStdWString();
     ProgressPhase phase(contex ? contex->GetProgressMeter() : nullptr, name.c_str(), 2);
     try {
-        {
-            SingleThreadGuard lock(g_cModuleLock);
-            if (IsCancelled(contex))
-                return nullptr;
-            document = ReadDocument(path, contex, error);
-        }
+        if (IsCancelled(contex))
+            return nullptr;
+        // Read outside the module lock: each reader parses into a database of its own, and the
+        // services take the lock for what readers share (MyServices::readFile).
+        document = ReadDocument(path, contex, error);
         phase.Step();
         if (!document) {
             ReportLoadFailure(contex, error, path);

@@ -5,6 +5,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "core/model/ProgressPhase.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/SupportFolder.h"
 #include "host/CDelvanContex.h"
@@ -162,8 +163,13 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
     ProgressPhase phase(contex ? contex->GetProgressMeter() : nullptr, name.c_str(), 1);
     // DWG or DXF, told by the content.
     std::unique_ptr<kit::Database> database = kit::DrawingFile::read(path, error);
-    if (database)
+    if (database) {
+        // The drawing is parsed by this reader alone; its fonts are looked for under the module
+        // lock, since the look-up consults the module's and the project's settings, which other
+        // readers and the display use too.
+        SingleThreadGuard lock(g_cModuleLock);
         FindFontsOf(*database);
+    }
     phase.Step();
     return database;
 }
