@@ -958,8 +958,10 @@ void CMainFrame::OnCancelTasks()
 
 void CMainFrame::OnTaskFinished(CDelvanTask& task)
 {
-    if (m_pProgressDlg)
+    if (m_pProgressDlg) {
         m_pProgressDlg->Bars().TaskEnded();
+        m_pProgressDlg->RefreshWhenDue();
+    }
     CMyDelvanContex* contex = task.GetContex();
     if (!contex)
         return;

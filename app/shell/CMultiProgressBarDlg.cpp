@@ -125,6 +125,7 @@ void CMultiProgressBarDlg::ShowBar(QProgressBar& bar, int maximum, int value)
 
 void CMultiProgressBarDlg::Refresh()
 {
+    m_cSinceRefresh.start();
     m_nShownVersion = m_pFeed->Version();
     const std::vector<TaskProgressFeed::Bar> bars = m_pFeed->BarsNow();
     for (std::size_t i = 0; i < bars.size() && i < m_cLabels.size(); ++i) {
@@ -144,6 +145,12 @@ void CMultiProgressBarDlg::Refresh()
     if (m_pTotalLabel->text() != text)
         m_pTotalLabel->setText(text);
     ShowBar(*m_pTotalBar, std::max(batch.total, 1), batch.done);
+}
+
+void CMultiProgressBarDlg::RefreshWhenDue()
+{
+    if (isVisible() && (!m_cSinceRefresh.isValid() || m_cSinceRefresh.hasExpired(kRefreshMilliseconds)))
+        RefreshIfChanged();
 }
 
 void CMultiProgressBarDlg::RefreshIfChanged()

@@ -8,6 +8,7 @@
 #include "office/pool/TaskProgressBars.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
     void ShowPainted();
     // Shows the feed's records now.
     void Refresh();
+    // Shows them when they changed and the last refresh is a timer's interval ago. The main window
+    // calls it as tasks end: a stream of results from the workers can hold the timer back.
+    void RefreshWhenDue();
 
     QLabel* GetLabel(int bar) const { return m_cLabels[bar]; }
     QProgressBar* GetBar(int bar) const { return m_cProgressBars[bar]; }
@@ -76,5 +80,6 @@ private:
     QProgressBar* m_pTotalBar = nullptr;
     QPushButton* m_pCancelButton = nullptr;
     QTimer m_cRefreshTimer;
+    QElapsedTimer m_cSinceRefresh;
     std::uint64_t m_nShownVersion = 0;
 };
