@@ -10,7 +10,13 @@ constexpr int kReadyStringId = 168;
 
 } // namespace
 
-TaskProgressBars::TaskProgressBars(int count) : m_cBars(count > 0 ? count : 0) {}
+TaskProgressBars::TaskProgressBars(int count) : m_cBars(count > 0 ? count : 0)
+{
+    // A worker that has not had a task yet is as free as one that has finished its task.
+    const CResourceString ready(kReadyStringId, QStringLiteral("就绪"));
+    for (auto& bar : m_cBars)
+        bar.text = ready.Text();
+}
 
 int TaskProgressBars::GetCount() const
 {

@@ -225,6 +225,18 @@ TEST(TaskProgressBars, CountTheBatchsTasksUntilItEnds)
     EXPECT_EQ(bars.BatchNow().total, 0);
 }
 
+TEST(TaskProgressBars, AFreeBarReadsReadyBeforeItsFirstTaskAsAfterEach)
+{
+    TaskProgressBars bars(2);
+    for (const TaskProgressFeed::Bar& bar : bars.BarsNow())
+        EXPECT_EQ(bar.text, QStringLiteral("就绪"));
+    const int bar = bars.StartBar(0, QStringLiteral("a.dwg"));
+    EXPECT_EQ(bars.BarsNow()[0].text, QStringLiteral("a.dwg"));
+    EXPECT_EQ(bars.BarsNow()[1].text, QStringLiteral("就绪"));
+    bars.EndBar(bar);
+    EXPECT_EQ(bars.BarsNow()[0].text, QStringLiteral("就绪"));
+}
+
 TEST(DelvanProgressMeter, MetersTakeTheLowestFreeBarAndNeverShareOne)
 {
     TaskProgressBars bars(2);
