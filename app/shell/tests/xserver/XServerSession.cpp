@@ -13,6 +13,7 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/DocumentManager.h"
+#include "app/testing/RunUntil.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/CTreeGridCellCheck.h"
@@ -45,16 +46,7 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using qdtest::RunUntil;
 
 void Settle(int milliseconds = 300)
 {
