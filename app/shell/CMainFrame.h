@@ -20,6 +20,7 @@
 #include "office/pool/ProgressCounter.h"
 #include "office/pool/TaskNotifications.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -152,6 +153,9 @@ public:
     void UpdateCommandStates();
     // The one action of the command, made on first use.
     QAction* Action(int id);
+    // The command's shortcuts: the one its menu text names, else the desktop's standard keys for
+    // new, open, save and print; none for the others.
+    static QList<QKeySequence> ShortcutsOf(int id);
 
     // ---- Windows
     // Gives a new project its window (the document manager's frame factory).

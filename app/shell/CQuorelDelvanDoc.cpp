@@ -774,7 +774,8 @@ bool CQuorelDelvanDoc::QueueDrawingFile(const QString& path, const QString& key)
         return false;
     }
     // Every running task shows one bar of the progress dialog.
-    if (CMultiProgressBarDlg* dialog = frame->PrepareProgressDialog())
+    CMultiProgressBarDlg* dialog = frame->PrepareProgressDialog();
+    if (dialog)
         meter->SetDialog(&dialog->Bars());
     contex->SetReport(std::move(report));
     contex->SetProgressMeter(std::move(meter));
@@ -792,6 +793,8 @@ bool CQuorelDelvanDoc::QueueDrawingFile(const QString& path, const QString& key)
         return false;
     }
     m_cQueuedFiles.insert(key);
+    if (dialog)
+        dialog->Bars().TaskQueued();
     return true;
 }
 
