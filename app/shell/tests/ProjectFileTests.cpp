@@ -483,12 +483,13 @@ TEST_F(ProjectFile, HostileRecordsAreRefusedWithinBounds)
              f.Text(u"obj1 99999999999999999999999 99999999999999999999999\n");
              return f.Finished(false);
          }, 0},
+        // The reading goes on at the next record line: the sound record after it is read.
         {"a record line without numbers", [&] {
              Crafted f;
              f.Text(u"obj1 -5 x\n");
              f.Record(window);
              return f.Finished(false);
-         }, 0},
+         }, 1},
         {"a stream inflating beyond its bound (B + 32 KB)", [&] {
              Crafted f;
              f.RawRecord(compressed, 10);   // small, fits the 32 KB every record gets
