@@ -198,6 +198,27 @@ bool IsBlankRun(QByteArrayView bytes, std::int64_t from, std::int64_t to)
     return true;
 }
 
+// True when the bytes hold what is left of a table: its trailer tag, or one of its lines
+// ("%08llu %08llu" and a line end).
+bool IsTableRemnant(QByteArrayView bytes, std::int64_t from, std::int64_t to)
+{
+    const QByteArray trailerTag = ProjectFileFormat::Utf16(ProjectFileFormat::kTrailerTag);
+    const QByteArrayView text = bytes.sliced(from, to - from);
+    if (text.indexOf(trailerTag) >= 0)
+        return true;
+    constexpr std::int64_t kLineBytes = ProjectFileFormat::kTableLineBytes;
+    for (qsizetype end = text.indexOf(QByteArrayView("\n\0", 2)); end >= 0; end = text.indexOf(QByteArrayView("\n\0", 2), end + 1)) {
+        if (end + 2 < kLineBytes)
+            continue;
+        std::int64_t pos = from + end + 2 - kLineBytes;
+        TextCursor line(bytes, pos, from + end + 2);
+        const std::int64_t start = pos;
+        if (line.Digits() && pos == start + 16 && line.SkipBlanks() && line.Digits() && line.Take(u"\n"))
+            return true;
+    }
+    return false;
+}
+
 // The first child element of the node.
 pugi::xml_node FirstElement(pugi::xml_node node)
 {
@@ -297,7 +318,7 @@ public:
             Fail(out, Decoded::Status::Damaged, Limit::RecordXml);
             return;
         }
-        out.markup = std::count(out.xml.cbegin(), out.xml.cend(), '<') + std::count(out.xml.cbegin(), out.xml.cend(), '=');
+        out.markup = CountMarkup(out.xml);
         if (out.markup > m_markupCap) {
             Fail(out, Decoded::Status::OverLimit, Limit::RecordMarkup);
             return;
@@ -392,45 +413,52 @@ private:
         out.xml = QByteArray();
     }
 
-    // Nesting, and the elements of each element: fields (named "Field" or "Value") and rows.
+    // Nesting, and the elements of each element: fields (named "Field" or "Value") and rows. One
+    // walk through the document, counting the elements of each open element.
     std::optional<Limit> CheckTree(const pugi::xml_document& doc) const
     {
-        int depth = 1;
+        struct Counts {
+            int rows = 0;
+            int fields = 0;
+        };
+        std::vector<Counts> open(1);   // of the elements around the node, the document first
         for (pugi::xml_node node = doc.first_child(); node;) {
-            if (node.type() == pugi::node_element) {
-                if (depth > m_limits.maxDepth)
+            const bool element = node.type() == pugi::node_element;
+            if (element) {
+                if (static_cast<int>(open.size()) > m_limits.maxDepth)
                     return Limit::Depth;
-                if (const std::optional<Limit> exceeded = CheckChildren(node))
-                    return exceeded;
+                Counts& parent = open.back();
+                if (++parent.rows > m_limits.maxRows)
+                    return Limit::Rows;
+                if (IsField(node.name()) && ++parent.fields > m_limits.maxFields)
+                    return Limit::Fields;
             }
-            if (pugi::xml_node child = node.first_child()) {
+            if (pugi::xml_node child = element ? node.first_child() : pugi::xml_node()) {
+                open.emplace_back();
                 node = child;
-                ++depth;
                 continue;
             }
             while (node && !node.next_sibling()) {
                 node = node.parent();
-                --depth;
+                open.pop_back();
             }
             if (node)
                 node = node.next_sibling();
         }
         return std::nullopt;
     }
-    std::optional<Limit> CheckChildren(pugi::xml_node node) const
+    static bool IsField(const char* name)
     {
-        int rows = 0;
-        int fields = 0;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element)
-                continue;
-            if (++rows > m_limits.maxRows)
-                return Limit::Rows;
-            const char* name = child.name();
-            if ((std::strcmp(name, "Field") == 0 || std::strcmp(name, "Value") == 0) && ++fields > m_limits.maxFields)
-                return Limit::Fields;
-        }
-        return std::nullopt;
+        return (name[0] == 'F' && std::strcmp(name, "Field") == 0) || (name[0] == 'V' && std::strcmp(name, "Value") == 0);
+    }
+
+    // '<' and '=' in the text: no document of it has more nodes and attributes.
+    static std::int64_t CountMarkup(const QByteArray& text)
+    {
+        std::int64_t count = 0;
+        for (const char c : text)
+            count += (c == '<') + (c == '=');
+        return count;
     }
 
     const Limits& m_limits;
@@ -506,7 +534,7 @@ ProjectFileReader::Result ProjectFileReader::Read(const QString& phaseText, cons
     bool tableMatches = false;
     const std::vector<Slot> records = FindRecords(table, tableMatches);
     m_result.tableUsed = tableMatches;
-    if (!table)
+    if (!tableMatches)
         Report(CResourceString(40874, QStringLiteral("项目文件不完整，没有找到对象表")).Text());
     if (meter)
         meter->setLimit(table ? static_cast<int>(std::min<std::size_t>(table->offsets.size(), INT_MAX)) : 50);
@@ -594,8 +622,11 @@ std::vector<ProjectFileReader::Slot> ProjectFileReader::FindRecords(const std::o
             records.push_back(slot);
             continue;
         }
+        // Bytes that hold no record line: a record lost, unless it is the end of a file whose
+        // table could not be found, which no record follows.
         const std::int64_t next = NextMark(m_bytes, pos, limit);
-        if (!IsBlankRun(m_bytes, pos, next))
+        const bool tableLeft = !table && next == bodyEnd && IsTableRemnant(m_bytes, pos, next);
+        if (!IsBlankRun(m_bytes, pos, next) && !tableLeft)
             records.push_back(Slot{static_cast<int>(records.size()) + 1, pos});
         pos = next;
     }
