@@ -1,5 +1,6 @@
 // The project file: its layout read back by an independent decoder, round trips, and damaged or
 // hostile files, which must be reported and never crash, hang or allocate without bound.
+#include "office/project/ProjectFileCompressor.h"
 #include "office/project/ProjectFileFormat.h"
 #include "office/project/ProjectFileReader.h"
 #include "office/project/ProjectFileWriter.h"
@@ -13,6 +14,13 @@
 #include "core/model/CProductStructure.h"
 #include "core/model/CViewPort.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "core/config/CCandidatePaperList.h"
+#include "core/config/CPdfConvertConfig.h"
+#include "core/config/CPredefineDrawingFormList.h"
+#include "core/config/CPrintSettingConfig.h"
+#include "core/config/CProportionList.h"
+#include "core/model/CInfoHandle.h"
+#include "platform/Xml.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -505,8 +513,9 @@ TEST_F(ProjectFile, RandomDamageToALargeFileCostsOnlyTheRecordsItTouches)
         QByteArray damaged = original;
         const int reach = DamageAtRandom(damaged, random, trial);
         ProjectFileReader::Result result;
-        if (ReportedOrUnchanged(damaged, saved, trial, &result) && result.isProjectFile)
+        if (ReportedOrUnchanged(damaged, saved, trial, &result) && result.isProjectFile) {
             EXPECT_GE(result.objectsRead + reach, records) << "trial " << trial;
+        }
         ASSERT_FALSE(HasFailure()) << "trial " << trial;
     }
 }
@@ -903,7 +912,7 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
         Limits limits;
         std::function<QByteArray(bool beyond)> file;
         QString limitShown;
-        bool rest;   // beyond, the records from the one over the limit on are not read
+        bool rest = false;   // beyond, the records from the one over the limit on are not read
     };
     const std::vector<Case> cases = {
         {"fields of a table", real,
@@ -971,4 +980,154 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
             EXPECT_TRUE(named) << what << ": " << lines.join(u'\n').toStdString();
         }
     }
+}
+
+TEST_F(ProjectFile, TheExampleProjectSavesByteForByteAsItWasMade)
+{
+    QFile example(QStringLiteral(QD_SOURCE_DIR "/examples/gear-pump.bom"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray made = example.readAll();
+    CQuorelDelvanDoc doc;
+    const auto result = ReadInto(doc, made);
+    ASSERT_FALSE(result.Damaged());
+    EXPECT_EQ(Save(doc), made);
+}
+
+namespace {
+
+// The stream as the layout defines it, from a stream of its own: steps of 32 KB of input, 32 KB
+// of output space each, a sync flush after each step but the last.
+QByteArray ReferenceCompress(const QByteArray& xml)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_DEFAULT_COMPRESSION), Z_OK);
+    QByteArray out;
+    const auto* input = reinterpret_cast<const Bytef*>(xml.constData());
+    qint64 rest = xml.size();
+    char buffer[32768];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const qint64 chunk = std::min<qint64>(rest, sizeof buffer);
+        stream.next_in = const_cast<Bytef*>(input);
+        stream.avail_in = static_cast<uInt>(chunk);
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = deflate(&stream, chunk == rest ? Z_FINISH : Z_SYNC_FLUSH);
+        input += chunk - stream.avail_in;
+        rest -= chunk - stream.avail_in;
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+    }
+    deflateEnd(&stream);
+    EXPECT_EQ(status, Z_STREAM_END);
+    return out;
+}
+
+// The file as a writer that builds a document per object and compresses each record with a
+// stream of its own lays it out.
+QByteArray ReferenceFile(CQuorelDelvanDoc& doc)
+{
+    QByteArray file = Utf16(u"InfoDelvan1.0\n");
+    std::vector<std::pair<quint64, qint64>> entries;
+    const auto record = [&](quint64 handle, const QByteArray& xml) {
+        const QByteArray compressed = ReferenceCompress(xml);
+        entries.emplace_back(handle, file.size());
+        file += Utf16(QStringLiteral("obj%1 %2 %3\n").arg(entries.size()).arg(compressed.size()).arg(xml.size() + xml.size() / 16 + 512));
+        file += compressed + "\r\n";
+    };
+    const auto object = [&](CQuorelObject* o) {
+        pugi::xml_document xml;
+        pugi::xml_node item = xml.append_child("Item");
+        platform::xml::AppendTextElement(item, "ClassName", QString::fromLatin1(o->GetRuntimeClass()->name), 0);
+        pugi::xml_node content = platform::xml::AppendElement(item, "Object", 0);
+        EXPECT_TRUE(o->SaveToXML(xml, content, 1));
+        platform::xml::CloseElement(item, 0);
+        record(o->RetHandle().Value(), platform::xml::SaveToBytes(xml));
+    };
+    CInfoDelvanProject& p = doc.GetProject();
+    object(p.m_pQuorelDelvanConfig.get());
+    for (int i = 0; i < p.m_cBomConfig.GetBomDefineCount(); ++i)
+        object(p.m_cBomConfig.GetBomDefineAt(i));
+    for (CQuorelObject* config : std::initializer_list<CQuorelObject*>{
+             p.m_pProportionList.get(), p.m_pPredefineDrawingFormList.get(), p.m_pCandidatePaperList.get(),
+             p.m_pPrintSettingConfig.get(), p.m_pPdfConvertConfig.get()})
+        object(config);
+    for (const auto& config : p.CustomConfigs())
+        object(config.get());
+    pugi::xml_document industry;
+    pugi::xml_node item = industry.append_child("Item");
+    platform::xml::AppendTextElement(item, "CurrentIndustryName", p.m_strIndustryName, 0, true);
+    platform::xml::CloseElement(item, 0);
+    record(0, platform::xml::SaveToBytes(industry));
+    for (const auto& d : p.m_cDrawingDocs)
+        object(d.get());
+    for (const auto& w : p.m_cDrawingWindows)
+        object(w.get());
+    object(p.m_pProductStructure.get());
+    for (const auto& t : p.m_cBomTables)
+        object(t.get());
+    const qint64 table = file.size();
+    file += Utf16(u"objlist\n");
+    for (const auto& [handle, offset] : entries)
+        file += Utf16(QString::asprintf("%08llu %08llu\n", handle, static_cast<unsigned long long>(offset)));
+    file += Utf16(QString::asprintf("startobj %08lld", static_cast<long long>(table)));
+    return file;
+}
+
+} // namespace
+
+// Records are compressed on workers, long ones in runs side by side: the bytes are those of one
+// stream fed step by step, whatever the text (incompressible runs fall back to that stream).
+TEST(ProjectFileCompressor, GivesTheBytesOfOneStreamFedStepByStep)
+{
+    std::mt19937 random(58);
+    const auto text = [&](qsizetype size, int kind) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        std::uint32_t r = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            r = i % 4 ? r >> 8 : static_cast<std::uint32_t>(random());
+            switch (kind) {
+            case 0: bytes[i] = "<Value>QD-12</Value>\n\t\t"[i % 24]; break;  // repetitive XML
+            case 1: bytes[i] = static_cast<char>('a' + r % 26); break;          // letters
+            case 2: bytes[i] = static_cast<char>(r); break;                     // incompressible
+            default: bytes[i] = i < size / 2 ? 'x' : static_cast<char>(r);     // both
+            }
+        }
+        return bytes;
+    };
+    const qsizetype step = 32768;
+    const qsizetype sizes[] = {0, 1, step - 1, step, step + 1, 64 * step - 1, 64 * step, 64 * step + 1, 160 * step + 123};
+    ProjectFileCompressor workers(4);
+    ProjectFileCompressor callers(0);
+    std::vector<QByteArray> expected;
+    for (int kind = 0; kind < 4; ++kind) {
+        for (const qsizetype size : sizes) {
+            const QByteArray xml = text(size, kind);
+            expected.push_back(ReferenceCompress(xml));
+            EXPECT_EQ(ProjectFileWriter::Compress(xml), expected.back()) << kind << " " << size;
+            workers.Submit(xml);
+            callers.Submit(xml);
+        }
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto fromWorkers = workers.Take();
+        const auto fromCaller = callers.Take();
+        ASSERT_TRUE(fromWorkers && fromCaller) << i;
+        EXPECT_TRUE(fromWorkers->bytes == expected[i]) << i;
+        EXPECT_TRUE(fromCaller->bytes == expected[i]) << i;
+    }
+    EXPECT_FALSE(workers.Take());
+}
+
+// The file is that of a writer with a document per object and a stream per record, for a project
+// whose product structure and BOM tables are cut into runs.
+TEST_F(ProjectFile, IsWrittenAsADocumentAndAStreamPerRecordWouldWriteIt)
+{
+    CQuorelDelvanDoc doc;
+    Fill(doc, 300, 20, true);
+    const QByteArray saved = Save(doc);
+    qsizetype largest = 0;
+    for (const DecodedRecord& record : Decode(saved).records)
+        largest = std::max(largest, record.xml.size());
+    ASSERT_GT(largest, 2 << 20);
+    EXPECT_TRUE(saved == ReferenceFile(doc));
 }
