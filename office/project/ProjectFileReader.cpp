@@ -15,10 +15,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -262,6 +266,115 @@ std::int64_t FileMarkup(const ProjectFileReader::Limits& limits, std::int64_t fi
     return PerFileByte(fileBytes, limits.markupPerFileByte, limits.minMarkup, limits.maxMarkup);
 }
 
+// What the reader learns of an XML text before it is parsed: its markup ('<' and attributes, an
+// upper bound of the nodes and attributes a document of it holds), and whether it stays within
+// the nesting and the elements per element (rows, and fields: "Field" or "Value") the limits
+// allow. The text is read as XML is written: tags, comments, CDATA sections and processing
+// instructions; a document type declaration is refused (no project file holds one).
+struct XmlShape {
+    std::int64_t markup = 0;
+    std::optional<ProjectFileReader::Limit> exceeded;
+    bool refused = false;
+};
+
+bool IsFieldName(const char* name, const char* end)
+{
+    const std::size_t length = static_cast<std::size_t>(end - name);
+    return length == 5 && (std::memcmp(name, "Field", 5) == 0 || std::memcmp(name, "Value", 5) == 0);
+}
+
+// The first byte after the text `what` found in [from, end), or null.
+const char* After(const char* from, const char* end, std::string_view what)
+{
+    const std::string_view rest(from, static_cast<std::size_t>(end - from));
+    const std::size_t at = rest.find(what);
+    return at == std::string_view::npos ? nullptr : from + at + what.size();
+}
+
+XmlShape Measure(QByteArrayView xml, const ProjectFileReader::Limits& limits, std::int64_t maxMarkup)
+{
+    using Limit = ProjectFileReader::Limit;
+    struct Counts {
+        int rows = 0;
+        int fields = 0;
+    };
+    XmlShape shape;
+    std::vector<Counts> open(1);   // the elements around the text, the document first
+    const char* end = xml.data() + xml.size();
+    for (const char* p = xml.data(); p && p < end;) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (!p || p + 1 >= end)
+            break;
+        if (++shape.markup > maxMarkup) {
+            shape.exceeded = Limit::RecordMarkup;
+            return shape;
+        }
+        const char* q = p + 1;
+        if (*q == '/') {
+            if (open.size() > 1)
+                open.pop_back();
+            p = After(q, end, ">");
+            continue;
+        }
+        if (*q == '?') {
+            p = After(q, end, "?>");
+            continue;
+        }
+        if (*q == '!') {
+            const std::string_view rest(q, static_cast<std::size_t>(end - q));
+            if (rest.substr(0, 3) == "!--")
+                p = After(q + 3, end, "-->");
+            else if (rest.substr(0, 8) == "![CDATA[")
+                p = After(q + 8, end, "]]>");
+            else
+                shape.refused = true;
+            if (shape.refused)
+                return shape;
+            continue;
+        }
+        // A start tag: one more element of the element around it.
+        const char* name = q;
+        while (q < end && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n' && *q != '/' && *q != '>')
+            ++q;
+        Counts& parent = open.back();
+        if (++parent.rows > limits.maxRows) {
+            shape.exceeded = Limit::Rows;
+            return shape;
+        }
+        if (IsFieldName(name, q) && ++parent.fields > limits.maxFields) {
+            shape.exceeded = Limit::Fields;
+            return shape;
+        }
+        open.emplace_back();
+        if (static_cast<int>(open.size()) - 1 > limits.maxDepth) {
+            shape.exceeded = Limit::Depth;
+            return shape;
+        }
+        // Its attributes (quoted values may hold '>'), up to its end; "/>" closes it at once.
+        char quote = 0;
+        for (; q < end; ++q) {
+            const char c = *q;
+            if (quote) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++shape.markup;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (q >= end)
+            break;
+        if (q[-1] == '/')
+            open.pop_back();
+        p = q + 1;
+    }
+    if (shape.markup > maxMarkup)
+        shape.exceeded = Limit::RecordMarkup;
+    return shape;
+}
+
 } // namespace
 
 // Where one record is: its line, or bytes that hold no readable record line.
@@ -301,6 +414,9 @@ public:
         m_markupCap = std::min(m_limits.maxRecordMarkup, FileMarkup(limits, fileBytes));
     }
 
+    std::int64_t XmlCap() const { return m_xmlCap; }
+    std::int64_t MarkupCap() const { return m_markupCap; }
+
     void Decode(QByteArrayView compressed, std::uint64_t outputBound, Decoded& out) const
     {
         // A sound stream never outgrows its record's bound, nor what deflate can give per byte.
@@ -318,23 +434,27 @@ public:
             Fail(out, Decoded::Status::Damaged, Limit::RecordXml);
             return;
         }
-        out.markup = CountMarkup(out.xml);
-        if (out.markup > m_markupCap) {
-            Fail(out, Decoded::Status::OverLimit, Limit::RecordMarkup);
+        // The text is measured before it is parsed, so that no document beyond the limits is
+        // ever built.
+        const XmlShape shape = Measure(out.xml, m_limits, m_markupCap);
+        out.markup = shape.markup;
+        if (shape.refused) {
+            Fail(out, Decoded::Status::Damaged, Limit::RecordXml);
+            return;
+        }
+        if (shape.exceeded) {
+            Fail(out, Decoded::Status::OverLimit, *shape.exceeded);
             return;
         }
         try {
             if (!out.doc.load_buffer_inplace(out.xml.data(), static_cast<std::size_t>(out.xml.size()),
-                                             platform::xml::ParseFlags(), pugi::encoding_auto)) {
+                                             // UTF-8, as the writer writes it and as Measure reads it
+                                             platform::xml::ParseFlags(), pugi::encoding_utf8)) {
                 Fail(out, Decoded::Status::Damaged, Limit::RecordXml);
                 return;
             }
         } catch (const std::bad_alloc&) {
             Fail(out, Decoded::Status::Damaged, Limit::RecordXml);
-            return;
-        }
-        if (const std::optional<Limit> exceeded = CheckTree(out.doc)) {
-            Fail(out, Decoded::Status::OverLimit, *exceeded);
             return;
         }
         out.status = Decoded::Status::Parsed;
@@ -411,54 +531,6 @@ private:
         out.limit = limit;
         out.doc.reset();
         out.xml = QByteArray();
-    }
-
-    // Nesting, and the elements of each element: fields (named "Field" or "Value") and rows. One
-    // walk through the document, counting the elements of each open element.
-    std::optional<Limit> CheckTree(const pugi::xml_document& doc) const
-    {
-        struct Counts {
-            int rows = 0;
-            int fields = 0;
-        };
-        std::vector<Counts> open(1);   // of the elements around the node, the document first
-        for (pugi::xml_node node = doc.first_child(); node;) {
-            const bool element = node.type() == pugi::node_element;
-            if (element) {
-                if (static_cast<int>(open.size()) > m_limits.maxDepth)
-                    return Limit::Depth;
-                Counts& parent = open.back();
-                if (++parent.rows > m_limits.maxRows)
-                    return Limit::Rows;
-                if (IsField(node.name()) && ++parent.fields > m_limits.maxFields)
-                    return Limit::Fields;
-            }
-            if (pugi::xml_node child = element ? node.first_child() : pugi::xml_node()) {
-                open.emplace_back();
-                node = child;
-                continue;
-            }
-            while (node && !node.next_sibling()) {
-                node = node.parent();
-                open.pop_back();
-            }
-            if (node)
-                node = node.next_sibling();
-        }
-        return std::nullopt;
-    }
-    static bool IsField(const char* name)
-    {
-        return (name[0] == 'F' && std::strcmp(name, "Field") == 0) || (name[0] == 'V' && std::strcmp(name, "Value") == 0);
-    }
-
-    // '<' and '=' in the text: no document of it has more nodes and attributes.
-    static std::int64_t CountMarkup(const QByteArray& text)
-    {
-        std::int64_t count = 0;
-        for (const char c : text)
-            count += (c == '<') + (c == '=');
-        return count;
     }
 
     const Limits& m_limits;
@@ -639,11 +711,129 @@ std::vector<ProjectFileReader::Slot> ProjectFileReader::FindRecords(const std::o
     return records;
 }
 
+// Decodes the sound records on worker threads ahead of the reader, which takes them in file order.
+// The records decoded and not yet taken stay within a budget of XML bytes (a record beyond it is
+// decoded alone); without workers each record is decoded when it is taken.
+class ProjectFileReader::DecodeAhead {
+public:
+    DecodeAhead(const Decoder& decoder, QByteArrayView bytes, const std::vector<Slot>& records, int maxRecords,
+                int workers)
+        : m_decoder(decoder), m_bytes(bytes), m_records(records)
+    {
+        for (std::size_t i = 0; i < records.size() && records[i].number <= maxRecords; ++i) {
+            if (!records[i].sound)
+                continue;
+            m_order.push_back(i);
+            // Its XML at most, a node of the document for every 4 bytes of it (as in "<a/>") up
+            // to the markup it may hold, and what a document costs however small.
+            const std::int64_t xml = std::min(SaturatingAdd(records[i].outputBound, ProjectFileFormat::kChunk), decoder.XmlCap());
+            m_cost.push_back(xml + std::min(xml / 4, decoder.MarkupCap()) * kNodeBytes + kDocumentBytes);
+        }
+        m_done.resize(m_order.size());
+        m_finished.resize(m_order.size());
+        for (int i = 0; i < workers && !m_order.empty(); ++i)
+            m_workers.emplace_back([this] { Work(); });
+    }
+    ~DecodeAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopping = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    // The decoded record at records[index], a sound one, taken in file order; null when it is not
+    // the next one. Without workers, or once they stopped, the record is decoded here.
+    std::unique_ptr<Decoded> Take(std::size_t index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_taken >= m_order.size() || m_order[m_taken] != index)
+            return nullptr;
+        const std::size_t position = m_taken++;
+        const bool started = position < m_next;
+        m_changed.wait(lock, [&] { return m_finished[position] || !started; });
+        std::unique_ptr<Decoded> decoded = std::move(m_done[position]);
+        if (started)
+            m_nInFlight -= m_cost[position];
+        else
+            m_next = position + 1;   // no worker starts it now
+        lock.unlock();
+        m_changed.notify_all();
+        return decoded ? std::move(decoded) : DecodeCaught(index);
+    }
+
+private:
+    static constexpr std::int64_t kBudget = std::int64_t(64) << 20;
+    static constexpr std::int64_t kDocumentBytes = 64 << 10;
+    static constexpr std::int64_t kNodeBytes = 64;   // a node of the document, its name and value pointers
+
+    // Null when memory ran out.
+    std::unique_ptr<Decoded> DecodeCaught(std::size_t index) const
+    {
+        try {
+            auto decoded = std::make_unique<Decoded>();
+            const Slot& slot = m_records[index];
+            m_decoder.Decode(m_bytes.sliced(slot.dataStart, slot.dataBytes), slot.outputBound, *decoded);
+            return decoded;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_bStopping || MayStart(); });
+            if (m_bStopping)
+                return;
+            const std::size_t position = m_next++;
+            m_nInFlight += m_cost[position];
+            lock.unlock();
+            std::unique_ptr<Decoded> decoded = DecodeCaught(m_order[position]);
+            lock.lock();
+            if (!decoded)
+                m_bStopping = true;   // out of memory: the reader decodes the rest itself
+            m_done[position] = std::move(decoded);
+            m_finished[position] = true;
+            m_changed.notify_all();
+        }
+    }
+    bool MayStart() const
+    {
+        return m_next < m_order.size() && (m_nInFlight == 0 || m_nInFlight + m_cost[m_next] <= kBudget);
+    }
+
+    const Decoder& m_decoder;
+    QByteArrayView m_bytes;
+    const std::vector<Slot>& m_records;
+    std::vector<std::size_t> m_order;   // the records to decode
+    std::vector<std::int64_t> m_cost;
+    std::vector<std::unique_ptr<Decoded>> m_done;
+    std::vector<char> m_finished;   // decoded by a worker (m_done null when memory ran out)
+    std::size_t m_next = 0;    // of m_order, to start next
+    std::size_t m_taken = 0;   // of m_order, to take next
+    std::int64_t m_nInFlight = 0;
+    bool m_bStopping = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::thread> m_workers;
+};
+
 void ProjectFileReader::ReadRecords(const std::vector<Slot>& records)
 {
     CHostAppProgressMeter* meter = m_contex.GetProgressMeter();
     const Decoder decoder(m_limits, m_bytes.size());
-    for (const Slot& slot : records) {
+    // Small files are not worth the threads.
+    int workers = m_nWorkers;
+    if (workers < 0)
+        workers = m_bytes.size() < kThreadedFileBytes ? 0 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    DecodeAhead ahead(decoder, m_bytes, records, m_limits.maxRecords, workers);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Slot& slot = records[i];
         bool goOn = true;
         if (slot.number > m_limits.maxRecords) {
             RestNotRead(slot, Limit::Records);
@@ -651,9 +841,8 @@ void ProjectFileReader::ReadRecords(const std::vector<Slot>& records)
         } else if (!slot.sound) {
             Skipped(slot, Skip::Damaged);
         } else {
-            Decoded decoded;
-            decoder.Decode(m_bytes.sliced(slot.dataStart, slot.dataBytes), slot.outputBound, decoded);
-            goOn = Take(slot, decoded);
+            const std::unique_ptr<Decoded> decoded = ahead.Take(i);
+            goOn = decoded ? Take(slot, *decoded) : (Skipped(slot, Skip::Damaged), true);
         }
         FlushReport();
         if (meter)

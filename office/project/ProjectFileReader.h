@@ -36,8 +36,8 @@ public:
         std::int64_t minXmlBytes = std::int64_t(16) << 20;
         std::int64_t maxXmlBytes = std::int64_t(2) << 30;
         std::int64_t maxRecordXmlBytes = std::int64_t(512) << 20;
-        // Markup ('<' and '=', an upper bound of the XML's nodes and attributes) of the whole
-        // file, per byte of the file, with a floor and a ceiling; of one record.
+        // Markup ('<' and attributes, an upper bound of the XML's nodes and attributes) of the
+        // whole file, per byte of the file, with a floor and a ceiling; of one record.
         std::int64_t markupPerFileByte = 4;
         std::int64_t minMarkup = 1'000'000;
         std::int64_t maxMarkup = 128'000'000;
@@ -85,6 +85,10 @@ public:
 
     void SetIndustryHandler(IndustryHandler handler) { m_industryHandler = std::move(handler); }
     void SetLimits(const Limits& limits) { m_limits = limits; }
+    // Threads that decode records ahead of the reading (inflate, measure and parse them); by
+    // default none for files below kThreadedFileBytes, else as many as the machine suggests (at
+    // most 8).
+    void SetWorkers(int workers) { m_nWorkers = workers; }
 
     // Reads the whole file. phaseText is the progress meter's text; fileName names the file in
     // report records.
@@ -100,6 +104,9 @@ private:
     struct Slot;
     struct Decoded;
     class Decoder;
+    class DecodeAhead;
+    // Files from this size on are decoded on worker threads.
+    static constexpr std::int64_t kThreadedFileBytes = std::int64_t(1) << 20;
     struct Table;
 
     std::optional<Table> ReadTable() const;
@@ -123,6 +130,7 @@ private:
     CDelvanContex& m_contex;
     IndustryHandler m_industryHandler;
     Limits m_limits;
+    int m_nWorkers = -1;
     Result m_result;
     QString m_strFileName;
     std::int64_t m_nXmlBytesLeft = 0;

@@ -141,13 +141,15 @@ QByteArray Save(CQuorelDelvanDoc& doc)
 // Reads the bytes into the document's project as opening a file does (the set name taken as it
 // stands), within the limits given; the report's lines go to lines when it is given.
 ProjectFileReader::Result ReadInto(CQuorelDelvanDoc& doc, const QByteArray& bytes,
-                                   const ProjectFileReader::Limits& limits = {}, QStringList* lines = nullptr)
+                                   const ProjectFileReader::Limits& limits = {}, QStringList* lines = nullptr,
+                                   int workers = -1)
 {
     CDelvanContex contex;
     contex.SetProject(&doc.GetProject());
     contex.SetReport(std::make_unique<CReport>());
     ProjectFileReader reader(bytes, contex);
     reader.SetLimits(limits);
+    reader.SetWorkers(workers);
     reader.SetIndustryHandler([&doc](const QString& name) { doc.GetProject().m_strIndustryName = name; });
     const ProjectFileReader::Result result = reader.Read(QStringLiteral("reading"), QStringLiteral("test.bom"));
     if (result.objectsRead > 0)
@@ -682,22 +684,30 @@ std::string Describe(const char* what, std::size_t record)
 
 TEST_F(DamagedProjectFile, ACountOffByOneCostsOnlyItsOwnRecord)
 {
-    for (const bool withTable : {true, false}) {
-        for (const int countError : {-1, 1}) {
-            for (std::size_t k = 0; k < file.records.size(); ++k) {
-                const std::string what = Describe(countError < 0 ? "count - 1" : "count + 1", k)
-                                         + (withTable ? "" : " without a table");
-                CQuorelDelvanDoc loaded;
-                const auto result = ReadInto(loaded, Relaid(withTable, k, countError));
-                ASSERT_EQ(result.skipped.size(), 1u) << what;
-                EXPECT_EQ(result.skipped[0].number, static_cast<int>(k + 1)) << what;
-                EXPECT_EQ(result.skipped[0].reason, Skip::Damaged) << what;
-                EXPECT_EQ(result.objectsRead, Records() - 1) << what;
-                EXPECT_EQ(result.tableUsed, withTable) << what;
-                EXPECT_EQ(loaded.GetProject().m_cDrawingWindows.size(),
-                          WindowsAmong(file.records.size()) - (classes[static_cast<qsizetype>(k)] == "CDrawingWindow"))
-                    << what;
-            }
+    struct Case {
+        int workers;
+        bool withTable;
+        int countError;
+    };
+    std::vector<Case> cases;
+    for (const int workers : {0, 3})
+        for (const bool withTable : {true, false})
+            for (const int countError : {-1, 1})
+                cases.push_back({workers, withTable, countError});
+    for (const Case& c : cases) {
+        for (std::size_t k = 0; k < file.records.size(); ++k) {
+            const std::string what = Describe(c.countError < 0 ? "count - 1" : "count + 1", k)
+                                     + (c.withTable ? "" : " without a table") + (c.workers ? " on workers" : "");
+            CQuorelDelvanDoc loaded;
+            const auto result = ReadInto(loaded, Relaid(c.withTable, k, c.countError), {}, nullptr, c.workers);
+            ASSERT_EQ(result.skipped.size(), 1u) << what;
+            EXPECT_EQ(result.skipped[0].number, static_cast<int>(k + 1)) << what;
+            EXPECT_EQ(result.skipped[0].reason, Skip::Damaged) << what;
+            EXPECT_EQ(result.objectsRead, Records() - 1) << what;
+            EXPECT_EQ(result.tableUsed, c.withTable) << what;
+            EXPECT_EQ(loaded.GetProject().m_cDrawingWindows.size(),
+                      WindowsAmong(file.records.size()) - (classes[static_cast<qsizetype>(k)] == "CDrawingWindow"))
+                << what;
         }
     }
 }
@@ -865,9 +875,10 @@ QByteArray Nested(int depth)
     return Repeated("<n>", depth) + Repeated("</n>", depth);
 }
 
+// Tags and attributes; the windows' XML here has no attributes.
 qint64 Markup(const QByteArray& xml)
 {
-    return xml.count('<') + xml.count('=');
+    return xml.count('<');
 }
 
 // A file of window records with the XMLs given, padded with zero bytes before its table to
@@ -921,6 +932,10 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
         {"values of a record", real,
          [](bool beyond) { return WindowFile({WindowWith("<Record>" + Repeated("<Value>1</Value>", 1000 + beyond) + "</Record>")}); },
          "1000"},
+        // A title block of 100,000 fields, as a hostile file holds in 42 KB.
+        {"100,000 fields of a table", real,
+         [](bool beyond) { return WindowFile({WindowWith("<TablePrototype>" + Repeated("<Field/>", beyond ? 100'000 : 1000) + "</TablePrototype>")}); },
+         "1000"},
         {"nesting", real, [](bool beyond) { return WindowFile({WindowWith(Nested(62 + beyond))}); }, "64"},
         {"rows", lowered(&Limits::maxRows, 100),
          [](bool beyond) { return WindowFile({WindowWith("<Records>" + Repeated("<Record/>", 100 + beyond) + "</Records>")}); },
@@ -954,13 +969,15 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
          },
          "1199996", true},
     };
+    // Decoded ahead on workers, a record beyond a total may be decoded already when the reader
+    // stops: the same records are read.
     for (const Case& c : cases) {
-        for (const bool beyond : {false, true}) {
+        for (const auto& [beyond, workers] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{true, 2}}) {
             const QByteArray bytes = c.file(beyond);
             CQuorelDelvanDoc doc;
             QStringList lines;
-            const auto result = ReadInto(doc, bytes, c.limits, &lines);
-            const std::string what = std::string(c.what) + (beyond ? " beyond" : " within");
+            const auto result = ReadInto(doc, bytes, c.limits, &lines, workers);
+            const std::string what = std::string(c.what) + (beyond ? " beyond" : " within") + (workers ? " on workers" : "");
             ASSERT_TRUE(result.isProjectFile) << what;
             const qsizetype records = bytes.count(Utf16(u"obj")) - 2;   // not "objlist" nor "startobj"
             if (!beyond) {
@@ -1119,7 +1136,7 @@ TEST(ProjectFileCompressor, GivesTheBytesOfOneStreamFedStepByStep)
 }
 
 // The file is that of a writer with a document per object and a stream per record, for a project
-// whose product structure and BOM tables are cut into runs.
+// whose product structure and BOM tables are cut into runs; read on workers, it saves again the same.
 TEST_F(ProjectFile, IsWrittenAsADocumentAndAStreamPerRecordWouldWriteIt)
 {
     CQuorelDelvanDoc doc;
@@ -1130,4 +1147,9 @@ TEST_F(ProjectFile, IsWrittenAsADocumentAndAStreamPerRecordWouldWriteIt)
         largest = std::max(largest, record.xml.size());
     ASSERT_GT(largest, 2 << 20);
     EXPECT_TRUE(saved == ReferenceFile(doc));
+
+    CQuorelDelvanDoc loaded;
+    const auto result = ReadInto(loaded, saved, {}, nullptr, 4);
+    EXPECT_FALSE(result.Damaged());
+    EXPECT_TRUE(Save(loaded) == saved);
 }
