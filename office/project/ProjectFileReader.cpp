@@ -695,8 +695,9 @@ std::vector<ProjectFileReader::Slot> ProjectFileReader::FindRecords(const std::o
             continue;
         }
         // Bytes that hold no record line: a record lost, unless it is the end of a file whose
-        // table could not be found, which no record follows.
-        const std::int64_t next = NextMark(m_bytes, pos, limit);
+        // table could not be found, which no record follows. (A table tag here, before the table,
+        // is such bytes too: the search goes on after it.)
+        const std::int64_t next = NextMark(m_bytes, pos + 1, limit);
         const bool tableLeft = !table && next == bodyEnd && IsTableRemnant(m_bytes, pos, next);
         if (!IsBlankRun(m_bytes, pos, next) && !tableLeft)
             records.push_back(Slot{static_cast<int>(records.size()) + 1, pos});

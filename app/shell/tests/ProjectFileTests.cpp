@@ -780,13 +780,21 @@ TEST_F(DamagedProjectFile, ADamagedTableCostsNoRecord)
 
 TEST_F(DamagedProjectFile, ARecordWhoseLineIsLostIsNamedAndTheOthersRead)
 {
-    for (const bool withTable : {true, false}) {
+    // The line's first characters overwritten; a table's tag there is no table (the file's
+    // table is at its end).
+    struct Case {
+        QStringView text;
+        bool withTable;
+    };
+    const Case cases[] = {{u"xyz", true}, {u"xyz", false}, {u"objlist ", true}};
+    for (const auto& [text, withTable] : cases) {
         for (std::size_t k = 0; k < file.records.size(); ++k) {
             QByteArray damaged = Relaid(withTable);
-            damaged.replace(file.records[k].offset, 6, Utf16(u"xyz"));
+            damaged.replace(file.records[k].offset, 2 * text.size(), Utf16(text));
             CQuorelDelvanDoc loaded;
             const auto result = ReadInto(loaded, damaged);
-            const std::string what = Describe(withTable ? "line lost" : "line lost without a table", k);
+            const std::string what = Describe(withTable ? "line lost" : "line lost without a table", k) + " to "
+                                     + text.toString().toStdString();
             ASSERT_EQ(result.skipped.size(), 1u) << what;
             EXPECT_EQ(result.skipped[0].number, static_cast<int>(k + 1)) << what;
             EXPECT_EQ(result.skipped[0].offset, file.records[k].offset) << what;
