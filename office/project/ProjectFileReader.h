@@ -37,8 +37,10 @@ public:
         std::int64_t maxXmlBytes = std::int64_t(2) << 30;
         std::int64_t maxRecordXmlBytes = std::int64_t(512) << 20;
         // Markup ('<' and attributes, an upper bound of the XML's nodes and attributes) of the
-        // whole file, per byte of the file, with a floor and a ceiling; of one record.
-        std::int64_t markupPerFileByte = 4;
+        // whole file, per byte of the file, with a floor and a ceiling; of one record. A saved
+        // project holds about one per byte; a node of a document takes some 64 bytes, so that a
+        // file of 4 MB parses to no more than about 600 MB.
+        std::int64_t markupPerFileByte = 2;
         std::int64_t minMarkup = 1'000'000;
         std::int64_t maxMarkup = 128'000'000;
         std::int64_t maxRecordMarkup = 32'000'000;

@@ -6,7 +6,11 @@
 // free).
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "core/model/DelvanRoot.h"
+#include "host/CDelvanContex.h"
+#include "core/model/CReport.h"
+#include "office/project/ProjectFileFormat.h"
 #include "office/project/ProjectFileReader.h"
+#include "office/project/ProjectFileWriter.h"
 #include "office/testing/SyntheticProject.h"
 
 #include <QByteArray>
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -69,7 +74,7 @@ struct Environment {
     double projectBytes = 0;
 };
 
-Environment& Shared(int drawings)
+void InitialiseOnce()
 {
     static const bool initialised = [] {
         static QTemporaryDir home;
@@ -79,6 +84,11 @@ Environment& Shared(int drawings)
         return true;
     }();
     (void)initialised;
+}
+
+Environment& Shared(int drawings)
+{
+    InitialiseOnce();
     static std::map<int, std::unique_ptr<Environment>> environments;
     std::unique_ptr<Environment>& environment = environments[drawings];
     if (!environment)
@@ -136,5 +146,81 @@ void BM_LoadProject(benchmark::State& state)
     state.counters["peak_added_bytes"] = peak;
 }
 BENCHMARK(BM_LoadProject)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A file of the size given whose window records hold, inside their "Object", what the reader's
+// limits allow a file of that size at most: blanks up to the XML it may inflate to, or empty
+// elements ("<a/>", a thousand to a group) up to the nodes it may hold. Zero bytes fill it up to its size.
+QByteArray HostileFile(std::int64_t fileBytes, bool nodes)
+{
+    const ProjectFileReader::Limits limits;
+    const std::int64_t xmlTotal = std::clamp(fileBytes * limits.xmlPerFileByte, limits.minXmlBytes, limits.maxXmlBytes);
+    const std::int64_t markupTotal = std::clamp(fileBytes * limits.markupPerFileByte, limits.minMarkup, limits.maxMarkup);
+    const std::int64_t recordXml = std::min<std::int64_t>(limits.maxRecordXmlBytes, 64 << 20);
+    const std::int64_t recordMarkup = std::min(limits.maxRecordMarkup, markupTotal);
+    QByteArray file = ProjectFileFormat::Utf16(u"InfoDelvan1.0\n");
+    std::vector<std::int64_t> offsets;
+    std::int64_t xmlLeft = xmlTotal;
+    std::int64_t markupLeft = markupTotal;
+    for (int handle = 0x500; nodes ? markupLeft > 100 : xmlLeft > 1000; ++handle) {
+        const QByteArray head = "<Item><ClassName>CDrawingWindow</ClassName><Object><CQuorelObject><ObjHandle>"
+                                + QByteArray::number(handle, 16).toUpper() + "</ObjHandle></CQuorelObject>";
+        const QByteArray tail = "</Object></Item>";
+        QByteArray xml = head;
+        if (nodes)   // in groups, within the elements one element may hold
+            xml += ("<g>" + QByteArray("<a/>").repeated(999) + "</g>").repeated((std::min(recordMarkup, markupLeft) - 10) / 1001);
+        else
+            xml += QByteArray(std::min(recordXml, xmlLeft) - head.size() - tail.size() - 16, ' ');
+        xml += tail;
+        xmlLeft -= xml.size();
+        markupLeft -= xml.count('<');
+        const QByteArray compressed = ProjectFileWriter::Compress(xml);
+        offsets.push_back(file.size());
+        file += ProjectFileFormat::Utf16(QStringLiteral("obj%1 %2 %3\n")
+                                             .arg(offsets.size())
+                                             .arg(compressed.size())
+                                             .arg(ProjectFileFormat::OutputBound(xml.size())));
+        file += compressed + "\r\n";
+    }
+    const std::int64_t tableBytes = 16 + 36 * static_cast<std::int64_t>(offsets.size()) + 34;
+    file += QByteArray(std::max<std::int64_t>(0, fileBytes - file.size() - tableBytes), '\0');
+    const std::int64_t table = file.size();
+    file += ProjectFileFormat::Utf16(u"objlist\n");
+    for (std::size_t k = 0; k < offsets.size(); ++k)
+        file += ProjectFileFormat::Utf16(QString::asprintf("%08llu %08lld\n", 0x500ULL + k, static_cast<long long>(offsets[k])));
+    file += ProjectFileFormat::Utf16(QString::asprintf("startobj %08lld", static_cast<long long>(table)));
+    return file;
+}
+
+// Reading a hostile file (range 0: its size in KB; range 1: nodes rather than blanks): the time,
+// the records read and the peak memory the reading adds.
+void BM_LoadHostileProject(benchmark::State& state)
+{
+    InitialiseOnce();
+    const QByteArray file = HostileFile(state.range(0) << 10, state.range(1) != 0);
+    double peak = 0;
+    int read = 0;
+    for (auto _ : state) {
+        Resident::ResetPeak();
+        const double before = Resident::Now();
+        {
+            CQuorelDelvanDoc loaded;
+            CDelvanContex contex;
+            contex.SetProject(&loaded.GetProject());
+            contex.SetReport(std::make_unique<CReport>());
+            ProjectFileReader reader(file, contex);
+            reader.SetIndustryHandler([](const QString&) {});
+            read = reader.Read(QStringLiteral("reading"), QStringLiteral("hostile.bom")).objectsRead;
+        }
+        peak = std::max(peak, Resident::Peak() - before);
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+    state.counters["records_read"] = read;
+    state.counters["peak_added_bytes"] = peak;
+}
+BENCHMARK(BM_LoadHostileProject)
+    ->ArgsProduct({{1024, 4096}, {0, 1}})
+    ->ArgNames({"kb", "nodes"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

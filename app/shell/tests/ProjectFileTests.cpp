@@ -962,7 +962,7 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
              return WindowFile(windows);
          },
          "4", true},
-        // The file's totals, 200 bytes of XML and 4 nodes per byte of the file: a small file
+        // The file's totals, 200 bytes of XML and 2 nodes per byte of the file: a small file
         // with a large record, padded to the size that allows just that much, or a byte less.
         {"XML of the file", real,
          [&](bool beyond) {
@@ -972,10 +972,10 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
          QString::number(199'999 * 200.0 / (1 << 20), 'g', 6), true},
         {"XML nodes of the file", real,
          [&](bool beyond) {
-             const QByteArray big = WindowWith(Repeated("<a/>", 1'200'000 - 2 * Markup(base)), 0x501);
-             return WindowFile({base, big}, 300'000 - beyond);
+             const QByteArray big = WindowWith(Repeated("<a/>", 1'400'000 - 2 * Markup(base)), 0x501);
+             return WindowFile({base, big}, 700'000 - beyond);
          },
-         "1199996", true},
+         "1399998", true},
     };
     // Decoded ahead on workers, a record beyond a total may be decoded already when the reader
     // stops: the same records are read.
