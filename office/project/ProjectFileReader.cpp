@@ -15,13 +15,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <string_view>
 #include <unordered_set>
 
@@ -414,9 +411,6 @@ public:
         m_markupCap = std::min(m_limits.maxRecordMarkup, FileMarkup(limits, fileBytes));
     }
 
-    std::int64_t XmlCap() const { return m_xmlCap; }
-    std::int64_t MarkupCap() const { return m_markupCap; }
-
     void Decode(QByteArrayView compressed, std::uint64_t outputBound, Decoded& out) const
     {
         // A sound stream never outgrows its record's bound, nor what deflate can give per byte.
@@ -712,129 +706,11 @@ std::vector<ProjectFileReader::Slot> ProjectFileReader::FindRecords(const std::o
     return records;
 }
 
-// Decodes the sound records on worker threads ahead of the reader, which takes them in file order.
-// The records decoded and not yet taken stay within a budget of XML bytes (a record beyond it is
-// decoded alone); without workers each record is decoded when it is taken.
-class ProjectFileReader::DecodeAhead {
-public:
-    DecodeAhead(const Decoder& decoder, QByteArrayView bytes, const std::vector<Slot>& records, int maxRecords,
-                int workers)
-        : m_decoder(decoder), m_bytes(bytes), m_records(records)
-    {
-        for (std::size_t i = 0; i < records.size() && records[i].number <= maxRecords; ++i) {
-            if (!records[i].sound)
-                continue;
-            m_order.push_back(i);
-            // Its XML at most, a node of the document for every 4 bytes of it (as in "<a/>") up
-            // to the markup it may hold, and what a document costs however small.
-            const std::int64_t xml = std::min(SaturatingAdd(records[i].outputBound, ProjectFileFormat::kChunk), decoder.XmlCap());
-            m_cost.push_back(xml + std::min(xml / 4, decoder.MarkupCap()) * kNodeBytes + kDocumentBytes);
-        }
-        m_done.resize(m_order.size());
-        m_finished.resize(m_order.size());
-        for (int i = 0; i < workers && !m_order.empty(); ++i)
-            m_workers.emplace_back([this] { Work(); });
-    }
-    ~DecodeAhead()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_bStopping = true;
-        }
-        m_changed.notify_all();
-        for (std::thread& worker : m_workers)
-            worker.join();
-    }
-
-    // The decoded record at records[index], a sound one, taken in file order; null when it is not
-    // the next one. Without workers, or once they stopped, the record is decoded here.
-    std::unique_ptr<Decoded> Take(std::size_t index)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_taken >= m_order.size() || m_order[m_taken] != index)
-            return nullptr;
-        const std::size_t position = m_taken++;
-        const bool started = position < m_next;
-        m_changed.wait(lock, [&] { return m_finished[position] || !started; });
-        std::unique_ptr<Decoded> decoded = std::move(m_done[position]);
-        if (started)
-            m_nInFlight -= m_cost[position];
-        else
-            m_next = position + 1;   // no worker starts it now
-        lock.unlock();
-        m_changed.notify_all();
-        return decoded ? std::move(decoded) : DecodeCaught(index);
-    }
-
-private:
-    static constexpr std::int64_t kBudget = std::int64_t(64) << 20;
-    static constexpr std::int64_t kDocumentBytes = 64 << 10;
-    static constexpr std::int64_t kNodeBytes = 64;   // a node of the document, its name and value pointers
-
-    // Null when memory ran out.
-    std::unique_ptr<Decoded> DecodeCaught(std::size_t index) const
-    {
-        try {
-            auto decoded = std::make_unique<Decoded>();
-            const Slot& slot = m_records[index];
-            m_decoder.Decode(m_bytes.sliced(slot.dataStart, slot.dataBytes), slot.outputBound, *decoded);
-            return decoded;
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-    }
-
-    void Work()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_bStopping || MayStart(); });
-            if (m_bStopping)
-                return;
-            const std::size_t position = m_next++;
-            m_nInFlight += m_cost[position];
-            lock.unlock();
-            std::unique_ptr<Decoded> decoded = DecodeCaught(m_order[position]);
-            lock.lock();
-            if (!decoded)
-                m_bStopping = true;   // out of memory: the reader decodes the rest itself
-            m_done[position] = std::move(decoded);
-            m_finished[position] = true;
-            m_changed.notify_all();
-        }
-    }
-    bool MayStart() const
-    {
-        return m_next < m_order.size() && (m_nInFlight == 0 || m_nInFlight + m_cost[m_next] <= kBudget);
-    }
-
-    const Decoder& m_decoder;
-    QByteArrayView m_bytes;
-    const std::vector<Slot>& m_records;
-    std::vector<std::size_t> m_order;   // the records to decode
-    std::vector<std::int64_t> m_cost;
-    std::vector<std::unique_ptr<Decoded>> m_done;
-    std::vector<char> m_finished;   // decoded by a worker (m_done null when memory ran out)
-    std::size_t m_next = 0;    // of m_order, to start next
-    std::size_t m_taken = 0;   // of m_order, to take next
-    std::int64_t m_nInFlight = 0;
-    bool m_bStopping = false;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::thread> m_workers;
-};
-
 void ProjectFileReader::ReadRecords(const std::vector<Slot>& records)
 {
     CHostAppProgressMeter* meter = m_contex.GetProgressMeter();
     const Decoder decoder(m_limits, m_bytes.size());
-    // Small files are not worth the threads.
-    int workers = m_nWorkers;
-    if (workers < 0)
-        workers = m_bytes.size() < kThreadedFileBytes ? 0 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    DecodeAhead ahead(decoder, m_bytes, records, m_limits.maxRecords, workers);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const Slot& slot = records[i];
+    for (const Slot& slot : records) {
         bool goOn = true;
         if (slot.number > m_limits.maxRecords) {
             RestNotRead(slot, Limit::Records);
@@ -842,8 +718,9 @@ void ProjectFileReader::ReadRecords(const std::vector<Slot>& records)
         } else if (!slot.sound) {
             Skipped(slot, Skip::Damaged);
         } else {
-            const std::unique_ptr<Decoded> decoded = ahead.Take(i);
-            goOn = decoded ? Take(slot, *decoded) : (Skipped(slot, Skip::Damaged), true);
+            Decoded decoded;
+            decoder.Decode(m_bytes.sliced(slot.dataStart, slot.dataBytes), slot.outputBound, decoded);
+            goOn = Take(slot, decoded);
         }
         FlushReport();
         if (meter)

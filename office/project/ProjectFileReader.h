@@ -87,10 +87,6 @@ public:
 
     void SetIndustryHandler(IndustryHandler handler) { m_industryHandler = std::move(handler); }
     void SetLimits(const Limits& limits) { m_limits = limits; }
-    // Threads that decode records ahead of the reading (inflate, measure and parse them); by
-    // default none for files below kThreadedFileBytes, else as many as the machine suggests (at
-    // most 8).
-    void SetWorkers(int workers) { m_nWorkers = workers; }
 
     // Reads the whole file. phaseText is the progress meter's text; fileName names the file in
     // report records.
@@ -106,9 +102,6 @@ private:
     struct Slot;
     struct Decoded;
     class Decoder;
-    class DecodeAhead;
-    // Files from this size on are decoded on worker threads.
-    static constexpr std::int64_t kThreadedFileBytes = std::int64_t(1) << 20;
     struct Table;
 
     std::optional<Table> ReadTable() const;
@@ -132,7 +125,6 @@ private:
     CDelvanContex& m_contex;
     IndustryHandler m_industryHandler;
     Limits m_limits;
-    int m_nWorkers = -1;
     Result m_result;
     QString m_strFileName;
     std::int64_t m_nXmlBytesLeft = 0;

@@ -141,15 +141,13 @@ QByteArray Save(CQuorelDelvanDoc& doc)
 // Reads the bytes into the document's project as opening a file does (the set name taken as it
 // stands), within the limits given; the report's lines go to lines when it is given.
 ProjectFileReader::Result ReadInto(CQuorelDelvanDoc& doc, const QByteArray& bytes,
-                                   const ProjectFileReader::Limits& limits = {}, QStringList* lines = nullptr,
-                                   int workers = -1)
+                                   const ProjectFileReader::Limits& limits = {}, QStringList* lines = nullptr)
 {
     CDelvanContex contex;
     contex.SetProject(&doc.GetProject());
     contex.SetReport(std::make_unique<CReport>());
     ProjectFileReader reader(bytes, contex);
     reader.SetLimits(limits);
-    reader.SetWorkers(workers);
     reader.SetIndustryHandler([&doc](const QString& name) { doc.GetProject().m_strIndustryName = name; });
     const ProjectFileReader::Result result = reader.Read(QStringLiteral("reading"), QStringLiteral("test.bom"));
     if (result.objectsRead > 0)
@@ -685,21 +683,16 @@ std::string Describe(const char* what, std::size_t record)
 TEST_F(DamagedProjectFile, ACountOffByOneCostsOnlyItsOwnRecord)
 {
     struct Case {
-        int workers;
         bool withTable;
         int countError;
     };
-    std::vector<Case> cases;
-    for (const int workers : {0, 3})
-        for (const bool withTable : {true, false})
-            for (const int countError : {-1, 1})
-                cases.push_back({workers, withTable, countError});
+    const Case cases[] = {{true, -1}, {true, 1}, {false, -1}, {false, 1}};
     for (const Case& c : cases) {
         for (std::size_t k = 0; k < file.records.size(); ++k) {
             const std::string what = Describe(c.countError < 0 ? "count - 1" : "count + 1", k)
-                                     + (c.withTable ? "" : " without a table") + (c.workers ? " on workers" : "");
+                                     + (c.withTable ? "" : " without a table");
             CQuorelDelvanDoc loaded;
-            const auto result = ReadInto(loaded, Relaid(c.withTable, k, c.countError), {}, nullptr, c.workers);
+            const auto result = ReadInto(loaded, Relaid(c.withTable, k, c.countError));
             ASSERT_EQ(result.skipped.size(), 1u) << what;
             EXPECT_EQ(result.skipped[0].number, static_cast<int>(k + 1)) << what;
             EXPECT_EQ(result.skipped[0].reason, Skip::Damaged) << what;
@@ -977,15 +970,13 @@ TEST_F(ProjectFile, LimitsHoldJustBeyondThemAndNotWithin)
          },
          "1399998", true},
     };
-    // Decoded ahead on workers, a record beyond a total may be decoded already when the reader
-    // stops: the same records are read.
     for (const Case& c : cases) {
-        for (const auto& [beyond, workers] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{true, 2}}) {
+        for (const bool beyond : {false, true}) {
             const QByteArray bytes = c.file(beyond);
             CQuorelDelvanDoc doc;
             QStringList lines;
-            const auto result = ReadInto(doc, bytes, c.limits, &lines, workers);
-            const std::string what = std::string(c.what) + (beyond ? " beyond" : " within") + (workers ? " on workers" : "");
+            const auto result = ReadInto(doc, bytes, c.limits, &lines);
+            const std::string what = std::string(c.what) + (beyond ? " beyond" : " within");
             ASSERT_TRUE(result.isProjectFile) << what;
             const qsizetype records = bytes.count(Utf16(u"obj")) - 2;   // not "objlist" nor "startobj"
             if (!beyond) {
@@ -1144,7 +1135,7 @@ TEST(ProjectFileCompressor, GivesTheBytesOfOneStreamFedStepByStep)
 }
 
 // The file is that of a writer with a document per object and a stream per record, for a project
-// whose product structure and BOM tables are cut into runs; read on workers, it saves again the same.
+// whose product structure and BOM tables are cut into runs; read back, it saves again the same.
 TEST_F(ProjectFile, IsWrittenAsADocumentAndAStreamPerRecordWouldWriteIt)
 {
     CQuorelDelvanDoc doc;
@@ -1157,7 +1148,7 @@ TEST_F(ProjectFile, IsWrittenAsADocumentAndAStreamPerRecordWouldWriteIt)
     EXPECT_TRUE(saved == ReferenceFile(doc));
 
     CQuorelDelvanDoc loaded;
-    const auto result = ReadInto(loaded, saved, {}, nullptr, 4);
+    const auto result = ReadInto(loaded, saved);
     EXPECT_FALSE(result.Damaged());
     EXPECT_TRUE(Save(loaded) == saved);
 }

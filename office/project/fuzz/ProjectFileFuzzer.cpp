@@ -2,8 +2,7 @@
 // skipped, never in a crash, a hang or unbounded memory. An input whose first byte is even is a
 // whole file (the header is put in front when it lacks one, so that the fuzzer spends its time
 // behind it); an odd first byte makes the rest one object's XML, which is packed into a sound
-// record so that the stored classes' readers see it. The second bit of the first byte has the
-// records decoded on two worker threads.
+// record so that the stored classes' readers see it.
 #include "office/project/ProjectFileFormat.h"
 #include "office/project/ProjectFileReader.h"
 #include "office/project/ProjectFileWriter.h"
@@ -79,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     contex.SetReport(std::make_unique<CReport>());
     ProjectFileReader reader(file, contex);
     reader.SetIndustryHandler([](const QString&) {});
-    reader.SetWorkers(data[0] & 2 ? 2 : 0);
     reader.Read(QStringLiteral("fuzz"), QStringLiteral("fuzz.bom"));
     return 0;
 }
