@@ -108,12 +108,11 @@ std::unique_ptr<CDrawingDoc> CDWGFileAcceptHelper::AcceptFile(const QString& pat
     kit::Error error;
     std::unique_ptr<CDWGDrawingDoc> document;
     try {
-        {
-            SingleThreadGuard lock(g_cModuleLock);
-            if (IsCancelled(contex))
-                return nullptr;
-            document = ReadDocument(path, contex, error);
-        }
+        if (IsCancelled(contex))
+            return nullptr;
+        // Read outside the module lock: each reader parses into a database of its own, and the
+        // services take the lock for what readers share (MyServices::readFile).
+        document = ReadDocument(path, contex, error);
         if (!document) {
             ReportLoadFailure(contex, error, path);
             return nullptr;

@@ -63,7 +63,14 @@ struct ViewPortDrawing {
     kit::Database* database = nullptr;
     const kit::Layout* layout = nullptr;
     SheetWalks* sharedWalks = nullptr;   // when the document's sheets share their walks
+    QString file;
 };
+
+void Report(CDelvanContex* contex, const QString& description, const QString& file, const QString& detail = QString())
+{
+    if (CReport* report = contex ? contex->GetReport() : nullptr)
+        report->addRecord(WARNCODE_EXTRACTION_FAILED, description, file, detail);
+}
 
 // One walk of the sheet's layout for the sheet's filter: from the record of an earlier walk when
 // the document's sheets share their walks, else walked.
@@ -75,10 +82,11 @@ kit::Error WalkForSheet(CQuorelFilter& filter, const ViewPortDrawing& drawing, i
         return WalkLayoutEntities(nullptr, &filter, *drawing.database, *drawing.layout, mode, &window, contex);
     if (const WalkRecord* kept = shared->Find(*drawing.layout, mode)) {
         kept->RepeatReports(contex ? contex->GetReport() : nullptr);
-        ReplayLayoutWalk(*kept, filter, mode, &window, contex);
+        if (!ReplayLayoutWalk(*kept, filter, mode, &window, contex) && shared->FirstBudgetSpent())
+            Report(contex, QStringLiteral("图框重叠过多，其余图纸的信息没有提取"), drawing.file);
         return {};
     }
-    auto record = std::make_unique<WalkRecord>();
+    std::unique_ptr<WalkRecord> record = shared->NewRecord();
     const kit::Error error = RecordLayoutEntities(*record, *drawing.database, *drawing.layout, mode, contex);
     // A cancelled walk is incomplete: the caller stops anyway.
     if (!error.isOk() || (contex && contex->IsSignaledCancel()))
@@ -102,18 +110,12 @@ ViewPortDrawing DrawingOf(CViewPort* viewPort)
     kit::Database& database = *document->GetDatabase();
     if (database.objectByHandle(layout->handle) != layout.get())
         return {};
-    return {&database, layout.get(), SheetWalks::Of(document)};
+    return {&database, layout.get(), SheetWalks::Of(document), document->GetFileName()};
 }
 
 QString FileOf(CViewPort* viewPort)
 {
     return viewPort && viewPort->GetDrawingDoc() ? viewPort->GetDrawingDoc()->GetFileName() : QString();
-}
-
-void Report(CDelvanContex* contex, const QString& description, const QString& file, const QString& detail = QString())
-{
-    if (CReport* report = contex ? contex->GetReport() : nullptr)
-        report->addRecord(WARNCODE_EXTRACTION_FAILED, description, file, detail);
 }
 
 } // namespace

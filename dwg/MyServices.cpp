@@ -4,6 +4,7 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/SupportFolder.h"
 #include "host/CDelvanContex.h"
@@ -160,8 +161,13 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
     setLimit(1);
     // DWG or DXF, told by the content.
     std::unique_ptr<kit::Database> database = kit::DrawingFile::read(path, error);
-    if (database)
+    if (database) {
+        // The drawing is parsed by this reader alone; its fonts are looked for under the module
+        // lock, since the look-up consults the module's and the project's settings, which other
+        // readers and the display use too.
+        SingleThreadGuard lock(g_cModuleLock);
         FindFontsOf(*database);
+    }
     meterProgress();
     stop();
     return database;

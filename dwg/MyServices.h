@@ -48,7 +48,8 @@ public:
     QString findFile(const QString& fileName, const kit::Database* database = nullptr, int hint = kDefault);
 
     // Reads a drawing file and looks for the fonts of its text styles (their records go to the
-    // context of the read). Null and the error when it cannot be read.
+    // context of the read). Null and the error when it cannot be read. The file is parsed outside
+    // the module lock, so that workers read several at once; the fonts are looked for under it.
     std::unique_ptr<kit::Database> readFile(const QString& path, kit::Error* error);
 
     // Has the kit load the external references of the drawing read from the path (nested ones

@@ -8,6 +8,7 @@
 #include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CPropertiesWnd.h"
 #include "app/shell/CQuorelTableViewBar.h"
+#include "app/shell/ProjectWindowTitles.h"
 #include "app/shell/PrinterChoice.h"
 #include "office/pool/CDelvanTask.h"
 #include "app/shell/CMultiProgressBarDlg.h"
@@ -708,8 +709,26 @@ void CMainFrame::UpdateTitles()
 {
     if (m_bDestroying)
         return;
-    CQuorelDelvanDoc* active = GetActiveDocument();
-    setWindowTitle(active ? active->DisplayTitle() : QString());
+    // Every tab is labelled anew: a project opened or closed may make other labels need their
+    // folders, or no longer need them.
+    std::vector<CChildFrame*> children;
+    std::vector<project_window_titles::Project> projects;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        const CQuorelDelvanDoc* document = child ? child->Document() : nullptr;
+        if (!document)
+            continue;
+        children.push_back(child);
+        projects.push_back({document->GetTitle(), document->GetPathName(), document->IsModified(), document->IsRecovered()});
+    }
+    const QStringList labels = project_window_titles::Labels(projects);
+    QString activeLabel;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->setWindowTitle(labels[static_cast<qsizetype>(i)]);
+        if (children[i] == ActiveChild())
+            activeLabel = labels[static_cast<qsizetype>(i)];
+    }
+    setWindowTitle(activeLabel);
     auto* tabs = m_pMdiArea->findChild<QTabBar*>();
     if (!tabs)
         return;
@@ -797,6 +816,8 @@ void CMainFrame::EnterPrintMode()
         }
     }
     document->ArrangeDrawings(nullptr);
+    if (document->m_cSheetList.empty())
+        OutputMessage(-1, printer_choice::NothingCheckedText(document->GetProject().m_nOutputToPDF == 1));
     ShowModeLayout(true);
     if (QWidget* view = AsWidget(sheet))
         view->update();

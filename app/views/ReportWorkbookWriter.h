@@ -35,7 +35,9 @@ public:
     // The time written into the sheets (default: the local time when a sheet is written).
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // folder ends with '/'. Tables without a grid, or whose grid has no columns, give empty sheets.
+    // folder ends with '/'; workbooks are named after the project (ReportProjectName of title).
+    // Tables without a grid, or whose grid has no columns, give empty sheets; a table without
+    // rows gives its title and header rows; both are said in a report line each.
     // One workbook named after title; its sheets in the order of tables.
     Result WriteOneWorkbook(const QString& title, const std::vector<ReportTable>& tables, const QString& folder);
     // One workbook per table, in the order of tables; stops at the first that fails.
@@ -48,6 +50,7 @@ public:
     // The sheets' row height, and the record texts.
     static constexpr double kRowHeight = 19;
     static constexpr int kDoneStringId = 40714;
+    static constexpr int kNoRowsStringId = 41541;
 
 private:
     struct OpenWorkbook;
@@ -67,6 +70,8 @@ private:
     void Abandon(OpenWorkbook& book);
     void Steps(int count);
     void SetMeterPrefix(const QString& text);
+    // A report line for a table that has no rows to write.
+    void NoteTableWithoutRows(const ReportTable& table);
     void AddDoneRecord();
     QDateTime Now() const;
 

@@ -182,7 +182,7 @@ std::unique_ptr<kit::Database> SheetLayout(int sheets)
     return database;
 }
 
-std::unique_ptr<kit::Database> FrameArray(int rows, int columns)
+std::unique_ptr<kit::Database> FrameArray(int rows, int columns, double columnSpacing, double rowSpacing)
 {
     auto database = NewDrawing();
     auto block = std::make_unique<kit::BlockRecord>();
@@ -194,8 +194,8 @@ std::unique_ptr<kit::Database> FrameArray(int rows, int columns)
     insert->blockName = frame.name;
     insert->rows = rows;
     insert->columns = columns;
-    insert->columnSpacing = kSheetWidth + kSheetGap;
-    insert->rowSpacing = kSheetHeight + kSheetGap;
+    insert->columnSpacing = columnSpacing;
+    insert->rowSpacing = rowSpacing;
     database->appendEntity(*database->modelSpace(), std::move(insert));
     return database;
 }

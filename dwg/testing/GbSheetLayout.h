@@ -26,8 +26,10 @@ int ColumnsFor(int sheets);
 std::unique_ptr<kit::Database> SheetLayout(int sheets);
 
 // A drawing whose model space holds one multiple insert of the block "GB_A3" (the sheet's frame
-// and title-block lines) with that many rows and columns.
-std::unique_ptr<kit::Database> FrameArray(int rows, int columns);
+// and title-block lines) with that many rows and columns, spaced by a sheet and a gap unless other
+// spacings are given (spacings below the sheet's size make the frames overlap).
+std::unique_ptr<kit::Database> FrameArray(int rows, int columns, double columnSpacing = kSheetWidth + kSheetGap,
+                                          double rowSpacing = kSheetHeight + kSheetGap);
 
 // What one sheet shows: its title-block values and its detail list (none on a part sheet). Rows
 // are given from the first item (drawn at the bottom, on the header) upwards; their columns are

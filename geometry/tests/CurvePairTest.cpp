@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/CCurvePair.h"
 #include "geometry/CLineLine.h"
 #include "geometry/CRay.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CUnboundedLine.h"
+#include "geometry/testing/RandomCubics.h"
 #include "geometry/tests/TestCurves.h"
+#include "geometry/tests/TestNurbs.h"
 
 namespace {
 struct Hits {
@@ -232,4 +241,146 @@ TEST(CurvePairs, RoundingALineCorner)
     CLine right(C3Point(1, 0, 0), C3Point(1, -1, 0));
     ASSERT_EQ(RelativeDirection(first, right, 1.0, 0.0, direction), GEO_OK);
     EXPECT_EQ(direction, -1);
+}
+
+namespace {
+// A line of curve-pairs: the status, then the intersections as (first, second) parameter pairs.
+struct RecordedPair {
+    int status = 0;
+    std::vector<std::pair<double, double>> hits;
+};
+
+RecordedPair ParseIntersectionLine(const std::string& line)
+{
+    std::istringstream in(line);
+    RecordedPair pair;
+    std::size_t count = 0;
+    std::string bar;
+    in >> pair.status >> count >> bar;
+    std::vector<double> lists[2];
+    for (std::vector<double>& list : lists) {
+        for (std::string word; list.size() < count && in >> word;)
+            list.push_back(std::strtod(word.c_str(), nullptr));
+        in >> bar;
+    }
+    for (std::size_t i = 0; i < count && i < lists[0].size() && i < lists[1].size(); ++i)
+        pair.hits.emplace_back(lists[0][i], lists[1][i]);
+    return pair;
+}
+} // namespace
+
+// The intersections of a thousand pairs of random cubics, as tools/curve-pairs recorded them
+// before the curve-pair search evaluated NURBS curves through their span polynomials: the same
+// status and the same intersections, each within 1e-9 in both parameters (the search stops
+// within 1e-9 of the curves' crossing; most agree to 1e-12). Which seed pair finds an
+// intersection first may change with the rounding, so the intersections are compared as a set.
+TEST(CurvePairs, RandomCubicPairsIntersectAsRecorded)
+{
+    std::ifstream recorded(QD_SOURCE_DIR "/geometry/tests/data/random_cubic_pairs.txt");
+    ASSERT_TRUE(recorded.is_open());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(recorded, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1000u);
+    const auto curves = geotesting::RandomCubics(2000);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const RecordedPair expected = ParseIntersectionLine(lines[i]);
+        const RecordedPair got =
+            ParseIntersectionLine(geotesting::IntersectionLine(curves[2 * i].get(), curves[2 * i + 1].get()));
+        EXPECT_EQ(got.status, expected.status) << "pair " << i;
+        ASSERT_EQ(got.hits.size(), expected.hits.size()) << "pair " << i << ": " << lines[i];
+        std::vector<bool> matched(got.hits.size(), false);
+        for (const auto& [first, second] : expected.hits) {
+            bool found = false;
+            for (std::size_t k = 0; k < got.hits.size() && !found; ++k)
+                if (!matched[k] && std::fabs(got.hits[k].first - first) <= 1e-9
+                    && std::fabs(got.hits[k].second - second) <= 1e-9)
+                    matched[k] = found = true;
+            EXPECT_TRUE(found) << "pair " << i << ": " << first << ", " << second;
+        }
+    }
+}
+
+namespace {
+// The seeded search tried from every pair of seeds in order, the curves evaluated as themselves:
+// what the pair's search must find, though it skips the seeds once the places where the curves
+// may meet are accounted for.
+Hits FromEverySeedPair(CCurve& a, CCurve& b, double tolerance)
+{
+    CCurvePair pair(&a, &b, 0);
+    CRealArray seeds1, seeds2;
+    EXPECT_EQ(a.Seeds(seeds1, nullptr, nullptr), GEO_OK);
+    EXPECT_EQ(b.Seeds(seeds2, nullptr, nullptr), GEO_OK);
+    Hits hits;
+    for (int i = 0; i < seeds1.Size(); ++i)
+        for (int j = 0; j < seeds2.Size(); ++j) {
+            double t1 = 0.0;
+            double t2 = 0.0;
+            if (pair.IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance) != GEO_OK)
+                continue;
+            C3Point p1, p2;
+            if (a.Evaluate(t1, p1) == GEO_OK && b.Evaluate(t2, p2) == GEO_OK && p1.DistanceTo(p2) <= tolerance) {
+                EXPECT_EQ(pair.Record(hits.first, hits.second, t1, t2), GEO_OK);
+            }
+        }
+    return hits;
+}
+
+// The same intersections in any order, each within 1e-9 in both parameters.
+void ExpectSameHits(const Hits& got, const Hits& expected, const std::string& what)
+{
+    ASSERT_EQ(got.first.Size(), expected.first.Size()) << what;
+    std::vector<bool> matched(got.first.Size(), false);
+    for (int i = 0; i < expected.first.Size(); ++i) {
+        bool found = false;
+        for (int k = 0; k < got.first.Size() && !found; ++k)
+            if (!matched[k] && std::fabs(got.first[k] - expected.first[i]) <= 1e-9
+                && std::fabs(got.second[k] - expected.second[i]) <= 1e-9)
+                matched[k] = found = true;
+        EXPECT_TRUE(found) << what << ": " << expected.first[i] << ", " << expected.second[i];
+    }
+}
+} // namespace
+
+// Curves that touch, all but touch, cross at a shallow angle, cross many times, pass apart in
+// space or are cut to part of their knots: the pair's search finds what every seed pair finds.
+TEST(CurvePairs, BoundedSearchFindsWhatEverySeedPairFinds)
+{
+    using nurbs_testing::MakeSpline;
+    const auto parabola = MakeSpline(2, {0, 0, 0, 1}, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}});
+    const auto straight = [](double y0, double y1, double z = 0.0) {
+        return MakeSpline(3, {0, 0, 0, 0, 1}, {{-2, y0, z}, {-2.0 / 3, y0 + (y1 - y0) / 3, z},
+                                               {2.0 / 3, y0 + 2 * (y1 - y0) / 3, z}, {2, y1, z}});
+    };
+    const auto wave = MakeSpline(3, {0, 0, 0, 0, 1, 2, 3, 4, 5},
+                                 {{-2, 0, 0}, {-1.5, 2, 0}, {-1, -2, 0}, {-0.5, 2, 0}, {0, -2, 0}, {0.5, 2, 0},
+                                  {1, -2, 0}, {2, 0, 0}});
+    auto cut = MakeSpline(3, {0, 0, 0, 0, 1, 2, 3, 4, 5},
+                          {{-2, 0, 0}, {-1.5, 2, 0}, {-1, -2, 0}, {-0.5, 2, 0}, {0, -2, 0}, {0.5, 2, 0},
+                           {1, -2, 0}, {2, 0, 0}});
+    ASSERT_EQ(cut->SetDomain(0.7, 3.2), GEO_OK);
+    const auto touching = straight(0.0, 0.0);
+    const auto missing = straight(-1e-8, -1e-8);
+    const auto shallow = straight(0.5 - 2e-3, 0.5 + 2e-3);
+    const auto level = straight(0.3, 0.3);
+    const auto raised = straight(0.3, 0.3, 1.0);
+    struct Row {
+        const char* name;
+        CNURBS* first;
+        CNURBS* second;
+    } const rows[] = {
+        {"a line touching a parabola", parabola.get(), touching.get()},
+        {"a line a hundredth of a micrometre below the parabola", parabola.get(), missing.get()},
+        {"a line crossing the parabola at a shallow angle", shallow.get(), parabola.get()},
+        {"a wave crossing a line many times", wave.get(), level.get()},
+        {"a wave above the line's plane", wave.get(), raised.get()},
+        {"a wave cut to part of its knots", cut.get(), level.get()},
+        {"a wave and its cut", wave.get(), cut.get()},
+    };
+    for (const Row& row : rows) {
+        CCurvePair pair(row.first, row.second, 0);
+        Hits got;
+        ASSERT_EQ(pair.Intersect(got.first, got.second, 1e-9), GEO_OK) << row.name;
+        ExpectSameHits(got, FromEverySeedPair(*row.first, *row.second, 1e-9), row.name);
+    }
 }

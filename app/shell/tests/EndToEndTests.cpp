@@ -57,6 +57,8 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -141,7 +143,7 @@ protected:
     {
         FrameTest::SetUp();
         m_savedDwgSettings = DWGUserPreference::m_cDwgSettingConfig;
-        // The pump cover's sheet is on a paper layout: frames are looked for in both spaces.
+        // Frames are looked for in model and paper space: the paper layouts hold none.
         DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 3;
         m_printers.AddPrinter(QStringLiteral("Plotter")).description.maxExtent = QSize(9144, 20000);
     }
@@ -149,21 +151,6 @@ protected:
     {
         FrameTest::TearDown();
         DWGUserPreference::m_cDwgSettingConfig = m_savedDwgSettings;
-    }
-
-    // The add-drawings command, with the files chosen in its dialog.
-    void AddThroughTheDialog(const QString& folder, const QStringList& names)
-    {
-        QString quoted;
-        for (const QString& name : names)
-            quoted += QStringLiteral("\"%1\" ").arg(name);
-        prompts.dialogAnswers.push_back([folder, quoted](QDialog& dialog) {
-            auto& files = dynamic_cast<CAddFileDialog&>(dialog);
-            files.setDirectory(folder);
-            files.selectFile(quoted.trimmed());
-            return int(QDialog::Accepted);
-        });
-        Action(ID_ADD_DRAWINGS)->trigger();
     }
 
     CProductStructureNode* Node(const QString& key) const
@@ -225,13 +212,11 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
         own->SpaceToPrint = 3;
 
     // ---- The example drawings and the GB samples, chosen in the add-drawings dialog.
-    AddThroughTheDialog(ExamplesFolder(), kExampleDrawings);
-    ASSERT_TRUE(WaitForBatch());
-    AddThroughTheDialog(gbFolder, kGbDrawings);
-    ASSERT_TRUE(WaitForBatch());
+    ASSERT_TRUE(AddThroughTheDialog(ExamplesFolder(), kExampleDrawings));
+    ASSERT_TRUE(AddThroughTheDialog(gbFolder, kGbDrawings));
     CInfoDelvanProject& project = Doc()->GetProject();
     ASSERT_EQ(project.m_cDrawingDocs.size(), 7u);
-    // One sheet each for the examples (the cover's on its paper layout); six for the samples.
+    // One sheet each for the examples; six for the samples.
     ASSERT_EQ(project.m_cDrawingWindows.size(), 9u);
     EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
     for (const QString& name : kExampleDrawings)
@@ -248,7 +233,7 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     EXPECT_EQ(pump->m_pParent, &structure.m_cRootNode);
     EXPECT_EQ(ChildKeys(pump), (QStringList{"EX-200-01", "EX-200-02", "EX-200-03", "GB/T 70.1-2008", "GB/T 119.1-2000"}));
     EXPECT_EQ(ChildKeys(reducer), (QStringList{"QD-100-01", "QD-100-02", "GB/T 5782-2000", "QD-100-03", "GB/T 276-1994"}));
-    // The title-block values of the sheets, the paper layout's among them.
+    // The title-block values of the sheets, and the layouts they were found on.
     struct TitleCase {
         const char* key;
         const char* name;
@@ -259,7 +244,7 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     const TitleCase titles[] = {
         {"EX-200-00", "齿轮泵", "", "6.2", "Model"},
         {"EX-200-01", "泵体", "HT200", "3.2", "Model"},
-        {"EX-200-02", "泵盖", "HT200", "1.1", "Layout1"},
+        {"EX-200-02", "泵盖", "HT200", "1.1", "Model"},
         {"QD-100-00", "减速器", "", "45.6", "Model"},
     };
     for (const TitleCase& c : titles) {
@@ -448,15 +433,16 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
                     {QStringLiteral("-c"),
                      QStringLiteral("import openpyxl,sys; b=openpyxl.load_workbook(sys.argv[1]); "
                                     "print('|'.join(b.sheetnames)); s=b['产品结构树']; "
-                                    "[print(str(r[1] or '').rstrip() + '|' + str(r[2] or '').rstrip()) "
-                                    "for r in s.iter_rows(min_row=4, values_only=True)]"),
+                                    "[print('  ' * int(r[1].alignment.indent or 0) + str(r[1].value or '') + '|' + "
+                                    "str(r[2].value or '')) for r in s.iter_rows(min_row=4)]"),
                      QDir(reports).filePath(workbooks.front())},
                     &sheets))
         << sheets.toStdString();
     QStringList reportRows = sheets.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(reportRows.isEmpty());
     EXPECT_EQ(reportRows.takeFirst(), QStringLiteral("产品结构树"));
-    // The tree's rows in the grid's order, indented by level, with their names.
+    // The tree's rows in the grid's order, indented by level (the cells' indent), with their names
+    // as they stand.
     const CTreeGridCtrl& reopenedGrid = *dynamic_cast<CProductStructureView*>(Doc()->GetProductStructureView())->Grid();
     const QStringList outline = tableviewtest::Outline(reopenedGrid, columns.code);
     const QStringList names = tableviewtest::Column(reopenedGrid, columns.name);
@@ -478,6 +464,18 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     });
     Action(ID_PROJECT_PACKAGING)->trigger();
     ASSERT_TRUE(QFileInfo(archive).isFile()) << OutputLines().join(u'\n').toStdString();
+    EXPECT_EQ(OutputLines().back(), QStringLiteral("结束项目打包，压缩文件：") + QDir::toNativeSeparators(archive));
+    // Every file once, in the folder of its kind.
+    QString listing;
+    ASSERT_TRUE(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}, &listing));
+    QStringList packedNames;
+    for (const QString& entry : listing.split(u'\n', Qt::SkipEmptyParts))
+        if (!entry.endsWith(u'/'))
+            packedNames << entry.section(u'/', -1);
+    EXPECT_EQ(packedNames.size(), QSet<QString>(packedNames.begin(), packedNames.end()).size()) << listing.toStdString();
+    EXPECT_EQ(listing.split(u'\n').filter(QRegularExpression(QStringLiteral("^delivery/PDF/.+\\.pdf$"))).size(), 9);
+    EXPECT_EQ(listing.split(u'\n').filter(QRegularExpression(QStringLiteral("^delivery/PLT/.+\\.plt$"))).size(), 9);
+    EXPECT_TRUE(listing.split(u'\n').filter(QRegularExpression(QStringLiteral("^delivery/Drawing/.+\\.(pdf|plt)$"))).isEmpty());
     QTemporaryDir fresh;
     ASSERT_TRUE(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), fresh.path()}));
     const QString unpacked = QDir(fresh.path()).filePath(QStringLiteral("delivery/day.bom"));
@@ -488,14 +486,18 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     ASSERT_EQ(QDir::cleanPath(Doc()->GetPathName()), QDir::cleanPath(unpacked));
     const CInfoDelvanProject& delivered = Doc()->GetProject();
     // The drawings, and the PDF and plot files the batches recorded for their parts, all packed
-    // and found where they were unpacked.
+    // in the folders of their kinds and found where they were unpacked.
     int drawings = 0;
     int outputs = 0;
     for (const auto& drawing : delivered.m_cDrawingDocs) {
         const QString file = drawing->GetFileName();
-        EXPECT_TRUE(file.startsWith(QDir(fresh.path()).filePath(QStringLiteral("delivery/Drawing/")))) << file.toStdString();
+        const QString kind = file.endsWith(QStringLiteral(".pdf")) ? QStringLiteral("PDF")
+                             : file.endsWith(QStringLiteral(".plt")) ? QStringLiteral("PLT")
+                                                                     : QStringLiteral("Drawing");
+        EXPECT_TRUE(file.startsWith(QDir(fresh.path()).filePath(QStringLiteral("delivery/") + kind + u'/')))
+            << file.toStdString();
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-        if (file.endsWith(QStringLiteral(".pdf")) || file.endsWith(QStringLiteral(".plt"))) {
+        if (kind != QStringLiteral("Drawing")) {
             ++outputs;
             continue;
         }
