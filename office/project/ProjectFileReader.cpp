@@ -654,14 +654,16 @@ std::vector<ProjectFileReader::Slot> ProjectFileReader::FindRecords(const std::o
     const std::int64_t bodyEnd = table ? table->offset : m_bytes.size();
 
     // The places the table names that hold a record line: a record never reaches beyond the next.
+    // Each place is looked at once, however often the table names it.
     std::vector<std::int64_t> anchors;
     if (table) {
-        for (std::uint64_t offset : table->offsets)
+        std::vector<std::uint64_t> offsets = table->offsets;
+        std::sort(offsets.begin(), offsets.end());
+        offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+        for (std::uint64_t offset : offsets)
             if (offset >= static_cast<std::uint64_t>(bodyStart) && offset < static_cast<std::uint64_t>(bodyEnd)
                 && ParseRecordLine(m_bytes, static_cast<std::int64_t>(offset), bodyEnd))
                 anchors.push_back(static_cast<std::int64_t>(offset));
-        std::sort(anchors.begin(), anchors.end());
-        anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
     }
 
     std::vector<Slot> records;

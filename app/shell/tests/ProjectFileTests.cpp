@@ -373,6 +373,24 @@ TEST_F(ProjectFile, TableEntriesAtOffsetZeroAreSkipped)
     EXPECT_EQ(doc.GetProject().m_cDrawingWindows.size(), 1u);
 }
 
+// A table that names one broken record line, followed by a long run of blanks, a hundred thousand
+// times: the line is looked at once (the reading ends; it took hours when each entry was).
+TEST_F(ProjectFile, APlaceTheTableNamesOftenIsReadOnce)
+{
+    Crafted file;
+    file.Record(WindowXml(), 7);
+    const qint64 broken = file.bytes.size();
+    file.Text(QStringLiteral("obj2") + QString(200'000, u' '));
+    for (int i = 0; i < 100'000; ++i)
+        file.entries.emplace_back(8, broken);
+    CQuorelDelvanDoc doc;
+    const auto result = ReadInto(doc, file.Finished());
+    EXPECT_FALSE(result.tableUsed);
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_EQ(result.skipped[0].offset, broken);
+    EXPECT_EQ(doc.GetProject().m_cDrawingWindows.size(), 1u);
+}
+
 TEST_F(ProjectFile, ATableThatDoesNotNameEveryRecordIsNotTrusted)
 {
     struct Case {
