@@ -102,8 +102,9 @@ void ExpectBezierSpans(const CNURBS& curve, const std::string& what)
     EXPECT_EQ(form->SpanEnd(form->SpanCount() - 1), curve.Knot(curve.LastKnot())) << what;
     for (std::size_t k = 0; k < form->SpanCount(); ++k) {
         EXPECT_LT(form->SpanStart(k), form->SpanEnd(k)) << what << ", span " << k;
-        if (k > 0)
+        if (k > 0) {
             EXPECT_EQ(form->SpanStart(k), form->SpanEnd(k - 1)) << what << ", span " << k;
+        }
         double h[4][4];
         form->BezierPoints(k, h);
         for (double f : {0.0, 0.2, 0.5, 0.9, 1.0}) {

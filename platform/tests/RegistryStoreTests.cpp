@@ -241,8 +241,9 @@ TEST(RegistryStore, AStoreUpToItsLimitTakesChanges)
         ASSERT_GT(names.size(), 15000);
         const RegistryValue last = *store.QueryValue("K", names.back());
 
-        if (c.removeFirst)
+        if (c.removeFirst) {
             EXPECT_TRUE(store.DeleteValue("K", names.front()));
+        }
         EXPECT_TRUE(store.SetValue("K", "added", RegistryValue::String("a new value")));
         EXPECT_TRUE(store.DeleteValue("K", names.front()));
         EXPECT_TRUE(store.SetValue("K", names[1], RegistryValue::Dword(7)));

@@ -51,8 +51,9 @@ TEST(ReportCellValue, NumbersInTheUsersNotationAreNumbersAndOtherTextsStayAsThey
         SCOPED_TRACE(std::string(c.locale) + " \"" + c.text + "\"");
         const ReportCellValue value = ReportCellValueOf(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
         EXPECT_EQ(value.isNumber, c.isNumber);
-        if (c.isNumber)
+        if (c.isNumber) {
             EXPECT_DOUBLE_EQ(value.number, c.number);
+        }
         EXPECT_EQ(value.text, QString::fromUtf8(c.kept));
     }
 }

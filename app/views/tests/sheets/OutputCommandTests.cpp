@@ -269,9 +269,10 @@ TEST_F(OutputCommand, AJobThatCannotBeWrittenEndsTheBatchWithTheErrorLine)
         const auto failed = std::find_if(frame.output.begin(), frame.output.end(),
                                          [](const ReportRecord& r) { return r.code == PdfPrinter::kErrorCode; });
         ASSERT_NE(failed, frame.output.end());
-        if (c.pathInLine)
+        if (c.pathInLine) {
             EXPECT_TRUE(failed->description.startsWith(outputDir + QStringLiteral("/QD-1/QD-1.pdf")))
                 << failed->description.toStdString();
+        }
         EXPECT_TRUE(view->Jobs().empty());
         EXPECT_FALSE(view->IsOutputRunning());
     }
