@@ -8,9 +8,8 @@
 #include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CPropertiesWnd.h"
 #include "app/shell/CQuorelTableViewBar.h"
-#include "office/pool/CDelvanTask.h"
 #include "app/shell/CMultiProgressBarDlg.h"
-#include "office/pool/CMyDelvanContex.h"
+#include "office/pool/ExtractionService.h"
 #include "app/shell/COutputWnd.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
@@ -127,7 +126,7 @@ CMainFrame::~CMainFrame()
     if (MainWindowOutput::Current() == this)
         MainWindowOutput::Install(nullptr);
     m_cIdleUpdate.stop();
-    m_pPool.reset();
+    m_pExtraction.reset();
     m_pProgressDlg.reset();
 }
 
@@ -159,13 +158,12 @@ bool CMainFrame::Create()
         connect(documents, &DocumentManager::recentFilesChanged, this, &CMainFrame::UpdateCommandStates);
     }
 
-    m_pPool = std::make_unique<CDelvanThreadPool>(m_options.acceptHelpers);
-    const int started = m_options.processors < 0 ? m_pPool->Start() : m_pPool->Start(m_options.processors);
-    if (started < 0) {
-        m_pPool.reset();
+    m_pExtraction = std::make_unique<ExtractionService>(m_options.acceptHelpers);
+    if (m_pExtraction->Start(m_options.processors, this) < 0) {
+        m_pExtraction.reset();
         return false;
     }
-    m_pPool->SetNotifications(this, this);
+    m_pExtraction->SetListener(this);
     MainFrameInterface::Install(this);
     MainWindowOutput::Install(this);
 
@@ -609,17 +607,6 @@ CChildFrame* CMainFrame::ChildOf(const Document* document) const
     return nullptr;
 }
 
-CQuorelDelvanDoc* CMainFrame::OpenDocument(const CQuorelDelvanDoc* document) const
-{
-    const DocumentManager* documents = m_app.Documents();
-    if (!document || !documents)
-        return nullptr;
-    for (const auto& open : documents->Documents())
-        if (open.get() == document)
-            return static_cast<CQuorelDelvanDoc*>(open.get());
-    return nullptr;
-}
-
 CQuorelDelvanDoc* CMainFrame::GetActiveDocument() const
 {
     CChildFrame* child = ActiveChild();
@@ -854,9 +841,15 @@ void CMainFrame::OnOpenBomView(int id)
 // ---------------------------------------------------------------------------------------------
 // Busy test, batches and the pool's messages
 
+CDelvanThreadPool* CMainFrame::GetPool() const
+{
+    return m_pExtraction ? &m_pExtraction->Pool() : nullptr;
+}
+
 bool CMainFrame::CheckNotBusy()
 {
-    if (!m_pPool || m_pPool->IsIdle()) {
+    CDelvanThreadPool* pool = GetPool();
+    if (!pool || pool->IsIdle()) {
         StopPreview();
         return true;
     }
@@ -867,19 +860,20 @@ bool CMainFrame::CheckNotBusy()
 
 bool CMainFrame::CancelExtractionAndWait()
 {
-    if (!m_pPool || m_pPool->IsIdle())
+    CDelvanThreadPool* pool = GetPool();
+    if (!pool || pool->IsIdle())
         return true;
-    m_pPool->Cancel();
+    pool->Cancel();
     // The workers' messages are handled here meanwhile, so that they and this wait never wait for
     // each other; a worker that does not come back within the limit is not waited for further.
     QDeadlineTimer deadline(kCancelPatienceMs);
-    while (!m_pPool->IsIdle()) {
+    while (!pool->IsIdle()) {
         if (deadline.hasExpired())
             return false;
-        m_pPool->DeliverNotifications();
+        pool->DeliverNotifications();
         QThread::msleep(2);
     }
-    m_pPool->DeliverNotifications();
+    pool->DeliverNotifications();
     return true;
 }
 
@@ -895,61 +889,36 @@ CMultiProgressBarDlg* CMainFrame::PrepareProgressDialog()
 
 void CMainFrame::StartTasks()
 {
-    if (!m_pPool)
-        return;
-    if (m_pPool->GetPendingCount() > 0)
-        PrepareProgressDialog()->show();
-    m_pPool->Kick();
+    if (m_pExtraction)
+        m_pExtraction->StartTasks();
 }
 
 void CMainFrame::OnCancelTasks()
 {
-    if (m_pPool)
-        m_pPool->Cancel();
+    if (CDelvanThreadPool* pool = GetPool())
+        pool->Cancel();
 }
 
-void CMainFrame::OnTaskFinished(CDelvanTask& task)
+TaskProgressBars* CMainFrame::PrepareProgressBars()
 {
-    CMyDelvanContex* contex = task.GetContex();
-    if (!contex)
-        return;
-    if (CReport* report = contex->GetReport())
-        report->Flush();
-    CQuorelDelvanDoc* document = OpenDocument(contex->GetNotifyDocument());
-    if (!document) {
-        // The project was closed meanwhile: the drawing goes with the context.
-        task.FreeContex();
-        return;
-    }
-    document->ForgetQueuedFile(task.GetPath());
-    if (contex->GetStatus() == DELV_SUCCESS && contex->GetDocument()) {
-        std::unique_ptr<CDrawingDoc> drawing = contex->TakeDocument();
-        CDrawingDoc* taken = drawing.get();
-        if (document->GetProject().AppendQuorelObject(taken) == 0) {
-            drawing.release();
-            document->AddDrawingWindowFromDrawingDoc(taken);
-            document->SetModifiedFlag(true);
-        }
-    } else {
-        contex->DeleteDocument();
-    }
-    task.FreeContex();
+    return &PrepareProgressDialog()->Bars();
 }
 
-void CMainFrame::OnTasksAllFinished(CQuorelDelvanDoc* document)
+void CMainFrame::OnTasksStarting(bool pending)
+{
+    if (pending)
+        PrepareProgressDialog()->show();
+}
+
+void CMainFrame::OnTasksAllFinished()
 {
     if (m_pProgressDlg)
         m_pProgressDlg->hide();
-    if (DocumentManager* documents = m_app.Documents())
-        for (const auto& open : documents->Documents())
-            static_cast<CQuorelDelvanDoc*>(open.get())->ClearQueuedFiles();
-    if (CQuorelDelvanDoc* open = OpenDocument(document))
-        open->UpdateAllViews(nullptr, 0);
     UpdateCommandStates();
     emit tasksAllFinished();
 }
 
-void CMainFrame::OnTasksCancelled(CQuorelDelvanDoc*)
+void CMainFrame::OnTasksCancelled()
 {
     const CResourceString cancelled(163, QStringLiteral("任务被取消"));
     OutputMessage(-1, cancelled.Text());
@@ -1108,11 +1077,8 @@ void CMainFrame::OnDropFiles(const QStringList& paths)
     QStringList others;
     for (const QString& path : paths)
         (document && CQuorelDelvanDoc::IsDrawingFileName(path) ? drawings : others) << path;
-    if (!drawings.isEmpty() && m_pPool) {
-        PrepareProgressDialog();
-        m_pPool->BeginBatch(document);
-        document->AddDrawingFiles(drawings, false);
-        StartTasks();
+    if (!drawings.isEmpty() && m_pExtraction) {
+        document->AddDrawingBatch(drawings, false);
         structure->UpdateStructure();
     }
     if (DocumentManager* documents = m_app.Documents())
