@@ -5,7 +5,7 @@
 // of each node are sorted among themselves and every child keeps its subtree under it.
 //
 // The owner view listens (GridListener) for the fold notifications TGN_*, for header clicks
-// (WM_GRID_SORT: the view sorts) and for drops (WM_GRID_DROP).
+// (kGridSortMessage: the view sorts) and for drops (kGridDropMessage).
 #include "app/views/CTreeNode.h"
 #include "app/views/GridCtrl.h"
 

@@ -7,9 +7,9 @@ class CDelvanTask;
 class TaskReceiver;
 
 // The numbers of these notifications among the main window's messages.
-inline constexpr unsigned WM_TASK_FINISHED = 0x503;
-inline constexpr unsigned WM_TASKS_ALL_FINISHED = 0x504;
-inline constexpr unsigned WM_TASKS_CANCELLED = 0x505;
+inline constexpr unsigned kTaskFinishedMessage = 0x503;
+inline constexpr unsigned kTasksAllFinishedMessage = 0x504;
+inline constexpr unsigned kTasksCancelledMessage = 0x505;
 
 class TaskNotifications {
 public:

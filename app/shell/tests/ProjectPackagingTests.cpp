@@ -14,18 +14,16 @@
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
 #include "office/project/ProjectPackager.h"
+#include "office/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -40,18 +38,12 @@ namespace {
 
 const QString kDescription = QStringLiteral("交付给客户的项目\n第二行");
 
+using filetest::ReadFile;
+using filetest::RunTool;
+
 QString Folder(const QString& name)
 {
-    const QString path = platform::testing::TestHomeDir() + QStringLiteral("/packaging/") + name;
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return filetest::FreshFolder(QStringLiteral("packaging/") + name);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -67,19 +59,6 @@ QByteArray RandomBytes(int size)
     for (char& byte : bytes)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return bytes;
-}
-
-// Runs a command line tool in a UTF-8 locale; its standard output, or nothing when it failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QStringList EntriesOf(const QString& folder)
