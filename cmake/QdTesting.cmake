@@ -1,12 +1,14 @@
 include(GoogleTest)
 
-# qd_add_test(NAME SOURCES ... LIBS ... [GUI] [ASAN])
+# qd_add_test(NAME SOURCES ... LIBS ... [GUI] [ASAN] [TSAN])
 #   GUI  - the test main creates a QApplication (offscreen platform)
 #   ASAN - the test is also built and run in the sanitizer build (which builds only these)
+#   TSAN - the test is also built and run in the ThreadSanitizer build (QD_TSAN; only these):
+#          tests of code that several threads run at once
 # Every test process gets a fresh HOME, XDG folders and temporary folder.
 function(qd_add_test name)
-  cmake_parse_arguments(T "GUI;ASAN" "" "SOURCES;LIBS" ${ARGN})
-  if(QD_SANITIZE AND NOT T_ASAN)
+  cmake_parse_arguments(T "GUI;ASAN;TSAN" "" "SOURCES;LIBS" ${ARGN})
+  if((QD_SANITIZE AND NOT T_ASAN) OR (QD_TSAN AND NOT T_TSAN))
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
@@ -16,20 +18,32 @@ function(qd_add_test name)
     target_link_libraries(${name} PRIVATE qd_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(QD_TSAN)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/testing/TsanSuppressions.cpp)
+  endif()
   if(T_ASAN)
     set_property(GLOBAL APPEND PROPERTY QD_ASAN_TESTS ${name})
+  endif()
+  if(T_TSAN)
+    set_property(GLOBAL APPEND PROPERTY QD_TSAN_TESTS ${name})
+  endif()
+  # The ThreadSanitizer tree labels its tests "tsan" (`ctest -L tsan`), apart from the tests of
+  # other kinds that it registers without building them.
+  set(label unit)
+  if(QD_TSAN)
+    set(label tsan)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # qd_add_bench(NAME SOURCES ... LIBS ...): Google Benchmark case, built by default, never run by CTest.
 # The shared sample data is found when the benchmark runs (platform::testing::LocateSharedDataDir).
 function(qd_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT QD_BENCH OR QD_SANITIZE)
+  if(NOT QD_BENCH OR QD_SANITIZE OR QD_TSAN)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})

@@ -9,6 +9,7 @@
 #include "dwg/DWGUserPreference.h"
 #include "dwg/DwgHandleText.h"
 #include "dwg/SheetWalks.h"
+#include "dwg/KitErrorText.h"
 #include "host/CDelvanContex.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
@@ -141,6 +142,7 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
     std::unique_ptr<kit::Database> read = g_cModuleServices.readFile(GetFileName(), &error);
     if (read) {
         read->header.lineweightDisplay = false;
+        g_cModuleServices.LoadReferences(*read, GetFileName());
         error = SetDatabase(std::shared_ptr<kit::Database>(std::move(read)));
     } else if (error.isOk()) {
         // A read that gives no drawing has failed, whether or not the reader said why.
@@ -154,7 +156,7 @@ int CDWGDrawingDoc::LoadDoc(CDelvanContex* contex)
     }
     if (contex && contex->GetReport()) {
         const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
-        contex->GetReport()->addRecord(error.number(), error.description, GetFileName(), failed.Text());
+        contex->GetReport()->addRecord(error.number(), KitErrorText(error, GetFileName()), GetFileName(), failed.Text());
     }
     g_cModuleServices.SetContex(nullptr);
     return 0;

@@ -7,6 +7,7 @@
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/FrameViewPorts.h"
+#include "dwg/KitErrorText.h"
 #include "geometry/GeoDefs.h"
 #include "host/CDelvanContex.h"
 #include "kit/db/Database.h"
@@ -56,7 +57,7 @@ void ReportLoadFailure(CDelvanContex* contex, const kit::Error& error, const QSt
     if (!report)
         return;
     const CResourceString failed(kLoadFailedStringId, QStringLiteral("文件加载失败"));
-    report->addRecord(error.number(), error.description, path, failed.Text());
+    report->addRecord(error.number(), KitErrorText(error, path), path, failed.Text());
 }
 
 // The services report to the context only while the file is read, whichever way the read ends.
@@ -107,12 +108,11 @@ std::unique_ptr<CDrawingDoc> CDWGFileAcceptHelper::AcceptFile(const QString& pat
     kit::Error error;
     std::unique_ptr<CDWGDrawingDoc> document;
     try {
-        {
-            SingleThreadGuard lock(g_cModuleLock);
-            if (IsCancelled(contex))
-                return nullptr;
-            document = ReadDocument(path, contex, error);
-        }
+        if (IsCancelled(contex))
+            return nullptr;
+        // Read outside the module lock: each reader parses into a database of its own, and the
+        // services take the lock for what readers share (MyServices::readFile).
+        document = ReadDocument(path, contex, error);
         if (!document) {
             ReportLoadFailure(contex, error, path);
             return nullptr;
@@ -152,7 +152,7 @@ std::unique_ptr<CDWGDrawingDoc> CDWGFileAcceptHelper::ReadDocument(const QString
         return nullptr;
     }
     database->header.lineweightDisplay = false;
-    // External references stay unresolved: the kit reads no referenced drawings.
+    m_cServices.LoadReferences(*database, path);
     auto document = std::make_unique<CDWGDrawingDoc>();
     error = document->SetDatabase(std::shared_ptr<kit::Database>(std::move(database)));
     if (!error.isOk())

@@ -1,8 +1,10 @@
 #pragma once
 // The DWG module's reader of drawing files: each extraction worker holds one and reads every
-// drawing of its batch through it. A file is read under the module lock, through the reader's own
-// services, into a new DWG document that gets its viewports from the drawing's frames or from its
-// layouts and page setups, as the DWG settings of the work say.
+// drawing of its batch through it. A file is read through the reader's own services, into a new DWG
+// document that gets its viewports from the drawing's frames or from its layouts and page setups,
+// as the DWG settings of the work say. Readers on several workers read at the same time: each
+// parses into a database of its own, and only the look-up of a drawing's fonts takes the module
+// lock.
 #include "dwg/MyServices.h"
 #include "host/CFileAcceptHelper.h"
 #include "kit/db/Error.h"
@@ -26,8 +28,7 @@ public:
 
     // A new document owned by the caller, possibly without viewports; null when the file cannot
     // be read (one report record: kit code, kit text, path, "文件加载失败") or the work was
-    // cancelled before or right after reading (status cancelled, no record). The module lock is
-    // held while the file is read and released on every way out.
+    // cancelled before or right after reading (status cancelled, no record).
     std::unique_ptr<CDrawingDoc> AcceptFile(const QString& path, CDelvanContex* contex) override;
 
     MyServices& Services() { return m_cServices; }

@@ -6,6 +6,7 @@
 #include "dwg/CDWGViewPort.h"
 #include "dwg/EntityWalk.h"
 #include "dwg/SheetWalks.h"
+#include "dwg/KitErrorText.h"
 #include "geometry/CExtents.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
@@ -62,7 +63,14 @@ struct ViewPortDrawing {
     kit::Database* database = nullptr;
     const kit::Layout* layout = nullptr;
     SheetWalks* sharedWalks = nullptr;   // when the document's sheets share their walks
+    QString file;
 };
+
+void Report(CDelvanContex* contex, const QString& description, const QString& file, const QString& detail = QString())
+{
+    if (CReport* report = contex ? contex->GetReport() : nullptr)
+        report->addRecord(WARNCODE_EXTRACTION_FAILED, description, file, detail);
+}
 
 // One walk of the sheet's layout for the sheet's filter: from the record of an earlier walk when
 // the document's sheets share their walks, else walked.
@@ -74,10 +82,11 @@ kit::Error WalkForSheet(CQuorelFilter& filter, const ViewPortDrawing& drawing, i
         return WalkLayoutEntities(nullptr, &filter, *drawing.database, *drawing.layout, mode, &window, contex);
     if (const WalkRecord* kept = shared->Find(*drawing.layout, mode)) {
         kept->RepeatReports(contex ? contex->GetReport() : nullptr);
-        ReplayLayoutWalk(*kept, filter, mode, &window, contex);
+        if (!ReplayLayoutWalk(*kept, filter, mode, &window, contex) && shared->FirstBudgetSpent())
+            Report(contex, QStringLiteral("图框重叠过多，其余图纸的信息没有提取"), drawing.file);
         return {};
     }
-    auto record = std::make_unique<WalkRecord>();
+    std::unique_ptr<WalkRecord> record = shared->NewRecord();
     const kit::Error error = RecordLayoutEntities(*record, *drawing.database, *drawing.layout, mode, contex);
     // A cancelled walk is incomplete: the caller stops anyway.
     if (!error.isOk() || (contex && contex->IsSignaledCancel()))
@@ -101,18 +110,12 @@ ViewPortDrawing DrawingOf(CViewPort* viewPort)
     kit::Database& database = *document->GetDatabase();
     if (database.objectByHandle(layout->handle) != layout.get())
         return {};
-    return {&database, layout.get(), SheetWalks::Of(document)};
+    return {&database, layout.get(), SheetWalks::Of(document), document->GetFileName()};
 }
 
 QString FileOf(CViewPort* viewPort)
 {
     return viewPort && viewPort->GetDrawingDoc() ? viewPort->GetDrawingDoc()->GetFileName() : QString();
-}
-
-void Report(CDelvanContex* contex, const QString& description, const QString& file, const QString& detail = QString())
-{
-    if (CReport* report = contex ? contex->GetReport() : nullptr)
-        report->addRecord(WARNCODE_EXTRACTION_FAILED, description, file, detail);
 }
 
 } // namespace
@@ -143,7 +146,7 @@ int CDWGQuorelDelvan::DelvViewPort(CViewPort* viewPort, int mode, CQuorelDelvanC
     auto walk = [&](int walkMode) {
         const kit::Error error = WalkForSheet(m_cFilter, drawing, walkMode, window, contex);
         if (!error.isOk())
-            Report(contex, error.description, FileOf(viewPort), QString::number(error.number()));
+            Report(contex, KitErrorText(error, FileOf(viewPort)), FileOf(viewPort), QString::number(error.number()));
         return error.isOk();
     };
     if (!walk(mode == kLinesOnly ? ACCEPT_TABLE_LINES : ACCEPT_TABLE_LINES | ACCEPT_TABLE_TEXTS))

@@ -8,8 +8,10 @@
 
 #include <memory>
 
-// The module lock: at most one drawing file is read or re-read, and at most one proxy entity
-// exploded, at a time.
+// The module lock, around what drawing readers share: the look-up of a drawing's fonts with its
+// records, a file re-read through the module's services, a proxy entity exploded, the process-wide
+// minimum frame-line length set. The parsing of files that workers read runs outside it, several
+// at a time.
 extern SingleThreadSection g_cModuleLock;
 // The services of reads that belong to no extraction worker (documents re-read with a project).
 extern MyServices g_cModuleServices;

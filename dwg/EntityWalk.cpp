@@ -140,10 +140,10 @@ kit::Error RecordLayoutEntities(WalkRecord& record, kit::Database& database, con
     return Walk(context, database, layout, contex);
 }
 
-void ReplayLayoutWalk(const WalkRecord& record, CQuorelFilter& filter, int mode, CExtents* box, CDelvanContex* contex)
+bool ReplayLayoutWalk(const WalkRecord& record, CQuorelFilter& filter, int mode, CExtents* box, CDelvanContex* contex)
 {
     WalkMeter meter(contex);
-    record.Replay(filter, mode, box, [&] {
+    return record.Replay(filter, mode, box, [&] {
         meter.Step();
         if (contex && contex->IsSignaledCancel()) {
             contex->SetStatus(DELV_CANCELLED);

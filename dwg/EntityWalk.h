@@ -31,8 +31,9 @@ enum class LinetypeUse : unsigned char { ByLayer, ByBlock, Continuous, Dashed };
 kit::Error RecordLayoutEntities(WalkRecord& record, kit::Database& database, const kit::Layout& layout, int mode,
                                 CDelvanContex* contex);
 // Hands the filter its share of a recorded walk of that mode as the walk would, with the meter
-// and cancellation of a walk: the meter steps once per delivery.
-void ReplayLayoutWalk(const WalkRecord& record, CQuorelFilter& filter, int mode, CExtents* box,
+// and cancellation of a walk: the meter steps once per delivery. False when the record's budget
+// was spent, so that the filter got nothing.
+bool ReplayLayoutWalk(const WalkRecord& record, CQuorelFilter& filter, int mode, CExtents* box,
                       CDelvanContex* contex);
 
 // The per-entity step of every walk: an invisible entity, or one on a layer that is off, frozen

@@ -219,16 +219,37 @@ std::unique_ptr<CDWGViewPort> NewViewPort(const CExtents& outer, const CExtents&
     return viewport;
 }
 
-void AddToDocument(std::unique_ptr<CDWGViewPort> viewport, CDWGDrawingDoc& document,
-                   const std::shared_ptr<kit::Layout>& layout, const FrameSettings& settings)
-{
-    if (settings.proportions)
-        settings.proportions->NormalizeProportion(viewport->GetProportion(), settings.unitsSystem);
-    viewport->SetDrawingDoc(&document);
-    viewport->SetLayout(layout);
-    viewport->SetPSet(layout);
-    document.AddViewPort(std::move(viewport), 1);
-}
+// The viewports of one layout, linked to the document and added to it together, in reading
+// order as if added one by one.
+class LayoutViewPorts {
+public:
+    LayoutViewPorts(CDWGDrawingDoc& document, const std::shared_ptr<kit::Layout>& layout, const FrameSettings& settings)
+        : m_rDocument(document), m_rLayout(layout), m_rSettings(settings)
+    {
+    }
+    LayoutViewPorts(const LayoutViewPorts&) = delete;
+    LayoutViewPorts& operator=(const LayoutViewPorts&) = delete;
+
+    CDWGDrawingDoc& Document() const { return m_rDocument; }
+    // Hands the viewports made so far to the document.
+    void AddToDocument() { m_rDocument.AddViewPorts(std::move(m_cMade), 1); }
+
+    void Add(std::unique_ptr<CDWGViewPort> viewport)
+    {
+        if (m_rSettings.proportions)
+            m_rSettings.proportions->NormalizeProportion(viewport->GetProportion(), m_rSettings.unitsSystem);
+        viewport->SetDrawingDoc(&m_rDocument);
+        viewport->SetLayout(m_rLayout);
+        viewport->SetPSet(m_rLayout);
+        m_cMade.push_back(std::move(viewport));
+    }
+
+private:
+    CDWGDrawingDoc& m_rDocument;
+    const std::shared_ptr<kit::Layout>& m_rLayout;
+    const FrameSettings& m_rSettings;
+    std::vector<std::unique_ptr<CViewPort>> m_cMade;
+};
 
 // A frame that lies inside a block reference, kept so that the reference's viewport can take its
 // inner border.
@@ -241,8 +262,7 @@ struct FrameInGroup {
 // inner border is that of the largest frame identified inside the reference, so that its tables
 // are found where the reference draws them; without such a frame, the reference's box.
 void NewDWGViewPortFromGroup(const CPathList& group, const std::vector<FrameInGroup>& frames,
-                             const CFragment& fragment, CDWGDrawingDoc& document,
-                             const std::shared_ptr<kit::Layout>& layout, const FrameSettings& settings)
+                             const CFragment& fragment, LayoutViewPorts& made)
 {
     const CExtents box = Shrunk(group.Extents(), kGroupViewPortShrink);
     if (Width(box) < kMinSide || Height(box) < kMinSide)
@@ -256,9 +276,8 @@ void NewDWGViewPortFromGroup(const CPathList& group, const std::vector<FrameInGr
             inner = frame.borders.inner;
         }
     }
-    const double drawing = ReferenceScale(*document.GetDatabase(), group.ID(), 1.0);
-    AddToDocument(NewViewPort(box, inner, drawing, OverlapsViewportEntity(fragment, box)), document, layout,
-                  settings);
+    const double drawing = ReferenceScale(*made.Document().GetDatabase(), group.ID(), 1.0);
+    made.Add(NewViewPort(box, inner, drawing, OverlapsViewportEntity(fragment, box)));
 }
 
 // The outermost block references whose boxes hold the frame.
@@ -349,6 +368,7 @@ int NewFrameViewPortsOfLayout(CFragment& fragment, CDWGDrawingDoc& document,
         return status;
     const CGeoObjectArray& groups = outermost.m_cGroups;
 
+    LayoutViewPorts made(document, layout, settings);
     int count = 0;
     std::vector<const CPathList*> enclosing;
     std::vector<FrameInGroup> framesInGroups;
@@ -374,20 +394,17 @@ int NewFrameViewPortsOfLayout(CFragment& fragment, CDWGDrawingDoc& document,
             drawing = 1.0 / s;
         else
             drawing = ReferenceScale(*document.GetDatabase(), shape->Path(0)->ID(), 1.0);
-        AddToDocument(NewViewPort(borders.outer, borders.inner, drawing,
-                                  OverlapsViewportEntity(fragment, borders.outer)),
-                      document, layout, settings);
+        made.Add(NewViewPort(borders.outer, borders.inner, drawing, OverlapsViewportEntity(fragment, borders.outer)));
         ++count;
     }
 
     for (const CPathList* group : enclosing) {
-        NewDWGViewPortFromGroup(*group, framesInGroups, fragment, document, layout, settings);
+        NewDWGViewPortFromGroup(*group, framesInGroups, fragment, made);
         ++count;
     }
     if (count == 0) {
         for (int g = 0; g < groups.Size(); ++g) {
-            NewDWGViewPortFromGroup(*static_cast<const CPathList*>(groups[g]), framesInGroups, fragment, document,
-                                    layout, settings);
+            NewDWGViewPortFromGroup(*static_cast<const CPathList*>(groups[g]), framesInGroups, fragment, made);
             ++count;
         }
     }
@@ -396,8 +413,8 @@ int NewFrameViewPortsOfLayout(CFragment& fragment, CDWGDrawingDoc& document,
         fragment.GroupExtends(0, loose);
         const CExtents box = Shrunk(loose, kShrink);
         if (Width(box) > kMinSide && Height(box) > kMinSide)
-            AddToDocument(NewViewPort(box, box, 1.0, fragment.m_cOleFrameArray.Size() > 0), document, layout,
-                          settings);
+            made.Add(NewViewPort(box, box, 1.0, fragment.m_cOleFrameArray.Size() > 0));
     }
+    made.AddToDocument();
     return 0;
 }

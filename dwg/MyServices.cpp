@@ -4,30 +4,50 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/CDwgSettingConfig.h"
+#include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
 #include "dwg/SupportFolder.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
 #include "kit/file/DrawingFile.h"
+#include "kit/file/ExternalReferences.h"
+#include "kit/render/FontProvider.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr int kSubstitutedByStringId = 193;
 
-// Built-in descriptions of the font records, for a code map without them.
-struct FontRecordText {
+// Built-in descriptions of the records of the services, for a code map without them.
+struct RecordText {
     int code;
     const char16_t* text;
 };
-constexpr FontRecordText kFontRecordTexts[] = {
+constexpr RecordText kRecordTexts[] = {
     {WARNCODE_FONT_MISSING, u"字体文件没有找到"},
     {WARNCODE_SUBSTITUTE_FONT_MISSING, u"替代字体没有找到"},
+    {WARNCODE_XREF_MISSING, u"图纸的外部引用文件没有找到，需要将外部引用文件复制到支持文件目录下"},
+};
+
+// The records of external references that were not loaded: code, description (that of the code
+// when null), and whether the reader's reason goes with the saved path.
+struct ReferenceRecord {
+    kit::ExternalReference::State state;
+    int code;
+    const char16_t* text;
+    bool withReason;
+};
+constexpr ReferenceRecord kReferenceRecords[] = {
+    {kit::ExternalReference::State::NotFound, WARNCODE_XREF_MISSING, nullptr, false},
+    {kit::ExternalReference::State::Unreadable, WARNCODE_XREF_MISSING, nullptr, true},
+    {kit::ExternalReference::State::Cycle, -1, u"外部引用循环引用了包含它的图纸，已跳过", false},
+    {kit::ExternalReference::State::TooMany, -1, u"外部引用过多或嵌套过深，其余已跳过", true},
 };
 
 QString& ProgramFolderSetting()
@@ -62,7 +82,7 @@ QString RecordDescription(int code)
     QString text = CSharedGlobals::ErrorWarningText(code);
     if (!text.isEmpty())
         return text;
-    for (const FontRecordText& entry : kFontRecordTexts)
+    for (const RecordText& entry : kRecordTexts)
         if (entry.code == code)
             return QString::fromUtf16(entry.text);
     return QString::number(code);
@@ -141,11 +161,44 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
     setLimit(1);
     // DWG or DXF, told by the content.
     std::unique_ptr<kit::Database> database = kit::DrawingFile::read(path, error);
-    if (database)
+    if (database) {
+        // The drawing is parsed by this reader alone; its fonts are looked for under the module
+        // lock, since the look-up consults the module's and the project's settings, which other
+        // readers and the display use too.
+        SingleThreadGuard lock(g_cModuleLock);
         FindFontsOf(*database);
+    }
     meterProgress();
     stop();
     return database;
+}
+
+void MyServices::LoadReferences(kit::Database& database, const QString& path)
+{
+    const auto elsewhere = [this, &database](const QString& savedPath) {
+        return findFile(savedPath, &database, kXRefDrawing);
+    };
+    kit::ExternalReferences::load(database, path, elsewhere);
+    ReportReferences(database.externalReferences);
+    // The referenced drawings bring text styles of their own.
+    FindFontsOf(database);
+}
+
+void MyServices::ReportReferences(const std::vector<kit::ExternalReference>& references)
+{
+    CDelvanContex* contex = GetContex();
+    CReport* report = contex ? contex->GetReport() : nullptr;
+    if (!report)
+        return;
+    for (const kit::ExternalReference& reference : references) {
+        // References loaded, or left out by the user's or the CAD program's rule, are not reported.
+        const auto* kind = std::find_if(std::begin(kReferenceRecords), std::end(kReferenceRecords),
+                                        [&](const ReferenceRecord& r) { return r.state == reference.state; });
+        if (kind == std::end(kReferenceRecords) || HasRecord(*report, kind->code, reference.savedPath))
+            continue;
+        const QString description = kind->text ? QString::fromUtf16(kind->text) : RecordDescription(kind->code);
+        report->addRecord(kind->code, description, reference.savedPath, kind->withReason ? reference.reason : QString());
+    }
 }
 
 void MyServices::FindFontsOf(kit::Database& database)
@@ -164,8 +217,22 @@ void MyServices::FindFontsOf(kit::Database& database)
         const QString extension = Upper4(style->fontFile.trimmed());
         const bool trueType = IsOneOf(extension, {".TTF", ".TTC"});
         find(style->fontFile, style->isShapeFile() ? kCompiledShapeFile : (trueType ? kTrueTypeFontFile : kFontFile));
-        find(style->bigFontFile, kFontFile);
+        const QString bigFont = style->bigFontFile.trimmed();
+        const QString key = bigFont.toCaseFolded();
+        if (key.isEmpty() || database.foundFiles.contains(key))
+            continue;
+        const QString found = FindBigFont(bigFont);
+        if (!found.isEmpty())
+            database.foundFiles.insert(key, found);
     }
+}
+
+QString MyServices::FindBigFont(const QString& fileName)
+{
+    QString name = fileName;
+    if (!IsOneOf(Upper4(name), {".SHX", ".PAT", ".TTF", ".TTC"}))
+        name += QLatin1String(".shx");
+    return FindFont(SupportFolder::BareName(name), kFontFile, Upper4(name), FontRole::BigFont);
 }
 
 QString MyServices::findFile(const QString& fileName, const kit::Database* database, int hint)
@@ -201,7 +268,7 @@ QString MyServices::baseFindFile(const QString& fileName, const kit::Database*, 
     return QFileInfo(fileName).isAbsolute() && SupportFolder::IsReadableFile(fileName) ? fileName : QString();
 }
 
-QString MyServices::FindFont(const QString& bareName, int hint, const QString& extension)
+QString MyServices::FindFont(const QString& bareName, int hint, const QString& extension, FontRole role)
 {
     if (bareName.isEmpty())
         return QString();
@@ -210,7 +277,7 @@ QString MyServices::FindFont(const QString& bareName, int hint, const QString& e
     if (!found.isEmpty() || hint == kTextureMapFile || hint == kTrueTypeFontFile
         || IsOneOf(extension, {".TTF", ".TTC"}))
         return found;
-    return SubstituteFont(bareName);
+    return SubstituteFont(bareName, role);
 }
 
 QString MyServices::FindSupportFile(const QString& fileName) const
@@ -231,7 +298,7 @@ QString MyServices::FindSupportFile(const QString& fileName) const
     return QString();
 }
 
-QString MyServices::SubstituteFont(const QString& requested)
+QString MyServices::SubstituteFont(const QString& requested, FontRole role)
 {
     CDelvanContex* contex = GetContex();
     const CDwgSettingConfig* settings = contex ? CDwgSettingConfig::OfProject(contex->GetProject()) : nullptr;
@@ -244,15 +311,22 @@ QString MyServices::SubstituteFont(const QString& requested)
             report->addRecord(WARNCODE_SUBSTITUTE_FONT_MISSING, RecordDescription(WARNCODE_SUBSTITUTE_FONT_MISSING),
                               settings->DefaultFont);
     }
+    // The name the record gives the substitute: the default font, or for a big font the family
+    // the display draws its characters with.
+    QString substituteName;
+    if (!substitute.isEmpty())
+        substituteName = settings->DefaultFont;
+    else if (role == FontRole::BigFont)
+        substituteName = kit::FontProvider::fallbackFamily();
     if (report && !HasRecord(*report, WARNCODE_FONT_MISSING, requested)) {
         QString replaced;
-        if (!substitute.isEmpty()) {
+        if (!substituteName.isEmpty()) {
             replaced = CResourceString(kSubstitutedByStringId, QStringLiteral("被替换为%s")).Text();
             const qsizetype at = replaced.indexOf(QLatin1String("%s"));
             if (at >= 0)
-                replaced.replace(at, 2, settings->DefaultFont);
+                replaced.replace(at, 2, substituteName);
             else
-                replaced += settings->DefaultFont;
+                replaced += substituteName;
         }
         report->addRecord(WARNCODE_FONT_MISSING, RecordDescription(WARNCODE_FONT_MISSING), requested, replaced);
     }

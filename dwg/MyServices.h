@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CDelvanContex;
 
@@ -47,8 +48,17 @@ public:
     QString findFile(const QString& fileName, const kit::Database* database = nullptr, int hint = kDefault);
 
     // Reads a drawing file and looks for the fonts of its text styles (their records go to the
-    // context of the read). Null and the error when it cannot be read.
+    // context of the read). Null and the error when it cannot be read. The file is parsed outside
+    // the module lock, so that workers read several at once; the fonts are looked for under it.
     std::unique_ptr<kit::Database> readFile(const QString& path, kit::Error* error);
+
+    // Has the kit load the external references of the drawing read from the path (nested ones
+    // included), looking for the referenced files where the kit looks and then in the support
+    // folders; looks for the fonts the referenced drawings add. A reference that cannot be found
+    // or read gets a record 605 (the saved path, and the reader's reason when the file was
+    // found), one that refers back to a drawing that includes it, or lies beyond the bounds of a
+    // reference chain, a record -1; all go to the context of the read in progress.
+    void LoadReferences(kit::Database& database, const QString& path);
 
     // The context of the read in progress on the calling thread (null clears it). While it is
     // set, look-ups and progress on that thread go to its report and meter.
@@ -78,9 +88,14 @@ protected:
 private:
     // Looks for every font the drawing's text styles name, noting what was found in the drawing.
     void FindFontsOf(kit::Database& database);
-    QString FindFont(const QString& bareName, int hint, const QString& extension);
+    void ReportReferences(const std::vector<kit::ExternalReference>& references);
+    // A big font (Chinese characters of a text style) that no file answers to is drawn with the
+    // display's fallback family in its place, which its record names.
+    enum class FontRole { Any, BigFont };
+    QString FindFont(const QString& bareName, int hint, const QString& extension, FontRole role = FontRole::Any);
+    QString FindBigFont(const QString& fileName);
     QString FindSupportFile(const QString& fileName) const;
-    QString SubstituteFont(const QString& requested);
+    QString SubstituteFont(const QString& requested, FontRole role);
 
     mutable std::mutex m_mutex;
     CDelvanContex* m_pContex = nullptr;

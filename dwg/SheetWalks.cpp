@@ -4,7 +4,8 @@ namespace {
 thread_local SheetWalks* t_pInnermost = nullptr;
 }
 
-SheetWalks::SheetWalks(const CDWGDrawingDoc& document) : m_pDocument(&document), m_pOuter(t_pInnermost)
+SheetWalks::SheetWalks(const CDWGDrawingDoc& document, std::size_t deliveryBudget)
+    : m_pDocument(&document), m_pOuter(t_pInnermost), m_nDeliveryBudget(deliveryBudget)
 {
     t_pInnermost = this;
 }

@@ -9,6 +9,7 @@
 // inside each other's lifetime stack.
 #include "dwg/WalkRecord.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <utility>
@@ -20,7 +21,8 @@ class Layout;
 
 class SheetWalks {
 public:
-    explicit SheetWalks(const CDWGDrawingDoc& document);
+    // Each record kept has the delivery budget given (WalkRecord).
+    explicit SheetWalks(const CDWGDrawingDoc& document, std::size_t deliveryBudget = WalkRecord::kDeliveryBudget);
     ~SheetWalks();
     SheetWalks(const SheetWalks&) = delete;
     SheetWalks& operator=(const SheetWalks&) = delete;
@@ -32,9 +34,16 @@ public:
     const WalkRecord* Find(const kit::Layout& layout, int mode) const;
     // Keeps the record (finished) for the next sheets of the layout.
     const WalkRecord* Keep(const kit::Layout& layout, int mode, std::unique_ptr<WalkRecord> record);
+    // A new record for a walk of a sheet, with the budget of these walks.
+    std::unique_ptr<WalkRecord> NewRecord() const { return std::make_unique<WalkRecord>(m_nDeliveryBudget); }
+    // True the first time a replay of these walks finds its record's budget spent: the extraction
+    // reports it once.
+    bool FirstBudgetSpent() { return !std::exchange(m_bBudgetSpent, true); }
 
 private:
     const CDWGDrawingDoc* m_pDocument;
     SheetWalks* m_pOuter;
+    std::size_t m_nDeliveryBudget;
+    bool m_bBudgetSpent = false;
     std::map<std::pair<const kit::Layout*, int>, std::unique_ptr<WalkRecord>> m_cRecords;
 };

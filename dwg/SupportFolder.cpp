@@ -1,26 +1,10 @@
 #include "dwg/SupportFolder.h"
 
-#include <QDir>
+#include "kit/file/CaselessPath.h"
+
 #include <QFileInfo>
 
-namespace {
-
-// The entry of the folder whose name equals name ignoring case (exact spelling first); empty
-// when there is none.
-QString CaselessEntry(const QString& folder, const QString& name, QDir::Filters filters)
-{
-    const QDir dir(folder);
-    const QFileInfo exact(dir.filePath(name));
-    if (exact.exists() && ((filters & QDir::Dirs) ? exact.isDir() : exact.isFile()))
-        return exact.filePath();
-    const QStringList entries = dir.entryList(filters | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return QString();
-}
-
-} // namespace
+using kit::CaselessPath;
 
 QString SupportFolder::BareName(const QString& name)
 {
@@ -41,7 +25,7 @@ QString SupportFolder::SubFolder(const QString& base, const QStringList& parts)
         const QString bare = BareName(part);
         if (bare.isEmpty())
             return QString();
-        folder = CaselessEntry(folder, bare, QDir::Dirs);
+        folder = CaselessPath::entry(folder, bare, CaselessPath::Kind::Folder);
         if (folder.isEmpty())
             return QString();
     }
@@ -53,14 +37,11 @@ QString SupportFolder::FindFile(const QString& folder, const QString& name)
     const QString bare = BareName(name);
     if (folder.isEmpty() || bare.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
-    const QString path = CaselessEntry(folder, bare, QDir::Files);
+    const QString path = CaselessPath::entry(folder, bare, CaselessPath::Kind::File);
     return IsReadableFile(path) ? path : QString();
 }
 
 bool SupportFolder::IsReadableFile(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
+    return CaselessPath::isReadableFile(path);
 }

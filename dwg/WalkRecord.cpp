@@ -26,14 +26,14 @@ void WalkRecord::AddReport(int code, const QString& description, const QString& 
 
 void WalkRecord::Finish()
 {
-    m_cSegmentGrid.Reserve(m_cSegments.size());
+    m_cSegmentIndex.Reserve(m_cSegments.size());
     for (const Segment& s : m_cSegments)
-        m_cSegmentGrid.Add(s.p.x, s.p.y, s.q.x, s.q.y);
-    m_cSegmentGrid.Build();
-    m_cTextGrid.Reserve(m_cTexts.size());
+        m_cSegmentIndex.Add(s.p.x, s.p.y, s.q.x, s.q.y);
+    m_cSegmentIndex.Build();
+    m_cTextIndex.Reserve(m_cTexts.size());
     for (const Text& t : m_cTexts)
-        m_cTextGrid.Add(t.p.x, t.p.y, t.p.x, t.p.y);
-    m_cTextGrid.Build();
+        m_cTextIndex.Add(t.p.x, t.p.y, t.p.x, t.p.y);
+    m_cTextIndex.Build();
 }
 
 void WalkRecord::SegmentsFor(const CQuorelFilter& filter, std::vector<int>& found) const
@@ -46,16 +46,16 @@ void WalkRecord::SegmentsFor(const CQuorelFilter& filter, std::vector<int>& foun
             found[i] = static_cast<int>(i);
         return;
     }
-    // A table keeps a line only with both ends in its box.
+    // A table keeps a line only with both ends in its box. Each box's lines come in ascending
+    // order: merged, not sorted again.
     std::vector<int> inBox;
     for (const ZPRect& box : boxes) {
-        m_cSegmentGrid.QueryInside(box.left, box.bottom, box.right, box.top, inBox);
+        m_cSegmentIndex.QueryInside(box.left, box.bottom, box.right, box.top, inBox);
+        const auto middle = static_cast<std::ptrdiff_t>(found.size());
         found.insert(found.end(), inBox.begin(), inBox.end());
+        std::inplace_merge(found.begin(), found.begin() + middle, found.end());
     }
-    if (boxes.size() > 1) {
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-    }
+    found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
 void WalkRecord::TextsIn(const CExtents* window, std::vector<int>& found) const
@@ -66,7 +66,7 @@ void WalkRecord::TextsIn(const CExtents* window, std::vector<int>& found) const
             found[i] = static_cast<int>(i);
         return;
     }
-    m_cTextGrid.Query(window->MinX(), window->MinY(), window->MaxX(), window->MaxY(), found);
+    m_cTextIndex.Query(window->MinX(), window->MinY(), window->MaxX(), window->MaxY(), found);
     // The walk's own test: strictly inside the window.
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](int i) {
@@ -76,9 +76,11 @@ void WalkRecord::TextsIn(const CExtents* window, std::vector<int>& found) const
                 found.end());
 }
 
-void WalkRecord::Replay(CQuorelFilter& filter, int mode, const CExtents* window,
+bool WalkRecord::Replay(CQuorelFilter& filter, int mode, const CExtents* window,
                         const std::function<bool()>& afterEach) const
 {
+    if (m_bBudgetSpent)
+        return false;
     const auto bits = static_cast<std::uint16_t>(mode);
     std::vector<int> segments;
     std::vector<int> texts;
@@ -86,6 +88,12 @@ void WalkRecord::Replay(CQuorelFilter& filter, int mode, const CExtents* window,
         SegmentsFor(filter, segments);
     if (bits & (ACCEPT_TABLE_TEXTS | ACCEPT_FIELD_TEXTS))
         TextsIn(window, texts);
+    const std::size_t share = segments.size() + texts.size();
+    if (share > m_nBudget - m_nDelivered) {
+        m_bBudgetSpent = true;
+        return false;
+    }
+    m_nDelivered += share;
     // Both kinds merged back into the walk's order.
     auto s = segments.begin();
     auto t = texts.begin();
@@ -100,8 +108,9 @@ void WalkRecord::Replay(CQuorelFilter& filter, int mode, const CExtents* window,
             ++t;
         }
         if (afterEach && !afterEach())
-            return;
+            return true;
     }
+    return true;
 }
 
 void WalkRecord::RepeatReports(CReport* report) const

@@ -1,7 +1,10 @@
 #include "geometry/C1CurveSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "geometry/CCurve.h"
 
@@ -31,12 +34,16 @@ GeoStatus C1CurveSolver::Solve(double seed)
     m_t = seed;
     m_bSingular = 0;
     GeoStatus status = GEO_OK;
+    // The parameter of the model while it is as built: a correction may change it.
+    std::optional<double> builtAt;
     for (int iteration = 0; iteration < 21; ++iteration) {
-        status = BuildCurveLocalModel(m_pCurve, m_t, m_model);
+        status = BuildCurveLocalModel(m_pCurve, m_t, m_model, m_pSpans);
         if (status != GEO_OK)
             return status;
+        builtAt = m_t;
         if (IsSatisfied() || m_model.IsPoint())
             break;
+        builtAt.reset();
         status = m_model.IsLine() ? CorrectLine() : CorrectArc();
         if (status != GEO_OK || m_bSingular)
             break;
@@ -48,7 +55,10 @@ GeoStatus C1CurveSolver::Solve(double seed)
     }
     if (!m_pCurve->PullIntoDomain(m_t, 1e-9))
         return GEO_NO_RESULT;
-    if (status == GEO_OK && BuildCurveLocalModel(m_pCurve, m_t, m_model) == GEO_OK)
-        IsSatisfied(); // the answer is read at the final, possibly snapped, parameter
+    // The answer is read at the final, possibly snapped, parameter: the model is built again
+    // unless it is the one built there.
+    const bool built = builtAt && std::bit_cast<std::uint64_t>(*builtAt) == std::bit_cast<std::uint64_t>(m_t);
+    if (status == GEO_OK && (built || BuildCurveLocalModel(m_pCurve, m_t, m_model, m_pSpans) == GEO_OK))
+        IsSatisfied();
     return status;
 }

@@ -5,6 +5,7 @@
 #include "geometry/GeoDefs.h"
 
 class CCurve;
+class SpanPolynomials;
 
 class C1CurveSolver {
 public:
@@ -15,6 +16,9 @@ public:
     virtual ~C1CurveSolver();
 
     void Initialize();
+    // Evaluates the curve through its span polynomials (null: through the curve), which must stay
+    // while the solver is used.
+    void UseSpanPolynomials(const SpanPolynomials* spans) { m_pSpans = spans; }
     // 14 when the iteration ends outside the domain; evaluation failures pass through.
     GeoStatus Solve(double seed);
     double Parameter() const { return m_t; }
@@ -29,6 +33,7 @@ protected:
     virtual int IsSatisfied() { return 0; }
 
     const CCurve* m_pCurve = nullptr;
+    const SpanPolynomials* m_pSpans = nullptr;
     double m_t = 0.0;
     double m_dt = 0.0;
     CurveLocalModel m_model;

@@ -1,7 +1,9 @@
 #include "geometry/C2CurveSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/CCurve.h"
 
@@ -33,15 +35,22 @@ GeoStatus C2CurveSolver::CorrectArcArc() { return Fail(); }
 GeoStatus C2CurveSolver::BuildModels()
 {
     for (int i = 0; i < 2; ++i) {
-        const GeoStatus status = BuildCurveLocalModel(m_pCurve[i], m_t[i], m_model[i]);
+        // The same parameter to the bit gives the same model.
+        if (m_bModelKept[i] && std::bit_cast<std::uint64_t>(m_modelAt[i]) == std::bit_cast<std::uint64_t>(m_t[i]))
+            continue;
+        m_bModelKept[i] = false;
+        const GeoStatus status = BuildCurveLocalModel(m_pCurve[i], m_t[i], m_model[i], m_pSpans[i]);
         if (status != GEO_OK)
             return status;
+        m_bModelKept[i] = true;
+        m_modelAt[i] = m_t[i];
     }
     return GEO_OK;
 }
 
 GeoStatus C2CurveSolver::Correct()
 {
+    m_bModelKept[0] = m_bModelKept[1] = false;
     const CurveLocalModel& a = m_model[0];
     const CurveLocalModel& b = m_model[1];
     if (a.IsPoint())

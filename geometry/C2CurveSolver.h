@@ -7,6 +7,7 @@
 #include "geometry/GeoDefs.h"
 
 class CCurve;
+class SpanPolynomials;
 
 class C2CurveSolver {
 public:
@@ -17,6 +18,9 @@ public:
     virtual ~C2CurveSolver();
 
     void Initialize();
+    // Evaluates curve i through its span polynomials (null: through the curve), which must stay
+    // while the solver is used.
+    void UseSpanPolynomials(int i, const SpanPolynomials* spans) { m_pSpans[i] = spans; }
     // 14 when the iteration ends outside a domain; evaluation failures pass through.
     GeoStatus Solve(double seed0, double seed1);
     // 1 when the local problem at the current parameters has no unique answer.
@@ -38,8 +42,13 @@ protected:
     GeoStatus Correct();
 
     CCurve* m_pCurve[2] = {nullptr, nullptr};
+    const SpanPolynomials* m_pSpans[2] = {nullptr, nullptr};
     double m_t[2] = {0.0, 0.0};
     double m_dt[2] = {0.0, 0.0};
     CurveLocalModel m_model[2];
+    // Whether model i is the untouched model at the parameter m_modelAt[i]: it is built again
+    // only for another parameter, and a correction (which may change the models) spoils it.
+    bool m_bModelKept[2] = {false, false};
+    double m_modelAt[2] = {0.0, 0.0};
     int m_bSingular = 0;
 };

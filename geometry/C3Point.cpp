@@ -20,60 +20,9 @@ C3Point& C3Point::operator=(double v)
     return *this;
 }
 
-C3Point& C3Point::operator+=(const C3Point& q)
-{
-    x += q.x;
-    y += q.y;
-    z += q.z;
-    return *this;
-}
-
-C3Point& C3Point::operator-=(const C3Point& q)
-{
-    x -= q.x;
-    y -= q.y;
-    z -= q.z;
-    return *this;
-}
-
-C3Point& C3Point::operator*=(double s)
-{
-    x *= s;
-    y *= s;
-    z *= s;
-    return *this;
-}
-
-C3Point C3Point::operator/(double s) const
-{
-    const double r = 1.0 / s;
-    return C3Point(x * r, y * r, z * r);
-}
-
-C3Point& C3Point::operator/=(double s)
-{
-    return *this *= 1.0 / s;
-}
-
-C3Point C3Point::operator^(const C3Point& q) const
-{
-    return C3Point(y * q.z - z * q.y, z * q.x - x * q.z, x * q.y - y * q.x);
-}
-
 int C3Point::operator==(const C3Point& q) const
 {
     return Equal(q, 1e-9);
-}
-
-int C3Point::Equal(const C3Point& q, double tol) const
-{
-    return std::fabs(x - q.x) < tol && std::fabs(y - q.y) < tol && std::fabs(z - q.z) < tol;
-}
-
-double C3Point::Norm() const
-{
-    const double s = x * x + y * y + z * z;
-    return s < 1e-15 ? 0.0 : GeoFsqrt(s);
 }
 
 GeoStatus C3Point::Unitize()
@@ -117,22 +66,6 @@ GeoStatus C3Point::Unpack(unsigned char*& cursor)
     return GEO_OK;
 }
 
-double GeoFsqrt(double x)
-{
-    if (std::fabs(1.0 - x) < 1e-300)
-        return 1.0;
-    if (std::fabs(x) < 1e-300)
-        return 0.0;
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const std::uint32_t low = static_cast<std::uint32_t>(bits);
-    const std::uint32_t high = static_cast<std::uint32_t>(bits >> 32);
-    const std::uint32_t estimateHigh = (0u - 1077066240u - high) >> 1; // modulo 2^32
-    double y = std::bit_cast<double>((static_cast<std::uint64_t>(estimateHigh) << 32) | low);
-    for (int i = 0; i < 4; ++i)
-        y = y * (1.5 - 0.5 * x * y * y);
-    return x * y;
-}
-
 double PointDistance(const C3Point& p, const C3Point& q)
 {
     return p.DistanceTo(q);
@@ -145,17 +78,6 @@ GeoStatus CosAngle(const C3Point& u, const C3Point& v, double& c)
         return GEO_VANISHING;
     c = (u * v) / lengths;
     return GEO_OK;
-}
-
-double Determinant(const C3Point& a, const C3Point& b, const C3Point& c)
-{
-    return a * (b ^ c);
-}
-
-double Determinant(const C3Point& a, const C3Point& b, C3Point* n)
-{
-    const C3Point normal = n ? *n : C3Point(0.0, 0.0, 1.0);
-    return normal * (a ^ b);
 }
 
 int Collinear(const C3Point& p, const C3Point& q, const C3Point& r, double tol)

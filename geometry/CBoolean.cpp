@@ -156,7 +156,10 @@ std::size_t CBoolean::CellHash::operator()(const CellKey& key) const
 
 namespace {
 // Cells are this many tolerances wide, so that most points lie far enough inside their cell for
-// one look-up to find every junction within the tolerance.
+// one look-up to find every junction within the tolerance. They are centred on the multiples of
+// their width: drawn coordinates are mostly round numbers, and cells that began at them would
+// send every look-up of such a point to the neighbouring cells as well (for a tolerance of
+// 0.0001 every whole number is a multiple of the width).
 constexpr double kCellTolerances = 16.0;
 
 std::int64_t CellIndex(double q)
@@ -171,8 +174,8 @@ std::int64_t CellIndex(double q)
 CBoolean::CellKey CBoolean::CellOf(const C3Point& point) const
 {
     const double cell = kCellTolerances * m_dTolerance;
-    return CellKey{{CellIndex(std::floor(point.x / cell)), CellIndex(std::floor(point.y / cell)),
-                    CellIndex(std::floor(point.z / cell))}};
+    return CellKey{{CellIndex(std::floor(point.x / cell + 0.5)), CellIndex(std::floor(point.y / cell + 0.5)),
+                    CellIndex(std::floor(point.z / cell + 0.5))}};
 }
 
 std::size_t CBoolean::FindCell(const CellKey& key) const

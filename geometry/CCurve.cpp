@@ -19,6 +19,7 @@
 #include "geometry/CPlane.h"
 #include "geometry/CPointArray.h"
 #include "geometry/CPullBack.h"
+#include "geometry/SpanPolynomials.h"
 #include "geometry/CRationalFunction.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CSpeed.h"
@@ -113,6 +114,13 @@ GeoStatus CCurve::Evaluate(double t, C3Point& point, C3Point& tangent, double& c
     const GeoStatus status = Evaluate(t, 2, d);
     if (status != GEO_OK)
         return status;
+    return GeoTangentAndCurvature(d, point, tangent, curvature, speed, normal);
+}
+
+GeoStatus GeoTangentAndCurvature(const C3Point* d, C3Point& point, C3Point& tangent, double& curvature,
+                                 double* speed, const C3Point* normal)
+{
+    curvature = GEO_INFINITE;
     point = d[0];
     const double s = d[1].Norm();
     if (s > 1e-9) {
@@ -606,9 +614,16 @@ GeoStatus CCurve::Breaks(int, CRealArray*& breaks) const
 GeoStatus CCurve::PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
                            double avoid) const
 {
+    return PullBackFromSeeds(point, nearest, t, distance, tolerance, avoid, nullptr);
+}
+
+GeoStatus CCurve::PullBackFromSeeds(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
+                                    double avoid, const SpanPolynomials* spans) const
+{
     double best = DBL_MAX;
     const double tolSq = tolerance * tolerance;
     CPullBack solver(this, point, tolSq);
+    solver.UseSpanPolynomials(spans);
     CRealArray* rawBreaks = nullptr;
     GeoStatus status = Breaks(1, rawBreaks);
     std::unique_ptr<CRealArray> breaks(rawBreaks);
@@ -617,7 +632,7 @@ GeoStatus CCurve::PullBack(C3Point point, C3Point& nearest, double& t, double& d
     for (int i = 0; i < breaks->Size() && !(tolSq > best); ++i) {
         const double u = (*breaks)[i];
         C3Point p;
-        status = Evaluate(u, p);
+        status = spans ? spans->Evaluate(u, 0, &p) : Evaluate(u, p);
         if (status != GEO_OK) {
             distance = std::sqrt(best);
             return status == GEO_NO_RESULT ? GEO_OK : status;

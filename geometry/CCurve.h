@@ -21,6 +21,7 @@ class CPointArray;
 class CRay;
 class CRealArray;
 class CRealFunction;
+class SpanPolynomials;
 class CStorage;
 class CTransform;
 class CUnboundedLine;
@@ -110,6 +111,10 @@ public:
     // Closest point of the whole curve; parameters within 1e-6 of avoid are skipped.
     virtual GeoStatus PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
                                double avoid) const;
+    // The search of the base PullBack: the points at the breaks, then the iteration from every
+    // seed; through the curve's span polynomials when they are given.
+    GeoStatus PullBackFromSeeds(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
+                                double avoid, const SpanPolynomials* spans) const;
     // Closest point from a seed; distance receives the squared distance.
     virtual GeoStatus PullBack(const C3Point& point, double seed, C3Point& nearest, double& t, double& distance,
                                double tolerance) const;
@@ -189,6 +194,11 @@ private:
     VISIBILITY m_visibility = VISIBILITY_SHOWN;
     std::unique_ptr<CExtents> m_pExtents;
 };
+
+// The point, unit tangent, signed curvature about normal (+Z when none) and speed (when given) of
+// a curve from its point and first two derivatives d[0 ... 2], as CCurve::Evaluate gives them.
+GeoStatus GeoTangentAndCurvature(const C3Point* d, C3Point& point, C3Point& tangent, double& curvature,
+                                 double* speed, const C3Point* normal);
 
 // The intercept-update rule for one line parameter u: nonnegative u widens the positive bounds,
 // nonpositive u the negative ones. Absent bounds are skipped; with keepZero a bound within 1e-9 of

@@ -16,10 +16,12 @@
 #include "geometry/CLineEllipArc.h"
 #include "geometry/CCurvesDistance.h"
 #include "geometry/CLineLine.h"
+#include "geometry/CNURBS.h"
 #include "geometry/COffsetCurve.h"
 #include "geometry/CPlane.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CUnboundedLine.h"
+#include "geometry/SpanPolynomials.h"
 
 CCurvePair::CCurvePair(CCurve* first, CCurve* second, int swapped)
     : m_pFirst(first), m_pSecond(second), m_bSwapped(swapped)
@@ -72,9 +74,34 @@ GeoStatus CCurvePair::Record(CRealArray& params1, CRealArray& params2, double t1
     return Append(params1, params2, t1, t2);
 }
 
+namespace {
+// The span polynomials of a NURBS curve, which the seeded search evaluates many thousand times;
+// null for other curves and for curves the form does not serve.
+std::unique_ptr<SpanPolynomials> FastForm(const CCurve* curve)
+{
+    if (curve->Type() != TYPE_NURBS)
+        return nullptr;
+    const auto* nurbs = dynamic_cast<const CNURBS*>(curve);
+    return nurbs ? SpanPolynomials::Of(*nurbs) : nullptr;
+}
+
+GeoStatus PointAt(const CCurve* curve, const SpanPolynomials* form, double t, C3Point& point)
+{
+    return form ? form->Evaluate(t, 0, &point) : curve->Evaluate(t, point);
+}
+} // namespace
+
 GeoStatus CCurvePair::IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance)
 {
+    return IntersectSeed(seed1, seed2, t1, t2, tolerance, nullptr, nullptr);
+}
+
+GeoStatus CCurvePair::IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance,
+                                    const SpanPolynomials* form1, const SpanPolynomials* form2)
+{
     CCurvesDistance solver(m_pFirst, m_pSecond, tolerance);
+    solver.UseSpanPolynomials(0, form1);
+    solver.UseSpanPolynomials(1, form2);
     if (solver.Solve(seed1, seed2) != GEO_OK || solver.Singular() || solver.SqDist() > tolerance * tolerance)
         return GEO_NO_RESULT;
     double u1 = solver.Parameter(0);
@@ -99,14 +126,16 @@ GeoStatus CCurvePair::Intersect(CRealArray& params1, CRealArray& params2, double
         return status;
     if (static_cast<long long>(seeds1.Size()) * seeds2.Size() > 80000)
         return GEO_NOT_AVAILABLE;
+    const std::unique_ptr<SpanPolynomials> form1 = FastForm(m_pFirst);
+    const std::unique_ptr<SpanPolynomials> form2 = FastForm(m_pSecond);
     for (int i = 0; i < seeds1.Size(); ++i) {
         for (int j = 0; j < seeds2.Size(); ++j) {
             double t1 = 0.0;
             double t2 = 0.0;
-            if (IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance) != GEO_OK)
+            if (IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance, form1.get(), form2.get()) != GEO_OK)
                 continue;
             C3Point p1, p2;
-            if (m_pFirst->Evaluate(t1, p1) != GEO_OK || m_pSecond->Evaluate(t2, p2) != GEO_OK)
+            if (PointAt(m_pFirst, form1.get(), t1, p1) != GEO_OK || PointAt(m_pSecond, form2.get(), t2, p2) != GEO_OK)
                 continue;
             if (p1.DistanceTo(p2) <= tolerance && (status = Record(params1, params2, t1, t2)) != GEO_OK)
                 return status;
@@ -259,9 +288,19 @@ GeoStatus GetCurvePair(CCurve* c1, CCurve* c2, int allowSwap, CCurvePair*& pair)
 
 namespace {
 // Records each end of `own` that touches `other` within tolerance, in the caller's order.
+// The closest point of the whole curve, a NURBS curve evaluated through its span polynomials.
+GeoStatus PullBack(const CCurve& curve, const SpanPolynomials* form, const C3Point& point, C3Point& nearest,
+                   double& t, double& distance)
+{
+    if (form)
+        return static_cast<const CNURBS&>(curve).PullBack(point, nearest, t, distance, 1e-9, GEO_INFINITE, form);
+    return curve.PullBack(point, nearest, t, distance, 1e-9, GEO_INFINITE);
+}
+
 GeoStatus AddTouchingEnds(const CCurvePair& pair, CCurve* own, CCurve* other, bool ownIsFirst,
                           CRealArray& params1, CRealArray& params2, double tolerance)
 {
+    const std::unique_ptr<SpanPolynomials> form = FastForm(other);
     const double ends[2] = {own->Start(), own->End()};
     for (int k = 0; k < 2; ++k) {
         C3Point end;
@@ -271,7 +310,7 @@ GeoStatus AddTouchingEnds(const CCurvePair& pair, CCurve* own, CCurve* other, bo
         C3Point nearest;
         double u = 0.0;
         double distance = 0.0;
-        if (other->PullBack(end, nearest, u, distance, 1e-9, GEO_INFINITE) != GEO_OK || distance > tolerance)
+        if (PullBack(*other, form.get(), end, nearest, u, distance) != GEO_OK || distance > tolerance)
             continue;
         // The pair records in the caller's order already; undo its exchange for this direct call.
         const double t1 = ownIsFirst ? ends[k] : u;

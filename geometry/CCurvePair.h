@@ -9,6 +9,7 @@
 class CCurve;
 class CEllipArc;
 class CRealArray;
+class SpanPolynomials;
 
 class CCurvePair {
 public:
@@ -42,6 +43,10 @@ public:
     GeoStatus Append(CRealArray& params1, CRealArray& params2, double t1, double t2) const;
 
 protected:
+    // The same, evaluating the curves through their span polynomials where given.
+    GeoStatus IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance,
+                            const SpanPolynomials* form1, const SpanPolynomials* form2);
+
     CCurve* m_pFirst = nullptr;
     CCurve* m_pSecond = nullptr;
     int m_bSwapped = 0;

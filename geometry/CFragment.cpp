@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <vector>
 
-#include "geometry/BoxGrid.h"
+#include "geometry/BoxIndex.h"
 #include "geometry/CJunction.h"
 #include "geometry/CUser.h"
 
@@ -217,24 +218,22 @@ bool Nests(const CBooleanPath* inner, const CBooleanPath* outer)
     return Grown(outer->Extents(), kNestMargin).Contain(inner->Extents(), 1);
 }
 
-// A box with finite corners in order: the grid finds every loop that such a box may nest in or hold.
+// A box with finite corners in order: the index finds every loop that such a box may nest in or
+// hold.
 bool IsProperBox(const CExtents& box)
 {
     return std::isfinite(box.MinX()) && std::isfinite(box.MaxX()) && std::isfinite(box.MinY())
         && std::isfinite(box.MaxY()) && box.MinX() <= box.MaxX() && box.MinY() <= box.MaxY();
 }
 
-// The box around p's in which every box that nests in p, or that p nests in, lies in part: wider
-// than the nesting margin by more than the rounding of coordinates of that size.
-void SearchBox(const CExtents& box, double& minX, double& minY, double& maxX, double& maxY)
+// How far the boxes of the loops that nest in a box, or that it nests in, may reach beyond it or
+// stay short of it: more than the nesting margin by more than the rounding of coordinates of
+// that size.
+double SearchMargin(const CExtents& box)
 {
     const double size = std::max({std::fabs(box.MinX()), std::fabs(box.MaxX()), std::fabs(box.MinY()),
                                   std::fabs(box.MaxY())});
-    const double margin = 4 * kNestMargin + size * 1e-12;
-    minX = box.MinX() - margin;
-    minY = box.MinY() - margin;
-    maxX = box.MaxX() + margin;
-    maxY = box.MaxY() + margin;
+    return 4 * kNestMargin + size * 1e-12;
 }
 
 // Every loop, from the last to the first, takes in each earlier loop still in the list that nests
@@ -262,9 +261,12 @@ void NestByScanning(CPathList* list)
 
 void CFragment::SortPathList(CPathList* list)
 {
-    // The same nesting as NestByScanning, in the same order: loops whose boxes do not meet can
-    // neither nest in nor hold each other, so each loop is compared only with the earlier loops
-    // that a grid of the boxes puts near it.
+    // The same nesting as NestByScanning, in the same order, without comparing every pair. The
+    // scan for loop i stops at the nearest earlier loop still in the list that i nests in and that
+    // does not nest in i; every loop still in the list between that one and i that nests in i
+    // joins i's chain, nearest first. An index of the boxes finds both: the earlier loops still
+    // in the list are those it has left, since each loop is taken out of it once it has been
+    // scanned for or has joined a chain.
     const int n = list->Count();
     for (int i = 0; i < n; ++i)
         if (!IsProperBox(list->Path(i)->Extents())) {
@@ -274,44 +276,48 @@ void CFragment::SortPathList(CPathList* list)
     std::vector<CBooleanPath*> paths(static_cast<std::size_t>(n));
     std::vector<CBooleanPath*> tails(static_cast<std::size_t>(n));
     std::vector<char> taken(static_cast<std::size_t>(n), 0);
-    BoxGrid grid;
-    grid.Reserve(static_cast<std::size_t>(n));
+    BoxIndex index;
+    index.Reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         CBooleanPath* path = list->Path(i);
         paths[static_cast<std::size_t>(i)] = path;
         tails[static_cast<std::size_t>(i)] = ChainTail(path);
         const CExtents& box = path->Extents();
-        grid.Add(box.MinX(), box.MinY(), box.MaxX(), box.MaxY());
+        index.Add(box.MinX(), box.MinY(), box.MaxX(), box.MaxY());
     }
-    grid.Build();
+    index.Build();
     // Appends the chain of from (its head and tail known) to the chain of to.
     auto link = [&](std::size_t to, std::size_t from) {
         tails[to]->SetNext(paths[from]);
         paths[from]->SetPrevious(tails[to]);
         tails[to] = tails[from];
         taken[from] = 1;
+        index.Remove(static_cast<int>(from));
     };
-    std::vector<int> near;
+    std::vector<int> inside;
     for (int i = n - 1; i >= 0; --i) {
         const std::size_t pi = static_cast<std::size_t>(i);
         if (taken[pi])
             continue;
-        double minX, minY, maxX, maxY;
-        SearchBox(paths[pi]->Extents(), minX, minY, maxX, maxY);
-        grid.Query(minX, minY, maxX, maxY, near);
-        // The earlier loops, nearest in the list first.
-        auto end = std::lower_bound(near.begin(), near.end(), i);
-        for (auto it = std::make_reverse_iterator(end); it != near.rend(); ++it) {
-            const std::size_t qi = static_cast<std::size_t>(*it);
-            if (taken[qi])
-                continue;
-            if (Nests(paths[qi], paths[pi])) {
-                link(pi, qi);
-            } else if (Nests(paths[pi], paths[qi])) {
-                link(qi, pi);
-                break;
-            }
-        }
+        index.Remove(i);
+        const CBooleanPath* p = paths[pi];
+        const CExtents& box = p->Extents();
+        const double m = SearchMargin(box);
+        const int container = index.LargestContaining(
+            box.MinX() + m, box.MinY() + m, box.MaxX() - m, box.MaxY() - m, [&](int j) {
+                const CBooleanPath* q = paths[static_cast<std::size_t>(j)];
+                return Nests(p, q) && !Nests(q, p);
+            });
+        inside.clear();
+        index.VisitInside(box.MinX() - m, box.MinY() - m, box.MaxX() + m, box.MaxY() + m, container, [&](int j) {
+            if (Nests(paths[static_cast<std::size_t>(j)], p))
+                inside.push_back(j);
+        });
+        std::sort(inside.begin(), inside.end(), std::greater<int>());
+        for (int j : inside)
+            link(pi, static_cast<std::size_t>(j));
+        if (container >= 0)
+            link(static_cast<std::size_t>(container), pi);
     }
     int kept = 0;
     CGeoObject** data = list->GetData();

@@ -7,7 +7,7 @@ int CGeoArray::Mod(int& index) const
     return GeoWrapIndex(index, m_nSize);
 }
 
-int GeoWrapIndex(int& index, int n)
+int GeoWrapIndexByDivision(int& index, int n)
 {
     if (n <= 0)
         return 0;

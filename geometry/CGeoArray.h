@@ -107,4 +107,12 @@ protected:
 
 // Wraps index into 0 ... n - 1 in one step and returns the number of whole periods removed;
 // n <= 0 leaves index alone and returns 0.
-int GeoWrapIndex(int& index, int n);
+int GeoWrapIndexByDivision(int& index, int n);
+// The same, without a division for an index already in range (nearly every index: the control
+// points and knots of a span of a curve that is not periodic).
+inline int GeoWrapIndex(int& index, int n)
+{
+    if (index >= 0 && index < n)
+        return 0;
+    return GeoWrapIndexByDivision(index, n);
+}

@@ -51,6 +51,13 @@ GeoStatus CGeoObjectArray::Add(CGeoObject* object)
     return status;
 }
 
+GeoStatus CGeoObjectArray::AddDoubling(CGeoObject* object)
+{
+    if (m_nSize >= m_nGrowBy)
+        SetGrowBy(m_nSize);
+    return Add(object);
+}
+
 GeoStatus CGeoObjectArray::Insert(CGeoObject* object, int index)
 {
     if (index < 0)
@@ -93,13 +100,6 @@ void CGeoObjectArray::DeleteObject(int index)
         return;
     delete m_pData[index];
     m_pData[index] = nullptr;
-}
-
-CGeoObject* CGeoObjectArray::operator[](int index) const
-{
-    if (index < 0 || index >= m_nSize)
-        return nullptr;
-    return m_pData[index];
 }
 
 CGeoObject* CGeoObjectArray::Pop()

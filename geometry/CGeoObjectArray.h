@@ -21,6 +21,9 @@ public:
     virtual void Purge();
     // Appends; the array takes ownership.
     virtual GeoStatus Add(CGeoObject* object);
+    // Adds, first raising the grow step to the count once the count has reached it, so that an
+    // array filled by many appends grows by doubling instead of by a fixed step each time.
+    GeoStatus AddDoubling(CGeoObject* object);
     // -1 for a negative index; otherwise the array takes ownership of the object at index.
     virtual GeoStatus Insert(CGeoObject* object, int index);
     virtual GeoStatus ReallocateToSize();
@@ -34,7 +37,7 @@ public:
     void DeleteObject(int index);
 
     // Null outside 0 ... count - 1.
-    CGeoObject* operator[](int index) const;
+    CGeoObject* operator[](int index) const { return index >= 0 && index < m_nSize ? m_pData[index] : nullptr; }
     CGeoObject** GetData() { return m_pData.get(); }
     CGeoObject* const* GetData() const { return m_pData.get(); }
     CGeoObject* Last() const { return m_pData[m_nSize - 1]; }

@@ -206,11 +206,6 @@ CKnots::~CKnots() = default;
 
 // ---- accessors -------------------------------------------------------------------------------
 
-bool CKnots::Clamped() const
-{
-    return m_nDegree >= 0 && m_nDegree < m_nSize && m_pData[0] == m_pData[m_nDegree];
-}
-
 int CKnots::KnotCount() const
 {
     return Clamped() ? m_nSize + m_nDegree + 1 : m_nSize;

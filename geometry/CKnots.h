@@ -56,7 +56,7 @@ public:
     void SetInterval(double interval) { m_dInterval = interval; }
     // n + p + 1 for a clamped vector, n for a periodic one.
     int KnotCount() const;
-    bool Clamped() const;
+    bool Clamped() const { return m_nDegree >= 0 && m_nDegree < m_nSize && m_pData[0] == m_pData[m_nDegree]; }
     // 0 for a clamped vector, else the interval.
     double Period() const;
     // The i-th knot of the periodic extension; 0 for an empty vector.

@@ -153,6 +153,10 @@ public:
     // the nearest sample of a linearisation refined from there.
     GeoStatus PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
                        double avoid) const override;
+    // The same, evaluating through the curve's span polynomials (SpanPolynomials::Of this curve)
+    // where the search evaluates the curve point by point.
+    GeoStatus PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance, double avoid,
+                       const SpanPolynomials* spans) const;
     // The sorted parameters where the curve meets itself within tolerance. An end of an open curve
     // counts only where it touches the curve elsewhere, and the joint of a closed curve not at all.
     GeoStatus SelfIntersect(CRealArray& params, double tolerance) override;

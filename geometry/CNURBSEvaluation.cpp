@@ -21,10 +21,22 @@ struct SpanSum {
 SpanSum Combine(const CNURBS& curve, int span, const double* coefficients)
 {
     const int p = curve.Degree();
+    const int first = span - p;
+    const CPointArray& points = *curve.ControlPoints();
+    const CRealArray* weights = curve.Weights();
     SpanSum sum;
+    // The points (and weights) of a span of a curve that is not periodic need no wrapping: the
+    // same sums, read straight from the arrays.
+    if (first >= 0 && first + p < points.Size() && (!weights || first + p < weights->Size())) {
+        for (int k = 0; k <= p; ++k) {
+            sum.point += points[first + k] * coefficients[k];
+            sum.weight += (weights ? (*weights)[first + k] : 1.0) * coefficients[k];
+        }
+        return sum;
+    }
     for (int k = 0; k <= p; ++k) {
-        sum.point += curve.ControlPoint(span - p + k) * coefficients[k];
-        sum.weight += curve.Weight(span - p + k) * coefficients[k];
+        sum.point += curve.ControlPoint(first + k) * coefficients[k];
+        sum.weight += curve.Weight(first + k) * coefficients[k];
     }
     return sum;
 }

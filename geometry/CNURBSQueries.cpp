@@ -150,12 +150,18 @@ GeoStatus CNURBS::PerpendicularThru(const C3Point& point, const C3Point& near, C
 GeoStatus CNURBS::PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
                            double avoid) const
 {
+    return PullBack(point, nearest, t, distance, tolerance, avoid, nullptr);
+}
+
+GeoStatus CNURBS::PullBack(C3Point point, C3Point& nearest, double& t, double& distance, double tolerance,
+                           double avoid, const SpanPolynomials* spans) const
+{
     distance = GEO_INFINITE;
     const int n = PointCount();
     if (!m_pKnots || n <= 0)
         return GEO_NOT_AVAILABLE;
     if (n < 20)
-        return CCurve::PullBack(point, nearest, t, distance, tolerance, avoid);
+        return PullBackFromSeeds(point, nearest, t, distance, tolerance, avoid, spans);
     C4dPointArray samples;
     GeoStatus status = LinearizePart(m_dStart, m_dEnd, 0.012, nullptr, samples);
     if (status != GEO_OK)

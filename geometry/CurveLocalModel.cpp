@@ -3,12 +3,28 @@
 #include <cmath>
 
 #include "geometry/CCurve.h"
+#include "geometry/SpanPolynomials.h"
 
-GeoStatus BuildCurveLocalModel(const CCurve* curve, double t, CurveLocalModel& model)
+namespace {
+GeoStatus TangentAndCurvature(const CCurve* curve, double t, const SpanPolynomials* spans, CurveLocalModel& model,
+                              double& curvature, double& speed)
+{
+    if (!spans)
+        return curve->Evaluate(t, model.point, model.tangent, curvature, &speed, nullptr);
+    curvature = GEO_INFINITE;
+    C3Point d[3];
+    const GeoStatus status = spans->Evaluate(t, 2, d);
+    if (status != GEO_OK)
+        return status;
+    return GeoTangentAndCurvature(d, model.point, model.tangent, curvature, &speed, nullptr);
+}
+} // namespace
+
+GeoStatus BuildCurveLocalModel(const CCurve* curve, double t, CurveLocalModel& model, const SpanPolynomials* spans)
 {
     double curvature = 0.0;
     double speed = 0.0;
-    const GeoStatus status = curve->Evaluate(t, model.point, model.tangent, curvature, &speed, nullptr);
+    const GeoStatus status = TangentAndCurvature(curve, t, spans, model, curvature, speed);
     if (status != GEO_OK)
         return status;
     model.speed = speed;

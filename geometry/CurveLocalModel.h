@@ -18,8 +18,12 @@ struct CurveLocalModel {
     bool IsArc() const { return !IsPoint() && !IsLine(); }
 };
 
-// Builds the model from the tangent-and-curvature evaluation; its failure is returned.
-GeoStatus BuildCurveLocalModel(const CCurve* curve, double t, CurveLocalModel& model);
+class SpanPolynomials;
+
+// Builds the model from the tangent-and-curvature evaluation; its failure is returned. The curve
+// is evaluated through its span polynomials when they are given.
+GeoStatus BuildCurveLocalModel(const CCurve* curve, double t, CurveLocalModel& model,
+                               const SpanPolynomials* spans = nullptr);
 
 // The signed angle about +Z from u to v; 0 when it is undefined.
 double GeoSignedAngle(const C3Point& u, const C3Point& v);

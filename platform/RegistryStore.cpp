@@ -284,16 +284,20 @@ public:
     bool overflow = false;
 };
 
+// Indented for whoever reads the file, else without indentation: a store that was read, written
+// compactly by another program or indented up to its last bytes, takes every change that leaves
+// its contents within the size a store may have. A store that could not be read back is never
+// written.
 bool WriteStore(const QString& path, const pugi::xml_document& doc, QString& error)
 {
-    BoundedWriter out;
-    doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    // A store that could not be read back is never written.
-    if (out.overflow) {
-        error = QStringLiteral("the store would grow beyond the %1 bytes it may hold").arg(RegistryStore::kMaxFileBytes);
-        return false;
+    for (const unsigned format : {pugi::format_indent, pugi::format_raw}) {
+        BoundedWriter out;
+        doc.save(out, "  ", format, pugi::encoding_utf8);
+        if (!out.overflow)
+            return SaveFileDurably(path, out.bytes, &error);
     }
-    return SaveFileDurably(path, out.bytes, &error);
+    error = QStringLiteral("the store would grow beyond the %1 bytes it may hold").arg(RegistryStore::kMaxFileBytes);
+    return false;
 }
 
 QStringList SplitKey(const QString& key)

@@ -152,8 +152,10 @@ std::unique_ptr<StringTable> StringTable::LoadLanguage(const QString& folder, co
         const QString path = dir.filePath(name + QStringLiteral(".txt"));
         if (!QFile::exists(path))
             continue;
-        if (table->LoadFile(path, &lastError))
+        if (table->LoadFile(path, &lastError)) {
+            table->m_language = name;
             return table;
+        }
     }
     if (error)
         *error = lastError;

@@ -29,6 +29,8 @@ public:
     int Count() const { return static_cast<int>(m_texts.size()); }
     // One message per skipped or doubtful line ("line 12: ..."), in file order.
     const QStringList& Problems() const { return m_problems; }
+    // The language of the file LoadLanguage read ("zh_CN", "de"); empty for any other table.
+    const QString& Language() const { return m_language; }
 
     // The table of `language` in folder: "<language>.txt", else the file of the language without
     // its territory ("en" for "en_US"), else the built-in language's file. An empty table when
@@ -43,6 +45,7 @@ private:
 
     std::unordered_map<int, QString> m_texts;
     QStringList m_problems;
+    QString m_language;
 };
 
 } // namespace platform

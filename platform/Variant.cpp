@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -335,6 +336,60 @@ Variant Variant::FromUInt(unsigned value) { return Unsigned(VT_UINT, value); }
 Variant Variant::FromR4(float value) { return Real(VT_R4, value); }
 Variant Variant::FromR8(double value) { return Real(VT_R8, value); }
 Variant Variant::FromDate(double days) { return Real(VT_DATE, days); }
+
+struct Variant::ArrayBlock {
+    std::atomic<int> references{1};
+    VariantArray array;
+};
+
+void Variant::RetainArray() const { m_value.array->references.fetch_add(1, std::memory_order_relaxed); }
+
+void Variant::ReleaseArray()
+{
+    if (m_value.array->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_value.array;
+}
+
+Variant Variant::FromArray(VariantArray array)
+{
+    Variant v;
+    v.m_value.array = new ArrayBlock{{1}, std::move(array)};
+    v.m_type = kArrayType;
+    return v;
+}
+
+const VariantArray* Variant::Array() const { return IsArray() ? &m_value.array->array : nullptr; }
+
+VariantArray* Variant::MutableArray()
+{
+    if (!IsArray())
+        return nullptr;
+    if (m_value.array->references.load(std::memory_order_acquire) > 1) {
+        auto* copy = new ArrayBlock{{1}, m_value.array->array};
+        ReleaseArray();
+        m_value.array = copy;
+    }
+    return &m_value.array->array;
+}
+
+VariantArray VariantArray::WithBounds(std::vector<std::int32_t> upperBounds)
+{
+    VariantArray array;
+    std::size_t count = 1;
+    for (std::int32_t bound : upperBounds)
+        count *= std::size_t(std::max(bound + 1, 0));
+    array.upper = std::move(upperBounds);
+    array.items.resize(count);
+    return array;
+}
+
+VariantArray VariantArray::FromValues(std::vector<Variant> values)
+{
+    VariantArray array;
+    array.upper = {std::int32_t(values.size()) - 1};
+    array.items = std::move(values);
+    return array;
+}
 Variant Variant::FromDecimal(double value) { return Real(VT_DECIMAL, value); }
 
 bool Variant::IsInteger() const { return FindIntegerType(m_type) != nullptr; }
@@ -583,6 +638,9 @@ bool Variant::operator==(const Variant& other) const
         return false;
     if (m_type == VT_BSTR)
         return m_text == other.m_text;
+    if (IsArray())
+        return m_value.array == other.m_value.array
+            || (Array()->upper == other.Array()->upper && Array()->items == other.Array()->items);
     if (IsRealType(m_type))
         return m_value.d == other.m_value.d;
     if (m_type == VT_EMPTY || m_type == VT_NULL)

@@ -7,6 +7,7 @@
 // significant digits, exponent form outside 1E-5 .. 1E+15), dates as ISO text.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,7 @@ enum VarType : std::uint16_t {
     VT_DATE = 7,
     VT_BSTR = 8,
     VT_BOOL = 11,
+    VT_VARIANT = 12,
     VT_DECIMAL = 14,
     VT_I1 = 16,
     VT_UI1 = 17,
@@ -30,7 +32,10 @@ enum VarType : std::uint16_t {
     VT_UI8 = 21,
     VT_INT = 22,
     VT_UINT = 23,
+    VT_ARRAY = 0x2000, // a flag: an array of the element type it is combined with
 };
+
+struct VariantArray;
 
 // Why a conversion failed.
 enum class ConversionError {
@@ -46,6 +51,46 @@ public:
     static constexpr std::int16_t False = 0;
 
     Variant() = default; // empty
+    // Copies and moves are inline for the common values; only arrays take the slow path.
+    Variant(const Variant& other) : m_type(other.m_type), m_value(other.m_value), m_text(other.m_text)
+    {
+        if (IsArray())
+            RetainArray();
+    }
+    Variant(Variant&& other) noexcept : m_type(other.m_type), m_value(other.m_value), m_text(std::move(other.m_text))
+    {
+        if (IsArray())
+            other.Forget();
+    }
+    Variant& operator=(const Variant& other)
+    {
+        if (other.IsArray())
+            other.RetainArray();
+        if (IsArray())
+            ReleaseArray();
+        m_type = other.m_type;
+        m_value = other.m_value;
+        m_text = other.m_text;
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        if (IsArray())
+            ReleaseArray();
+        m_type = other.m_type;
+        m_value = other.m_value;
+        m_text = std::move(other.m_text);
+        if (IsArray())
+            other.Forget();
+        return *this;
+    }
+    ~Variant()
+    {
+        if (IsArray())
+            ReleaseArray();
+    }
     Variant(bool value);
     Variant(int value);           // VT_I4
     Variant(long value);          // VT_I8 (std::int64_t)
@@ -74,11 +119,15 @@ public:
     static Variant FromDate(double days);
     // DECIMAL is held as a double: 15 significant digits, not the 28 of the automation type.
     static Variant FromDecimal(double value);
+    // An array of variants (VT_ARRAY | VT_VARIANT). Copies share the elements until one of them
+    // is changed through MutableArray, so a copy behaves as a value of its own.
+    static Variant FromArray(VariantArray array);
 
     VarType Type() const { return m_type; }
     bool IsEmpty() const { return m_type == VT_EMPTY; }
     bool IsNull() const { return m_type == VT_NULL; }
     bool IsString() const { return m_type == VT_BSTR; }
+    bool IsArray() const { return m_type == kArrayType; }
     // Every integer type, BOOL excluded.
     bool IsInteger() const;
     // Integers, reals, currency, decimal and BOOL (not dates, texts, Empty or Null).
@@ -91,6 +140,9 @@ public:
     std::int64_t CurrencyUnits() const;
     bool Bool() const;             // VT_BOOL only
     const QString& String() const; // VT_BSTR only
+    const VariantArray* Array() const; // arrays only, else null
+    // The array for changing, no longer shared with copies; null for a value of another type.
+    VariantArray* MutableArray();
 
     // Converts the value in place to `type`. On failure the value is unchanged, false is returned
     // and `error` (when given) says why. Never throws.
@@ -122,13 +174,40 @@ private:
     static Variant Unsigned(VarType type, std::uint64_t value);
     static Variant Real(VarType type, double value);
 
+    // The elements of an array with the count of the variants that share them. The pointer lives
+    // in m_value, so that a variant is no bigger for the rare arrays: records hold many variants.
+    struct ArrayBlock;
+    static constexpr VarType kArrayType = static_cast<VarType>(VT_ARRAY | VT_VARIANT);
+    void RetainArray() const;
+    void ReleaseArray(); // of an array only
+    void Forget()        // a moved-from array: Empty, without its elements
+    {
+        m_type = VT_EMPTY;
+        m_value.i = 0;
+    }
+
     VarType m_type = VT_EMPTY;
     union {
         std::int64_t i;
         std::uint64_t u;
         double d;
+        ArrayBlock* array;
     } m_value{0};
     QString m_text;
+};
+
+// The elements of an array variant, the first dimension varying slowest. Every dimension starts
+// at 0; `upper` holds the upper bound of each (-1 for an empty array of one dimension).
+struct VariantArray {
+    std::vector<std::int32_t> upper;
+    std::vector<Variant> items;
+    bool fixed = false; // declared with its bounds (Dim a(3)): ReDim refuses it, Erase empties it
+
+    // An array of the given upper bounds, its elements Empty.
+    static VariantArray WithBounds(std::vector<std::int32_t> upperBounds);
+    // A one-dimensional array of these values.
+    static VariantArray FromValues(std::vector<Variant> values);
+    int Dimensions() const { return int(upper.size()); }
 };
 
 } // namespace platform

@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <minizip/unzip.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -21,13 +24,17 @@ constexpr uLong kUnixTypeMask = 0170000;
 constexpr uLong kUnixFolder = 0040000;
 constexpr uLong kUnixSymLink = 0120000;
 constexpr uLong kDosFolderAttribute = 0x10;
-constexpr qint64 kLongestLinkTarget = 4096;
 constexpr int kChunk = 1 << 16;
 
-QString DecodeName(const QByteArray& raw, bool flaggedUtf8)
+bool IsInside(const QString& canonicalFolder, const QString& canonicalPath)
 {
-    if (flaggedUtf8)
-        return QString::fromUtf8(raw);
+    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
+}
+
+} // namespace
+
+QString ZipReader::DecodeName(const QByteArray& raw)
+{
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString name = utf8(raw);
     if (!utf8.hasError())
@@ -40,13 +47,6 @@ QString DecodeName(const QByteArray& raw, bool flaggedUtf8)
     }
     return QString::fromLatin1(raw);
 }
-
-bool IsInside(const QString& canonicalFolder, const QString& canonicalPath)
-{
-    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
-}
-
-} // namespace
 
 ZipReader::ZipReader() = default;
 
@@ -65,6 +65,7 @@ bool ZipReader::Open(const QString& archivePath)
 {
     Close();
     m_strError.clear();
+    m_strPath = archivePath;
     m_file = std::make_unique<QFile>(archivePath);
     if (!m_file->open(QIODevice::ReadOnly)) {
         Fail(QStringLiteral("The archive \"%1\" cannot be opened: %2").arg(archivePath, m_file->errorString()));
@@ -90,14 +91,14 @@ bool ZipReader::Open(const QString& archivePath)
             return Fail(QStringLiteral("The directory of the archive \"%1\" is damaged").arg(archivePath));
         }
         Entry entry;
-        entry.name = DecodeName(rawName, (info.flag & kUtf8NamesFlag) != 0);
+        entry.name = (info.flag & kUtf8NamesFlag) ? QString::fromUtf8(rawName) : DecodeName(rawName);
         const bool madeOnUnix = (info.version >> 8) == kHostUnix;
         const uLong unixType = (info.external_fa >> 16) & kUnixTypeMask;
         entry.isSymLink = madeOnUnix && unixType == kUnixSymLink;
         entry.isFolder = entry.name.endsWith(u'/') || entry.name.endsWith(u'\\')
             || (madeOnUnix && unixType == kUnixFolder)
             || ((info.external_fa & kDosFolderAttribute) && info.uncompressed_size == 0);
-        entry.size = static_cast<qint64>(info.uncompressed_size);
+        entry.size = static_cast<qint64>(std::min<ZPOS64_T>(info.uncompressed_size, std::numeric_limits<qint64>::max()));
         m_entries.push_back(entry);
         m_locations.push_back({position.pos_in_zip_directory, position.num_of_file});
     }
@@ -113,6 +114,43 @@ void ZipReader::Close()
     m_file.reset();
     m_entries.clear();
     m_locations.clear();
+}
+
+bool ZipReader::CheckBounds(const Bounds& bounds)
+{
+    if (!m_unzip)
+        return Fail(QStringLiteral("No archive is open"));
+    const auto entries = static_cast<qint64>(m_entries.size());
+    if (bounds.entries > 0 && entries > bounds.entries)
+        return Fail(QStringLiteral("The archive \"%1\" holds %2 entries, more than the %3 it may hold")
+                        .arg(m_strPath)
+                        .arg(entries)
+                        .arg(bounds.entries));
+    qint64 total = 0;
+    for (const Entry& entry : m_entries) {
+        if (bounds.entryBytes > 0 && entry.size > bounds.entryBytes)
+            return Fail(QStringLiteral("The entry \"%1\" of the archive \"%2\" unpacks to %3 bytes, more than the %4 "
+                                       "bytes an entry may have")
+                            .arg(entry.name, m_strPath)
+                            .arg(entry.size)
+                            .arg(bounds.entryBytes));
+        total = entry.size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
+                                                                          : total + entry.size;
+    }
+    if (bounds.totalBytes > 0 && total > bounds.totalBytes)
+        return Fail(QStringLiteral("The archive \"%1\" unpacks to %2 bytes, more than the %3 bytes it may unpack to")
+                        .arg(m_strPath)
+                        .arg(total)
+                        .arg(bounds.totalBytes));
+    const qint64 archiveBytes = m_file->size();
+    if (bounds.ratio > 0 && total > bounds.ratioFloor && archiveBytes <= std::numeric_limits<qint64>::max() / bounds.ratio
+        && total > bounds.ratio * archiveBytes)
+        return Fail(QStringLiteral("The archive \"%1\" of %2 bytes unpacks to %3 bytes, more than %4 times its size")
+                        .arg(m_strPath)
+                        .arg(archiveBytes)
+                        .arg(total)
+                        .arg(bounds.ratio));
+    return true;
 }
 
 QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)
@@ -140,50 +178,6 @@ QString ZipReader::RelativePathOf(const QString& entryName, QString* problem)
     return kept.join(u'/');
 }
 
-bool ZipReader::ReadEntry(int index, QByteArray* contents)
-{
-    unz64_file_pos position{m_locations[index].directoryOffset, m_locations[index].fileNumber};
-    const QString& name = m_entries[index].name;
-    if (unzGoToFilePos64(m_unzip, &position) != UNZ_OK || unzOpenCurrentFile(m_unzip) != UNZ_OK)
-        return Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
-    char buffer[512];
-    int read = 0;
-    while ((read = unzReadCurrentFile(m_unzip, buffer, sizeof buffer)) > 0 && contents->size() <= kLongestLinkTarget)
-        contents->append(buffer, read);
-    const bool ok = unzCloseCurrentFile(m_unzip) == UNZ_OK && read == 0;
-    return ok ? true : Fail(QStringLiteral("The entry \"%1\" cannot be read").arg(name));
-}
-
-// The target of the link entry as stored, or empty when it leads outside the destination
-// folder: an absolute target, or one that climbs above the folder from the link's own place.
-QString ZipReader::CheckedLinkTarget(int index, const QString& relativePath)
-{
-    QByteArray stored;
-    if (!ReadEntry(index, &stored))
-        return QString();
-    const QString target = QString::fromUtf8(stored);
-    QStringList place = relativePath.split(u'/');
-    place.removeLast();
-    bool inside = !target.isEmpty() && !target.startsWith(u'/') && !target.startsWith(u'\\');
-    for (const QString& part : QString(target).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
-        if (!inside)
-            break;
-        if (part == QStringLiteral("..")) {
-            inside = !place.isEmpty();
-            if (inside)
-                place.removeLast();
-        } else if (part != QStringLiteral(".")) {
-            place.append(part);
-        }
-    }
-    if (inside)
-        return target;
-    Fail(QStringLiteral("The archive entry \"%1\" is a link to \"%2\", outside the destination folder; it was "
-                        "not extracted")
-             .arg(m_entries[index].name, target));
-    return QString();
-}
-
 bool ZipReader::CheckEntry(int index)
 {
     if (!m_unzip || index < 0 || index >= static_cast<int>(m_entries.size()))
@@ -197,8 +191,12 @@ bool ZipReader::CheckEntry(int index)
                         .arg(entry.name, problem));
     if (relative.isEmpty() && !entry.isFolder)
         return Fail(QStringLiteral("The archive entry \"%1\" names no file").arg(entry.name));
+    // Where a link leads depends on the links on its way, which other entries can make or replace
+    // later (after "b" -> ".", "b/c" -> ".." is the folder above), and whatever is written through
+    // it later follows it. Archives of configuration sets and packages hold none.
     if (entry.isSymLink)
-        return !CheckedLinkTarget(index, relative).isEmpty();
+        return Fail(QStringLiteral("The archive entry \"%1\" is a symbolic link; links are not extracted")
+                        .arg(entry.name));
     return true;
 }
 
@@ -261,7 +259,7 @@ bool ZipReader::Extract(int index, const QString& folder)
     const QStringList parts = relative.split(u'/');
 
     // Levels already on disk: a link among them must lead to a place inside the folder.
-    // The last level of a file or link entry is replaced, never written through.
+    // The last level of a file entry is replaced when it is a link, never written through.
     const QString path = canonicalFolder + u'/' + parts.join(u'/');
     QString levelPath = canonicalFolder;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -289,20 +287,8 @@ bool ZipReader::Extract(int index, const QString& folder)
     }
     if (!QDir().mkpath(QFileInfo(path).path()))
         return Fail(QStringLiteral("The folder \"%1\" cannot be created").arg(QFileInfo(path).path()));
-    const QFileInfo existing(path);
-    if (existing.isSymLink() || (entry.isSymLink && existing.exists())) {
-        if (existing.isDir() && !existing.isSymLink())
-            return Fail(QStringLiteral("The archive entry \"%1\" was not extracted: \"%2\" is a folder")
-                            .arg(entry.name, path));
-        if (!QFile::remove(path))
-            return Fail(QStringLiteral("\"%1\" cannot be replaced").arg(path));
-    }
-    if (entry.isSymLink) {
-        const QString target = CheckedLinkTarget(index, parts.join(u'/'));
-        if (!QFile::link(target, path))
-            return Fail(QStringLiteral("The link \"%1\" cannot be created").arg(path));
-        return true;
-    }
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return Fail(QStringLiteral("\"%1\" cannot be replaced").arg(path));
     return WriteEntry(index, path);
 }
 

@@ -7,10 +7,11 @@
 // every name with one).
 //
 // Extraction never writes outside the folder: a name that is absolute ("/etc/x", "C:/x",
-// "\\server\x") or climbs out with "..", a symbolic link whose target leaves the folder, and a
-// write through a link already on disk that leads outside are refused with a message naming the
-// entry. A file is written into a temporary file and renamed, so a failed entry leaves no part
-// of itself behind.
+// "\\server\x") or climbs out with "..", a symbolic link (where it leads depends on other links,
+// which later entries can make, and a later write through it would follow it), and a write
+// through a link already on disk that leads outside are refused with a message naming the entry.
+// A file is written into a temporary file and renamed, so a failed entry leaves no part of itself
+// behind.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,7 @@ public:
     struct Entry {
         QString name;          // as stored, decoded
         bool isFolder = false;
-        bool isSymLink = false; // a Unix symbolic link; its contents are the target
+        bool isSymLink = false; // a Unix symbolic link (never extracted); its contents are the target
         qint64 size = 0;        // uncompressed
     };
 
@@ -45,8 +46,24 @@ public:
     // folder.
     static QString RelativePathOf(const QString& entryName, QString* problem);
 
-    // Checks what can be checked without writing: the name, and a link's target. False with
-    // ErrorText when the entry would be refused.
+    // What an archive may unpack to, as its directory gives the sizes (extraction never writes
+    // more than an entry's size there: the decompressor stops at it). 0 leaves a bound out.
+    struct Bounds {
+        qint64 entries = 0;    // entries in the archive
+        qint64 entryBytes = 0; // one entry unpacked
+        qint64 totalBytes = 0; // all entries unpacked
+        qint64 ratio = 0;      // all entries unpacked, per byte of the archive...
+        qint64 ratioFloor = 0; // ...once they come to more than this
+    };
+    // False with ErrorText, naming the archive and the bound, when the archive exceeds one.
+    bool CheckBounds(const Bounds& bounds);
+
+    // A name whose encoding nobody recorded, as archives of other tools and file systems hold
+    // them: UTF-8 when it is valid UTF-8, else GB18030 when it is valid GB18030, else Latin-1.
+    static QString DecodeName(const QByteArray& raw);
+
+    // Checks what can be checked without writing: the name, and that the entry is no link. False
+    // with ErrorText when the entry would be refused.
     bool CheckEntry(int index);
     // Extracts the entry below the folder (which must exist), creating missing folders.
     bool Extract(int index, const QString& folder);
@@ -61,10 +78,9 @@ private:
     };
 
     bool Fail(const QString& text);
-    bool ReadEntry(int index, QByteArray* contents);
     bool WriteEntry(int index, const QString& target);
-    QString CheckedLinkTarget(int index, const QString& relativePath);
 
+    QString m_strPath;
     std::unique_ptr<QFile> m_file;
     void* m_unzip = nullptr; // minizip's unzFile
     std::vector<Entry> m_entries;

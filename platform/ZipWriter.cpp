@@ -9,6 +9,7 @@
 
 #include <QSaveFile>
 #include <minizip/zip.h>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -74,6 +75,8 @@ bool ZipWriter::Open(const QString& archivePath)
 {
     Discard();
     m_strError.clear();
+    m_storedNames.clear();
+    m_renamed.clear();
     m_file = std::make_unique<QSaveFile>(archivePath);
     if (!m_file->open(QIODevice::WriteOnly)) {
         Fail(QStringLiteral("The archive \"%1\" cannot be created: %2").arg(archivePath, m_file->errorString()));
@@ -90,21 +93,49 @@ bool ZipWriter::Open(const QString& archivePath)
     return true;
 }
 
-bool ZipWriter::OpenEntry(const QString& entryName, const QString& sourcePath, bool isFolder, bool zip64)
+QString ZipWriter::PortableName(const QString& name)
 {
-    const QFileInfo source(sourcePath);
-    const zip_fileinfo info = isFolder && sourcePath.isEmpty()
-        ? EntryInfo(QDateTime::currentDateTime(), kUnixFolder | 0755, kDosFolderAttribute)
-        : EntryInfo(source.lastModified(),
-                    (isFolder ? kUnixFolder : kUnixRegularFile) | UnixPermissions(source),
-                    isFolder ? kDosFolderAttribute : 0);
-    const QByteArray name = entryName.toUtf8();
+    static constexpr char16_t kMisread[] = u"\\:*?\"<>|";
+    QString portable = name;
+    for (qsizetype i = 0; i < portable.size(); ++i) {
+        const QChar c = portable[i];
+        const bool pairedSurrogate = c.isHighSurrogate() && i + 1 < portable.size() && portable[i + 1].isLowSurrogate();
+        if (pairedSurrogate) {
+            ++i;
+            continue;
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()
+            || std::u16string_view(kMisread).find(c.unicode()) != std::u16string_view::npos)
+            portable[i] = u'_';
+    }
+    return portable;
+}
+
+// The name the entry is stored under; false when an entry of that name was stored already.
+bool ZipWriter::StoredName(const QString& entryName, QString* stored)
+{
+    *stored = PortableName(entryName);
+    const QString key = stored->endsWith(u'/') ? stored->chopped(1) : *stored;
+    if (m_storedNames.contains(key))
+        return Fail(QStringLiteral("The entry \"%1\" cannot be added to the archive: it holds an entry \"%2\" already")
+                        .arg(entryName, *stored));
+    m_storedNames.insert(key);
+    if (*stored != entryName)
+        m_renamed.push_back({entryName, *stored});
+    return true;
+}
+
+bool ZipWriter::OpenEntry(const QString& storedName, const QDateTime& modified, unsigned unixMode, bool zip64)
+{
+    const bool isFolder = (unixMode & kUnixFolder) != 0;
+    const zip_fileinfo info = EntryInfo(modified, unixMode, isFolder ? kDosFolderAttribute : 0);
+    const QByteArray name = storedName.toUtf8();
     const int result = zipOpenNewFileInZip4_64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                                isFolder ? 0 : Z_DEFLATED, isFolder ? 0 : Z_DEFAULT_COMPRESSION,
                                                0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
                                                kMadeByUnix, kUtf8NamesFlag, zip64 ? 1 : 0);
     if (result != ZIP_OK)
-        return Fail(QStringLiteral("The entry \"%1\" cannot be added to the archive (error %2)").arg(entryName).arg(result));
+        return Fail(QStringLiteral("The entry \"%1\" cannot be added to the archive (error %2)").arg(storedName).arg(result));
     return true;
 }
 
@@ -115,14 +146,28 @@ bool ZipWriter::AddFile(const QString& sourcePath, const QString& entryName)
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("The file \"%1\" cannot be read: %2").arg(sourcePath, source.errorString()));
-    if (!OpenEntry(entryName, sourcePath, false, source.size() >= kZip64Threshold))
+    const QFileInfo info(sourcePath);
+    return AddFile(source, entryName, info.lastModified(), UnixPermissions(info));
+}
+
+bool ZipWriter::AddFile(QIODevice& source, const QString& entryName, const QDateTime& modified, unsigned permissions)
+{
+    if (!m_zip)
+        return Fail(QStringLiteral("No archive is open"));
+    const auto sourceName = [&source, &entryName]() {
+        const auto* file = qobject_cast<const QFile*>(&source);
+        return file && !file->fileName().isEmpty() ? file->fileName() : entryName;
+    };
+    QString stored;
+    if (!StoredName(entryName, &stored)
+        || !OpenEntry(stored, modified, kUnixRegularFile | (permissions & 0777), source.size() >= kZip64Threshold))
         return false;
     bool ok = true;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 read = source.read(buffer.data(), kChunk);
         if (read < 0) {
-            ok = Fail(QStringLiteral("The file \"%1\" cannot be read: %2").arg(sourcePath, source.errorString()));
+            ok = Fail(QStringLiteral("The file \"%1\" cannot be read: %2").arg(sourceName(), source.errorString()));
             break;
         }
         if (read == 0)
@@ -142,7 +187,8 @@ bool ZipWriter::AddFolder(const QString& entryName)
     if (!m_zip)
         return Fail(QStringLiteral("No archive is open"));
     const QString name = entryName.endsWith(u'/') ? entryName : entryName + u'/';
-    if (!OpenEntry(name, QString(), true, false))
+    QString stored;
+    if (!StoredName(name, &stored) || !OpenEntry(stored, QDateTime::currentDateTime(), kUnixFolder | 0755, false))
         return false;
     if (zipCloseFileInZip(m_zip) != ZIP_OK)
         return Fail(QStringLiteral("The archive cannot be written: %1").arg(m_file->errorString()));

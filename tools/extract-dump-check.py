@@ -91,7 +91,7 @@ def check_bad_files(binary, assembly):
         assert outcome[cut] == (1, "文件加载失败"), outcome[cut]
         assert outcome[missing] == (1, "文件打开错误"), outcome[missing]
         assert outcome[tmp] == (1, "文件打开错误"), outcome[tmp]
-        assert "is a folder" in module[tmp]["text"], module[tmp]
+        assert module[tmp]["text"] == "文件无法打开：这是一个文件夹，不是文件", module[tmp]
         assert outcome[layout_damaged] == (-1, "图纸信息提取成功"), outcome[layout_damaged]
 
 

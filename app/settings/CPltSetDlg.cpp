@@ -7,6 +7,7 @@
 #include "app/settings/PrinterPaperQueries.h"
 #include "app/settings/ProportionalColumns.h"
 #include "app/settings/CWaterMarkSetDlg.h"
+#include "app/shell/PrinterChoice.h"
 #include "app/shell/PrinterSystem.h"
 #include "app/shell/UserPrompts.h"
 #include "core/config/ConfigFolder.h"
@@ -463,7 +464,9 @@ void CPltSetDlg::FillPrinterList()
     // 2. An unknown printer gives way to the default printer.
     int index = m_strPrinterName.isEmpty() ? -1 : m_pPrinter->findText(m_strPrinterName, Qt::MatchStartsWith);
     if (index < 0) {
-        m_strPrinterName = PrinterPaperQueries::DefaultPrinter();
+        // The default printer; on a machine without one (CUPS names none unless told), the
+        // first installed printer rather than none.
+        m_strPrinterName = printer_choice::FallbackPrinter();
         index = m_strPrinterName.isEmpty() ? -1 : m_pPrinter->findText(m_strPrinterName, Qt::MatchFixedString);
         if (index < 0)
             index = m_strPrinterName.isEmpty() ? -1 : m_pPrinter->findText(m_strPrinterName, Qt::MatchStartsWith);
@@ -477,8 +480,12 @@ void CPltSetDlg::FillPrinterList()
     if (!m_strPrinterName.isEmpty())
         m_strPrinterName = m_pPrinter->itemText(index);
 
-    // 3.-4.
-    if (m_nWidth != 0 && m_nLength != 0) {
+    // 3.-4. Without a printer there is nothing to measure the stored paper against: it stays
+    // as it was stored (A4 or Letter when none was).
+    if (m_strPrinterName.isEmpty()) {
+        if (m_nWidth == 0 || m_nLength == 0)
+            TakeStandardPaper();
+    } else if (m_nWidth != 0 && m_nLength != 0) {
         int width = 0, length = 0;
         const bool found = PrinterPaperQueries::LookUpPaper(m_strPrinterName, m_nPaperId, m_strPaperName, width, length);
         // A user-defined paper keeps its own size; a printer's paper that does not match the
@@ -491,17 +498,25 @@ void CPltSetDlg::FillPrinterList()
             m_nLength = nearestLength;
         }
     } else {
+        TakeStandardPaper();
         m_nPaperId = PrinterPaperQueries::QueryDefaultPaper(m_strPrinterName);
-        if (m_nMetric) {
-            m_nWidth = 2100;
-            m_nLength = 2970;
-        } else {
-            m_nWidth = 2159;
-            m_nLength = 2794;
-        }
     }
     // 5.
     FillPaperList(false);
+}
+
+void CPltSetDlg::TakeStandardPaper()
+{
+    // Windows paper numbers: 9 A4, 1 Letter.
+    if (m_nMetric) {
+        m_nPaperId = 9;
+        m_nWidth = 2100;
+        m_nLength = 2970;
+    } else {
+        m_nPaperId = 1;
+        m_nWidth = 2159;
+        m_nLength = 2794;
+    }
 }
 
 void CPltSetDlg::FillPaperList(bool printerChanged)
@@ -510,11 +525,13 @@ void CPltSetDlg::FillPaperList(bool printerChanged)
     m_pPaper->clear();
     QString port;
     if (!PrinterPaperQueries::GetPrinterPort(m_strPrinterName, port)) {
-        m_pPaper->addItem(NoPrinterText(), 0);
+        // No printer to offer papers: the paper and size chosen before stay, shown but not
+        // editable, so that a machine without printers keeps the settings made on another.
+        m_pPaper->addItem(NoPrinterText(), m_nPaperId);
         m_pPaper->setCurrentIndex(0);
-        m_nPaperId = 0;
         m_strPaperName.clear();
-        m_nWidth = m_nLength = 0;
+        if (m_nWidth == 0 || m_nLength == 0)
+            TakeStandardPaper();
         ShowPaperSize();
         return;
     }
@@ -610,6 +627,9 @@ void CPltSetDlg::OnPaperChosen(int index)
         m_strPaperName.clear();
         return;
     }
+    // "<无>" of a page without a printer stands for the stored paper.
+    if (m_strPrinterName.isEmpty())
+        return;
     m_strPaperName = m_pPaper->itemText(index);
     m_nPaperId = m_pPaper->itemData(index).toInt();
     if (m_nPaperId == kCustomPaper) {
@@ -883,9 +903,11 @@ CPltSetDlg::Outcome CPltSetDlg::Collect(bool interactive)
         return Outcome::Stop;
     };
 
-    // 1.-2. The paper's size.
+    // 1.-2. The paper's size, where the user could choose it: without a printer the stored paper
+    // is kept as it is, with nothing to choose.
     int width = m_nWidth, length = m_nLength;
-    if (m_nPaperId == kCustomPaper && m_nSeveral == 0) {
+    const bool sizeChosen = m_nSeveral != 0 || !m_strPrinterName.isEmpty();
+    if (m_nPaperId == kCustomPaper && m_nSeveral == 0 && sizeChosen) {
         double smallW = 0, smallL = 0, largeW = 0, largeL = 0;
         PrinterPaperQueries::QueryCustomPaperLimits(m_strPrinterName, smallW, smallL, largeW, largeL);
         const int a = static_cast<int>(largeW * 10), b = static_cast<int>(largeL * 10);
@@ -898,12 +920,14 @@ CPltSetDlg::Outcome CPltSetDlg::Collect(bool interactive)
         if (length > lengthLimit)
             return stop(40750, QStringLiteral("填入纸张的长度太大，打印机无法支持，请重新输入长度！"));
     }
-    if (width <= 0)
-        return stop(40751, QStringLiteral("纸张的宽度不能为零，请重新输入！"));
-    if (length <= 0)
-        return stop(40752, QStringLiteral("纸张的长度不能为零，请重新输入！"));
-    if (width > length)
-        return stop(40753, QStringLiteral("纸张的宽度大于长度，请重新输入！"));
+    if (sizeChosen) {
+        if (width <= 0)
+            return stop(40751, QStringLiteral("纸张的宽度不能为零，请重新输入！"));
+        if (length <= 0)
+            return stop(40752, QStringLiteral("纸张的长度不能为零，请重新输入！"));
+        if (width > length)
+            return stop(40753, QStringLiteral("纸张的宽度大于长度，请重新输入！"));
+    }
     m_nWidth = width;
     m_nLength = length;
 

@@ -141,6 +141,8 @@ private:
 
     void BuildControls();
     void FillPrinterList();
+    // A4 in metric, Letter in imperial: the paper of a page that has no other.
+    void TakeStandardPaper();
     void FillPaperList(bool printerChanged);
     void FillPaperRows();
     void ShowMetric();

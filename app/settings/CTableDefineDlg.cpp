@@ -612,7 +612,7 @@ void CTableDefineDlg::accept()
     if (!m_pDefinition)
         return QDialog::reject();
     // 1.
-    if (!CheckSumReferences())
+    if (!CheckSumReferences() || !CheckExpressions())
         return;
     // 2.-3.
     const QString name = m_pName->text();
@@ -634,6 +634,29 @@ void CTableDefineDlg::accept()
     // 4.-5.
     WriteDefinition();
     QDialog::accept();
+}
+
+bool CTableDefineDlg::CheckExpressions()
+{
+    QString problem;
+    QString message;
+    for (int k = 1; k <= 5 && problem.isEmpty(); ++k) {
+        const QString expression = SumBox(k)->text();
+        if (!CSumExpressionDefine(expression).CheckScript(&message))
+            problem = CResourceString(40797, QStringLiteral("汇总表达式 Sum%1“%2”有错误：\n%3")).Text().arg(k).arg(expression, message);
+    }
+    if (problem.isEmpty() && !m_cFilter.CheckScript(&message))
+        problem = CResourceString(40798, QStringLiteral("过滤判定表达式“%1”有错误：\n%2")).Text().arg(m_cFilter.Decision, message);
+    if (m_pCustom->isChecked())
+        for (const CUserClassifyDefine& classify : m_classes)
+            if (problem.isEmpty() && !classify.CheckScript(&message))
+                problem = CResourceString(40799, QStringLiteral("分类“%1”的判定表达式“%2”有错误：\n%3"))
+                              .Text()
+                              .arg(classify.Name, classify.Decision, message);
+    if (problem.isEmpty())
+        return true;
+    ShowMessage(problem, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, this);
+    return false;
 }
 
 void CTableDefineDlg::WriteDefinition()

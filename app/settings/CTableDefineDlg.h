@@ -114,6 +114,9 @@ public:
     // False, with the display fields repaired when the user agreed, while a display field names an
     // empty sum box.
     bool CheckSumReferences();
+    // Compiles every sum expression, the filter's decision and the classes' decisions (without
+    // running them); shows the script engine's message for the first that does not compile.
+    bool CheckExpressions();
 
     void accept() override;
 

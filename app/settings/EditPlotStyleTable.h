@@ -5,5 +5,6 @@
 
 class QWidget;
 
-// Opens the plot-style table at path for editing; the outcome is not reported back.
-void editPStyleTable(const QString& path, QWidget* parent);
+// Opens the plot-style table at path for editing; when the desktop opens nothing (no application
+// for such files, no launcher) a message over parent says so with the path. False then.
+bool editPStyleTable(const QString& path, QWidget* parent);

@@ -5,6 +5,8 @@
 #include "dwg/CDWGFilePreview.h"
 
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,6 +60,26 @@ private:
     Source m_source;
 };
 
+// Qt says file sizes partly translated and partly not ("0 字节" beside "2.5 KiB"); the dialog says
+// them one way, as the desktop of the program's users does: whole kilobytes, rounded up.
+class FileSizeColumn : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kSizeColumn = 1;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != kSizeColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (files->isDir(source))
+            return QString();
+        const qint64 kilobytes = (files->size(source) + 1023) / 1024;
+        return CResourceString(41207, QStringLiteral("%1 KB")).Text().arg(kilobytes);
+    }
+};
+
 } // namespace
 
 CAddFileDialog::CAddFileDialog(QWidget* parent, const QString& filter)
@@ -70,6 +92,7 @@ CAddFileDialog::CAddFileDialog(QWidget* parent, const QString& filter)
     setDefaultSuffix(QStringLiteral("dwg"));
     setNameFilters(NameFilters(filter));
     setSizeGripEnabled(true);
+    setProxyModel(new FileSizeColumn(this));
 
     const CResourceString title(40881, QStringLiteral("预览"));
     m_pPreviewBox = new QGroupBox(title.Text(), this);

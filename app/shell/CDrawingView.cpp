@@ -9,14 +9,17 @@
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
+#include "core/model/CProductStructure.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CViewPort.h"
 #include "core/model/TextUtilities.h"
 #include "office/output/CPrintSheet.h"
+#include "office/project/MergedDrawings.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
@@ -234,9 +237,18 @@ QTreeWidgetItem* CDrawingView::AddWindowItem(QTreeWidgetItem* parent, const CQuo
     }
     if (text.isEmpty())
         text = WithoutFolder(window->GetFileName());
+    // The drawings of the same number that the window's node stands for too are named with it.
+    const CProductStructure* structure = doc.GetProject().m_pProductStructure.get();
+    const std::vector<CDrawingWindow*> merged = structure ? MergedDrawings(*structure, window) : std::vector<CDrawingWindow*>();
+    QStringList files{QDir::toNativeSeparators(window->GetFileName())};
+    for (const CDrawingWindow* other : merged)
+        files << QDir::toNativeSeparators(other->GetFileName());
+    if (!merged.empty())
+        text += QStringLiteral(" (+%1)").arg(merged.size());
     const int image = window->EnablePrint() ? PaneIcons::IMAGE_PRINTED : PaneIcons::IMAGE_NOT_PRINTED;
     QTreeWidgetItem* item =
         m_pTree->AddItem(parent, CViewTree::Kind::Window, text, image, window->RetHandle().ToHugeInt());
+    item->setToolTip(0, files.join(u'\n'));
     CViewTree::SetChecked(item, Contains(doc.m_cSelection, window));
     return item;
 }
@@ -475,8 +487,10 @@ void CDrawingView::SetPrintFlag(int id)
             ++changed;
         }
     }
-    if (changed > 0)
+    if (changed > 0) {
+        doc->SetModifiedFlag(true);
         Rearrange(*doc);
+    }
 }
 
 void CDrawingView::OnlyPrintFlag(int id)
@@ -506,8 +520,10 @@ void CDrawingView::OnlyPrintFlag(int id)
                 set(window, 0);
         }
     }
-    if (changed > 0)
+    if (changed > 0) {
+        doc->SetModifiedFlag(true);
         Rearrange(*doc);
+    }
 }
 
 void CDrawingView::Rearrange(CQuorelDelvanDoc& doc)

@@ -7,6 +7,7 @@
 #include "core/extraction/CTablePrototype.h"
 #include "core/model/CResourceString.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -74,6 +75,25 @@ void CGeneralProperViewBar::SetTitleValues(const std::vector<platform::Variant>*
     SetGroupValues(GROUP_TITLE, values);
 }
 
+void CGeneralProperViewBar::SetMergedDrawings(const QStringList& files)
+{
+    if (files.isEmpty()) {
+        m_pGrid->RemoveItem(PROP_MERGED_FILES);
+        return;
+    }
+    if (!m_pGrid->HasItem(PROP_MERGED_FILES)) {
+        const CResourceString name(41305, QStringLiteral("同图号图纸"));
+        const CResourceString description(41306, QStringLiteral("图号与此节点相同、并入此节点的其他图纸文件"));
+        m_pGrid->AddProperty(GROUP_GENERAL, PROP_MERGED_FILES, name.Text(), description.Text(),
+                             PropertyGrid::Editing::ReadOnly);
+        m_pGrid->SetItemEnabled(PROP_MERGED_FILES, false);
+    }
+    QStringList shown;
+    for (const QString& file : files)
+        shown << QDir::toNativeSeparators(file);
+    m_pGrid->SetValue(PROP_MERGED_FILES, QString::number(files.size()) + QStringLiteral(": ") + shown.join(QStringLiteral("; ")));
+}
+
 void CGeneralProperViewBar::SetGroupValues(int group, const std::vector<platform::Variant>* values)
 {
     const std::vector<int> items = m_pGrid->Children(group);
@@ -89,6 +109,7 @@ void CGeneralProperViewBar::SetGroupValues(int group, const std::vector<platform
 void CGeneralProperViewBar::ClearProperties()
 {
     SetGeneralValues(nullptr);
+    SetMergedDrawings({});
     m_pGrid->RemoveItem(GROUP_TITLE);
     m_titleKey = PaneKey();
     m_projectKey = PaneKey();

@@ -1,12 +1,13 @@
 #pragma once
 // The node-properties pane "节点属性": the general properties (file, original sheet, frame size,
-// drawing scale) and the title-block fields of the drawing behind the row selected in the
+// drawing scale, the other drawings of the same number) and the title-block fields of the drawing behind the row selected in the
 // product-structure or summary-BOM view. The views fill it; it remembers what it was built for
 // (PaneKey) so that switching back to the same view does not build it again.
 #include "app/shell/GeneralPropertiesPane.h"
 #include "app/shell/PaneKey.h"
 #include "platform/Variant.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -26,6 +27,8 @@ public:
         PROP_WIDTH = 13,
         PROP_HEIGHT = 14,
         PROP_SCALE = 15,
+        // The other drawings of the node's number, merged into it (only while there are any).
+        PROP_MERGED_FILES = 16,
         GROUP_TITLE = 20,
         // The title-block field i is item PROP_TITLE_FIRST + i.
         PROP_TITLE_FIRST = 21,
@@ -45,6 +48,9 @@ public:
     // keep theirs; null or no values empty every item of the group.
     void SetGeneralValues(const std::vector<platform::Variant>* values);
     void SetTitleValues(const std::vector<platform::Variant>* values);
+    // The other drawings of the shown node's number, which the product structure merged into it:
+    // one item after the general values that names them; none when there are none.
+    void SetMergedDrawings(const QStringList& files);
     // Forgets everything shown: the project it belonged to is going away.
     void ClearProperties() override;
 

@@ -8,6 +8,8 @@
 #include "app/shell/CGeneralProperViewBar.h"
 #include "app/shell/CPropertiesWnd.h"
 #include "app/shell/CQuorelTableViewBar.h"
+#include "app/shell/ProjectWindowTitles.h"
+#include "app/shell/PrinterChoice.h"
 #include "app/shell/CMultiProgressBarDlg.h"
 #include "office/pool/ExtractionService.h"
 #include "app/shell/COutputWnd.h"
@@ -694,8 +696,26 @@ void CMainFrame::UpdateTitles()
 {
     if (m_bDestroying)
         return;
-    CQuorelDelvanDoc* active = GetActiveDocument();
-    setWindowTitle(active ? active->DisplayTitle() : QString());
+    // Every tab is labelled anew: a project opened or closed may make other labels need their
+    // folders, or no longer need them.
+    std::vector<CChildFrame*> children;
+    std::vector<project_window_titles::Project> projects;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        const CQuorelDelvanDoc* document = child ? child->Document() : nullptr;
+        if (!document)
+            continue;
+        children.push_back(child);
+        projects.push_back({document->GetTitle(), document->GetPathName(), document->IsModified(), document->IsRecovered()});
+    }
+    const QStringList labels = project_window_titles::Labels(projects);
+    QString activeLabel;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->setWindowTitle(labels[static_cast<qsizetype>(i)]);
+        if (children[i] == ActiveChild())
+            activeLabel = labels[static_cast<qsizetype>(i)];
+    }
+    setWindowTitle(activeLabel);
     auto* tabs = m_pMdiArea->findChild<QTabBar*>();
     if (!tabs)
         return;
@@ -755,7 +775,13 @@ void CMainFrame::OnBatchPlt()
     if (project.m_pPrintSettingConfig && project.m_pPrintSettingConfig->PrinterName.isEmpty() && m_fnFillPrinterSettings)
         m_fnFillPrinterSettings();
     const QString printer = project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->PrinterName : QString();
-    if (!m_app.QueryPrinterLimits(project) || !m_app.SelectPrinterByName(printer)) {
+    if (printer.isEmpty()) {
+        // A machine without printers: said once here, plot files still possible.
+        const bool plt = project.m_pPrintSettingConfig && project.m_pPrintSettingConfig->PrintToPltFile;
+        const QString text = printer_choice::MissingPrinterText(printer, plt);
+        if (!text.isEmpty())
+            OutputMessage(plt ? -1 : ERRCODE_UNKNOWN, text);
+    } else if (!m_app.QueryPrinterLimits(project) || !m_app.SelectPrinterByName(printer)) {
         const CResourceString failed(40880, QStringLiteral("打印机“%1”无法使用，未能读取它的纸张和页边距"));
         OutputMessage(ERRCODE_UNKNOWN, failed.Text().arg(printer));
     }

@@ -1,5 +1,6 @@
 #include "app/shell/CQuorelDelvanApp.h"
 
+#include "app/shell/QtTranslations.h"
 #include "app/shell/CAboutDlg.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanDoc.h"
@@ -93,6 +94,7 @@ bool CQuorelDelvanApp::LoadStringTables()
         return false;
     }
     CSharedGlobals::SetResourceInstance(m_pStrings.get());
+    m_pQtTexts = std::make_unique<QtTranslations>(m_pStrings->Language());
     return true;
 }
 
@@ -171,6 +173,7 @@ int CQuorelDelvanApp::ExitInstance()
     DWGFileDelvanUninitialize();
     CSharedGlobals::SetResourceInstance(nullptr);
     m_pStrings.reset();
+    m_pQtTexts.reset();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class QtTranslations;
 class CCandidatePaper;
 class CInfoDelvanProject;
 class CMainFrame;
@@ -98,6 +99,7 @@ private:
 
     Options m_options;
     std::unique_ptr<platform::StringTable> m_pStrings;
+    std::unique_ptr<QtTranslations> m_pQtTexts;
     std::unique_ptr<DocumentManager> m_pDocuments;
     // Declared after the documents: the frame goes first, its pool with it.
     std::unique_ptr<CMainFrame> m_pMainFrame;

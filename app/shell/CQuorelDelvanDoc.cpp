@@ -1,12 +1,15 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 
 #include "app/settings/CBomSetCurSettiingDlg.h"
+#include "app/settings/DwgSettingChanges.h"
 #include "app/shell/CAddFileDialog.h"
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
+#include "office/pool/MainWindowOutput.h"
 #include "app/shell/ProductStructureViewInterface.h"
+#include "office/project/MakeNextNumberedName.h"
 #include "office/project/ProjectFileReader.h"
 #include "office/output/SheetArrangement.h"
 #include "app/shell/SheetViewInterface.h"
@@ -344,7 +347,7 @@ void CQuorelDelvanDoc::ExtractAgain(const CQuorelDelvanConfig& given, CDelvanCon
     for (const auto& window : m_cProject.m_cDrawingWindows) {
         window->UpdateDeclare(&own);
         window->UpdateKey(&own);
-        if (structure.AddArchive(CEngineerArchive(window.get(), ARCHIVE_DESIGN), nullptr, &contex) < 0) {
+        if (FileInStructure(*window, contex) < 0) {
             const int code = CSharedGlobals::GetLastErrorCode();
             report.addRecord(code, CSharedGlobals::ErrorWarningText(code), QStringLiteral("CQuorelDelvanDoc::ApplyConfigs"));
             break;
@@ -432,9 +435,13 @@ void CQuorelDelvanDoc::ApplyDwgSettings(CQuorelObject& object, CDelvanContex& co
     CDwgSettingConfig* own = CDwgSettingConfig::OfProject(&m_cProject);
     if (!own)
         return;
-    if (own->Compare(static_cast<const CDwgSettingConfig&>(object)) & CDwgSettingConfig::kViewPortsDiffer) {
+    const auto& given = static_cast<const CDwgSettingConfig&>(object);
+    if (own->Compare(given) & CDwgSettingConfig::kViewPortsDiffer) {
+        // The user sees which settings make the drawings be loaded again, the old and new values.
         const CResourceString reload(190, QStringLiteral("DWG配置改变后，需要关闭当前项目，并重新加载图纸"));
-        ShowMessage(reload.Text(), QMessageBox::Ok, QMessageBox::Information, QMessageBox::NoButton, DialogOwner());
+        const QStringList changes = ViewPortSettingChanges(*own, given);
+        const QString text = changes.isEmpty() ? reload.Text() : reload.Text() + QStringLiteral("\n\n") + changes.join(u'\n');
+        ShowMessage(text, QMessageBox::Ok, QMessageBox::Information, QMessageBox::NoButton, DialogOwner());
     }
     TakeChanged(*own, object, contex, 189, QStringLiteral("DWG设置被更新"));
 }
@@ -485,6 +492,10 @@ bool CQuorelDelvanDoc::OnOpenDocument(const QString& path)
     if (ProductStructureViewInterface* view = GetProductStructureView())
         view->OnInitialUpdate();
     AddUserBomViews();
+    SetRecovered(result.Damaged());
+    // The objects the project took while the file was read marked it; it holds what the file
+    // holds.
+    SetModifiedFlag(false);
     if (result.Damaged()) {
         const CResourceString damaged(40871, QStringLiteral("项目文件已损坏，部分内容未能读入：%1"));
         ShowMessage(damaged.Text().arg(QDir::toNativeSeparators(path)), QMessageBox::Ok, QMessageBox::Warning,
@@ -535,25 +546,81 @@ QString CQuorelDelvanDoc::AskSavePath(const QString& proposal) const
     return path;
 }
 
+QString CQuorelDelvanDoc::SaveProposal() const
+{
+    if (GetPathName().isEmpty())
+        return GetTitle();
+    const QFileInfo file(GetPathName());
+    if (!m_bRecovered)
+        return file.dir().filePath(GetTitle());
+    QString name = file.completeBaseName();
+    QString proposal;
+    do {
+        name = MakeNextNumberedName(name);
+        proposal = file.dir().filePath(name + QStringLiteral(".bom"));
+    } while (QFileInfo::exists(proposal));
+    return proposal;
+}
+
+QString CQuorelDelvanDoc::DamagedCopyName(const QString& path)
+{
+    QString copy = path + QStringLiteral(".damaged");
+    for (int number = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++number)
+        copy = QStringLiteral("%1.%2.damaged").arg(path).arg(number);
+    return copy;
+}
+
+bool CQuorelDelvanDoc::KeepDamagedOriginal(const QString& path)
+{
+    const QString copy = DamagedCopyName(path);
+    QFile original(path);
+    if (!original.copy(copy)) {
+        const CResourceString notKept(41300, QStringLiteral("损坏的原文件无法保留为“%1”：%2"));
+        ShowFileError(40633, QStringLiteral("文件保存错误"), path,
+                      notKept.Text().arg(QDir::toNativeSeparators(copy), original.errorString()));
+        return false;
+    }
+    const CResourceString kept(41301, QStringLiteral("损坏的原文件已保留为“%1”"));
+    if (MainWindowOutput* output = MainWindowOutput::Current())
+        output->OutputMessage(-1, kept.Text().arg(QDir::toNativeSeparators(copy)));
+    return true;
+}
+
+void CQuorelDelvanDoc::SetRecovered(bool recovered)
+{
+    if (recovered == m_bRecovered)
+        return;
+    m_bRecovered = recovered;
+    emit titleChanged(DisplayTitle());
+}
+
 bool CQuorelDelvanDoc::SaveTo(const QString& path)
 {
+    // The damaged file a recovered project was read from is never replaced without a copy.
+    const bool replacesDamaged = m_bRecovered && !GetPathName().isEmpty() && QFileInfo::exists(path)
+                                 && DrawingFileKey(path) == DrawingFileKey(GetPathName());
+    if (replacesDamaged && !KeepDamagedOriginal(path))
+        return false;
     QString reason;
     if (!WriteProjectFile(path, &reason)) {
         ShowFileError(40633, QStringLiteral("文件保存错误"), path, reason);
         return false;
     }
     SetModifiedFlag(false);
+    SetRecovered(false);
     SetPathName(path, true);
     return true;
 }
 
 bool CQuorelDelvanDoc::OnFileSave()
 {
-    if (!IsModified())
+    // A recovered project is saved where the user says, even unmodified: what was read of it is
+    // worth keeping.
+    if (!IsModified() && !m_bRecovered)
         return true;
-    QString path = GetPathName();
+    QString path = m_bRecovered ? QString() : GetPathName();
     if (path.isEmpty()) {
-        path = AskSavePath(GetTitle());
+        path = AskSavePath(SaveProposal());
         if (path.isEmpty())
             return false;
     }
@@ -562,9 +629,7 @@ bool CQuorelDelvanDoc::OnFileSave()
 
 bool CQuorelDelvanDoc::OnFileSaveAs()
 {
-    const QString proposal =
-        GetPathName().isEmpty() ? GetTitle() : QFileInfo(GetPathName()).dir().filePath(GetTitle());
-    const QString path = AskSavePath(proposal);
+    const QString path = AskSavePath(SaveProposal());
     if (path.isEmpty())
         return false;
     return SaveTo(path);

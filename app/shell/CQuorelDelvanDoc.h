@@ -50,8 +50,8 @@ public:
     // there is, or created when there is none.
     bool OnNewDocument() override;
     // Reads the project file. False, after telling the user, when the file cannot be read, is no
-    // project file or holds no readable object; a damaged file opens with what could be read and
-    // a warning.
+    // project file or holds no readable object; a damaged file opens as recovered with what could
+    // be read and a warning. The project read is unmodified: it is what the file holds.
     bool OnOpenDocument(const QString& path) override;
     // In print mode (and the main frame not closing) the document may close without asking:
     // closing then only leaves the print mode. Otherwise the usual question.
@@ -109,6 +109,18 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
 
+    // The project was read from a damaged file (some of it could not be read): the windows say
+    // so, the question whether to save defaults to No, and a save never replaces that file
+    // unasked. The first save asks for a file name, offering a new one; a save under the damaged
+    // file's name keeps that file beside the new one (DamagedCopyName). A save ends the state.
+    bool IsRecovered() const { return m_bRecovered; }
+    // The name a damaged project file at path is kept under: "<path>.damaged", or
+    // "<path>.<n>.damaged" with the first n from 2 on that names no file yet.
+    static QString DamagedCopyName(const QString& path);
+
+protected:
+    bool SaveIsTheDefaultAnswer() const override { return !m_bRecovered; }
+
 signals:
     // The windows are about to be deleted: whoever shows or remembers them lets go of them now.
     void drawingWindowsDeleting(const std::vector<CDrawingWindow*>& windows);
@@ -146,6 +158,14 @@ private:
     void AddUserBomViews();
     // The file name the user chooses in the save dialog, proposing proposal; empty for cancel.
     QString AskSavePath(const QString& proposal) const;
+    // What the save dialog proposes: for a recovered project a name beside its file that names
+    // no file yet, else the title (beside the file when there is one).
+    QString SaveProposal() const;
     bool SaveTo(const QString& path);
+    void SetRecovered(bool recovered);
+    // Copies the damaged file at path aside (DamagedCopyName) before a save replaces it: false,
+    // after telling the user, when it cannot be kept.
+    bool KeepDamagedOriginal(const QString& path);
 
+    bool m_bRecovered = false;
 };

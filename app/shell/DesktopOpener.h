@@ -11,7 +11,8 @@ class DesktopOpener {
 public:
     using Handler = std::function<bool(const QUrl&)>;
 
-    // Opens the local file or folder; false when the desktop could not.
+    // Opens the local file or folder; false when the desktop could not, which the output pane
+    // then says with the path.
     static bool Open(const QString& path);
     // Installs a handler in place of the desktop and returns the one it replaces; an empty
     // handler restores the desktop.

@@ -87,7 +87,7 @@ bool Document::SaveModified()
     const CResourceString ask(40870, QStringLiteral("是否保存对 %1 的更改？"));
     const QString name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
     switch (ShowMessage(ask.Text().arg(name), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                        QMessageBox::Question, QMessageBox::Yes)) {
+                        QMessageBox::Question, SaveIsTheDefaultAnswer() ? QMessageBox::Yes : QMessageBox::No)) {
     case QMessageBox::Yes:
         return DoFileSave();
     case QMessageBox::No:

@@ -54,7 +54,12 @@ public:
     virtual void OnCloseDocument();
     bool IsClosed() const { return m_bClosed; }
 
+protected:
+    // The default answer of the question whether to save: Yes, unless a save could do harm.
+    virtual bool SaveIsTheDefaultAnswer() const { return true; }
+
 signals:
+    // Also when what the windows show of the document besides its title changed.
     void titleChanged(const QString& displayTitle);
     void modifiedChanged(bool modified);
     void pathNameChanged(const QString& path, bool addToRecent);

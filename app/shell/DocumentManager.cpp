@@ -92,6 +92,7 @@ Document* DocumentManager::OpenDocument(const QString& path)
     Document* document = Adopt(std::move(made));
     if (!document->OnOpenDocument(normalized)) {
         Destroy(document);
+        RemoveFromRecentFileList(normalized);
         return nullptr;
     }
     document->SetPathName(normalized, true);
@@ -102,9 +103,10 @@ Document* DocumentManager::OpenRecentFile(int index)
 {
     if (index < 0 || index >= m_recentFiles.size())
         return nullptr;
-    Document* document = OpenDocument(m_recentFiles[index]);
+    const QString path = m_recentFiles[index];
+    Document* document = OpenDocument(path);
     if (!document)
-        RemoveFromRecentFileList(index);
+        RemoveFromRecentFileList(path);
     return document;
 }
 
@@ -160,6 +162,11 @@ void DocumentManager::RemoveFromRecentFileList(int index)
     m_recentFiles.removeAt(index);
     SaveRecentFiles();
     emit recentFilesChanged();
+}
+
+void DocumentManager::RemoveFromRecentFileList(const QString& path)
+{
+    RemoveFromRecentFileList(static_cast<int>(m_recentFiles.indexOf(NormalizedPath(path))));
 }
 
 void DocumentManager::LoadRecentFiles()

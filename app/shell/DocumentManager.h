@@ -29,8 +29,8 @@ public:
     // A new document, or null when it refused to start (its OnNewDocument answered false).
     Document* NewDocument();
     // The document of that file: the one already open, else a new one that read the file; null
-    // when the file could not be read (the document has told the user why). A file opened
-    // enters the recent-file list.
+    // when the file could not be read (the document has told the user why), and the file then
+    // leaves the recent-file list. A file opened enters it.
     Document* OpenDocument(const QString& path);
     // Opens entry index of the recent-file list; an entry that cannot be opened leaves the list.
     Document* OpenRecentFile(int index);
@@ -46,6 +46,7 @@ public:
     QStringList RecentFiles() const { return m_recentFiles; }
     void AddToRecentFileList(const QString& path);
     void RemoveFromRecentFileList(int index);
+    void RemoveFromRecentFileList(const QString& path);
 
     // The registry key of the recent-file list.
     static QString RecentFileKey();

@@ -2,6 +2,8 @@
 
 RecordedDesktop::RecordedDesktop()
     : m_previous(DesktopOpener::Install([this](const QUrl& url) {
+          if (!launcher)
+              return false;
           opened.append(url.toLocalFile());
           return true;
       }))

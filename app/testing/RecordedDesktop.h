@@ -1,6 +1,6 @@
 #pragma once
 // For tests: records the files and folders the program asks the desktop to open, instead of
-// opening them. Installed for the object's lifetime.
+// opening them; or a desktop without a launcher, which opens nothing. Installed for the object's lifetime.
 #include "app/shell/DesktopOpener.h"
 
 #include <QStringList>
@@ -13,6 +13,7 @@ public:
     RecordedDesktop& operator=(const RecordedDesktop&) = delete;
 
     QStringList opened; // local paths, in order
+    bool launcher = true; // false: a desktop that opens nothing (no launcher)
 
 private:
     DesktopOpener::Handler m_previous;

@@ -16,7 +16,7 @@ QMessageBox::StandardButton ScriptedPrompts::Message(QWidget*, QMessageBox::Icon
                                                      const QString& text, QMessageBox::StandardButtons buttons,
                                                      QMessageBox::StandardButton defaultButton)
 {
-    messages.push_back({icon, title, text, buttons});
+    messages.push_back({icon, title, text, buttons, defaultButton});
     if (!buttonAnswers.empty()) {
         const auto answer = buttonAnswers.front();
         buttonAnswers.pop_front();

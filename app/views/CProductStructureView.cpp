@@ -23,8 +23,11 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "host/CDelvanContex.h"
+#include "office/project/MergedDrawings.h"
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHashFunctions>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -102,7 +105,9 @@ void CProductStructureView::OnInitialUpdate()
 
 void CProductStructureView::ResetTree()
 {
+    KeepChecks();
     m_pGrid->DeleteAllTreeRows();
+    m_cRowIdentities.clear();
     m_pLastSelected = nullptr;
     m_pContextNode = nullptr;
     m_nContextRow = m_nContextCol = -1;
@@ -133,13 +138,57 @@ void CProductStructureView::OnUpdate()
 
     // Drawing stays off while the rows go in: each repaint of a cell would measure every row again.
     m_nRowCounter = 0;
+    std::unordered_map<std::size_t, int> identities;
     for (CProductStructureNode* top = structure->m_cRootNode.m_pFirstChild; top; top = top->m_pNextCousin)
-        BuildRows(top, nullptr);
+        BuildRows(top, nullptr, 0, identities);
 
     FillSortFields(m_cSortFields, grid, m_nSortColumn);
     if (grid.GetRowCount() > 2 && m_nSortColumn > 0)
         Sort(m_nSortDirection);
+    RestoreChecks();
     ShowBuiltTableViewGrid(grid);
+}
+
+std::size_t CProductStructureView::RowIdentity(const CProductStructureNode& node, std::size_t parentIdentity,
+                                               std::unordered_map<std::size_t, int>& identities)
+{
+    // A unit's number names it; a unit without one goes by its drawing (or by the node).
+    const QString key = node.m_pUnit ? node.m_pUnit->m_strKey.trimmed() : QString();
+    std::size_t identity = 0;
+    if (!key.isEmpty()) {
+        identity = qHashMulti(parentIdentity, key);
+    } else {
+        const CDrawingWindow* design = node.GetDesignArchive();
+        identity = qHashMulti(parentIdentity, u'#', design ? design->RetHandle().Value() : node.RetHandle().Value());
+    }
+    // Rows of one unit under one parent are told apart by their order.
+    if (const int earlier = identities[identity]++; earlier > 0)
+        identity = qHashMulti(identity, earlier);
+    return identity;
+}
+
+void CProductStructureView::KeepChecks()
+{
+    if (m_cRowIdentities.empty())
+        return;
+    m_cKeptChecks.clear();
+    for (int row = 1; row < m_pGrid->GetRowCount(); ++row) {
+        const CTreeGridCellCheck* check = m_pGrid->GetRowCheckCell(row);
+        const auto identity = m_cRowIdentities.find(m_pGrid->GetRowTreeNode(row));
+        if (check && check->GetCheck() && identity != m_cRowIdentities.end())
+            m_cKeptChecks.insert(identity->second);
+    }
+}
+
+void CProductStructureView::RestoreChecks()
+{
+    for (int row = 1; row < m_pGrid->GetRowCount() && !m_cKeptChecks.isEmpty(); ++row) {
+        CTreeGridCellCheck* check = m_pGrid->GetRowCheckCell(row);
+        const auto identity = m_cRowIdentities.find(m_pGrid->GetRowTreeNode(row));
+        if (check && identity != m_cRowIdentities.end() && m_cKeptChecks.contains(identity->second))
+            check->SetCheck(true);
+    }
+    m_cKeptChecks.clear();
 }
 
 void CProductStructureView::ShowConfigurationHeader()
@@ -162,7 +211,8 @@ void CProductStructureView::ShowConfigurationHeader()
     m_pGrid->SetRedraw(true);
 }
 
-void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* parent)
+void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* parent, std::size_t parentIdentity,
+                                      std::unordered_map<std::size_t, int>& identities)
 {
     CProductStructure* structure = Structure();
     const CTablePrototype& prototype = structure->m_cPrototype;
@@ -194,12 +244,19 @@ void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* pa
     GridItem item;
     // The tree column sits under the first visible field's header: it shows that field's value.
     item.text = ValueText(values, firstVisible);
+    // A drawing without a number is told apart from the others by its file, greyed.
+    if (item.text->isEmpty() && hasDrawing && unit && unit->m_strKey.trimmed().isEmpty()) {
+        item.text = QFileInfo(node->GetDesignArchive()->GetFileName()).fileName();
+        item.fgColour = QColor(Qt::gray);
+    }
     item.image = image;
     item.bkColour = back;
     CTreeNode* row = m_pGrid->InsertTreeItem(item, parent ? parent : TVI_ROOT, TVI_LAST, false);
     if (!row)
         return;
     row->SetItemData(node);
+    const std::size_t identity = RowIdentity(*node, parentIdentity, identities);
+    m_cRowIdentities[row] = identity;
     ++m_nRowCounter;
     const int gridRow = m_pGrid->GetNodeRow(row);
     int field = firstVisible;
@@ -215,7 +272,7 @@ void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* pa
     if (GridCell* number = m_pGrid->GetCell(gridRow, 0))
         number->SetText(QString::number(m_nRowCounter));
     for (CProductStructureNode* child = node->m_pFirstChild; child; child = child->m_pNextCousin)
-        BuildRows(child, row);
+        BuildRows(child, row, identity, identities);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -347,6 +404,11 @@ void CProductStructureView::OnSelectionUpdate(int row)
             CTableRecord general;
             node->GetGeneralProperties(general, &contex);
             properties->SetGeneralValues(&general);
+            QStringList merged;
+            if (node->m_pUnit)
+                for (const CDrawingWindow* window : MergedDrawings(*node->m_pUnit))
+                    merged << window->GetFileName();
+            properties->SetMergedDrawings(merged);
             CTableRecord title;
             node->GetTitleProperties(title, &contex);
             properties->SetTitleValues(&title);
@@ -367,6 +429,7 @@ void CProductStructureView::OnSelectionUpdate(int row)
     panes->PreviewDrawingWindow(nullptr);
     if (CGeneralProperViewBar* properties = panes->NodeProperties()) {
         properties->SetGeneralValues(nullptr);
+        properties->SetMergedDrawings({});
         properties->SetTitleValues(nullptr);
     }
     if (CQuorelTableViewBar* information = panes->VisibleInformation()) {

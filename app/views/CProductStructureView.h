@@ -10,7 +10,10 @@
 #include "app/views/TableViewSupport.h"
 #include "app/views/TableViewWidget.h"
 
+#include <QSet>
 #include <QWidget>
+
+#include <unordered_map>
 
 #include <vector>
 
@@ -86,7 +89,18 @@ public:
 
 private:
     CProductStructure* Structure() const;
-    void BuildRows(CProductStructureNode* node, CTreeNode* parent);
+    // The rows of the node and its subtree below parent; identities counts the rows' identities
+    // (RowIdentity) so far.
+    void BuildRows(CProductStructureNode* node, CTreeNode* parent, std::size_t parentIdentity,
+                   std::unordered_map<std::size_t, int>& identities);
+    // What identifies a row across rebuilds of the tree, also of a structure built anew: a hash
+    // of the numbers of its units from the top down.
+    static std::size_t RowIdentity(const CProductStructureNode& node, std::size_t parentIdentity,
+                                   std::unordered_map<std::size_t, int>& identities);
+    // The checks of the rows before the tree goes (when it has rows), and back on the rows built
+    // again that are still there.
+    void KeepChecks();
+    void RestoreChecks();
     // Fills the header from the extraction configuration when the structure has no fields.
     void ShowConfigurationHeader();
     void SetChecks(bool checked);
@@ -110,6 +124,10 @@ private:
     int m_nRowCounter = 0;
     SortFieldMap m_cSortFields;
     CProductStructureNode* m_pLastSelected = nullptr;
+    // The identity of every row built (read without the nodes, which may be gone by a rebuild),
+    // and the identities of the checked rows kept while the tree is rebuilt.
+    std::unordered_map<const CTreeNode*, std::size_t> m_cRowIdentities;
+    QSet<std::size_t> m_cKeptChecks;
     // Row colour alternation while rows are built and while they are renumbered.
     bool m_bBuildAlternate = false;
     bool m_bRenumberAlternate = false;

@@ -587,8 +587,12 @@ void CQuorelDelvanView::OnAlign(int alignMode)
     CQuorelDelvanDoc* doc = Document();
     if (!doc || m_bOutputRunning)
         return;
-    if (CPrintSettingConfig* print = doc->GetProject().m_pPrintSettingConfig.get())
+    if (CPrintSettingConfig* print = doc->GetProject().m_pPrintSettingConfig.get(); print && print->AlignMode != alignMode) {
         print->AlignMode = alignMode;
+        // A PDF batch puts the alignment it found back when it ends: nothing to save then.
+        if (m_nOutputMode != OUTPUT_PDF)
+            doc->SetModifiedFlag(true);
+    }
     doc->ArrangeDrawings(nullptr);
     MainUserPreference::m_cPrintSettingConfig.AlignMode = alignMode;
 }
@@ -942,6 +946,7 @@ void CQuorelDelvanView::ApplyEditedProperties(const DrawingPropValues& values)
     if ((values.mask & DrawingPropValues::OutputScale) && values.outputScale >= kEpsilon)
         changed = SetOutputScale(values.outputScale) || changed;
     if (changed) {
+        doc->SetModifiedFlag(true);
         doc->ArrangeDrawings(nullptr);
         RefreshSelectionProperties();
     }

@@ -8,6 +8,7 @@
 #include "app/shell/DesktopOpener.h"
 #include "app/shell/MainFrameInterface.h"
 #include "office/pool/MainWindowOutput.h"
+#include "app/shell/PrinterChoice.h"
 #include "app/shell/PrinterRoutines.h"
 #include "app/shell/UserPrompts.h"
 #include "office/output/CPrintSheet.h"
@@ -234,15 +235,15 @@ void CQuorelDelvanView::OnFilePrint()
         m_nCurrentJob = static_cast<int>(i);
         CPrintTask& job = *m_cJobs[i];
         if (!Printers().SelectPrinterByName(job.m_strPrinter)) {
-            // Once per printer and command, not once per sheet.
+            // Once per printer and command, not once per sheet; by its stored name, or that no
+            // printer is installed at all.
             if (!named.contains(job.m_strPrinter)) {
                 named << job.m_strPrinter;
-                const CResourceString missing(40063, QStringLiteral("没有安装名为 %s 的打印机,将使用系统默认打印机代替该打印机！"));
-                QString text = missing.Text();
-                text.replace(QLatin1String("%s"), job.m_strPrinter);
-                ShowMessage(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, DialogOwner(this));
+                const QString text = printer_choice::MissingPrinterText(job.m_strPrinter, plt);
+                if (!text.isEmpty())
+                    ShowMessage(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, DialogOwner(this));
             }
-            const QString fallback = PrinterSystem::Current().DefaultPrinterName();
+            const QString fallback = printer_choice::FallbackPrinter();
             if (!fallback.isEmpty())
                 Printers().SelectPrinterByName(fallback);
         }
@@ -392,6 +393,7 @@ int CQuorelDelvanView::PrintToPlt(CPrintTask& job, int first, int last)
         OutputLine(ERRCODE_UNKNOWN, path + QLatin1Char(' ') + plot.errorString());
         return 0;
     }
+    OutputLine(-1, printer_choice::PlotFileWrittenText(path));
     return 1;
 }
 

@@ -7,8 +7,11 @@
 #include "platform/Xml.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtDebug>
+#include <algorithm>
 
 namespace {
 
@@ -25,14 +28,54 @@ QString FindEntry(const QDir& folder, const QString& name, QDir::Filters filters
     return name;
 }
 
-// Parses the file; on failure `problem` (when given) names the file and what is wrong with it.
+// The file's contents when it is within the bounds of a configuration file; never more of it
+// is read.
+bool ReadWithinBounds(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const auto tooLarge = [error](qint64 size) {
+        *error = QStringLiteral("it has %1 bytes, more than the %2 bytes a configuration file may have")
+                     .arg(size)
+                     .arg(kMaxConfigFileBytes);
+        return false;
+    };
+    if (file.size() > kMaxConfigFileBytes)
+        return tooLarge(file.size());
+    *bytes = file.read(kMaxConfigFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    if (bytes->size() > kMaxConfigFileBytes) // it grew since its size was asked
+        return tooLarge(std::max(file.size(), static_cast<qint64>(bytes->size())));
+    const qint64 tags = bytes->count('<');
+    if (tags > kMaxConfigFileTags) {
+        *error = QStringLiteral("it has %1 tags, more than the %2 a configuration file may have")
+                     .arg(tags)
+                     .arg(kMaxConfigFileTags);
+        return false;
+    }
+    return true;
+}
+
+// Parses the file; on failure `problem` names the file and what is wrong with it (the log does,
+// without `problem`).
 bool ParseConfigFile(pugi::xml_document& doc, const QString& path, QString* problem)
 {
     QString error;
-    if (platform::xml::LoadFile(doc, path, &error))
+    QByteArray bytes;
+    if (ReadWithinBounds(path, &bytes, &error) && platform::xml::LoadString(doc, bytes, &error))
         return true;
+    doc.reset();
+    const QString text = QStringLiteral("%1: %2").arg(path, error);
     if (problem)
-        *problem = QStringLiteral("%1: %2").arg(path, error);
+        *problem = text;
+    else
+        qWarning().noquote() << "The configuration file" << text;
     return false;
 }
 

@@ -32,6 +32,13 @@ QString GetConfigSetFolder(const QString& industry);
 // (a set copied from a system that ignores case) is the file.
 QString GetConfigFilePath(const QString& industry, const QString& fileName);
 
+// The bounds of a configuration file that is read, as every set's files are read whole at
+// start-up: its size, and its tags (every '<' begins one: start and end tags, comments and
+// declarations), which bound the objects it makes. The files of a set as the program writes them
+// are a few kilobytes with a few hundred tags.
+constexpr qint64 kMaxConfigFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxConfigFileTags = 200000;
+
 // The shared form of a configuration file: its name, its root element and the comment line
 // written ahead of the root.
 struct ConfigFileForm {
@@ -50,8 +57,9 @@ enum class ConfigFileState {
 };
 
 // Reads the set's file into the object through its LoadFromXML (no context, no data). When the
-// file exists but cannot be read, `problem` (when given) receives the file's path and what is
-// wrong: the system's reason, or what the parser found and at which line and column.
+// file exists but cannot be read, `problem` receives the file's path and what is wrong: the
+// system's reason, the bound it passes, or what the parser found and at which line and column.
+// Without `problem` that is written to the program's log.
 ConfigFileState LoadConfigObject(CQuorelObject& object, const QString& industry, const ConfigFileForm& form,
                                  QString* problem = nullptr);
 

@@ -1,6 +1,9 @@
 #include "core/extraction/BomFailures.h"
 
+#include "core/extraction/CTablePrototype.h"
+#include "core/extraction/CTableRecord.h"
 #include "core/model/CReport.h"
+#include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "host/CDelvanContex.h"
 
@@ -35,17 +38,75 @@ QString BomErrorText(int code)
     return QString::fromUtf16(kFallbackTexts[std::size(kFallbackTexts) - 1].text);
 }
 
-void ReportBomError(CDelvanContex* contex, int code, const QString& operation, const QString& detail)
+void ReportBomError(CDelvanContex* contex, int code, const QString& subject, const QString& detail)
 {
     CSharedGlobals::SetLastErrorCode(code);
     if (!contex)
         return;
     contex->SetStatus(DELV_INITIAL);
     if (CReport* report = contex->GetReport())
-        report->addRecord(code, BomErrorText(code), operation, detail);
+        report->addRecord(code, BomErrorText(code), subject, detail);
 }
 
-void ReportBomScriptError(CDelvanContex* contex, const QString& operation, const QString& detail)
+void ReportBomScriptError(CDelvanContex* contex, const QString& subject, const QString& detail)
 {
-    ReportBomError(contex, WARNCODE_SCRIPT_ERROR, operation, detail);
+    ReportBomError(contex, WARNCODE_SCRIPT_ERROR, subject, detail);
+}
+
+namespace {
+
+QString OfDefinition(const QString& definition, const QString& subject)
+{
+    if (definition.isEmpty())
+        return subject;
+    return CResourceString(40790, QStringLiteral("汇总表“%1”的")).Text().arg(definition) + subject;
+}
+
+} // namespace
+
+QString SumExpressionSubject(const QString& definition, const QString& expression)
+{
+    return OfDefinition(definition, CResourceString(40791, QStringLiteral("汇总表达式 %1")).Text().arg(expression));
+}
+
+QString SourceSubject(const QString& definition)
+{
+    return OfDefinition(definition, CResourceString(40789, QStringLiteral("信息来源")).Text());
+}
+
+QString FilterSubject(const QString& definition, const QString& decision)
+{
+    return OfDefinition(definition, CResourceString(40792, QStringLiteral("过滤判定表达式 %1")).Text().arg(decision));
+}
+
+QString ClassSubject(const QString& definition, const QString& className, const QString& decision)
+{
+    return OfDefinition(definition,
+                        CResourceString(40793, QStringLiteral("分类“%1”的判定表达式 %2")).Text().arg(className, decision));
+}
+
+QString RowFailureText(const QString& drawingNumber, const QString& message)
+{
+    if (drawingNumber.isEmpty())
+        return message;
+    return CResourceString(40794, QStringLiteral("代号 %1：%2")).Text().arg(drawingNumber, message);
+}
+
+QString UnknownFieldText(const QString& field)
+{
+    return CResourceString(40795, QStringLiteral("字段“%1”不是信息来源中的字段")).Text().arg(field);
+}
+
+int DrawingNumberField(const CTablePrototype& prototype)
+{
+    for (int i = 0; i < prototype.GetSize(); ++i)
+        if (prototype.GetAt(i).Flag & FIELD_KEY)
+            return i;
+    return prototype.GetFieldIndex(QStringLiteral("代号"));
+}
+
+QString RowDrawingNumber(const CTableRecord* record, int field)
+{
+    const platform::Variant* value = record && field >= 0 ? record->ValueAt(field) : nullptr;
+    return value ? value->ToString().trimmed() : QString();
 }

@@ -4,7 +4,7 @@
 
 class CBOMFilter : public CDecisionDefine {
 public:
-    CBOMFilter() : CDecisionDefine("FilterJudge", "CBOMFilter::Judge") {}
+    CBOMFilter() : CDecisionDefine("FilterJudge") {}
 
     // 0 when equal, else the DECISION_DIFF_* bits (Declare counts as the text).
     unsigned long Compare(const CBOMFilter& other) const;

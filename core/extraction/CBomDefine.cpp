@@ -129,8 +129,7 @@ int CBomDefine::InitialScript(CDelvanContex* contex)
                 break;
             }
     if (!source) {
-        ReportBomError(contex, WARNCODE_EXTRACTION_FAILED, QStringLiteral("CBomDefine::InitialScript"),
-                       DetailSourceName);
+        ReportBomError(contex, WARNCODE_EXTRACTION_FAILED, SourceSubject(Name), DetailSourceName);
         return 0;
     }
 
@@ -139,14 +138,21 @@ int CBomDefine::InitialScript(CDelvanContex* contex)
     GetReferedSysFields(m_cBillPrototype);
 
     for (CSumExpressionDefine& expression : SumExpressionDefines)
-        if (!expression.InitialScript(&m_cBillPrototype, contex))
+        if (!expression.InitialScript(&m_cBillPrototype, contex, Name))
             return 0;
-    if (!Filter.InitialScript())
+    Filter.SetOwner(Name);
+    if (!Filter.InitialScript()) {
+        ReportBomScriptError(contex, Filter.Subject(), Filter.CompileError());
         return 0;
+    }
     if (SubClassifyMode == 1)
-        for (CUserClassifyDefine& userClass : UserClassifyDefines)
-            if (!userClass.InitialScript())
+        for (CUserClassifyDefine& userClass : UserClassifyDefines) {
+            userClass.SetOwner(Name);
+            if (!userClass.InitialScript()) {
+                ReportBomScriptError(contex, userClass.Subject(), userClass.CompileError());
                 return 0;
+            }
+        }
     InitialSummarizePrototype();
     m_bScriptsInitialised = 1;
     return 1;

@@ -52,12 +52,30 @@ int CDecisionDefine::InitialScript()
     m_strFunctionName = QString::fromLatin1(m_prefix) + QString::number(script->NextFunctionNumber());
     if (!script->AddScript(BuildScript(m_strFunctionName))) {
         script->GetErrorString();
+        m_compileError = script->GetErrorMessage();
         CSharedGlobals::SetLastErrorCode(WARNCODE_SCRIPT_ERROR);
         return 0;
     }
+    m_compileError.clear();
     m_bInitialised = 1;
     return 1;
 }
+
+int CDecisionDefine::CheckScript(QString* message) const
+{
+    if (Decision.isEmpty())
+        return 1;
+    // No generated function is ever numbered 0, so the name cannot clash with one in the engine.
+    CScriptObject* script = CSharedGlobals::GetScriptObject();
+    if (script->CheckScript(BuildScript(QString::fromLatin1(m_prefix) + u'0')))
+        return 1;
+    script->GetErrorString();
+    if (message)
+        *message = script->GetErrorMessage();
+    return 0;
+}
+
+QString CDecisionDefine::Subject() const { return FilterSubject(m_definition, Decision); }
 
 int CDecisionDefine::Judge(const CTablePrototype* prototype, const CTableRecord* record, CDelvanContex* contex)
 {
@@ -74,12 +92,20 @@ int CDecisionDefine::Judge(const CTablePrototype* prototype, const CTableRecord*
     CScriptObject* script = CSharedGlobals::GetScriptObject();
     Variant result;
     Variant decision;
-    if (script->RunProcedure(m_strFunctionName, arguments, result) && result.ConvertTo(platform::VT_BOOL, decision))
+    const bool ran = script->RunProcedure(m_strFunctionName, arguments, result);
+    if (ran && result.ConvertTo(platform::VT_BOOL, decision))
         return decision.Bool() ? Variant::True : Variant::False;
 
-    // A run-time error, a missing function, or a result CBool cannot read (a text, Null ...).
+    // A run-time error, a function that did not compile, or a result CBool cannot read (a text,
+    // Null ...).
     script->GetErrorString();
-    ReportBomScriptError(contex, QString::fromLatin1(m_judgeOperation));
+    QString message = script->GetErrorMessage();
+    if (ran)
+        message = CResourceString(40796, QStringLiteral("判定结果不是布尔值：%1")).Text().arg(result.ToString());
+    else if (!m_compileError.isEmpty())
+        message = m_compileError;
+    const int drawingNumber = prototype ? DrawingNumberField(*prototype) : -1;
+    ReportBomScriptError(contex, Subject(), RowFailureText(RowDrawingNumber(record, drawingNumber), message));
     return 0;
 }
 

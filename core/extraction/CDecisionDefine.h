@@ -28,11 +28,22 @@ public:
     static QString ConditionWord();
 
     // Generates and adds the decision function once: 1 on success or with no decision, 0 when the
-    // engine refused the code (last error code 901).
+    // engine refused the code (last error code 901; the engine's message goes into the records of
+    // the rows then judged).
     int InitialScript();
     // Nonzero when the row is accepted; a decision without a function accepts every row. A script
-    // failure, or a result that is no Boolean, rejects the row with a 901 record.
+    // failure, or a result that is no Boolean, rejects the row with a 901 record naming the
+    // definition, the decision as written, the row's drawing number and the script error.
     int Judge(const CTablePrototype* prototype, const CTableRecord* record, CDelvanContex* contex);
+    // Compiles the decision's function without adding or running it: 1 when it compiles or there
+    // is no decision; 0 with the script engine's message in `message` when it does not.
+    int CheckScript(QString* message = nullptr) const;
+    // The BOM definition the decision belongs to, for the records.
+    void SetOwner(const QString& definition) { m_definition = definition; }
+    // What the records name: the definition, the class and the decision as written.
+    virtual QString Subject() const;
+    // The script engine's message when InitialScript could not add the function; else empty.
+    const QString& CompileError() const { return m_compileError; }
     // Appends the system fields of every condition in order.
     void GetReferedSysFields(std::vector<CDrawingInfoField>& fields) const;
 
@@ -45,7 +56,12 @@ public:
     QString Decision;
 
 protected:
-    CDecisionDefine(const char* prefix, const char* judgeOperation) : m_prefix(prefix), m_judgeOperation(judgeOperation) {}
+    explicit CDecisionDefine(const char* prefix) : m_prefix(prefix) {}
+    CDecisionDefine(const CDecisionDefine&) = default;
+    CDecisionDefine& operator=(const CDecisionDefine&) = default;
+    virtual ~CDecisionDefine() = default;
+
+    QString m_definition; // the BOM definition, for the records
 
     // The DECISION_DIFF_* bits of the conditions and the decision.
     unsigned long CompareDecision(const CDecisionDefine& other) const;
@@ -54,7 +70,7 @@ protected:
 
 private:
     const char* m_prefix;
-    const char* m_judgeOperation;
     int m_bInitialised = 0;
     QString m_strFunctionName;
+    QString m_compileError; // the engine's message when the decision did not compile
 };

@@ -171,7 +171,7 @@ int CQuorelFilter::Accept(const ZPPoint& p1, const ZPPoint& p2)
         try {
             auto line = std::make_unique<CLine>(C3Point(p1.x, p1.y, 0.0), C3Point(p2.x, p2.y, 0.0));
             CGeoObjectArray& lines = horizontal ? m_cHorizontalLines : m_cVerticalLines;
-            if (lines.Add(line.get()) != GEO_OK)
+            if (lines.AddDoubling(line.get()) != GEO_OK)
                 return -1;
             line.release();
         } catch (const std::bad_alloc&) {

@@ -150,7 +150,7 @@ int CQuorelTableFilter::Accept(const ZPPoint& p1, const ZPPoint& p2)
         return 0;
     try {
         auto line = std::make_unique<CLine>(C3Point(p1.x, p1.y, 0.0), C3Point(p2.x, p2.y, 0.0));
-        if (lines->Add(line.get()) != GEO_OK)
+        if (lines->AddDoubling(line.get()) != GEO_OK)
             return -1;
         line.release();
     } catch (const std::bad_alloc&) {

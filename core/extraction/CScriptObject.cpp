@@ -21,6 +21,7 @@ void CScriptObject::SetLanguage(const QString& language)
 {
     m_language = language.left(kMaxLanguageLength);
     m_engine->SetLanguage(m_language);
+    m_runaways.clear();
     m_names.clear();
     m_nameSet.clear();
 }
@@ -29,6 +30,7 @@ QString CScriptObject::GetLanguage() const { return m_language; }
 
 void CScriptObject::Reset()
 {
+    m_runaways.clear();
     m_engine->Reset();
     m_names.clear();
     m_nameSet.clear();
@@ -36,6 +38,7 @@ void CScriptObject::Reset()
 
 bool CScriptObject::AddScript(const QString& code)
 {
+    m_ownError = platform::vbscript::ScriptError();
     const bool ok = m_engine->AddCode(code);
     // Statements that failed after the procedures were added leave those procedures in place.
     if (ok || m_engine->ProcedureCount() != m_names.size())
@@ -43,7 +46,11 @@ bool CScriptObject::AddScript(const QString& code)
     return ok;
 }
 
-bool CScriptObject::ExecuteStatement(const QString& statement) { return m_engine->ExecuteStatement(statement); }
+bool CScriptObject::ExecuteStatement(const QString& statement)
+{
+    m_ownError = platform::vbscript::ScriptError();
+    return m_engine->ExecuteStatement(statement);
+}
 
 bool CScriptObject::LoadScript(const QString& path)
 {
@@ -62,17 +69,43 @@ bool CScriptObject::LoadScript(const QString& path)
 bool CScriptObject::RunProcedure(const QString& name, const std::vector<platform::Variant>& arguments,
                                  platform::Variant& result)
 {
-    if (GetScriptFunction(name).isEmpty())
+    using namespace platform::vbscript;
+    if (m_ownError.IsSet())
+        m_ownError = ScriptError();
+    if (GetScriptFunction(name).isEmpty()) {
+        // What the language reports for a call of an unknown procedure.
+        m_ownError = ScriptError{kTypeMismatch, ErrorDescription(kTypeMismatch) + QStringLiteral(": '") + name + u'\'',
+                                 QString(), 0, 0, name, QString(), QString()};
         return false;
-    return m_engine->Run(name, arguments, result);
+    }
+    if (!m_runaways.isEmpty()) {
+        if (auto it = m_runaways.constFind(name); it != m_runaways.constEnd()) {
+            m_ownError = it.value();
+            return false;
+        }
+    }
+    if (m_engine->Run(name, arguments, result))
+        return true;
+    if (m_engine->Error().number == kScriptTooLong)
+        m_runaways.insert(name, m_engine->Error());
+    return false;
+}
+
+bool CScriptObject::CheckScript(const QString& code)
+{
+    m_ownError = platform::vbscript::ScriptError();
+    return m_engine->Check(code);
 }
 
 QString CScriptObject::GetErrorString()
 {
-    const platform::vbscript::ScriptError& error = m_engine->Error();
+    using platform::vbscript::ScriptError;
+    const ScriptError error = m_ownError.IsSet() ? m_ownError : m_engine->Error();
+    m_errorMessage = error.IsSet() ? error.Message() : QString();
     const QString text = QStringLiteral("Error: ") + error.description + QStringLiteral(", ") + error.text
         + QStringLiteral("; in line ") + QString::number(error.line);
     m_errorText = text.left(kMaxErrorLength);
+    m_ownError = ScriptError();
     m_engine->ClearError();
     return m_errorText;
 }

@@ -5,7 +5,9 @@
 // Copies share the engine (and so its code); each keeps its own list of procedure names, taken
 // when it last added code. No exception leaves this class.
 #include "platform/Variant.h"
+#include "platform/vbscript/ScriptError.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -47,13 +49,23 @@ public:
 
     // Runs a procedure of the name list (exact letter case), one argument per parameter. False
     // without calling the engine for a name not in the list; false on a run-time error, which
-    // then waits for GetErrorString.
+    // then waits for GetErrorString. A procedure that once ran beyond the engine's limits (an
+    // endless loop) is not run again until Reset: it fails at once with the same error, so that
+    // a BOM of many rows does not spend the limit on every row.
     bool RunProcedure(const QString& name, const std::vector<platform::Variant>& arguments,
                       platform::Variant& result);
+
+    // Compiles code without adding or running it: false for a syntax error or a call of a
+    // function the engine does not know; the error waits for GetErrorString.
+    bool CheckScript(const QString& code);
 
     // "Error: <description>, <source text>; in line <line>" of the pending error, cut to
     // kMaxErrorLength characters; clears the pending error.
     QString GetErrorString();
+    // The whole report of the error GetErrorString last took, for a person: the error in the
+    // program's language and the script language's own words with its number, the procedure, the
+    // line and the token ("类型不匹配 (Type mismatch, 13); 函数 SumExp5, 第 1 行, 在 'CSng' 处").
+    const QString& GetErrorMessage() const { return m_errorMessage; }
 
     int GetMethodsCount() const { return int(m_names.size()); }
     // The name at `index` (from 0); "" outside the list.
@@ -75,4 +87,9 @@ private:
     QSet<QString> m_nameSet; // the same names, for the look-up on every row
     QString m_language;
     QString m_errorText;
+    QString m_errorMessage;
+    // An error of RunProcedure's own (a name not in the list, a procedure that ran away), pending
+    // for GetErrorString in place of the engine's.
+    platform::vbscript::ScriptError m_ownError;
+    QHash<QString, platform::vbscript::ScriptError> m_runaways; // by procedure name
 };

@@ -14,8 +14,6 @@ using platform::Variant;
 
 namespace {
 
-const QString kOperation = QStringLiteral("CSumExpressionDefine::InitialScript");
-
 // A character that would make one name with a neighbouring parameter name.
 bool JoinsName(QChar c)
 {
@@ -63,23 +61,26 @@ QString CSumExpressionDefine::BuildScript(const QString& functionName, const CTa
         + functionName + QStringLiteral(" = ") + body + QStringLiteral(": End Function");
 }
 
-int CSumExpressionDefine::InitialScript(const CTablePrototype* prototype, CDelvanContex* contex)
+int CSumExpressionDefine::InitialScript(const CTablePrototype* prototype, CDelvanContex* contex, const QString& definition)
 {
     if (m_bInitialised || SumExp.isEmpty())
         return 1;
     CScriptObject* script = CSharedGlobals::GetScriptObject();
     m_fieldIndexes.clear();
+    m_definition = definition;
+    const QString subject = SumExpressionSubject(definition, SumExp);
     if (!prototype) {
-        ReportBomScriptError(contex, kOperation, SumExp);
+        ReportBomScriptError(contex, subject);
         return 0;
     }
+    m_drawingNumberField = DrawingNumberField(*prototype);
 
     QStringList names;
     ExtractFields(SumExp, names);
     for (const QString& name : names) {
         const int index = prototype->GetFieldIndex(name);
         if (index < 0) {
-            ReportBomScriptError(contex, kOperation, SumExp);
+            ReportBomScriptError(contex, subject, UnknownFieldText(name));
             return 0;
         }
         m_fieldIndexes.push_back(index);
@@ -94,7 +95,7 @@ int CSumExpressionDefine::InitialScript(const CTablePrototype* prototype, CDelva
     m_strFunctionName = QStringLiteral("SumExp") + QString::number(script->NextFunctionNumber());
     if (!script->AddScript(BuildScript(m_strFunctionName, *prototype))) {
         script->GetErrorString();
-        ReportBomScriptError(contex, kOperation, SumExp);
+        ReportBomScriptError(contex, subject, script->GetErrorMessage());
         return 0;
     }
     m_bInitialised = 1;
@@ -127,7 +128,31 @@ int CSumExpressionDefine::Calculate(const CTableRecord* record, CDelvanContex* c
     if (script->RunProcedure(m_strFunctionName, arguments, result))
         return 1;
     script->GetErrorString();
-    ReportBomScriptError(contex, QStringLiteral("CSumExpressionDefine::Calculate"));
+    ReportBomScriptError(contex, SumExpressionSubject(m_definition, SumExp),
+                         RowFailureText(RowDrawingNumber(record, m_drawingNumberField), script->GetErrorMessage()));
+    return 0;
+}
+
+int CSumExpressionDefine::CheckScript(QString* message) const
+{
+    if (SumExp.isEmpty() || !IsVBAExpression(SumExp))
+        return 1;
+    // Each distinct name stands for a field of its own, as InitialScript resolves them.
+    QStringList names;
+    ExtractFields(SumExp, names);
+    CTablePrototype fields;
+    CSumExpressionDefine resolved(SumExp);
+    for (const QString& name : names) {
+        resolved.m_fieldIndexes.push_back(fields.GetSize());
+        fields.emplace_back(name, QString(), platform::VT_BSTR, 0);
+    }
+    // No generated function is ever numbered 0, so the name cannot clash with one in the engine.
+    CScriptObject* script = CSharedGlobals::GetScriptObject();
+    if (script->CheckScript(resolved.BuildScript(QStringLiteral("SumExp0"), fields)))
+        return 1;
+    script->GetErrorString();
+    if (message)
+        *message = script->GetErrorMessage();
     return 0;
 }
 

@@ -20,7 +20,9 @@ public:
     // Resolves the bracketed fields against the detail prototype and adds the function: 1 on
     // success or with nothing to do; 0 for a field the prototype lacks or code the engine refused,
     // with the last error code 901 and a record in the context's report.
-    int InitialScript(const CTablePrototype* prototype, CDelvanContex* contex = nullptr);
+    // `definition` is the name of the BOM definition the expression belongs to, for the records.
+    int InitialScript(const CTablePrototype* prototype, CDelvanContex* contex = nullptr,
+                      const QString& definition = QString());
     // The row's value: 1 with the value in result (untouched for a null record or an empty
     // expression); 0 when the function failed (a 901 record), the expression is not resolved or
     // the record lacks a value it needs.
@@ -36,6 +38,10 @@ public:
     // The code InitialScript adds for the function name: each field reference (letter case
     // ignored) becomes fieldVar<i>, set apart by blanks where it would join a neighbouring name.
     QString BuildScript(const QString& functionName, const CTablePrototype& prototype) const;
+    // Compiles the expression's function without adding or running it, each bracketed name taken
+    // as a field: 1 when it compiles or needs no function; 0 with the script engine's message in
+    // `message` when it does not.
+    int CheckScript(QString* message = nullptr) const;
 
     QString SumExp;
 
@@ -43,4 +49,6 @@ private:
     int m_bInitialised = 0;
     QString m_strFunctionName;
     std::vector<int> m_fieldIndexes;
+    QString m_definition;          // for the records
+    int m_drawingNumberField = -1; // the row's drawing number, for the records
 };

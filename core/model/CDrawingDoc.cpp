@@ -7,6 +7,8 @@
 #include "platform/Xml.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDrawingDoc, CQuorelObject)
 
@@ -24,6 +26,106 @@ bool ReadsBefore(const ZPPoint& p, const ZPPoint& r)
     const bool sameRow = r.y - kReadingTolerance <= p.y && p.y <= r.y + kReadingTolerance;
     return sameRow && p.x < r.x - kReadingTolerance;
 }
+
+// The order of a document's viewports while many are inserted, as runs of neighbours in the
+// order: each run knows bounds of the tests of ReadsBefore over its viewports, so that an
+// insertion looks into the runs that may hold the first viewport it reads before, not at every
+// viewport. The bounds are taken with the same arithmetic as ReadsBefore, so that the test of a
+// whole run agrees with the tests of its viewports. The order names list nodes and owns nothing:
+// the nodes are moved into it at the end, which allocates nothing and cannot fail.
+class ReadingOrder {
+public:
+    using Node = CDrawingDoc::ViewPortList::iterator;
+
+    // The node goes after those in the order; added: a node of the list of added viewports, else
+    // of the document's list.
+    void Append(Node node, bool added)
+    {
+        if (m_cRuns.empty() || m_cRuns.back().items.size() >= kRun)
+            m_cRuns.emplace_back();
+        const ZPPoint p = (*node)->GetLowerLeft();
+        m_cRuns.back().items.push_back(Item{p, node, added});
+        m_cRuns.back().Include(p);
+    }
+
+    // An added node where AddViewPort with the sort flag puts it: before the first viewport it
+    // reads before.
+    void Insert(Node node)
+    {
+        const ZPPoint p = (*node)->GetLowerLeft();
+        for (std::size_t b = 0; b < m_cRuns.size(); ++b) {
+            Run& run = m_cRuns[b];
+            if (!run.MayHoldLaterThan(p))
+                continue;
+            for (std::size_t i = 0; i < run.items.size(); ++i)
+                if (ReadsBefore(p, run.items[i].corner)) {
+                    run.items.insert(run.items.begin() + static_cast<std::ptrdiff_t>(i), Item{p, node, true});
+                    run.Include(p);
+                    SplitIfLong(b);
+                    return;
+                }
+        }
+        Append(node, true);
+    }
+
+    // Moves the nodes, from list or from added, to the end of list in the order: list then holds
+    // them all in the order.
+    void SpliceInOrder(CDrawingDoc::ViewPortList& list, CDrawingDoc::ViewPortList& added) const
+    {
+        for (const Run& run : m_cRuns)
+            for (const Item& item : run.items)
+                list.splice(list.end(), item.added ? added : list, item.node);
+    }
+
+private:
+    static constexpr std::size_t kRun = 64;
+
+    struct Item {
+        ZPPoint corner;
+        Node node;
+        bool added = false;
+    };
+    struct Run {
+        std::vector<Item> items;
+        double lowestTop = HUGE_VAL;      // least r.y + tolerance
+        double lowestBottom = HUGE_VAL;   // least r.y - tolerance
+        double highestTop = -HUGE_VAL;    // greatest r.y + tolerance
+        double highestLeft = -HUGE_VAL;   // greatest r.x - tolerance
+
+        void Include(const ZPPoint& r)
+        {
+            lowestTop = std::min(lowestTop, r.y + kReadingTolerance);
+            lowestBottom = std::min(lowestBottom, r.y - kReadingTolerance);
+            highestTop = std::max(highestTop, r.y + kReadingTolerance);
+            highestLeft = std::max(highestLeft, r.x - kReadingTolerance);
+        }
+        // False only when p reads before none of the run's viewports.
+        bool MayHoldLaterThan(const ZPPoint& p) const
+        {
+            return lowestTop < p.y || (lowestBottom <= p.y && p.y <= highestTop && p.x < highestLeft);
+        }
+    };
+
+    void SplitIfLong(std::size_t b)
+    {
+        if (m_cRuns[b].items.size() < 2 * kRun)
+            return;
+        Run second;
+        std::vector<Item>& items = m_cRuns[b].items;
+        const auto half = items.begin() + static_cast<std::ptrdiff_t>(kRun);
+        second.items.assign(half, items.end());
+        items.erase(half, items.end());
+        Run first;
+        first.items = std::move(items);
+        for (Run* run : {&first, &second})
+            for (const Item& item : run->items)
+                run->Include(item.corner);
+        m_cRuns[b] = std::move(first);
+        m_cRuns.insert(m_cRuns.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(second));
+    }
+
+    std::vector<Run> m_cRuns;
+};
 
 // A new viewport of the named class. Only a registered viewport class is created: a name read
 // from a file never makes an object of another kind that would then be taken for a viewport.
@@ -57,6 +159,26 @@ void CDrawingDoc::AddViewPort(std::unique_ptr<CViewPort> viewport, int sorted)
                                 [&](const std::unique_ptr<CViewPort>& r) { return ReadsBefore(p, r->GetLowerLeft()); });
     }
     m_cViewPorts.insert(position, std::move(viewport));
+}
+
+void CDrawingDoc::AddViewPorts(std::vector<std::unique_ptr<CViewPort>> viewports, int sorted)
+{
+    if (!sorted) {
+        for (std::unique_ptr<CViewPort>& viewport : viewports)
+            AddViewPort(std::move(viewport), 0);
+        return;
+    }
+    ViewPortList added;
+    for (std::unique_ptr<CViewPort>& viewport : viewports)
+        if (viewport)
+            added.push_back(std::move(viewport));
+    // The order is worked out first: should that fail, the document keeps its viewports as they were.
+    ReadingOrder order;
+    for (auto node = m_cViewPorts.begin(); node != m_cViewPorts.end(); ++node)
+        order.Append(node, false);
+    for (auto node = added.begin(); node != added.end(); ++node)
+        order.Insert(node);
+    order.SpliceInOrder(m_cViewPorts, added);
 }
 
 void CDrawingDoc::AssignHandle(CQuorelProject* project, int renew)

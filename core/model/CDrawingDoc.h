@@ -7,6 +7,7 @@
 #include <QString>
 #include <list>
 #include <memory>
+#include <vector>
 
 class CDrawingWindow;
 class CQuorelDelvanConfig;
@@ -29,6 +30,9 @@ public:
     // corner with a tolerance of 2 drawing units. The viewport's document link is left to the
     // caller. A null viewport is ignored.
     void AddViewPort(std::unique_ptr<CViewPort> viewport, int sorted);
+    // Takes the viewports and places them as one AddViewPort each, in their order, would: the
+    // reading order of many sheets without scanning the list once per sheet.
+    void AddViewPorts(std::vector<std::unique_ptr<CViewPort>> viewports, int sorted);
 
     void SetFileName(const QString& path) { m_strFilePath = path; }
     const QString& GetFileName() const { return m_strFilePath; }

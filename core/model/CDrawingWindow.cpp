@@ -15,10 +15,12 @@
 #include "core/model/CViewPort.h"
 #include "core/model/DeviceGeometry.h"
 #include "host/CDelvanContex.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/LeadingNumber.h"
 #include "platform/Xml.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -388,7 +390,11 @@ QColor FromColorRef(unsigned value)
 // A font whose cell (ascent plus descent) is cellHeight painter units high.
 QFont FontByCellHeight(const QString& face, int cellHeight, const QPaintDevice* device)
 {
-    QFont font(face);
+    // The face goes through the program's table of substitutes ("Arial" is drawn with the same
+    // family on every machine); a face the table lacks is used when installed.
+    const bool substituted = !platform::fonts::SubstituteFor(face).isEmpty();
+    QFont font;
+    font.setFamilies(platform::fonts::FamiliesFor(face, substituted ? QStringList() : QFontDatabase::families()));
     font.setWeight(QFont::Normal);
     font.setStyleStrategy(QFont::PreferAntialias);
     const int height = std::max(1, cellHeight);

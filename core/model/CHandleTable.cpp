@@ -6,7 +6,9 @@ bool CHandleTable::Add(CQuorelObject* object)
 {
     if (!object)
         return false;
-    const auto [it, inserted] = m_map.emplace(object->RetHandle().Value(), object);
+    // New handles come from the project's counter and go to the end, which the hint finds at
+    // once; an object filed again costs a look-up, not an entry made and thrown away.
+    const auto it = m_map.try_emplace(m_map.end(), object->RetHandle().Value(), object);
     return it->second == object;
 }
 

@@ -10,6 +10,7 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewPort.h"
+#include "core/model/PointerSet.h"
 #include "core/model/TextUtilities.h"
 #include "host/CDelvanContex.h"
 #include "platform/Xml.h"
@@ -30,18 +31,21 @@ CQuorelDelvanConfig* DefaultConfig()
 }
 
 // Every unit below unit (not unit itself), each once.
-std::unordered_set<const CProductUnit*> UnitsBelow(const CProductUnit* unit)
+std::vector<const CProductUnit*> UnitsBelow(const CProductUnit* unit)
 {
-    std::unordered_set<const CProductUnit*> seen;
+    PointerSet<CProductUnit> seen;
+    seen.insert(unit);
+    std::vector<const CProductUnit*> below;
     std::vector<const CProductUnit*> pending(unit->m_cSubUnits.begin(), unit->m_cSubUnits.end());
     while (!pending.empty()) {
         const CProductUnit* next = pending.back();
         pending.pop_back();
-        if (!next || next == unit || !seen.insert(next).second)
+        if (!seen.insert(next))
             continue;
+        below.push_back(next);
         pending.insert(pending.end(), next->m_cSubUnits.begin(), next->m_cSubUnits.end());
     }
-    return seen;
+    return below;
 }
 
 } // namespace
@@ -124,27 +128,35 @@ int CProductStructure::AddArchive(const CEngineerArchive& archive, CProductUnit*
     if (result != 2)
         return result;
 
-    // Top-level subtrees of units that now stand below the unit go.
-    const std::unordered_set<const CProductUnit*> below = UnitsBelow(unit);
-    for (CProductStructureNode* node = m_cRootNode.m_pFirstChild; node;) {
-        CProductStructureNode* next = node->m_pNextCousin;
-        if (node->m_pUnit != unit && below.count(node->m_pUnit))
-            node->Free(project);
-        node = next;
+    // Top-level subtrees of units that now stand below the unit go. The new subtrees take in what
+    // they would build again below those (a part's subtree that its assembly takes from the top),
+    // so that drawings added parts first cost no more than added assemblies first.
+    CProductStructureNode::Reuse reuse;
+    for (const CProductUnit* below : UnitsBelow(unit)) {
+        for (CProductStructureNode* node : TopNodesOf(below)) {
+            RemoveNode(node, 0);
+            reuse.donors[below].push_back(node);
+        }
     }
-    const int replaced = UpdateStructureTree(nullptr, unit, project);
-    if (replaced < 0)
-        return -1;
-    if (replaced == 0) {
-        CProductStructureNode* node = CreateStructureTree(unit, project);
-        if (!node)
-            return -1;
+    const int replaced = UpdateStructureTree(nullptr, unit, project, &reuse);
+    CProductStructureNode* node = replaced == 0 ? BuildStructureTree(unit, project, &reuse) : nullptr;
+    if (node)
         AddTail(node, &m_cRootNode);
-    }
-    return result;
+    for (auto& [below, donors] : reuse.donors)
+        for (CProductStructureNode* donor : donors)
+            donor->Free(project);
+    for (CProductStructureNode* spent : reuse.spent)
+        spent->Free(project);
+    return replaced < 0 || (replaced == 0 && !node) ? -1 : result;
 }
 
 int CProductStructure::UpdateStructureTree(CProductStructureNode* node, CProductUnit* unit, CQuorelProject* project)
+{
+    return UpdateStructureTree(node, unit, project, nullptr);
+}
+
+int CProductStructure::UpdateStructureTree(CProductStructureNode* node, CProductUnit* unit, CQuorelProject* project,
+                                           CProductStructureNode::Reuse* reuse)
 {
     if (!node)
         node = &m_cRootNode;
@@ -184,15 +196,13 @@ int CProductStructure::UpdateStructureTree(CProductStructureNode* node, CProduct
         if (inside)
             continue;
         done.push_back(&place.path);
-        auto* fresh = new (std::nothrow) CProductStructureNode(unit);
-        if (!fresh) {
-            CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
+        CProductStructureNode* fresh = BuildStructureTree(unit, project, reuse);
+        if (!fresh)
             return -1;
-        }
-        fresh->AssignHandle(project, 0);
         CProductStructureNode* old = place.node;
         CProductStructureNode* next = old->m_pNextCousin;
         CProductStructureNode* parent = old->m_pParent;
+        UnindexTopNode(old);
         old->Free(project);
         InsertBefore(fresh, parent, next);
         ++replaced;
@@ -202,12 +212,26 @@ int CProductStructure::UpdateStructureTree(CProductStructureNode* node, CProduct
 
 CProductStructureNode* CProductStructure::CreateStructureTree(CProductUnit* unit, CQuorelProject* project)
 {
-    auto* node = new (std::nothrow) CProductStructureNode(unit);
+    return BuildStructureTree(unit, project, nullptr);
+}
+
+CProductStructureNode* CProductStructure::BuildStructureTree(CProductUnit* unit, CQuorelProject* project,
+                                                             CProductStructureNode::Reuse* reuse)
+{
+    if (reuse)
+        reuse->built.clear();
+    auto* node = new (std::nothrow) CProductStructureNode(unit, nullptr, reuse);
     if (!node) {
         CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
         return nullptr;
     }
-    node->AssignHandle(project, 0);
+    if (!reuse) {
+        node->AssignHandle(project, 0);
+        return node;
+    }
+    // The nodes taken in keep their handles; the new ones take theirs as the walk would give them.
+    for (CProductStructureNode* built : reuse->built)
+        built->CQuorelObject::AssignHandle(project, 0);
     return node;
 }
 
@@ -231,6 +255,7 @@ CProductStructureNode* CProductStructure::CreateStructureTree(const QString& key
 
 void CProductStructure::Clear(int free, CQuorelProject* project)
 {
+    ForgetTopIndex();
     if (!free) {
         m_cRootNode.m_pFirstChild = nullptr;
         for (auto& unit : m_cUnits)
@@ -248,6 +273,8 @@ void CProductStructure::Clear(int free, CQuorelProject* project)
     m_cKeyIndex.clear();
     m_nIndexedUnits = 0;
     m_bKeyIndexValid = true;
+    // Nothing stands at the top any more: the empty index is complete.
+    m_bTopIndexValid = true;
 }
 
 CProductUnit* CProductStructure::AppendUnit(std::unique_ptr<CProductUnit> unit)
@@ -279,11 +306,11 @@ void CProductStructure::UpdateKeyIndex(CProductUnit* unit)
         return;
     auto old = m_cKeyIndex.find(unit->m_strIndexedKey);
     if (old != m_cKeyIndex.end()) {
-        std::erase(old->second, unit);
-        if (old->second.empty())
+        old->erase(std::remove(old->begin(), old->end(), unit), old->end());
+        if (old->empty())
             m_cKeyIndex.erase(old);
     }
-    std::vector<CProductUnit*>& bucket = m_cKeyIndex[key];
+    QVarLengthArray<CProductUnit*, 1>& bucket = m_cKeyIndex[key];
     bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), unit,
                                    [](const CProductUnit* a, const CProductUnit* b) {
                                        return a->m_nListOrder < b->m_nListOrder;
@@ -322,7 +349,7 @@ CProductUnit* CProductStructure::FindProductUnit(const QString& key, int noCase)
     const auto found = m_cKeyIndex.find(NormaliseBlanks(trimmed));
     if (found == m_cKeyIndex.end())
         return nullptr;
-    CProductUnit* first = found->second.front();
+    CProductUnit* first = found->front();
     // A key changed behind the index's back: look again the slow way and refile later.
     if (MeaningCompare(TrimBlanks(first->m_strKey), trimmed, 0) != 0) {
         m_bKeyIndexValid = false;
@@ -352,10 +379,38 @@ CProductStructureNode* CProductStructure::FindNode(CProductStructureNode* start,
 
 // Linking --------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether node is one of parent's children, told by the links around it (a node is linked in one
+// place only), so that placing a node beside a sibling needs no walk of the siblings.
+bool IsChildOf(const CProductStructureNode* node, const CProductStructureNode* parent)
+{
+    if (!node || node->m_pParent != parent)
+        return false;
+    return node->m_pPrevCousin ? node->m_pPrevCousin->m_pNextCousin == node : parent->m_pFirstChild == node;
+}
+
+} // namespace
+
 void CProductStructure::AddTail(CProductStructureNode* node, CProductStructureNode* parent)
 {
-    if (node)
-        (parent ? parent : &m_cRootNode)->LinkSub(node);
+    if (!node)
+        return;
+    parent = parent ? parent : &m_cRootNode;
+    if (parent != &m_cRootNode) {
+        parent->LinkSub(node);
+        return;
+    }
+    BuildTopIndex();
+    if (CProductStructureNode* last = m_pLastTopNode; IsLastTopNode(last)) {
+        node->m_pParent = parent;
+        node->m_pPrevCousin = last;
+        node->m_pNextCousin = nullptr;
+        last->m_pNextCousin = node;
+    } else {
+        parent->LinkSub(node);
+    }
+    IndexTopNode(node);
 }
 
 void CProductStructure::AddHead(CProductStructureNode* node, CProductStructureNode* parent)
@@ -369,6 +424,8 @@ void CProductStructure::AddHead(CProductStructureNode* node, CProductStructureNo
     if (parent->m_pFirstChild)
         parent->m_pFirstChild->m_pPrevCousin = node;
     parent->m_pFirstChild = node;
+    if (parent == &m_cRootNode)
+        IndexTopNode(node);
 }
 
 void CProductStructure::AddNode(CProductStructureNode* node, CProductStructureNode* parent,
@@ -377,19 +434,18 @@ void CProductStructure::AddNode(CProductStructureNode* node, CProductStructureNo
     if (!node)
         return;
     parent = parent ? parent : &m_cRootNode;
-    CProductStructureNode* child = parent->m_pFirstChild;
-    while (child && child != after)
-        child = child->m_pNextCousin;
-    if (!child) {
-        parent->LinkSub(node);
+    if (!IsChildOf(after, parent)) {
+        AddTail(node, parent);
         return;
     }
     node->m_pParent = parent;
-    node->m_pPrevCousin = child;
-    node->m_pNextCousin = child->m_pNextCousin;
-    if (child->m_pNextCousin)
-        child->m_pNextCousin->m_pPrevCousin = node;
-    child->m_pNextCousin = node;
+    node->m_pPrevCousin = after;
+    node->m_pNextCousin = after->m_pNextCousin;
+    if (after->m_pNextCousin)
+        after->m_pNextCousin->m_pPrevCousin = node;
+    after->m_pNextCousin = node;
+    if (parent == &m_cRootNode)
+        IndexTopNode(node);
 }
 
 void CProductStructure::InsertBefore(CProductStructureNode* node, CProductStructureNode* parent,
@@ -398,27 +454,27 @@ void CProductStructure::InsertBefore(CProductStructureNode* node, CProductStruct
     if (!node)
         return;
     parent = parent ? parent : &m_cRootNode;
-    CProductStructureNode* child = parent->m_pFirstChild;
-    while (child && child != before)
-        child = child->m_pNextCousin;
-    if (!child) {
-        parent->LinkSub(node);
+    if (!IsChildOf(before, parent)) {
+        AddTail(node, parent);
         return;
     }
     node->m_pParent = parent;
-    node->m_pNextCousin = child;
-    node->m_pPrevCousin = child->m_pPrevCousin;
-    if (child->m_pPrevCousin)
-        child->m_pPrevCousin->m_pNextCousin = node;
+    node->m_pNextCousin = before;
+    node->m_pPrevCousin = before->m_pPrevCousin;
+    if (before->m_pPrevCousin)
+        before->m_pPrevCousin->m_pNextCousin = node;
     else
         parent->m_pFirstChild = node;
-    child->m_pPrevCousin = node;
+    before->m_pPrevCousin = node;
+    if (parent == &m_cRootNode)
+        IndexTopNode(node);
 }
 
 void CProductStructure::RemoveNode(CProductStructureNode* node, int free)
 {
     if (!node || node == &m_cRootNode)
         return;
+    UnindexTopNode(node);
     node->Unlink();
     node->m_pParent = node->m_pPrevCousin = node->m_pNextCousin = nullptr;
     if (!free)
@@ -430,6 +486,89 @@ void CProductStructure::RemoveNode(CProductStructureNode* node, int free)
         child = next;
     }
     delete node;
+}
+
+// The index of the top level ------------------------------------------------------------------
+
+void CProductStructure::BuildTopIndex()
+{
+    if (m_bTopIndexValid)
+        return;
+    m_bTopIndexValid = true;
+    for (CProductStructureNode* node = m_cRootNode.m_pFirstChild; node; node = node->m_pNextCousin)
+        IndexTopNode(node);
+}
+
+void CProductStructure::ForgetTopIndex()
+{
+    for (auto& [unit, nodes] : m_cTopNodes)
+        for (CProductStructureNode* node : nodes)
+            node->m_pTopIndex = nullptr;
+    m_cTopNodes.clear();
+    m_pLastTopNode = nullptr;
+    m_bTopIndexValid = false;
+}
+
+void CProductStructure::IndexTopNode(CProductStructureNode* node)
+{
+    if (!m_bTopIndexValid)
+        return;
+    if (node->m_pTopIndex != this) {
+        if (node->m_pTopIndex)
+            node->m_pTopIndex->UnindexTopNode(node);
+        node->m_pTopIndex = this;
+        m_cTopNodes[node->m_pUnit].push_back(node);
+    }
+    if (!node->m_pNextCousin)
+        m_pLastTopNode = node;
+}
+
+void CProductStructure::UnindexTopNode(CProductStructureNode* node)
+{
+    if (node->m_pTopIndex != this)
+        return;
+    const auto filed = m_cTopNodes.find(node->m_pUnit);
+    if (filed == m_cTopNodes.end() || std::erase(filed->second, node) == 0) {
+        // Filed under another unit (its unit was changed by hand): start afresh.
+        ForgetTopIndex();
+        node->m_pTopIndex = nullptr;
+        return;
+    }
+    if (filed->second.empty())
+        m_cTopNodes.erase(filed);
+    node->m_pTopIndex = nullptr;
+    if (m_pLastTopNode == node) {
+        CProductStructureNode* previous = node->m_pPrevCousin;
+        m_pLastTopNode = previous && previous->m_pTopIndex == this ? previous : nullptr;
+    }
+}
+
+std::vector<CProductStructureNode*> CProductStructure::TopNodesOf(const CProductUnit* unit)
+{
+    std::vector<CProductStructureNode*> nodes;
+    // A unit shown in a few places is quicker asked than the index; the index serves the parts
+    // that every assembly lists.
+    constexpr std::size_t kFewNodes = 8;
+    if (unit->m_cNodes.size() <= kFewNodes) {
+        for (CProductStructureNode* node : unit->m_cNodes)
+            if (node->m_pParent == &m_cRootNode)
+                nodes.push_back(node);
+        return nodes;
+    }
+    BuildTopIndex();
+    const auto filed = m_cTopNodes.find(unit);
+    if (filed == m_cTopNodes.end())
+        return nodes;
+    // A node moved below another by hand stays filed; it is no top-level node.
+    for (CProductStructureNode* node : filed->second)
+        if (node->m_pParent == &m_cRootNode && node->m_pUnit == unit)
+            nodes.push_back(node);
+    return nodes;
+}
+
+bool CProductStructure::IsLastTopNode(const CProductStructureNode* node) const
+{
+    return node && node->m_pTopIndex == this && !node->m_pNextCousin && IsChildOf(node, &m_cRootNode);
 }
 
 // XML ------------------------------------------------------------------------------------------
@@ -633,10 +772,25 @@ void CProductStructure::LinkPendingNodes(CQuorelProject* project, CReport* repor
         CProductStructureNode* node = pending[p].node;
         node->m_pParent = node->m_pPrevCousin = node->m_pNextCousin = node->m_pFirstChild = nullptr;
     }
-    for (std::size_t p = 0; p < count; ++p)
+    // Each list is appended to at its end, which is kept at hand rather than looked for.
+    auto append = [](CProductStructureNode* parent, CProductStructureNode*& last, CProductStructureNode* node) {
+        node->m_pParent = parent;
+        node->m_pPrevCousin = last;
+        node->m_pNextCousin = nullptr;
+        (last ? last->m_pNextCousin : parent->m_pFirstChild) = node;
+        last = node;
+    };
+    for (std::size_t p = 0; p < count; ++p) {
+        CProductStructureNode* last = nullptr;
         for (std::size_t c : children[p])
-            pending[p].node->LinkSub(pending[c].node);
+            append(pending[p].node, last, pending[c].node);
+    }
+    CProductStructureNode* last = m_cRootNode.m_pFirstChild;
+    while (last && last->m_pNextCousin)
+        last = last->m_pNextCousin;
     for (std::size_t i = 0; i < count; ++i)
         if (!parent[i])
-            m_cRootNode.LinkSub(pending[i].node);
+            append(&m_cRootNode, last, pending[i].node);
+    // The top level was made here, not through the index.
+    ForgetTopIndex();
 }

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -98,6 +99,12 @@ private:
         NodeLinks links;
     };
 
+    // UpdateStructureTree and CreateStructureTree taking in the subtrees that reuse offers; the
+    // nodes built take handles in the order in which a walk of their subtree meets them.
+    int UpdateStructureTree(CProductStructureNode* node, CProductUnit* unit, CQuorelProject* project,
+                            CProductStructureNode::Reuse* reuse);
+    CProductStructureNode* BuildStructureTree(CProductUnit* unit, CQuorelProject* project,
+                                              CProductStructureNode::Reuse* reuse);
     // Takes a new unit into the list and the key index; returns it.
     CProductUnit* AppendUnit(std::unique_ptr<CProductUnit> unit);
     // Files the unit again after its key changed.
@@ -107,9 +114,30 @@ private:
     void LinkPendingNodes(CQuorelProject* project, CReport* report);
     void DropPendingNodes();
 
+    // The top level indexed by unit, so that an assembly finds the subtrees it takes in without a
+    // walk of every top-level node, and its last node, so that a subtree is appended without one.
+    // The structure's own operations keep the index. A top-level node deleted by other code (the
+    // structure view deletes nodes by hand) drops it, and so does reading the structure; the next
+    // use walks the top level once to build it again.
+    void BuildTopIndex();
+    void ForgetTopIndex();
+    // Files a node that was just linked below the root node.
+    void IndexTopNode(CProductStructureNode* node);
+    // Takes a top-level node out of the index before the structure unlinks or frees it.
+    void UnindexTopNode(CProductStructureNode* node);
+    std::vector<CProductStructureNode*> TopNodesOf(const CProductUnit* unit);
+    // Whether node is, as far as its own links tell, the last child of the root node; filed
+    // nodes only, which the index hears of when they go.
+    bool IsLastTopNode(const CProductStructureNode* node) const;
+
     std::unique_ptr<std::vector<PendingNode>> m_pPendingNodes;
-    // Units by their key with blanks trimmed and folded, each list in unit-list order.
-    std::unordered_map<QString, std::vector<CProductUnit*>> m_cKeyIndex;
+    // Units by their key with blanks trimmed and folded, each list in unit-list order (most keys
+    // have one unit, kept without an allocation of its own).
+    QHash<QString, QVarLengthArray<CProductUnit*, 1>> m_cKeyIndex;
     std::size_t m_nIndexedUnits = 0;
     bool m_bKeyIndexValid = true;
+    // The top-level nodes by unit (each list in no particular order) and the last of them.
+    std::unordered_map<const CProductUnit*, std::vector<CProductStructureNode*>> m_cTopNodes;
+    CProductStructureNode* m_pLastTopNode = nullptr;
+    bool m_bTopIndexValid = true;
 };

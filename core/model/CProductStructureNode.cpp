@@ -39,15 +39,17 @@ bool KeyMatches(const CProductUnit* unit, const QString& key, int noCase)
 
 } // namespace
 
-CProductStructureNode::CProductStructureNode(CProductUnit* unit) : CProductStructureNode(unit, nullptr)
+CProductStructureNode::CProductStructureNode(CProductUnit* unit) : CProductStructureNode(unit, nullptr, nullptr)
 {
 }
 
-CProductStructureNode::CProductStructureNode(CProductUnit* unit, const UnitPath* above)
+CProductStructureNode::CProductStructureNode(CProductUnit* unit, const UnitPath* above, Reuse* reuse)
 {
     AttachUnit(unit);
     m_bIsAssembly = unit && !unit->m_cSubUnits.empty() ? 1 : 0;
-    BuildChildren(above);
+    if (reuse)
+        reuse->built.push_back(this);
+    BuildChildren(above, reuse);
 }
 
 CProductStructureNode::CProductStructureNode(const CProductStructureNode& other)
@@ -75,6 +77,8 @@ CProductStructureNode& CProductStructureNode::operator=(const CProductStructureN
 
 CProductStructureNode::~CProductStructureNode()
 {
+    if (m_pTopIndex)
+        m_pTopIndex->ForgetTopIndex();
     DetachUnit();
 }
 
@@ -107,7 +111,7 @@ void CProductStructureNode::DetachUnit()
     m_pUnit = nullptr;
 }
 
-void CProductStructureNode::BuildChildren(const UnitPath* above)
+void CProductStructureNode::BuildChildren(const UnitPath* above, Reuse* reuse)
 {
     if (!m_pUnit)
         return;
@@ -116,7 +120,9 @@ void CProductStructureNode::BuildChildren(const UnitPath* above)
     for (CProductUnit* sub : m_pUnit->m_cSubUnits) {
         if (!sub || here.Contains(sub))
             continue;
-        auto* child = new (std::nothrow) CProductStructureNode(sub, &here);
+        CProductStructureNode* child = reuse ? ChildFromReuse(sub, here, *reuse) : nullptr;
+        if (!child)
+            child = new (std::nothrow) CProductStructureNode(sub, &here, reuse);
         if (!child) {
             CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
             return;
@@ -126,6 +132,51 @@ void CProductStructureNode::BuildChildren(const UnitPath* above)
         (last ? last->m_pNextCousin : m_pFirstChild) = child;
         last = child;
     }
+}
+
+CProductStructureNode* CProductStructureNode::ChildFromReuse(CProductUnit* sub, const UnitPath& here, Reuse& reuse)
+{
+    const auto offered = reuse.donors.find(sub);
+    if (offered == reuse.donors.end())
+        return nullptr;
+    std::vector<CProductStructureNode*>& donors = offered->second;
+    const auto fits = std::find_if(donors.rbegin(), donors.rend(),
+                                   [&](const CProductStructureNode* donor) { return donor->ShowsUnitsWhole(&here); });
+    if (fits == donors.rend())
+        return nullptr;
+    auto* child = new (std::nothrow) CProductStructureNode;
+    if (!child)
+        return nullptr;
+    CProductStructureNode* donor = *fits;
+    donors.erase(std::next(fits).base());
+    reuse.spent.push_back(donor);
+    reuse.built.push_back(child);
+    child->AttachUnit(sub);
+    child->m_bIsAssembly = donor->m_bIsAssembly;
+    child->m_pFirstChild = donor->m_pFirstChild;
+    donor->m_pFirstChild = nullptr;
+    for (CProductStructureNode* grandchild = child->m_pFirstChild; grandchild; grandchild = grandchild->m_pNextCousin)
+        grandchild->m_pParent = child;
+    return child;
+}
+
+bool CProductStructureNode::ShowsUnitsWhole(const UnitPath* above) const
+{
+    if (!m_pUnit || m_bIsAssembly != (m_pUnit->m_cSubUnits.empty() ? 0 : 1))
+        return false;
+    const UnitPath here{m_pUnit, above};
+    const CProductStructureNode* previous = nullptr;
+    const CProductStructureNode* child = m_pFirstChild;
+    for (const CProductUnit* sub : m_pUnit->m_cSubUnits) {
+        if (!sub || here.Contains(sub))
+            continue;
+        if (!child || child->m_pUnit != sub || child->m_pParent != this || child->m_pPrevCousin != previous
+            || !child->ShowsUnitsWhole(&here))
+            return false;
+        previous = child;
+        child = child->m_pNextCousin;
+    }
+    return !child;
 }
 
 void CProductStructureNode::CopyChildren(const CProductStructureNode& other)

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 class CDrawingWindow;
 class CEngineerArchive;
@@ -66,6 +68,17 @@ public:
 
 protected:
     friend class CProductStructure;
+    // Unlinked subtrees, by unit, that building a subtree takes in whole where it would build the
+    // same again: the subtrees of parts that an assembly takes from the top level. A subtree is
+    // taken only while it shows its units as building them would; its top node is not taken (it
+    // goes to spent, for the caller to free). The nodes built are listed in built, in the order
+    // in which a walk of the new subtree meets them.
+    struct Reuse {
+        std::unordered_map<const CProductUnit*, std::vector<CProductStructureNode*>> donors;
+        std::vector<CProductStructureNode*> spent;
+        std::vector<CProductStructureNode*> built;
+    };
+
     CProductStructureNode() = default;
     // Builds the whole subtree of the unit. A sub-unit that stands above on the path (a cycle made
     // by editing the units directly) is left out.
@@ -79,8 +92,12 @@ private:
     // is set when the node is made or read and is not changed behind these.
     void AttachUnit(CProductUnit* unit);
     void DetachUnit();
-    CProductStructureNode(CProductUnit* unit, const UnitPath* above);
-    void BuildChildren(const UnitPath* above);
+    CProductStructureNode(CProductUnit* unit, const UnitPath* above, Reuse* reuse);
+    void BuildChildren(const UnitPath* above, Reuse* reuse);
+    // A child for sub made of a subtree that reuse offers, or null when none fits.
+    CProductStructureNode* ChildFromReuse(CProductUnit* sub, const UnitPath& here, Reuse& reuse);
+    // Whether the subtree is what building the node's unit below above would make.
+    bool ShowsUnitsWhole(const UnitPath* above) const;
     void CopyChildren(const CProductStructureNode& other);
     // Unlinks the node from its parent and cousins.
     void Unlink();
@@ -88,4 +105,6 @@ private:
     void DeleteChildren();
 
     std::size_t m_nUnitSlot = 0;
+    // The structure whose index of top-level nodes holds this node; told when the node goes.
+    CProductStructure* m_pTopIndex = nullptr;
 };

@@ -7,12 +7,12 @@
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/PointerSet.h"
 #include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CProductUnit, CQuorelObject)
 
@@ -72,12 +72,13 @@ int CProductUnit::Include(const CProductUnit* unit) const
     if (unit == this)
         return 1;
     // Units shared by several assemblies are looked at once.
-    std::unordered_set<const CProductUnit*> seen{this};
+    PointerSet<CProductUnit> seen;
+    seen.insert(this);
     std::vector<const CProductUnit*> pending(m_cSubUnits.begin(), m_cSubUnits.end());
     while (!pending.empty()) {
         const CProductUnit* next = pending.back();
         pending.pop_back();
-        if (!next || !seen.insert(next).second)
+        if (!seen.insert(next))
             continue;
         if (next == unit)
             return 1;
@@ -194,12 +195,12 @@ CQuorelTable* CProductUnit::GetQuorelTableFromName(const QString& name) const
 void CProductUnit::AssignHandle(CQuorelProject* project, int renew)
 {
     // Every unit below is handled once, however many assemblies list it.
-    std::unordered_set<CProductUnit*> seen;
+    PointerSet<CProductUnit> seen;
     std::vector<CProductUnit*> pending{this};
     while (!pending.empty()) {
         CProductUnit* unit = pending.back();
         pending.pop_back();
-        if (!unit || !seen.insert(unit).second)
+        if (!seen.insert(unit))
             continue;
         unit->CQuorelObject::AssignHandle(project, renew);
         pending.insert(pending.end(), unit->m_cSubUnits.rbegin(), unit->m_cSubUnits.rend());

@@ -42,6 +42,10 @@ void CQuorelObject::AssignHandle(CQuorelProject* project, int renew)
 {
     if (!project)
         return;
+    // Filed in this project under its handle already (the project's table holds it there for as
+    // long as it is registered): nothing to do, as for a unit met again along another path.
+    if (!renew && !m_hHandle.IsNull() && m_pRegisteredProject == project)
+        return;
     if (renew || m_hHandle.IsNull()) {
         LeaveRegisteredProject();
         if (renew && !m_hHandle.IsNull())

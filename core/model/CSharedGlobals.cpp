@@ -48,6 +48,7 @@ constexpr CodeText kErrorWarningCodes[] = {
     {WARNCODE_EXTRACTION_FAILED, 200, u"信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确"},
     {WARNCODE_EMPTY_KEY, 203, u"图纸的关键词信息为空"},
     {WARNCODE_DUPLICATE_ARCHIVE, 204, u"重复添加的档案文件被忽略"},
+    {WARNCODE_DUPLICATE_NUMBER, 41303, u"图号已有图纸，此图纸并入该图号的节点"},
     {WARNCODE_SCRIPT_ERROR, 160, u"判别表达式脚本错误，可能是由于判别表达式书写格式不正确"},
     {WARNCODE_DUPLICATE_SIGNATURE, 208, u"图纸重复签字被忽略"},
 };

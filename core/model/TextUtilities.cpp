@@ -85,6 +85,19 @@ bool Takes(const Element& e, QChar c, bool exactCase)
     return false;
 }
 
+// Whether the text has a blank at an end or two in a row: only then does normalising change it.
+bool HasBlanksToDrop(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.front() == u' ' || text.back() == u' ')
+        return true;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text[i] == u' ' && text[i - 1] == u' ')
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString TrimBlanks(const QString& text)
@@ -99,6 +112,9 @@ QString TrimBlanks(const QString& text)
 
 QString NormaliseBlanks(const QString& text)
 {
+    // Most keys are normal already; they are handed back without a copy.
+    if (!HasBlanksToDrop(text))
+        return text;
     QString out;
     out.reserve(text.size());
     bool pendingBlank = false;

@@ -61,12 +61,13 @@ std::unique_ptr<CDWGDrawingDoc> WriteAndRead(benchmark::State& state, SheetSetup
     return std::unique_ptr<CDWGDrawingDoc>(dwg);
 }
 
-// Frame recognition of a rows x columns multiple insert of the frame block.
-void BM_FrameArrayRecognition(benchmark::State& state)
+// Frame recognition of a side x side multiple insert of the frame block.
+void RunFrameArrayRecognition(benchmark::State& state, double columnSpacing, double rowSpacing)
 {
     const int side = static_cast<int>(state.range(0));
     SheetSetup setup(0);
-    std::unique_ptr<CDWGDrawingDoc> doc = WriteAndRead(state, setup, [&] { return gbsheets::FrameArray(side, side); });
+    std::unique_ptr<CDWGDrawingDoc> doc = WriteAndRead(
+        state, setup, [&] { return gbsheets::FrameArray(side, side, columnSpacing, rowSpacing); });
     if (!doc)
         return;
     DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 1;
@@ -83,7 +84,61 @@ void BM_FrameArrayRecognition(benchmark::State& state)
         state.SkipWithError("not every frame was recognised");
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_FrameArrayRecognition)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_FrameArrayRecognition(benchmark::State& state)
+{
+    RunFrameArrayRecognition(state, gbsheets::kSheetWidth + gbsheets::kSheetGap,
+                             gbsheets::kSheetHeight + gbsheets::kSheetGap);
+}
+BENCHMARK(BM_FrameArrayRecognition)->Arg(10)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The frames a millimetre apart: every frame's box overlaps every other.
+void BM_OverlappingFrameArrayRecognition(benchmark::State& state)
+{
+    RunFrameArrayRecognition(state, 1.0, 1.0);
+}
+BENCHMARK(BM_OverlappingFrameArrayRecognition)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The whole road of a side x side multiple insert of the frame block, as a worker adds the
+// drawing: reading, frame recognition and extraction of every sheet. Spaced frames stand apart;
+// overlapping ones are a millimetre apart, so that every frame's box overlaps every other.
+void RunFrameArrayRoad(benchmark::State& state, double columnSpacing, double rowSpacing)
+{
+    const int side = static_cast<int>(state.range(0));
+    SheetSetup setup(1);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("frames.dxf"));
+    kit::Error error;
+    if (!folder.isValid()
+        || !gbsheets::WriteDxf(*gbsheets::FrameArray(side, side, columnSpacing, rowSpacing), path, &error)) {
+        state.SkipWithError("the generated drawing cannot be written");
+        return;
+    }
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        std::unique_ptr<CDrawingDoc> doc = setup.helper.AcceptFile(path, &setup.contex);
+        if (!doc) {
+            state.SkipWithError("the generated drawing cannot be read");
+            return;
+        }
+        benchmark::DoNotOptimize(doc->DelvInformation(1, &setup.config, &setup.contex));
+        frames = doc->GetViewPorts()->size();
+        setup.contex.GetReport()->Empty();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+void BM_FrameArrayRoad(benchmark::State& state)
+{
+    RunFrameArrayRoad(state, gbsheets::kSheetWidth + gbsheets::kSheetGap, gbsheets::kSheetHeight + gbsheets::kSheetGap);
+}
+BENCHMARK(BM_FrameArrayRoad)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_OverlappingFrameArrayRoad(benchmark::State& state)
+{
+    RunFrameArrayRoad(state, 1.0, 1.0);
+}
+BENCHMARK(BM_OverlappingFrameArrayRoad)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Extraction of every sheet of a model space of that many assembly sheets, recognised once.
 void BM_SheetLayoutExtraction(benchmark::State& state)

@@ -141,10 +141,20 @@ SheetContent ReducerSheet(const QString& number)
 
 void DrawSheet(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy)
 {
+    DrawFrame(database, block, dx, dy);
+    DrawContent(database, block, content, dx, dy);
+}
+
+void DrawFrame(kit::Database& database, kit::BlockRecord& block, double dx, double dy)
+{
     for (const LineEntry& entry : kFrameLines)
         AddLine(database, block, entry, dx, dy);
     for (const TextEntry& entry : kTitleTexts)
         AddText(database, block, entry.x + dx, entry.y + dy, entry.height, QString::fromUtf16(entry.text));
+}
+
+void DrawContent(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy)
+{
     AddText(database, block, 390 + dx, 14 + dy, 5, content.number);
     AddText(database, block, 390 + dx, 33 + dy, 5, content.name);
     if (!content.material.isEmpty())
@@ -172,7 +182,7 @@ std::unique_ptr<kit::Database> SheetLayout(int sheets)
     return database;
 }
 
-std::unique_ptr<kit::Database> FrameArray(int rows, int columns)
+std::unique_ptr<kit::Database> FrameArray(int rows, int columns, double columnSpacing, double rowSpacing)
 {
     auto database = NewDrawing();
     auto block = std::make_unique<kit::BlockRecord>();
@@ -184,8 +194,8 @@ std::unique_ptr<kit::Database> FrameArray(int rows, int columns)
     insert->blockName = frame.name;
     insert->rows = rows;
     insert->columns = columns;
-    insert->columnSpacing = kSheetWidth + kSheetGap;
-    insert->rowSpacing = kSheetHeight + kSheetGap;
+    insert->columnSpacing = columnSpacing;
+    insert->rowSpacing = rowSpacing;
     database->appendEntity(*database->modelSpace(), std::move(insert));
     return database;
 }

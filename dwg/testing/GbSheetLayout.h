@@ -26,8 +26,10 @@ int ColumnsFor(int sheets);
 std::unique_ptr<kit::Database> SheetLayout(int sheets);
 
 // A drawing whose model space holds one multiple insert of the block "GB_A3" (the sheet's frame
-// and title-block lines) with that many rows and columns.
-std::unique_ptr<kit::Database> FrameArray(int rows, int columns);
+// and title-block lines) with that many rows and columns, spaced by a sheet and a gap unless other
+// spacings are given (spacings below the sheet's size make the frames overlap).
+std::unique_ptr<kit::Database> FrameArray(int rows, int columns, double columnSpacing = kSheetWidth + kSheetGap,
+                                          double rowSpacing = kSheetHeight + kSheetGap);
 
 // What one sheet shows: its title-block values and its detail list (none on a part sheet). Rows
 // are given from the first item (drawn at the bottom, on the header) upwards; their columns are
@@ -50,8 +52,12 @@ std::unique_ptr<kit::Database> NewDrawing();
 
 // Draws one sheet into the block (model space or a paper space) with its lower-left corner at
 // (dx, dy), at 1:1: the frame, the title block with its values and, when the content has rows, the
-// detail list with its header and rows.
+// detail list with its header and rows. DrawFrame and DrawContent draw its two parts: what a
+// template drawing holds (frame, title-block lines, labels and designers) and what is the sheet's
+// own (title-block values, detail list).
 void DrawSheet(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy);
+void DrawFrame(kit::Database& database, kit::BlockRecord& block, double dx, double dy);
+void DrawContent(kit::Database& database, kit::BlockRecord& block, const SheetContent& content, double dx, double dy);
 
 // Writes the drawing as DXF with the kit's writer; false with the error filled in on failure.
 bool WriteDxf(const kit::Database& database, const QString& path, kit::Error* error);

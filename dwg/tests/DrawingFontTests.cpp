@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kit::DisplayItem;
@@ -144,6 +146,31 @@ TEST_F(DrawingFontTest, WithoutASubstituteTheTextFallsBackAndTheRecordsSaySo)
         EXPECT_TRUE(Report().records().back().userMessage2.isEmpty());
         EXPECT_EQ(TextItems(*doc), std::vector<DisplayItem::Kind>{DisplayItem::kFilledPath});
     }
+}
+
+TEST_F(DrawingFontTest, ABigFontFoundNowhereIsDrawnInItsCellAndItsRecordNamesTheSubstitute)
+{
+    auto doc = Read(WriteDrawing(QStringLiteral("qdtest"), QStringLiteral("gbcbig.shx")));
+    ASSERT_EQ(Report().nRecords(), 1u);
+    EXPECT_EQ(Report().records()[0].code, WARNCODE_FONT_MISSING);
+    EXPECT_EQ(Report().records()[0].userMessage1, QStringLiteral("gbcbig.shx"));
+    EXPECT_EQ(Report().records()[0].userMessage2, QString::fromUtf8("被替换为Noto Sans CJK SC"));
+    // The H in strokes of the shape font, the Chinese character filled, in the cell of the big
+    // font: on the base line, at most the text height (5) high, one text height beside the H.
+    std::vector<DisplayItem::Kind> kinds = TextItems(*doc);
+    std::sort(kinds.begin(), kinds.end());
+    std::vector<DisplayItem::Kind> expected{DisplayItem::kStrokedPath, DisplayItem::kFilledPath};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kinds, expected);
+    const auto list = doc->GetScreenContext()->displayList(*doc->GetDatabase()->modelSpace());
+    QRectF chinese;
+    for (const DisplayItem& item : list->items)
+        if ((item.flags & DisplayItem::kText) && item.kind == DisplayItem::kFilledPath)
+            chinese = list->paths[item.first].boundingRect();
+    ASSERT_FALSE(chinese.isEmpty());
+    EXPECT_NEAR(chinese.top(), 0.0, 0.4) << "the foot of the character on the base line";
+    EXPECT_LE(chinese.bottom(), 5.0);
+    EXPECT_GE(chinese.height(), 3.5);
 }
 
 TEST_F(DrawingFontTest, AMissingTrueTypeFontIsNotReported)

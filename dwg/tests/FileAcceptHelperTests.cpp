@@ -257,12 +257,21 @@ TEST_F(FileAcceptHelperTest, FilesThatAreNoDrawingGiveOneRecordAndReleaseTheLock
     ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
     truncated.write(kit::DxfWriter::write(*PageSetupDrawing(false)).left(2000));
     truncated.close();
-    for (const QString& path : {text.fileName(), truncated.fileName(), folder.path() + QStringLiteral("/missing.dxf")}) {
+    // The user reads the kit's failure in the program's language, whatever the kit's English says.
+    const struct {
+        QString path;
+        const char* description;
+    } cases[] = {
+        {text.fileName(), "文件不是图纸：既不是DWG文件，也不是DXF文件，或者是空文件"},
+        {truncated.fileName(), "图纸文件不完整，意外结束"},
+        {folder.path() + QStringLiteral("/missing.dxf"), "文件不存在"},
+    };
+    for (const auto& [path, description] : cases) {
         Report().Empty();
         EXPECT_FALSE(helper.AcceptFile(path, &contex));
         ASSERT_EQ(Report().nRecords(), 1u) << path.toStdString();
         EXPECT_GT(Report().recordCode(0), 0);
-        EXPECT_FALSE(Report().recordDesc(0).isEmpty());
+        EXPECT_EQ(Report().recordDesc(0), QString::fromUtf8(description)) << path.toStdString();
         EXPECT_EQ(Report().recordUserMessage1(0), path);
         EXPECT_EQ(Report().recordUserMessage2(0), QStringLiteral("文件加载失败"));
         EXPECT_NE(contex.GetStatus(), DELV_CANCELLED);

@@ -16,30 +16,37 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kSheets = 12;   // four columns, three rows: every detail list reaches the sheets above
 
+// Every table of the sheet as text.
+std::string SheetTables(CViewPort& viewport)
+{
+    std::string out = "sheet\n";
+    for (const std::unique_ptr<CQuorelTable>& table : viewport.GetQuorelTables()) {
+        out += " " + table->Name.toStdString() + ":";
+        for (const CDrawingInfoField& field : table->Prototype)
+            out += " " + field.Name.toStdString();
+        out += "\n";
+        for (const CTableRecord& record : table->Records) {
+            out += "  ";
+            for (int i = 0; i < record.GetSize(); ++i)
+                out += "[" + record.GetAt(i).ToString().toStdString() + "]";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
 // Every table of every sheet as text, then the report records.
 std::string Extracted(CDWGDrawingDoc& document, const CReport& report)
 {
     std::string out;
-    for (const std::unique_ptr<CViewPort>& viewport : *document.GetViewPorts()) {
-        out += "sheet\n";
-        for (const std::unique_ptr<CQuorelTable>& table : viewport->GetQuorelTables()) {
-            out += " " + table->Name.toStdString() + ":";
-            for (const CDrawingInfoField& field : table->Prototype)
-                out += " " + field.Name.toStdString();
-            out += "\n";
-            for (const CTableRecord& record : table->Records) {
-                out += "  ";
-                for (int i = 0; i < record.GetSize(); ++i)
-                    out += "[" + record.GetAt(i).ToString().toStdString() + "]";
-                out += "\n";
-            }
-        }
-    }
+    for (const std::unique_ptr<CViewPort>& viewport : *document.GetViewPorts())
+        out += SheetTables(*viewport);
     for (unsigned i = 0; i < report.nRecords(); ++i)
         out += "record " + std::to_string(report.recordCode(i)) + " " + report.recordDesc(i).toStdString() + " "
             + report.recordUserMessage1(i).toStdString() + "\n";
@@ -173,6 +180,50 @@ TEST_F(SheetWalksTest, AWalkThatChangedTheDrawingIsNotReplayed)
     auto second = std::next(document->GetViewPorts()->begin());
     ASSERT_EQ((*second)->DelvInformation(1, &config, &contex), 0);
     EXPECT_TRUE(walks.Find(layout, 2));
+}
+
+// Sheets that would take more of the shared walks than their budget leaves get nothing, and the
+// extraction says so once; the sheets before them get what their own walks give.
+TEST_F(SheetWalksTest, SheetsPastTheWalksBudgetGetNothingAndTheExtractionSaysSo)
+{
+    std::vector<std::string> expected;
+    {
+        std::unique_ptr<CDWGDrawingDoc> document = Recognised();
+        CDelvanContex contex;
+        contex.SetReport(std::make_unique<CReport>());
+        const SheetWalks walks(*document);
+        for (const std::unique_ptr<CViewPort>& viewport : *document->GetViewPorts()) {
+            ASSERT_EQ(viewport->DelvInformation(1, &config, &contex), 0);
+            expected.push_back(SheetTables(*viewport));
+        }
+    }
+    std::unique_ptr<CDWGDrawingDoc> document = Recognised();
+    document->SetFileName(QStringLiteral("overlapping.dwg"));
+    CDelvanContex contex;
+    contex.SetReport(std::make_unique<CReport>());
+    const SheetWalks walks(*document, 200);
+    std::vector<std::string> got;
+    for (const std::unique_ptr<CViewPort>& viewport : *document->GetViewPorts()) {
+        ASSERT_EQ(viewport->DelvInformation(1, &config, &contex), 0);
+        got.push_back(SheetTables(*viewport));
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t whole = 0;
+    while (whole < got.size() && got[whole] == expected[whole])
+        ++whole;
+    EXPECT_GE(whole, 2u);
+    EXPECT_LT(whole, got.size());
+    EXPECT_EQ(got.back().find("QD-"), std::string::npos) << got.back();
+
+    const CReport& report = *contex.GetReport();
+    int notices = 0;
+    for (unsigned i = 0; i < report.nRecords(); ++i)
+        if (report.recordDesc(i) == QStringLiteral("图框重叠过多，其余图纸的信息没有提取")) {
+            ++notices;
+            EXPECT_EQ(report.recordCode(i), 801);
+            EXPECT_EQ(report.recordUserMessage1(i), QStringLiteral("overlapping.dwg"));
+        }
+    EXPECT_EQ(notices, 1);
 }
 
 } // namespace

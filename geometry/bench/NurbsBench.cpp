@@ -11,6 +11,7 @@
 #include "geometry/CNURBS.h"
 #include "geometry/CPolyLine.h"
 #include "geometry/CRay.h"
+#include "geometry/testing/RandomCubics.h"
 
 namespace {
 // A cubic through n points of a wave, parameters 0 ... n - 1.
@@ -105,24 +106,7 @@ constexpr int kRandomCurves = 10000;
 // knots; the same curves on every run.
 const std::vector<std::unique_ptr<CNURBS>>& RandomCubics()
 {
-    static const std::vector<std::unique_ptr<CNURBS>> curves = [] {
-        std::mt19937 random(44);
-        std::uniform_real_distribution<double> coordinate(0.0, 100.0);
-        std::vector<std::unique_ptr<CNURBS>> made;
-        for (int c = 0; c < kRandomCurves; ++c) {
-            const int n = 4 + static_cast<int>(random() % 5);
-            GeoStatus status = GEO_OK;
-            auto* knots = new CKnots(3, n, status);
-            for (int i = 0; i < n; ++i)
-                knots->Set(i, std::max(0, i - 3));
-            knots->Set(n, n - 3);
-            auto* points = new CControlPoints();
-            for (int i = 0; i < n; ++i)
-                points->Add(C3Point(coordinate(random), coordinate(random), 0.0));
-            made.push_back(std::make_unique<CNURBS>(knots, points, nullptr, status));
-        }
-        return made;
-    }();
+    static const std::vector<std::unique_ptr<CNURBS>> curves = geotesting::RandomCubics(kRandomCurves);
     return curves;
 }
 

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/CCurvePair.h"
 #include "geometry/CLineLine.h"
 #include "geometry/CRay.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CUnboundedLine.h"
+#include "geometry/testing/RandomCubics.h"
 #include "geometry/tests/TestCurves.h"
 
 namespace {
@@ -232,4 +240,62 @@ TEST(CurvePairs, RoundingALineCorner)
     CLine right(C3Point(1, 0, 0), C3Point(1, -1, 0));
     ASSERT_EQ(RelativeDirection(first, right, 1.0, 0.0, direction), GEO_OK);
     EXPECT_EQ(direction, -1);
+}
+
+namespace {
+// A line of curve-pairs: the status, then the intersections as (first, second) parameter pairs.
+struct RecordedPair {
+    int status = 0;
+    std::vector<std::pair<double, double>> hits;
+};
+
+RecordedPair ParseIntersectionLine(const std::string& line)
+{
+    std::istringstream in(line);
+    RecordedPair pair;
+    std::size_t count = 0;
+    std::string bar;
+    in >> pair.status >> count >> bar;
+    std::vector<double> lists[2];
+    for (std::vector<double>& list : lists) {
+        for (std::string word; list.size() < count && in >> word;)
+            list.push_back(std::strtod(word.c_str(), nullptr));
+        in >> bar;
+    }
+    for (std::size_t i = 0; i < count && i < lists[0].size() && i < lists[1].size(); ++i)
+        pair.hits.emplace_back(lists[0][i], lists[1][i]);
+    return pair;
+}
+} // namespace
+
+// The intersections of a thousand pairs of random cubics, as tools/curve-pairs recorded them
+// before the curve-pair search evaluated NURBS curves through their span polynomials: the same
+// status and the same intersections, each within 1e-9 in both parameters (the search stops
+// within 1e-9 of the curves' crossing; most agree to 1e-12). Which seed pair finds an
+// intersection first may change with the rounding, so the intersections are compared as a set.
+TEST(CurvePairs, RandomCubicPairsIntersectAsRecorded)
+{
+    std::ifstream recorded(QD_SOURCE_DIR "/geometry/tests/data/random_cubic_pairs.txt");
+    ASSERT_TRUE(recorded.is_open());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(recorded, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1000u);
+    const auto curves = geotesting::RandomCubics(2000);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const RecordedPair expected = ParseIntersectionLine(lines[i]);
+        const RecordedPair got =
+            ParseIntersectionLine(geotesting::IntersectionLine(curves[2 * i].get(), curves[2 * i + 1].get()));
+        EXPECT_EQ(got.status, expected.status) << "pair " << i;
+        ASSERT_EQ(got.hits.size(), expected.hits.size()) << "pair " << i << ": " << lines[i];
+        std::vector<bool> matched(got.hits.size(), false);
+        for (const auto& [first, second] : expected.hits) {
+            bool found = false;
+            for (std::size_t k = 0; k < got.hits.size() && !found; ++k)
+                if (!matched[k] && std::fabs(got.hits[k].first - first) <= 1e-9
+                    && std::fabs(got.hits[k].second - second) <= 1e-9)
+                    matched[k] = found = true;
+            EXPECT_TRUE(found) << "pair " << i << ": " << first << ", " << second;
+        }
+    }
 }

@@ -1,5 +1,6 @@
-// Frame candidates nest into chains: an outer loop followed by the loops inside it. The grid
-// that finds the loops near each other must give the chains and the order of the one-by-one scan.
+// Frame candidates nest into chains: an outer loop followed by the loops inside it. The index
+// that finds the loops inside and around each other must give the chains and the order of the
+// one-by-one scan.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,9 +127,39 @@ std::vector<Box> ShuffledSheets(unsigned seed)
     return boxes;
 }
 
+// Frames with their inner borders a unit apart in both directions, so that every frame overlaps
+// every other and each holds the inner borders of its near neighbours, in a shuffled order.
+std::vector<Box> OverlappingFrames(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Box> boxes;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+            const double x = col, y = row;
+            boxes.push_back({x, y, x + 420, y + 297});
+            boxes.push_back({x + 25, y + 5, x + 415, y + 292});
+        }
+    std::shuffle(boxes.begin(), boxes.end(), random);
+    return boxes;
+}
+
+// Frames in frames: each box inside the one before, in a shuffled order, some drawn twice.
+std::vector<Box> NestedFrames(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Box> boxes;
+    for (int i = 0; i < 60; ++i) {
+        boxes.push_back({i * 1.0, i * 0.5, 500.0 - i, 400.0 - i * 0.5});
+        if (i % 7 == 3)
+            boxes.push_back(boxes.back());
+    }
+    std::shuffle(boxes.begin(), boxes.end(), random);
+    return boxes;
+}
+
 } // namespace
 
-TEST(FrameNesting, GridNestsAsTheScanDoes)
+TEST(FrameNesting, IndexNestsAsTheScanDoes)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -151,6 +182,13 @@ TEST(FrameNesting, GridNestsAsTheScanDoes)
     };
     for (unsigned seed : {1u, 2u, 3u, 4u})
         cases.push_back({"shuffled sheets " + std::to_string(seed), ShuffledSheets(seed), {5, 17, 40}});
+    for (unsigned seed : {5u, 6u}) {
+        cases.push_back({"overlapping frames " + std::to_string(seed), OverlappingFrames(seed), {9, 30}});
+        cases.push_back({"frames in frames " + std::to_string(seed), NestedFrames(seed), {12}});
+    }
+    const std::vector<Box> inward = {{0, 0, 100, 100}, {1, 1, 99, 99}, {2, 2, 98, 98}, {3, 3, 97, 97}};
+    cases.push_back({"frames in frames, outer first", inward, {}});
+    cases.push_back({"frames in frames, inner first", {inward.rbegin(), inward.rend()}, {}});
     for (const Case& c : cases) {
         Loops byGrid(c.boxes, c.chained);
         Loops byScan(c.boxes, c.chained);

@@ -3,6 +3,7 @@
 #include "kit/db/SymbolRecord.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -11,7 +12,9 @@ namespace kit {
 // Model space is "*Model_Space", paper spaces "*Paper_Space", "*Paper_Space0", ...
 class BlockRecord : public SymbolRecord {
 public:
-    enum Flag : int { kAnonymous = 1, kHasAttributes = 2, kExternal = 4, kOverlay = 8, kResolved = 32 };
+    enum Flag : int {
+        kAnonymous = 1, kHasAttributes = 2, kExternal = 4, kOverlay = 8, kDependent = 16, kResolved = 32
+    };
 
     BlockRecord() : SymbolRecord(QStringLiteral("BLOCK_RECORD")) {}
 
@@ -19,6 +22,9 @@ public:
     bool isPaperSpace() const { return name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive); }
     bool isLayout() const { return isModelSpace() || isPaperSpace(); }
     bool isAnonymous() const { return (flags & kAnonymous) != 0; }
+    // An external reference: a block whose content is another drawing, named by xrefPath.
+    bool isExternalReference() const { return (flags & (kExternal | kOverlay)) != 0; }
+    bool isOverlay() const { return (flags & kOverlay) != 0; }
 
     // Entities by position. Appending never moves an entity, so positions and pointers taken
     // during a walk stay valid when the walk appends (see EntityIterator).
@@ -35,12 +41,17 @@ public:
         return m_entities.back().get();
     }
 
+    // Takes every entity out of the block, for moving them into another drawing. Their database
+    // still finds them by handle: it is to be dropped, not used any more.
+    std::vector<std::unique_ptr<Entity>> takeEntities() { return std::exchange(m_entities, {}); }
+
     Point3 basePoint;
     QString description;
     QString xrefPath;
     Handle blockEntityHandle;    // the BLOCK entity
     Handle endBlockHandle;       // the ENDBLK entity
     Handle layout;               // layout of model or paper space; null otherwise
+    bool xrefUnloaded = false;   // an external reference the user unloaded: it is not read
     int insertUnits = 0;
 
 private:

@@ -88,6 +88,11 @@ std::vector<ReadWarning> Database::removeLayoutEntriesWithoutLayout()
         const Object* object = objectByHandle(e.object);
         if (dynamic_cast<const Layout*>(object))
             continue;
+        // An entry without a name or an object, as some programs write one, loses nothing.
+        if (e.name.isEmpty() && e.object.isNull()) {
+            dict->remove(e.name);
+            continue;
+        }
         const QString what = object ? QStringLiteral("a %1, no layout").arg(object->typeName())
                                     : QStringLiteral("missing");
         warnings.push_back({e.object, QStringLiteral("layout \"%1\" left out: its object %2 is %3")

@@ -4,6 +4,7 @@
 #include "kit/db/BlockRecord.h"
 #include "kit/db/DatabaseHeader.h"
 #include "kit/db/Dictionary.h"
+#include "kit/db/ExternalReference.h"
 #include "kit/db/Layout.h"
 #include "kit/db/LayerRecord.h"
 #include "kit/db/LinetypeRecord.h"
@@ -51,7 +52,8 @@ public:
     SymbolTable<SymbolRecord> appIds;
 
     // The preview picture of the file (THUMBNAILIMAGE): a device-independent bitmap without file
-    // header, as stored; empty when the file has none.
+    // header, or a PNG picture (files of 2013 on, told by its signature), as stored; empty when
+    // the file has none.
     QByteArray thumbnail;
 
     // Support files the host found for the drawing while it was read, by the name the drawing
@@ -60,6 +62,10 @@ public:
     QHash<QString, QString> foundFiles;
     // The full path found for a name, or the name itself.
     QString foundFile(const QString& name) const { return foundFiles.value(name.toCaseFolded(), name); }
+
+    // The external references met when they were loaded (ExternalReferences::load), nested ones
+    // after the reference that holds them; empty until then.
+    std::vector<ExternalReference> externalReferences;
 
     // Look-up by handle: every registered object (records, entities, attributes, dictionaries,
     // layouts, other objects); null when none has that handle.
@@ -97,7 +103,7 @@ public:
 
     // For the readers: takes the entries out of the layout dictionary that name no layout (in a
     // damaged drawing the object is missing or of another kind), one warning each, so that every
-    // entry left is a layout.
+    // entry left is a layout. An entry without a name or an object goes without a warning.
     std::vector<ReadWarning> removeLayoutEntriesWithoutLayout();
     // For the readers, once everything is read: the named-object dictionary with ACAD_LAYOUT and
     // ACAD_PLOTSETTINGS, made when missing; layout entries that name no layout taken out (one

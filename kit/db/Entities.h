@@ -13,6 +13,7 @@
 #include "kit/db/Line.h"
 #include "kit/db/LwPolyline.h"
 #include "kit/db/MInsertBlock.h"
+#include "kit/db/MLeader.h"
 #include "kit/db/MText.h"
 #include "kit/db/Ole2Frame.h"
 #include "kit/db/Point.h"

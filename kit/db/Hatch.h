@@ -64,6 +64,7 @@ public:
     Point3 normal{0, 0, 1};
     std::vector<Loop> loops;
     std::vector<PatternLine> patternLines; // empty for a solid fill
+    std::vector<Point3> seedPoints;         // points inside the areas the hatch fills (x, y)
 };
 
 } // namespace kit

@@ -173,6 +173,34 @@ std::unique_ptr<Entity> MakeText(const DwgObject& o, const Context& c)
     return t;
 }
 
+void FillMText(MText& m, const DwgRecord& f, const Context& c)
+{
+    m.contents = f.text("text");
+    m.location = P(f.point("insertion"));
+    m.height = f.real("height");
+    m.width = f.real("rectwidth");
+    m.attachment = static_cast<int>(f.integer("attachment"));
+    m.drawingDirection = static_cast<int>(f.integer("drawingdir"));
+    m.direction = P(f.point("xaxisdir"));
+    m.hasDirection = true;
+    m.rotation = std::atan2(m.direction.y, m.direction.x);
+    m.style = c.name(f.handle("style"));
+    m.lineSpacingFactor = f.real("linespacingfactor", 1.0);
+    m.lineSpacingStyle = static_cast<int>(f.integer("linespacingstyle", 1));
+    m.normal = Normal(f);
+}
+
+// A multi-line attribute or definition (from 2018) embeds its text.
+std::unique_ptr<MText> EmbeddedMText(const DwgRecord& f, const Context& c)
+{
+    const std::vector<DwgRecord>& embedded = f.list("mtext");
+    if (embedded.empty())
+        return nullptr;
+    auto m = std::make_unique<MText>();
+    FillMText(*m, embedded.front(), c);
+    return m;
+}
+
 std::unique_ptr<Attribute> MakeAttribute(const DwgObject& o, const Context& c)
 {
     auto a = std::make_unique<Attribute>();
@@ -181,6 +209,7 @@ std::unique_ptr<Attribute> MakeAttribute(const DwgObject& o, const Context& c)
     a->tag = o.fields.text("tag");
     a->flags = static_cast<int>(o.fields.integer("attflags"));
     a->fieldLength = static_cast<int>(o.fields.integer("fieldlength"));
+    a->mtext = EmbeddedMText(o.fields, c);
     return a;
 }
 
@@ -192,26 +221,14 @@ std::unique_ptr<Entity> MakeAttdef(const DwgObject& o, const Context& c)
     a->prompt = o.fields.text("prompt");
     a->flags = static_cast<int>(o.fields.integer("attflags"));
     a->fieldLength = static_cast<int>(o.fields.integer("fieldlength"));
+    a->mtext = EmbeddedMText(o.fields, c);
     return a;
 }
 
 std::unique_ptr<Entity> MakeMText(const DwgObject& o, const Context& c)
 {
-    const DwgRecord& f = o.fields;
     auto m = std::make_unique<MText>();
-    m->contents = f.text("text");
-    m->location = P(f.point("insertion"));
-    m->height = f.real("height");
-    m->width = f.real("rectwidth");
-    m->attachment = static_cast<int>(f.integer("attachment"));
-    m->drawingDirection = static_cast<int>(f.integer("drawingdir"));
-    m->direction = P(f.point("xaxisdir"));
-    m->hasDirection = true;
-    m->rotation = std::atan2(m->direction.y, m->direction.x);
-    m->style = c.name(f.handle("style"));
-    m->lineSpacingFactor = f.real("linespacingfactor", 1.0);
-    m->lineSpacingStyle = static_cast<int>(f.integer("linespacingstyle", 1));
-    m->normal = Normal(f);
+    FillMText(*m, o.fields, c);
     return m;
 }
 
@@ -499,6 +516,9 @@ std::unique_ptr<Entity> MakeHatch(const DwgObject& o, const Context&)
         }
         h->loops.push_back(std::move(loop));
     }
+    if (const DwgValue* seeds = f.find("seeds"))
+        for (const DwgValue& seed : seeds->array())
+            h->seedPoints.push_back(Point3{seed.point.x, seed.point.y, 0});
     for (const DwgRecord& d : f.list("deflines")) {
         Hatch::PatternLine line;
         line.angle = d.real("angle");
@@ -626,6 +646,25 @@ std::unique_ptr<Entity> MakeLeader(const DwgObject& o, const Context& c)
     return l;
 }
 
+// The content of a multileader (a text or a block) and the points of each leader line.
+std::unique_ptr<Entity> MakeMLeader(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto m = std::make_unique<MLeader>();
+    for (const DwgRecord& text : f.list("text"))
+        m->text = text.text("label");
+    for (const DwgRecord& block : f.list("block"))
+        m->block = Handle(block.handle("block"));
+    for (const DwgRecord& root : f.list("roots"))
+        for (const DwgRecord& line : root.list("lines")) {
+            std::vector<Point3>& points = m->leaderLines.emplace_back();
+            if (const DwgValue* stored = line.find("points"))
+                for (const DwgValue& point : stored->array())
+                    points.push_back(P(point.point));
+        }
+    return m;
+}
+
 std::unique_ptr<Entity> MakeViewport(const DwgObject& o, const Context&)
 {
     const DwgRecord& f = o.fields;
@@ -716,6 +755,19 @@ std::unique_ptr<Entity> MakeWipeout(const DwgObject& o, const Context&)
     for (const DwgPoint& p : vertices)
         point(14, p, false);
     return w;
+}
+
+// ENDREP (the end of what REPEAT repeats, in the first releases) has no class of the kit: it keeps
+// the groups a DXF file gives it, its columns and rows and their spacing.
+std::unique_ptr<Entity> MakeEndRepeat(const DwgObject& o, const Context&)
+{
+    const DwgRecord& f = o.fields;
+    auto e = std::make_unique<UnknownEntity>(QStringLiteral("ENDREP"));
+    e->groups = {{70, QString::number(f.integer("numcols"))},
+                 {71, QString::number(f.integer("numrows"))},
+                 {40, QString::number(f.real("colspacing"), 'g', 17)},
+                 {41, QString::number(f.real("rowspacing"), 'g', 17)}};
+    return e;
 }
 
 std::unique_ptr<Entity> MakeOle2Frame(const DwgObject& o, const Context&)
@@ -827,9 +879,11 @@ const EntityKind kEntityKinds[] = {
     {"DIMENSION_ORDINATE", MakeDimension},
     {"ARC_DIMENSION", MakeDimension},
     {"LEADER", MakeLeader},
+    {"MULTILEADER", MakeMLeader},
     {"VIEWPORT", MakeViewport},
     {"IMAGE", MakeImage},
     {"WIPEOUT", MakeWipeout},
+    {"ENDREP", MakeEndRepeat},
     {"OLE2FRAME", MakeOle2Frame},
     {"ACAD_PROXY_ENTITY", MakeProxy},
     {"ACAD_TABLE", MakeTable},
@@ -1729,6 +1783,8 @@ void DwgDatabaseBuilder::readBlocks()
         block->basePoint = P(f.point("basepoint"));
         block->description = f.text("description");
         block->xrefPath = f.text("xrefpath");
+        // The "loaded" bit is clear for a reference that loads: set, the user unloaded it.
+        block->xrefUnloaded = block->isExternalReference() && f.integer("loaded") != 0;
         block->blockEntityHandle = Handle(f.handle("block"));
         block->endBlockHandle = Handle(f.handle("endblock"));
         block->layout = Handle(f.handle("layout"));

@@ -18,6 +18,22 @@ int DwgColorIndex(std::uint32_t value, int index)
     }
 }
 
+DwgEntityColor DwgReadEntityColor(DwgBitReader& data)
+{
+    constexpr int kColorValue = 0x8000;
+    constexpr int kColorBook = 0x4000;
+    constexpr int kTransparency = 0x2000;
+    const int raw = static_cast<std::uint16_t>(data.BS());
+    DwgEntityColor color;
+    color.index = raw & 0x1FF;
+    color.fromColorBook = (raw & kColorBook) != 0;
+    if ((raw & kColorValue) && !color.fromColorBook)
+        color.index = DwgColorIndex(static_cast<std::uint32_t>(data.BL()), color.index);
+    if (raw & kTransparency)
+        data.BL();
+    return color;
+}
+
 namespace {
 
 using K = DwgFieldKind;
@@ -304,6 +320,14 @@ DwgValue DwgFieldDecoder::readScalar(const DwgFieldDef& def)
     case K::RS: return IntValue(static_cast<std::int16_t>(m_data.RS()));
     case K::RL: return IntValue(static_cast<std::int32_t>(m_data.RL()));
     case K::CMC: return IntValue(readColor());
+    case K::EntityColor: {
+        if (!(m_version & kDwgR2004))
+            return IntValue(m_data.CMC());
+        const DwgEntityColor color = DwgReadEntityColor(m_data);
+        if (color.fromColorBook)
+            readHandle();
+        return IntValue(color.index);
+    }
     case K::BD: return RealValue(m_data.BD());
     case K::RD: return RealValue(m_data.RD());
     case K::BT: return RealValue(m_data.BT(r2k));

@@ -19,6 +19,15 @@ namespace kit {
 // true colour); `index` is what a true colour falls back to.
 int DwgColorIndex(std::uint32_t value, int index);
 
+// An entity's colour from 2004: an index with flags, then a colour value, unless the colour
+// comes from a colour book (its colour object is named in the handle stream, where the entity's
+// handles begin), then a transparency.
+struct DwgEntityColor {
+    int index = 256;
+    bool fromColorBook = false;
+};
+DwgEntityColor DwgReadEntityColor(DwgBitReader& data);
+
 class DwgFieldDecoder {
 public:
     // `handles` may be the same reader as `data` (the header variables keep handles inline).

@@ -24,8 +24,9 @@ enum DwgVersionMask : std::uint16_t {
     kDwgR9 = 512,      // AC1004
     kDwgR10 = 1024,    // AC1006
     kDwgR11 = 2048,    // AC1009 (R11 and R12)
+    kDwgR1 = 4096,     // AC1.40 (R1.4): no tables and no record sizes; field lists of its own
     kDwgR13R14 = kDwgR13 | kDwgR14,
-    kDwgLegacy = kDwgR2x | kDwgR9 | kDwgR10 | kDwgR11,
+    kDwgLegacy = kDwgR1 | kDwgR2x | kDwgR9 | kDwgR10 | kDwgR11,
     kDwgAll = kDwgR13 | kDwgR14 | kDwgR2000 | kDwgLegacy,
 };
 
@@ -41,6 +42,7 @@ enum class DwgFieldKind : std::uint8_t {
     BE,        // extrusion (one bit for 0,0,1 from R2000)
     TV,        // text in the drawing's code page
     CMC,       // colour index
+    EntityColor, // an entity's colour (from 2004 an index with flags; see DwgReadEntityColor)
     H,         // handle, read from the handle stream
     HData,     // handle kept in the data stream
     Bytes,     // raw bytes, the count from the field named by `ref`

@@ -39,6 +39,7 @@ constexpr std::uint16_t kR9 = kDwgR2x | kDwgR9;
 constexpr std::uint16_t kR10 = kR9 | kDwgR10;
 
 constexpr VersionEntry kVersions[] = {
+    {"AC1.40", kDwgR1, false, true},
     {"AC1.50", kDwgR2x, false, true},
     {"AC2.10", kDwgR2x, false, true},
     {"AC1001", kDwgR2x, false, true},
@@ -345,24 +346,26 @@ void DwgFile::readThumbnail(std::span<const std::uint8_t> bytes, std::size_t sta
         if (first >= directoryEnd)
             base = first - directoryEnd;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t entry = start + 21 + i * 9;
-        if (entry + 9 > bytes.size())
-            break;
-        constexpr std::uint8_t kBitmap = 2;
-        const std::uint64_t stored = ReadLE32(bytes.data() + entry + 1);
-        if (stored < base)
-            continue;
-        const std::uint64_t at = stored - base;
-        const std::uint32_t size = ReadLE32(bytes.data() + entry + 5);
-        if (bytes[entry] != kBitmap)
-            continue;
-        if (at + size > bytes.size()) {
-            warn(QStringLiteral("preview picture lies outside the file"));
+    // A bitmap is taken first; files from 2013 on have a PNG picture instead.
+    constexpr std::uint8_t kBitmap = 2;
+    constexpr std::uint8_t kPng = 6;
+    for (const std::uint8_t kind : {kBitmap, kPng}) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t entry = start + 21 + i * 9;
+            if (entry + 9 > bytes.size())
+                break;
+            const std::uint64_t stored = ReadLE32(bytes.data() + entry + 1);
+            if (stored < base || bytes[entry] != kind)
+                continue;
+            const std::uint64_t at = stored - base;
+            const std::uint32_t size = ReadLE32(bytes.data() + entry + 5);
+            if (at + size > bytes.size()) {
+                warn(QStringLiteral("preview picture lies outside the file"));
+                return;
+            }
+            m_thumbnail.assign(bytes.begin() + at, bytes.begin() + at + size);
             return;
         }
-        m_thumbnail.assign(bytes.begin() + at, bytes.begin() + at + size);
-        return;
     }
 }
 
@@ -611,7 +614,9 @@ struct DwgFile::CommonFlags {
     bool noLinks = true;
     bool noXdictionary = false;
     int materialFlags = 0;
+    int shadowFlags = 0;
     bool visualStyles[3] = {false, false, false};
+    bool colorBook = false;   // the colour's object comes first in the handle stream
 };
 
 bool DwgFile::decodeObject(const DwgObjectLocation& location, DwgObject& out, QString& problem) const
@@ -870,7 +875,7 @@ void DwgFile::readEntityData(DwgBitReader& reader, DwgObject& out, CommonFlags& 
         flags.byLayerLinetype = reader.B();
     if (!since(kDwgR2004))
         flags.noLinks = reader.B();
-    out.color = readEntityColor(reader);
+    out.color = readEntityColor(reader, flags);
     out.linetypeScale = reader.BD();
     if (since(kDwgR2000)) {
         out.linetypeFlags = reader.BB();
@@ -880,7 +885,7 @@ void DwgFile::readEntityData(DwgBitReader& reader, DwgObject& out, CommonFlags& 
     }
     if (since(kDwgR2007)) {
         flags.materialFlags = reader.BB();
-        reader.RC();   // shadow flags
+        flags.shadowFlags = reader.RC();
     }
     if (since(kDwgR2010))
         for (bool& style : flags.visualStyles)
@@ -890,18 +895,13 @@ void DwgFile::readEntityData(DwgBitReader& reader, DwgObject& out, CommonFlags& 
         out.lineweight = reader.RC();
 }
 
-int DwgFile::readEntityColor(DwgBitReader& reader) const
+int DwgFile::readEntityColor(DwgBitReader& reader, CommonFlags& flags) const
 {
     if (!since(kDwgR2004))
         return reader.CMC();
-    // Index with flags: a colour value and a transparency may follow.
-    const int raw = static_cast<std::uint16_t>(reader.BS());
-    int color = raw & 0x1FF;
-    if (raw & 0x8000)
-        color = DwgColorIndex(static_cast<std::uint32_t>(reader.BL()), color);
-    if (raw & 0x2000)
-        reader.BL();
-    return color;
+    const DwgEntityColor color = DwgReadEntityColor(reader);
+    flags.colorBook = color.fromColorBook;
+    return color.index;
 }
 
 void DwgFile::readObjectData(DwgBitReader& reader, CommonFlags& flags) const
@@ -915,6 +915,8 @@ void DwgFile::readObjectData(DwgBitReader& reader, CommonFlags& flags) const
 
 void DwgFile::readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const
 {
+    if (flags.colorBook)
+        decoder.readHandle();   // the colour book's colour: the entity keeps its index
     if (!out.isEntity || out.entityMode == 0)
         out.owner = decoder.readHandle().handle;
     for (int i = 0; i < flags.reactors; ++i)
@@ -944,6 +946,8 @@ void DwgFile::readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& fla
     if (out.linetypeFlags == 3)
         out.linetype = decoder.readHandle().handle;
     if (flags.materialFlags == 3)
+        decoder.readHandle();
+    if (flags.shadowFlags == 3)
         decoder.readHandle();
     if (out.plotStyleFlags == 3)
         out.plotStyle = decoder.readHandle().handle;

@@ -80,8 +80,8 @@ public:
     // Hands the object map over to the reader that walks it (the file keeps none after).
     std::vector<DwgObjectLocation> takeObjectMap() { return std::exchange(m_objectMap, {}); }
     const std::vector<DwgIssue>& issues() const { return m_issues; }
-    // The preview picture as a device-independent bitmap without file header (empty when the
-    // file has none, or only a metafile or PNG one).
+    // The preview picture: a device-independent bitmap without file header, else (2013 on) a PNG
+    // picture; empty when the file has neither.
     const std::vector<std::uint8_t>& thumbnail() const { return m_thumbnail; }
     // $MEASUREMENT from the template section: 0 imperial, 1 metric; -1 when the file has none.
     int measurement() const { return m_measurement; }
@@ -139,7 +139,7 @@ private:
     void readProxyGraphics(DwgBitReader& reader, DwgObject& out) const;
     bool openStreams(RecordStreams& record, const DwgObject& out, QString& problem) const;
     void readEntityData(DwgBitReader& reader, DwgObject& out, CommonFlags& flags) const;
-    int readEntityColor(DwgBitReader& reader) const;
+    int readEntityColor(DwgBitReader& reader, CommonFlags& flags) const;
     void readObjectData(DwgBitReader& reader, CommonFlags& flags) const;
     void readCommonHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;
     void readEntityHandles(DwgFieldDecoder& decoder, const CommonFlags& flags, DwgObject& out) const;

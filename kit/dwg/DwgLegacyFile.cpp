@@ -6,6 +6,7 @@
 #include "kit/dwg/DwgLegacyTypes.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kit {
 
@@ -31,6 +32,12 @@ constexpr int kExtraHasData = 0x02;
 constexpr int kExtraHasViewport = 0x04;
 
 constexpr int kJumpCode = 18;
+
+// R1.4: the header variables follow the magic and end where the entities begin.
+constexpr std::size_t kFirstHeaderAt = 0x0C;
+constexpr std::size_t kFirstEntitiesAt = 0x202;
+constexpr int kFirstLayerCount = 128;
+constexpr int kFirstUnusedColor = 255;   // a layer's colour before it is used
 
 // Where the table locators are, and what their entries and control objects are called.
 struct TablePlace {
@@ -146,6 +153,8 @@ bool DwgLegacyFile::parse(std::span<const std::uint8_t> bytes, std::uint16_t ver
 {
     m_bytes = bytes;
     m_version = versionMask;
+    if (m_version & kDwgR1)
+        return parseFirstRelease(error);
     if (!readFileHeader(error))
         return false;
     readTableLocators();
@@ -166,6 +175,224 @@ bool DwgLegacyFile::parse(std::span<const std::uint8_t> bytes, std::uint16_t ver
             m_header.add("$HANDSEED", HandleValue(m_nextHandle));
     }
     return true;
+}
+
+bool DwgLegacyFile::parseFirstRelease(QString& error)
+{
+    if (m_bytes.size() < kFirstEntitiesAt) {
+        error = QStringLiteral("file header truncated");
+        return false;
+    }
+    DwgBitReader reader(m_bytes.data(), kFirstEntitiesAt);
+    reader.seekBit(kFirstHeaderAt * 8);
+    DwgFieldDecoder decoder(reader, reader, m_version, m_codePage, 0);
+    if (!decoder.decode(DwgLegacyTypes::firstReleaseHeader(), m_header)) {
+        error = QStringLiteral("the header variables run past their section");
+        return false;
+    }
+    // The drawing's size is where its entities end; a file cut short keeps what it holds.
+    const std::int64_t size = m_header.integer("drawingsize");
+    if (size < static_cast<std::int64_t>(kFirstEntitiesAt)) {
+        error = QStringLiteral("the entities section lies outside the file");
+        return false;
+    }
+    if (static_cast<std::uint64_t>(size) > m_bytes.size())
+        warn(0, QStringLiteral("the file ends before its drawing does; the entities past its end are left out"));
+    m_entities = {kFirstEntitiesAt, std::min<std::size_t>(static_cast<std::size_t>(size), m_bytes.size())};
+    readTableLocators();   // none: every table starts empty
+    assignHandles();
+    std::vector<std::pair<std::size_t, int>> layers;
+    readFirstReleaseEntities(layers);
+    addFirstReleaseStyleAndLinetype();
+    addFirstReleaseLayers(layers);
+    addFirstReleaseBlocks();
+    addLayoutBlocks();
+    addControlObjects();
+    m_header.add("$HANDSEED", HandleValue(m_nextHandle));
+    return true;
+}
+
+void DwgLegacyFile::readFirstReleaseEntities(std::vector<std::pair<std::size_t, int>>& layers)
+{
+    const auto b = m_bytes;
+    std::size_t pos = m_entities.start;
+    while (pos + 4 <= m_entities.end) {
+        // An erased entity keeps its place with its type code negated.
+        const auto code = static_cast<std::int16_t>(LE16(b.data() + pos));
+        const int layer = static_cast<std::int16_t>(LE16(b.data() + pos + 2));
+        const DwgLegacyEntityType* type = DwgLegacyTypes::entity(std::abs(code), m_version);
+        if (!type) {
+            warn(0, QStringLiteral("the entity at %1 has the unknown type %2; the rest of the drawing is left out")
+                        .arg(Hex(pos)).arg(code));
+            return;
+        }
+        DwgObject o;
+        o.type = std::abs(code);
+        o.isEntity = true;
+        o.fileOffset = pos;
+        o.typeName = QLatin1String(type->name);
+        o.entityMode = 2;
+        o.color = 256;
+        o.linetypeFlags = 0;
+        DwgBitReader reader(b.data() + pos, m_entities.end - pos);
+        reader.seekBit(32);
+        DwgFieldDecoder decoder(reader, reader, m_version, m_codePage, 0);
+        o.fieldsDecoded = decoder.decode(type->fieldsIn(m_version), o.fields);
+        if (!o.fieldsDecoded) {
+            warn(0, QStringLiteral("the %1 at %2 runs past the end of the drawing; it is left out").arg(o.typeName, Hex(pos)));
+            return;
+        }
+        pos += reader.bytePos();
+        if (code < 0)
+            continue;
+        o.handle = newHandle();
+        layers.emplace_back(m_objects.size(), layer);
+        m_modelOrder.push_back(m_objects.size());
+        m_objects.push_back(std::move(o));
+    }
+}
+
+void DwgLegacyFile::addEntries(DwgTable table, std::vector<DwgObject> entries)
+{
+    // A table counts its entries in 16 bits.
+    constexpr std::size_t kMaxEntries = 0xFFFF;
+    if (entries.size() > kMaxEntries) {
+        warn(0, QStringLiteral("the drawing makes more than %1 entries of the %2 table; the rest are left out")
+                    .arg(kMaxEntries).arg(QLatin1String(PlaceOf(table).entryType)));
+        entries.resize(kMaxEntries);
+    }
+    for (Table& t : m_tables) {
+        if (t.table != table)
+            continue;
+        t.firstHandle = m_nextHandle;
+        t.count = static_cast<std::uint16_t>(entries.size());
+        for (DwgObject& entry : entries) {
+            entry.handle = newHandle();
+            entry.owner = t.controlHandle;
+            entry.typeName = QLatin1String(PlaceOf(table).entryType);
+            entry.fieldsDecoded = true;
+            entry.fields.add("legacyflags", IntValue(0));
+            m_objects.push_back(std::move(entry));
+        }
+    }
+}
+
+void DwgLegacyFile::addFirstReleaseLayers(const std::vector<std::pair<std::size_t, int>>& used)
+{
+    // Layers are numbers: those that have a colour, those that entities are on, the current
+    // one and layer 0. Each is named by its number.
+    const DwgValue* colors = m_header.find("layercolors");
+    const auto storedColor = [&](int number) {
+        return colors && number >= 0 && static_cast<std::size_t>(number) < colors->array().size()
+            ? static_cast<int>(colors->array()[static_cast<std::size_t>(number)].integer)
+            : kFirstUnusedColor;
+    };
+    const int current = static_cast<int>(m_header.integer("currentlayer"));
+    std::map<int, std::uint64_t> handles = {{0, 0}, {current, 0}};
+    for (int number = 0; number < kFirstLayerCount; ++number)
+        if (storedColor(number) != kFirstUnusedColor)
+            handles[number] = 0;
+    for (const auto& entity : used)
+        handles[entity.second] = 0;
+    std::uint64_t handle = m_nextHandle;
+    std::vector<DwgObject> entries;
+    for (auto& [number, layerHandle] : handles) {
+        layerHandle = handle++;
+        const int color = storedColor(number);
+        DwgObject layer;
+        layer.fields.add("name", TextValue(QString::number(number)));
+        layer.fields.add("color", IntValue(color > 0 && color < kFirstUnusedColor ? color : 7));
+        layer.fields.add("linetype", HandleValue(handleOfIndex(DwgTable::Linetype, 0)));
+        entries.push_back(std::move(layer));
+    }
+    addEntries(DwgTable::Layer, std::move(entries));
+    for (const auto& [object, number] : used)
+        m_objects[object].layer = handles[number];
+    m_header.add("$CLAYER", HandleValue(handles[current]));
+}
+
+void DwgLegacyFile::addFirstReleaseStyleAndLinetype()
+{
+    // The release had one font and solid lines only: the style and linetype that later
+    // releases name so.
+    DwgObject linetype;
+    linetype.fields.add("name", TextValue(QStringLiteral("CONTINUOUS")));
+    linetype.fields.add("description", TextValue(QStringLiteral("Solid line")));
+    addEntries(DwgTable::Linetype, {linetype});
+    DwgObject style;
+    style.fields.add("name", TextValue(QStringLiteral("STANDARD")));
+    style.fields.add("font", TextValue(QStringLiteral("txt")));
+    style.fields.add("widthfactor", RealValue(1.0));
+    style.fields.add("lastheight", RealValue(m_header.real("$TEXTSIZE")));
+    addEntries(DwgTable::Style, {style});
+    const std::uint64_t standard = handleOfIndex(DwgTable::Style, 0);
+    m_header.add("$TEXTSTYLE", HandleValue(standard));
+    for (const std::size_t index : m_modelOrder)
+        if (m_objects[index].typeName == QLatin1String("TEXT"))
+            m_objects[index].fields.add("style", HandleValue(standard));
+}
+
+void DwgLegacyFile::addFirstReleaseBlocks()
+{
+    // A block is the run of entities from its BLOCK to its ENDBLK; inserts name it.
+    struct Run {
+        std::size_t begin;
+        std::size_t end;   // the ENDBLK's place in the model order, or its size
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < m_modelOrder.size(); ++i) {
+        if (m_objects[m_modelOrder[i]].typeName != QLatin1String("BLOCK"))
+            continue;
+        Run run{i, m_modelOrder.size()};
+        for (std::size_t j = i + 1; j < m_modelOrder.size(); ++j)
+            if (m_objects[m_modelOrder[j]].typeName == QLatin1String("ENDBLK")) {
+                run.end = j;
+                break;
+            }
+        if (run.end == m_modelOrder.size())
+            warn(m_objects[m_modelOrder[i]].handle, QStringLiteral("the block %1 has no end; the entities after it belong to it")
+                                                        .arg(m_objects[m_modelOrder[i]].fields.text("name")));
+        runs.push_back(run);
+        i = run.end;
+    }
+    std::vector<DwgObject> headers;
+    for (const Run& run : runs) {
+        const DwgObject& block = m_objects[m_modelOrder[run.begin]];
+        DwgObject header;
+        header.fields.add("name", block.fields.find("name") ? *block.fields.find("name") : TextValue(QString()));
+        header.fields.add("basepoint", block.fields.find("basepoint") ? *block.fields.find("basepoint") : DwgValue{});
+        header.fields.add("block", HandleValue(block.handle));
+        if (run.end < m_modelOrder.size())
+            header.fields.add("endblock", HandleValue(m_objects[m_modelOrder[run.end]].handle));
+        headers.push_back(std::move(header));
+    }
+    const std::uint64_t first = m_nextHandle;
+    QHash<QString, std::uint64_t> byName;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::uint64_t header = first + r;
+        // Of two blocks of one name, inserts take the first.
+        const QString name = headers[r].fields.text("name").toUpper();
+        if (!byName.contains(name))
+            byName.insert(name, header);
+        for (std::size_t i = runs[r].begin; i <= runs[r].end && i < m_modelOrder.size(); ++i) {
+            DwgObject& member = m_objects[m_modelOrder[i]];
+            member.owner = header;
+            member.entityMode = 0;
+        }
+    }
+    addEntries(DwgTable::Block, std::move(headers));
+    for (const std::size_t index : m_modelOrder) {
+        DwgObject& insert = m_objects[index];
+        if (insert.typeName != QLatin1String("INSERT"))
+            continue;
+        const QString name = insert.fields.text("blockname");
+        const auto block = byName.constFind(name.toUpper());
+        if (block == byName.constEnd())
+            warn(insert.handle, QStringLiteral("the insert %1 names the block %2, which the drawing does not hold")
+                                    .arg(Hex(insert.handle), name));
+        else
+            insert.fields.add("block", HandleValue(block.value()));
+    }
 }
 
 bool DwgLegacyFile::readFileHeader(QString& error)
@@ -457,7 +684,7 @@ bool DwgLegacyFile::readEntity(std::size_t pos, const Section& section, bool inB
     o.type = code;
     o.isEntity = true;
     o.fileOffset = pos;
-    const DwgLegacyEntityType* type = DwgLegacyTypes::entity(code);
+    const DwgLegacyEntityType* type = DwgLegacyTypes::entity(code, m_version);
     o.typeName = type ? QLatin1String(type->name) : QStringLiteral("ENTITY%1").arg(code);
     DwgBitReader reader(b.data() + pos, dataEnd - pos);
     reader.seekBit(32);

@@ -1,11 +1,12 @@
 #pragma once
-// DWG files before R13 (R2.05 to R12, "AC1.50" to "AC1009"): byte-aligned records in three
+// DWG files before R13 (R1.4 to R12, "AC1.40" to "AC1009"): byte-aligned records in three
 // entity sections (entities, block entities, and extra entities that others jump to), tables
 // of fixed-size entries, and header variables at fixed places. The reader turns them into the
 // header record and the objects an R13 file would give, so that one builder makes the database:
 // table entries and their control objects, block headers (also of model and paper space), and
 // entities owned as the R13 objects are (vertices and attributes by their polyline or insert).
-// Handles are given in reading order where the file has none.
+// Handles are given in reading order where the file has none. R1.4 files have one entity section,
+// no tables and no record sizes.
 #include "kit/dwg/DwgFieldDef.h"
 #include "kit/dwg/DwgObject.h"
 #include "kit/dwg/DwgRecord.h"
@@ -54,6 +55,15 @@ private:
         std::size_t size = 0;
     };
 
+    // R1.4 keeps no tables: its layers, text style, linetype and blocks are made up from what
+    // its header variables and entities say.
+    bool parseFirstRelease(QString& error);
+    void readFirstReleaseEntities(std::vector<std::pair<std::size_t, int>>& layers);
+    void addFirstReleaseLayers(const std::vector<std::pair<std::size_t, int>>& layers);
+    void addFirstReleaseStyleAndLinetype();
+    void addFirstReleaseBlocks();
+    // Adds the entries of `table` (their handles follow one another, as the index needs).
+    void addEntries(DwgTable table, std::vector<DwgObject> entries);
     bool readFileHeader(QString& error);
     void readTableLocators();
     bool readHeaderVariables(QString& error);

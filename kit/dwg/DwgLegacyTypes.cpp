@@ -113,6 +113,14 @@ constexpr DwgFieldDef kSolid[] = {
     Field("optionalelevation", K::RD).ifFlag("opts", 2),
 };
 
+// ENDREP closes what REPEAT began: the entities between are drawn in rows and columns.
+constexpr DwgFieldDef kEndRepeat[] = {
+    Field("numcols", K::RS),
+    Field("numrows", K::RS),
+    Field("colspacing", K::RD),
+    Field("rowspacing", K::RD),
+};
+
 constexpr DwgFieldDef kBlock[] = {
     Field("basepoint", K::RD2Z).from("elevation"),
     Field("xrefpath", K::TextRS).ifFlag("opts", 2),
@@ -237,28 +245,121 @@ constexpr std::span<const DwgFieldDef> Fields(std::span<const DwgFieldDef> list)
     return list.size() == 1 && list[0].name == nullptr ? std::span<const DwgFieldDef>{} : list;
 }
 
+// R1.4: an entity is its type code (negative when erased), its layer number and every value of
+// its type; blocks and inserts name each other by name.
+
+constexpr DwgFieldDef kFirstLine[] = {Field("start", K::RD2), Field("end", K::RD2)};
+
+constexpr DwgFieldDef kFirstPoint[] = {Field("x", K::RD), Field("y", K::RD)};
+
+constexpr DwgFieldDef kFirstCircle[] = {Field("center", K::RD2), Field("radius", K::RD)};
+
+constexpr DwgFieldDef kFirstArc[] = {
+    Field("center", K::RD2),
+    Field("radius", K::RD),
+    Field("startangle", K::RD),
+    Field("endangle", K::RD),
+};
+
+constexpr DwgFieldDef kFirstShape[] = {
+    Field("insertion", K::RD2),
+    Field("scale", K::RD),
+    Field("rotation", K::RD),
+    Field("shapeno", K::RS),
+};
+
+constexpr DwgFieldDef kFirstText[] = {
+    Field("insertion", K::RD2),
+    Field("height", K::RD),
+    Field("rotation", K::RD),
+    Field("text", K::TextRS),
+};
+
+constexpr DwgFieldDef kFirstCorners[] = {
+    Field("corner1", K::RD2),
+    Field("corner2", K::RD2),
+    Field("corner3", K::RD2),
+    Field("corner4", K::RD2),
+};
+
+// LOAD: the shape file that SHAPE entities take their shapes from.
+constexpr DwgFieldDef kFirstLoad[] = {Field("shapefile", K::TextRS)};
+
+constexpr DwgFieldDef kFirstBlock[] = {Field("name", K::TextRS), Field("basepoint", K::RD2)};
+
+constexpr DwgFieldDef kFirstInsert[] = {
+    Field("blockname", K::TextRS),
+    Field("insertion", K::RD2),
+    Field("scalex", K::RD),
+    Field("scaley", K::RD),
+    Field("rotation", K::RD),
+};
+
+// Type codes name the same types in every release before R13; R1.4 lays out their values its own
+// way, and knows only the first few.
+constexpr std::uint16_t kAfterFirst = kDwgLegacy & ~kDwgR1;
+
 const DwgLegacyEntityType kEntities[] = {
-    {1, "LINE", kLine},
-    {2, "POINT", kPoint},
-    {3, "CIRCLE", kCircle},
-    {4, "SHAPE", kShape},
-    {7, "TEXT", kText},
-    {8, "ARC", kArc},
-    {9, "TRACE", kSolid},
-    {11, "SOLID", kSolid},
-    {12, "BLOCK", kBlock},
-    {13, "ENDBLK", Fields(kNoFields)},
-    {14, "INSERT", kInsert},
-    {15, "ATTDEF", kAttdef},
-    {16, "ATTRIB", kAttrib},
-    {17, "SEQEND", kSeqend},
-    {18, "JUMP", kJump},
-    {19, "POLYLINE", kPolyline},
-    {20, "VERTEX", kVertex},
-    {21, "3DLINE", k3dLine},
-    {22, "3DFACE", k3dFace},
-    {23, "DIMENSION", kDimension},
-    {24, "VIEWPORT", kViewport},
+    {1, "LINE", kLine, kFirstLine, kDwgLegacy},
+    {2, "POINT", kPoint, kFirstPoint, kDwgLegacy},
+    {3, "CIRCLE", kCircle, kFirstCircle, kDwgLegacy},
+    {4, "SHAPE", kShape, kFirstShape, kDwgLegacy},
+    {5, "REPEAT", Fields(kNoFields), Fields(kNoFields), kDwgLegacy},
+    {6, "ENDREP", kEndRepeat, kEndRepeat, kDwgLegacy},
+    {7, "TEXT", kText, kFirstText, kDwgLegacy},
+    {8, "ARC", kArc, kFirstArc, kDwgLegacy},
+    {9, "TRACE", kSolid, kFirstCorners, kDwgLegacy},
+    {10, "LOAD", {}, kFirstLoad, kDwgR1},
+    {11, "SOLID", kSolid, kFirstCorners, kDwgLegacy},
+    {12, "BLOCK", kBlock, kFirstBlock, kDwgLegacy},
+    {13, "ENDBLK", Fields(kNoFields), Fields(kNoFields), kDwgLegacy},
+    {14, "INSERT", kInsert, kFirstInsert, kDwgLegacy},
+    {15, "ATTDEF", kAttdef, {}, kAfterFirst},
+    {16, "ATTRIB", kAttrib, {}, kAfterFirst},
+    {17, "SEQEND", kSeqend, {}, kAfterFirst},
+    {18, "JUMP", kJump, {}, kAfterFirst},
+    {19, "POLYLINE", kPolyline, {}, kAfterFirst},
+    {20, "VERTEX", kVertex, {}, kAfterFirst},
+    {21, "3DLINE", k3dLine, {}, kAfterFirst},
+    {22, "3DFACE", k3dFace, {}, kAfterFirst},
+    {23, "DIMENSION", kDimension, {}, kAfterFirst},
+    {24, "VIEWPORT", kViewport, {}, kAfterFirst},
+};
+
+// The header variables of R1.4: the colours of its 128 layers stand among them, and the size of
+// the drawing, which is where its entities end.
+constexpr DwgFieldDef kFirstHeader[] = {
+    Field("$INSBASE", K::RD3),
+    Field("drawingsize", K::RL),
+    Field("numentities", K::RS),
+    Field("$EXTMIN", K::RD3),
+    Field("$EXTMAX", K::RD3),
+    Field("$LIMMIN", K::RD2),
+    Field("$LIMMAX", K::RD2),
+    Field("$VIEWCTR", K::RD3),
+    Field("$VIEWSIZE", K::RD),
+    Field("$SNAPMODE", K::RS),
+    Field("snapunit", K::RD),
+    Field("$GRIDMODE", K::RS),
+    Field("gridunit", K::RD),
+    Field("$ORTHOMODE", K::RS),
+    Field("$REGENMODE", K::RS),
+    Field("$FILLMODE", K::RS),
+    Field("$TEXTSIZE", K::RD),
+    Field("$TRACEWID", K::RD),
+    Field("currentlayer", K::RS),
+    Field("$CECOLOR", K::RS),
+    Field("layercolors", K::RS).repeat(128),
+    Field("$DIMASZ", K::RD),
+    Field("aspectratio", K::RD),
+    Field("$LUNITS", K::RS),
+    Field("$LUPREC", K::RS),
+    Field("$DIMTOL", K::RS),
+    Field("$DIMLIM", K::RS),
+    Field("$AXISMODE", K::RS),
+    Field("$AXISUNIT", K::RD2),
+    Field("$SKETCHINC", K::RD),
+    Field("$FILLETRAD", K::RD),
 };
 
 // ---- table entries, after their flags and name ------------------------------------------------
@@ -286,7 +387,8 @@ constexpr DwgFieldDef kStyleEntry[] = {
     Field("generation", K::RC),
     Field("lastheight", K::RD),
     Field("font", K::TextFixed).sized(64),
-    Field("bigfont", K::TextFixed).sized(64),
+    // Big fonts came after R2.10, whose entries end with the font.
+    Field("bigfont", K::TextFixed).sized(64).when(C::Greater, "entrysize", 130),
 };
 
 constexpr DwgFieldDef kDash[] = {Field("length", K::RD)};
@@ -550,12 +652,17 @@ std::span<const DwgFieldDef> DwgLegacyTypes::tableEntry(DwgTable table)
     return kNamedEntry;
 }
 
-const DwgLegacyEntityType* DwgLegacyTypes::entity(int code)
+const DwgLegacyEntityType* DwgLegacyTypes::entity(int code, std::uint16_t version)
 {
     for (const auto& type : kEntities)
-        if (type.code == code)
+        if (type.code == code && (type.versions & version))
             return &type;
     return nullptr;
+}
+
+std::span<const DwgFieldDef> DwgLegacyTypes::firstReleaseHeader()
+{
+    return kFirstHeader;
 }
 
 const char* DwgLegacyTypes::polylineType(std::int64_t flags)

@@ -1,5 +1,6 @@
 #include "kit/dwg/DwgObjectTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -13,6 +14,16 @@ using C = DwgCondition;
 // ---- shared parts ---------------------------------------------------------------------------
 
 constexpr DwgFieldDef kNone[] = {{}};
+
+// Field lists read one after the other as one list.
+template <std::size_t... N>
+constexpr std::array<DwgFieldDef, (N + ...)> Join(const DwgFieldDef (&... lists)[N])
+{
+    std::array<DwgFieldDef, (N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(std::begin(lists), std::end(lists), all.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return all;
+}
 
 constexpr DwgFieldDef kTableEntry[] = {
     Field("name", K::TV),
@@ -128,29 +139,114 @@ constexpr DwgFieldDef kImageBody[] = {
 
 constexpr DwgFieldDef kText[] = {{}};
 
-// From 2010 the attribute part starts with its class version; from 2018 a kind follows (1 one
-// line; 2 and 4 a multi-line text embedded in the record, not read).
-constexpr DwgFieldDef kAttrib[] = {
-    Field("version", K::RC).in(kDwgR2010),
-    Field("mtextkind", K::RC).in(kDwgR2018),
-    Field("embeddedmtext", K::Unsupported).in(kDwgR2018).ifFlag("mtextkind", 6),
-    Field("tag", K::TV),
-    Field("fieldlength", K::BS),
-    Field("attflags", K::RC),
-    Field("lockposition", K::B).in(kDwgR2007),
+// MTEXT: the text and its frame, then from 2018 a copy of its layout, kept when the text is not
+// annotative. Multi-line attributes embed the same.
+constexpr DwgFieldDef kMTextBody[] = {
+    Field("insertion", K::BD3),
+    Field("extrusion", K::BD3),
+    Field("xaxisdir", K::BD3),
+    Field("rectwidth", K::BD),
+    Field("rectheight", K::BD).in(kDwgR2007),
+    Field("height", K::BD),
+    Field("attachment", K::BS),
+    Field("drawingdir", K::BS),
+    Field("extentsheight", K::BD),
+    Field("extentswidth", K::BD),
+    Field("text", K::TV),
+    Field("linespacingstyle", K::BS).in(kDwgR2000),
+    Field("linespacingfactor", K::BD).in(kDwgR2000),
+    Field("unknownbit", K::B).in(kDwgR2000),
+    Field("backgroundflags", K::BL).in(kDwgR2004),
+    Field("backgroundscale", K::BD).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
+    Field("style", K::H),
 };
 
+constexpr DwgFieldDef kMTextLayout[] = {
+    Field("notannotative", K::B).in(kDwgR2018),
+    Field("contextversion", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextdefault", K::B).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextapp", K::H).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextattachment", K::BL).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextxaxisdir", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextinsertion", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextrectheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentswidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("contextextentsheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columntype", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
+    Field("columncount", K::BL).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columngutter", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnautoheight", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnflowreversed", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
+    Field("columnheights", K::BD).times("columncount").in(kDwgR2018).when(C::Equal, "columntype", 2),
+};
+
+// A text embedded in an attribute (from 2018) carries the data of an entity of its own, as the
+// record of an entity begins, and its handles.
+constexpr DwgFieldDef kEmbeddedEntity[] = {
+    Field("entitymode", K::BB),
+    Field("numreactors", K::BL),
+    Field("noxdictionary", K::B),
+    Field("hasdsdata", K::B).in(kDwgR2013),
+    Field("color", K::EntityColor),
+    Field("linetypescale", K::BD),
+    Field("linetypeflags", K::BB),
+    Field("plotstyleflags", K::BB),
+    Field("materialflags", K::BB).in(kDwgR2007),
+    Field("shadowflags", K::RC).in(kDwgR2007),
+    Field("fullvisualstyle", K::B).in(kDwgR2010),
+    Field("facevisualstyle", K::B).in(kDwgR2010),
+    Field("edgevisualstyle", K::B).in(kDwgR2010),
+    Field("invisibility", K::BS),
+    Field("lineweight", K::RC),
+    Field("owner", K::H).when(C::Equal, "entitymode", 0),
+    Field("reactors", K::H).times("numreactors"),
+    Field("xdictionary", K::H).when(C::Equal, "noxdictionary", 0),
+    Field("layer", K::H),
+    Field("linetype", K::H).when(C::Equal, "linetypeflags", 3),
+    Field("material", K::H).in(kDwgR2007).when(C::Equal, "materialflags", 3),
+    Field("shadow", K::H).in(kDwgR2007).when(C::Equal, "shadowflags", 3),
+    Field("plotstyle", K::H).when(C::Equal, "plotstyleflags", 3),
+    Field("fullvisualstylehandle", K::H).in(kDwgR2010).when(C::NotEqual, "fullvisualstyle", 0),
+    Field("facevisualstylehandle", K::H).in(kDwgR2010).when(C::NotEqual, "facevisualstyle", 0),
+    Field("edgevisualstylehandle", K::H).in(kDwgR2010).when(C::NotEqual, "edgevisualstyle", 0),
+};
+
+// An annotative embedded text keeps its annotation data (the extended data of its application)
+// where a text of its own would keep the copy of its layout.
+constexpr DwgFieldDef kEmbeddedAnnotation[] = {
+    Field("annotationsize", K::BS).when(C::Equal, "notannotative", 0),
+    Field("annotation", K::Bytes).from("annotationsize").when(C::Equal, "notannotative", 0),
+    Field("annotationapp", K::H).when(C::NotEqual, "annotationsize", 0),
+};
+
+constexpr auto kEmbeddedMText = Join(kEmbeddedEntity, kMTextBody, kMTextLayout, kEmbeddedAnnotation);
+
+// From 2010 the attribute part starts with its class version; from 2018 a kind follows (1 one
+// line; 2 and 4 multi-line, with the text embedded and the attributes that continue it).
+#define ATTRIBUTE_PART                                                                        \
+    Field("version", K::RC).in(kDwgR2010),                                                    \
+    Field("mtextkind", K::RC).in(kDwgR2018),                                                  \
+    Record("mtext", kEmbeddedMText).in(kDwgR2018).ifFlag("mtextkind", 6),                     \
+    Field("numsecondary", K::BS).in(kDwgR2018).ifFlag("mtextkind", 6),                        \
+    Field("secondary", K::H).times("numsecondary").in(kDwgR2018).ifFlag("mtextkind", 6),      \
+    Field("tag", K::TV),                                                                      \
+    Field("fieldlength", K::BS),                                                              \
+    Field("attflags", K::RC),                                                                 \
+    Field("lockposition", K::B).in(kDwgR2007)
+
+constexpr DwgFieldDef kAttrib[] = {ATTRIBUTE_PART};
+
 constexpr DwgFieldDef kAttdef[] = {
-    Field("version", K::RC).in(kDwgR2010),
-    Field("mtextkind", K::RC).in(kDwgR2018),
-    Field("embeddedmtext", K::Unsupported).in(kDwgR2018).ifFlag("mtextkind", 6),
-    Field("tag", K::TV),
-    Field("fieldlength", K::BS),
-    Field("attflags", K::RC),
-    Field("lockposition", K::B).in(kDwgR2007),
+    ATTRIBUTE_PART,
     Field("definitionversion", K::RC).in(kDwgR2010),
     Field("prompt", K::TV),
 };
+
+#undef ATTRIBUTE_PART
 
 constexpr DwgFieldDef kBlock[] = {Field("name", K::TV)};
 
@@ -477,6 +573,7 @@ constexpr DwgFieldDef kVertex2d[] = {
     Field("point", K::BD3),
     Field("widths", K::VertexWidths),
     Field("bulge", K::BD),
+    Field("vertexid", K::BL).in(kDwgR2010),
     Field("tangentdir", K::BD),
 };
 
@@ -748,47 +845,6 @@ constexpr DwgFieldDef kRay[] = {
     Field("vector", K::BD3),
 };
 
-constexpr DwgFieldDef kMText[] = {
-    Field("insertion", K::BD3),
-    Field("extrusion", K::BD3),
-    Field("xaxisdir", K::BD3),
-    Field("rectwidth", K::BD),
-    Field("rectheight", K::BD).in(kDwgR2007),
-    Field("height", K::BD),
-    Field("attachment", K::BS),
-    Field("drawingdir", K::BS),
-    Field("extentsheight", K::BD),
-    Field("extentswidth", K::BD),
-    Field("text", K::TV),
-    Field("linespacingstyle", K::BS).in(kDwgR2000),
-    Field("linespacingfactor", K::BD).in(kDwgR2000),
-    Field("unknownbit", K::B).in(kDwgR2000),
-    Field("backgroundflags", K::BL).in(kDwgR2004),
-    Field("backgroundscale", K::BD).in(kDwgR2004).ifFlag("backgroundflags", 1),
-    Field("backgroundcolor", K::CMC).in(kDwgR2004).ifFlag("backgroundflags", 1),
-    Field("backgroundtransparency", K::BL).in(kDwgR2004).ifFlag("backgroundflags", 1),
-    Field("style", K::H),
-    // From 2018 a copy of the text's layout, kept when the text is not annotative.
-    Field("notannotative", K::B).in(kDwgR2018),
-    Field("contextversion", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextdefault", K::B).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextapp", K::H).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextattachment", K::BL).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextxaxisdir", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextinsertion", K::BD3).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextrectwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextrectheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextextentswidth", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("contextextentsheight", K::BD).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("columntype", K::BS).in(kDwgR2018).when(C::NotEqual, "notannotative", 0),
-    Field("columncount", K::BL).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnwidth", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columngutter", K::BD).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnautoheight", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnflowreversed", K::B).in(kDwgR2018).when(C::NotEqual, "columntype", 0),
-    Field("columnheights", K::BD).times("columncount").in(kDwgR2018).when(C::Equal, "columntype", 2),
-};
-
 constexpr DwgFieldDef kLeader[] = {
     Field("unknownbit", K::B),
     Field("annottype", K::BS),
@@ -819,6 +875,157 @@ constexpr DwgFieldDef kLeader[] = {
     Field("unknownb2", K::B).in(kDwgR2000),
     Field("annotation", K::H),
     Field("dimstyle", K::H),
+};
+
+// MULTILEADER: its leaders and its content as they are at its annotation scale (the context),
+// then the values of its style that it overrides.
+constexpr DwgFieldDef kMLeaderBreak[] = {
+    Field("start", K::BD3),
+    Field("end", K::BD3),
+};
+
+constexpr DwgFieldDef kMLeaderLine[] = {
+    Field("numpoints", K::BL),
+    Field("points", K::BD3).times("numpoints"),
+    Field("numbreaks", K::BL),
+    Group("breaks", "numbreaks", kMLeaderBreak),
+    Field("lineindex", K::BL),
+    Field("leadertype", K::BS).in(kDwgR2010),
+    Field("color", K::CMC).in(kDwgR2010),
+    Field("linetype", K::H).in(kDwgR2010),
+    Field("lineweight", K::BL).in(kDwgR2010),
+    Field("arrowsize", K::BD).in(kDwgR2010),
+    Field("arrowhead", K::H).in(kDwgR2010),
+    Field("flags", K::BL).in(kDwgR2010),
+};
+
+constexpr DwgFieldDef kMLeaderRoot[] = {
+    Field("haslastpoint", K::B),
+    Field("hasdogleg", K::B),
+    Field("lastpoint", K::BD3).when(C::NotEqual, "haslastpoint", 0),
+    Field("doglegvector", K::BD3).when(C::NotEqual, "hasdogleg", 0),
+    Field("numbreaks", K::BL),
+    Group("breaks", "numbreaks", kMLeaderBreak),
+    Field("leaderindex", K::BL),
+    Field("dogleglength", K::BD),
+    Field("numlines", K::BL),
+    Group("lines", "numlines", kMLeaderLine),
+    Field("attachmentdirection", K::BS).in(kDwgR2010),
+};
+
+constexpr DwgFieldDef kMLeaderText[] = {
+    Field("label", K::TV),
+    Field("normal", K::BD3),
+    Field("style", K::H),
+    Field("location", K::BD3),
+    Field("direction", K::BD3),
+    Field("rotation", K::BD),
+    Field("width", K::BD),
+    Field("height", K::BD),
+    Field("linespacingfactor", K::BD),
+    Field("linespacingstyle", K::BS),
+    Field("color", K::CMC),
+    Field("alignment", K::BS),
+    Field("flowdirection", K::BS),
+    Field("backgroundcolor", K::CMC),
+    Field("backgroundscale", K::BD),
+    Field("backgroundtransparency", K::BL),
+    Field("backgroundenabled", K::B),
+    Field("backgroundmask", K::B),
+    Field("columntype", K::BS),
+    Field("autoheight", K::B),
+    Field("columnwidth", K::BD),
+    Field("columngutter", K::BD),
+    Field("columnflowreversed", K::B),
+    Field("numcolumnsizes", K::BL),
+    Field("columnsizes", K::BD).times("numcolumnsizes"),
+    Field("wordbreak", K::B),
+    Field("unknownbit", K::B),
+};
+
+constexpr DwgFieldDef kMLeaderBlock[] = {
+    Field("block", K::H),
+    Field("normal", K::BD3),
+    Field("location", K::BD3),
+    Field("scale", K::BD3),
+    Field("rotation", K::BD),
+    Field("color", K::CMC),
+    Field("transform", K::BD).repeat(16),
+};
+
+constexpr DwgFieldDef kMLeaderArrowhead[] = {
+    Field("isdefault", K::B),
+    Field("arrowhead", K::H),
+};
+
+constexpr DwgFieldDef kMLeaderBlockLabel[] = {
+    Field("attdef", K::H),
+    Field("text", K::TV),
+    Field("uiindex", K::BS),
+    Field("width", K::BD),
+};
+
+constexpr DwgFieldDef kMLeader[] = {
+    Field("classversion", K::BS).in(kDwgR2010),
+    Field("numroots", K::BL),
+    Group("roots", "numroots", kMLeaderRoot),
+    Field("contextscale", K::BD),
+    Field("contentbase", K::BD3),
+    Field("contexttextheight", K::BD),
+    Field("contextarrowsize", K::BD),
+    Field("landinggap", K::BD),
+    Field("contextleftattachment", K::BS),
+    Field("contextrightattachment", K::BS),
+    Field("contextalignment", K::BS),
+    Field("contextattachment", K::BS),
+    Field("hastext", K::B),
+    OptionalRecord("text", "hastext", kMLeaderText),
+    Field("hasblock", K::B).when(C::Equal, "hastext", 0),
+    OptionalRecord("block", "hasblock", kMLeaderBlock),
+    Field("basepoint", K::BD3),
+    Field("basedirection", K::BD3),
+    Field("basevertical", K::BD3),
+    Field("normalreversed", K::B),
+    Field("contexttopattachment", K::BS).in(kDwgR2010),
+    Field("contextbottomattachment", K::BS).in(kDwgR2010),
+    Field("mleaderstyle", K::H),
+    Field("overrides", K::BL),
+    Field("leadertype", K::BS),
+    Field("linecolor", K::CMC),
+    Field("linetype", K::H),
+    Field("lineweight", K::BL),
+    Field("landing", K::B),
+    Field("dogleg", K::B),
+    Field("landingdistance", K::BD),
+    Field("arrowhead", K::H),
+    Field("arrowheadsize", K::BD),
+    Field("contenttype", K::BS),
+    Field("textstyle", K::H),
+    Field("textleftattachment", K::BS),
+    Field("textrightattachment", K::BS),
+    Field("textangletype", K::BS),
+    Field("textalignment", K::BS),
+    Field("textcolor", K::CMC),
+    Field("textframe", K::B),
+    Field("blockcontent", K::H),
+    Field("blockcolor", K::CMC),
+    Field("blockscale", K::BD3),
+    Field("blockrotation", K::BD),
+    Field("blockconnection", K::BS),
+    Field("annotative", K::B),
+    // Up to 2007 the arrowheads of the style (from 2010 each leader line names its own).
+    Field("numarrowheads", K::BL).before(kDwgR2010),
+    Group("arrowheads", "numarrowheads", kMLeaderArrowhead).before(kDwgR2010),
+    Field("numblocklabels", K::BL),
+    Group("blocklabels", "numblocklabels", kMLeaderBlockLabel),
+    Field("textdirectionnegative", K::B),
+    Field("ipealignment", K::BS),
+    Field("justification", K::BS),
+    Field("scalefactor", K::BD),
+    Field("attachmentdirection", K::BS).in(kDwgR2010),
+    Field("topattachment", K::BS).in(kDwgR2010),
+    Field("bottomattachment", K::BS).in(kDwgR2010),
+    Field("textextended", K::B).in(kDwgR2013),
 };
 
 constexpr DwgFieldDef kTolerance[] = {
@@ -928,6 +1135,7 @@ constexpr DwgFieldDef kOle2Frame[] = {
     Field("mode", K::BS).in(kDwgR2000),
     Field("datalength", K::BL),
     Field("data", K::Bytes).from("datalength"),
+    Field("lockaspect", K::RC).in(kDwgR2000),
 };
 
 // ---- objects --------------------------------------------------------------------------------
@@ -1300,7 +1508,7 @@ const DwgTypeDef kFixedTypes[] = {
     {0x28, "RAY", true, Parts(kNone), kRay},
     {0x29, "XLINE", true, Parts(kNone), kRay},
     {0x2A, "DICTIONARY", false, Parts(kNone), kDictionary},
-    {0x2C, "MTEXT", true, Parts(kNone), kMText},
+    {0x2C, "MTEXT", true, kMTextBody, kMTextLayout},
     {0x2D, "LEADER", true, Parts(kNone), kLeader},
     {0x2E, "TOLERANCE", true, Parts(kNone), kTolerance},
     {0x2F, "MLINE", true, Parts(kNone), kMLine},
@@ -1360,6 +1568,7 @@ const DwgTypeDef kClassTypes[] = {
     {-1, "OLE2FRAME", true, Parts(kNone), kOle2Frame},
     {-1, "ARC_DIMENSION", true, kDimension, kDimArc},
     {-1, "ACAD_TABLE", true, Parts(kNone), kTable},
+    {-1, "MULTILEADER", true, Parts(kNone), kMLeader},
 };
 
 } // namespace

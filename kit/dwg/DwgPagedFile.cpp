@@ -168,10 +168,12 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
         pos += static_cast<std::size_t>(pages) * 16;
         // A section is no larger than its pages can hold, and all sections together stay
         // within what a file of this size can expand to: a hostile map cannot make the reader
-        // allocate more.
+        // allocate more. Pages stored as they are (a large preview picture) are copied, not
+        // expanded: the file bounds them.
         const std::uint64_t budget = static_cast<std::uint64_t>(file.size()) * kMaxExpansion + kMaxPageSize;
-        if (section.size > kMaxSectionSize || maxPage > kMaxPageSize
-            || section.size > std::max<std::uint64_t>(pages, 1) * kMaxPageSize || section.size > budget - totalSize) {
+        const std::uint64_t pageLimit = compressed == 2 ? kMaxPageSize : std::max<std::uint64_t>(kMaxPageSize, file.size());
+        if (section.size > kMaxSectionSize || maxPage > pageLimit
+            || section.size > std::max<std::uint64_t>(pages, 1) * pageLimit || section.size > budget - totalSize) {
             warnings.push_back(QStringLiteral("section %1 claims an impossible size").arg(QString::fromStdString(section.name)));
             continue;
         }
@@ -229,7 +231,7 @@ bool DwgPagedFile::parse(std::span<const std::uint8_t> file, QString& error, std
             if (inFile)
                 section.pages.addPage(at.value() + 32, packed, start, static_cast<std::uint32_t>(expanded));
             else
-                std::memcpy(section.data.data() + start, out.data(), expanded);
+                std::copy_n(out.data(), expanded, section.data.data() + start); // not memcpy: out has no storage for a page size of 0
         }
         totalSize += section.size;
         const std::string key = section.name;

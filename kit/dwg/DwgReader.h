@@ -1,5 +1,5 @@
 #pragma once
-// Reads DWG files of R2.x to 2018 ("AC1.50", "AC2.10", "AC1001" to "AC1009", "AC1012" to
+// Reads DWG files of R1.4 to 2018 ("AC1.40", "AC1.50", "AC2.10", "AC1001" to "AC1009", "AC1012" to
 // "AC1032") into a Database. Other versions give an UnsupportedVersion error. Bad input gives a
 // null database and an Error, never an exception; an object that cannot be decoded is left out,
 // or kept as an unknown entity or object, with a warning, and the rest of the drawing still

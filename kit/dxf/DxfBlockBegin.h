@@ -16,6 +16,7 @@ public:
     Point3 basePoint;
     QString xrefPath;
     QString description;
+    bool unloaded = false;   // group 71: an external reference the user unloaded
 };
 
 } // namespace kit

@@ -434,6 +434,7 @@ void Reader::readBlocks()
             current->basePoint = begin.basePoint;
             current->flags = begin.flags;
             current->xrefPath = begin.xrefPath;
+            current->xrefUnloaded = begin.unloaded;
             current->description = begin.description;
             current->blockEntityHandle = begin.handle;
             continue;
@@ -497,6 +498,8 @@ std::unique_ptr<Entity> Reader::readEntity(std::string_view name)
 
     if (auto* polyline = dynamic_cast<Polyline*>(entity.get())) {
         readVertices(*polyline);
+    } else if (auto* leader = dynamic_cast<MLeader*>(entity.get())) {
+        readMLeaderGroups(*leader);
     } else if (auto* insert = dynamic_cast<MInsertBlock*>(entity.get())) {
         readAttributes(*insert);
         if (insert->rows <= 1 && insert->columns <= 1) {

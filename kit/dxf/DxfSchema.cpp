@@ -672,6 +672,12 @@ void readHatch(Object& o, const DxfGroup& g, DxfValues& v)
         default: break;
         }
         break;
+    case kHatchSeeds:
+        if (g.code == 10)
+            h.seedPoints.push_back(Point3{v.real(g), 0, 0});
+        else if (g.code == 20 && !h.seedPoints.empty())
+            h.seedPoints.back().y = v.real(g);
+        break;
     default:
         break;
     }
@@ -769,7 +775,9 @@ void writeHatch(const Object& o, DxfSink& s)
                 s.real(49, dash);
         }
     }
-    s.integer(98, 0);
+    s.integer(98, static_cast<std::int64_t>(h.seedPoints.size()));
+    for (const Point3& seed : h.seedPoints)
+        s.point(10, seed, false);
 }
 
 const DxfField kHatchFields[] = {
@@ -1229,9 +1237,21 @@ const DxfField kRasterVariablesFields[] = {
     FIELD("AcDbRasterVariables", 72, Int, RasterVariables, units),
 };
 
+void readBlockUnloaded(Object& o, const DxfGroup& g, DxfValues& v)
+{
+    as<DxfBlockBegin>(o).unloaded = v.integer(g) != 0;
+}
+void writeBlockUnloaded(const Object& o, DxfSink& s)
+{
+    // Written only for an unloaded reference, as CAD programs do.
+    if (as<DxfBlockBegin>(o).unloaded)
+        s.integer(71, 1);
+}
+
 const DxfField kBlockBeginFields[] = {
     FIELD("AcDbBlockBegin", 2, String, DxfBlockBegin, name),
     FIELD("AcDbBlockBegin", 70, Int, DxfBlockBegin, flags),
+    CUSTOM("AcDbBlockBegin", 71, readBlockUnloaded, writeBlockUnloaded),
     FIELD("AcDbBlockBegin", 10, Point, DxfBlockBegin, basePoint),
     FIELD("AcDbBlockBegin", 3, String, DxfBlockBegin, repeatedName),
     FIELD("AcDbBlockBegin", 1, String, DxfBlockBegin, xrefPath),
@@ -1279,6 +1299,7 @@ const DxfType kEntityTypes[] = {
     ENTITY("3DFACE", make3dFace, kFaceFields),
     ENTITY("HATCH", make<Hatch>, kHatchFields),
     ENTITY("LEADER", make<Leader>, kLeaderFields),
+    ENTITY("MULTILEADER", make<MLeader>, std::span<const DxfField>()),
     ENTITY("IMAGE", make<RasterImage>, kImageFields),
     ENTITY("ACAD_PROXY_ENTITY", make<ProxyEntity>, kProxyFields),
     ENTITY("OLE2FRAME", make<Ole2Frame>, kOleFields),
@@ -1360,6 +1381,52 @@ const DxfHeaderVariable kHeaderVariables[] = {
 const DxfType* findDxfEntityType(std::string_view name) { return findIn(kEntityTypes, name); }
 const DxfType* findDxfObjectType(std::string_view name) { return findIn(kObjectTypes, name); }
 const DxfType* findDxfTableRecordType(std::string_view name) { return findIn(kTableRecordTypes, name); }
+
+void readMLeaderGroups(MLeader& leader)
+{
+    // The context holds the content and the leaders, each leader its lines: "CONTEXT_DATA{"
+    // (300), "LEADER{" (302) and "LEADER_LINE{" (304) open them, 301, 303 and 305 close them.
+    enum State { kBefore, kContext, kLeader, kLine, kAfter } state = kBefore;
+    for (const RawGroup& g : leader.groups) {
+        switch (state) {
+        case kBefore:
+            if (g.code == 300 && g.value == QLatin1String("CONTEXT_DATA{"))
+                state = kContext;
+            break;
+        case kContext:
+            if (g.code == 302 && g.value == QLatin1String("LEADER{"))
+                state = kLeader;
+            else if (g.code == 304)
+                leader.text = g.value;
+            else if (g.code == 341)
+                leader.block = Handle::fromString(g.value);
+            else if (g.code == 301)
+                state = kAfter;
+            break;
+        case kLeader:
+            if (g.code == 304 && g.value == QLatin1String("LEADER_LINE{")) {
+                leader.leaderLines.emplace_back();
+                state = kLine;
+            } else if (g.code == 303) {
+                state = kContext;
+            }
+            break;
+        case kLine: {
+            std::vector<Point3>& points = leader.leaderLines.back();
+            if (g.code == 10)
+                points.push_back(Point3{g.value.toDouble(), 0, 0});
+            else if ((g.code == 20 || g.code == 30) && !points.empty())
+                (g.code == 20 ? points.back().y : points.back().z) = g.value.toDouble();
+            else if (g.code == 305)
+                state = kLeader;
+            break;
+        }
+        case kAfter:
+            return;
+        }
+    }
+}
+
 const DxfType& genericDxfEntityType() { return kGenericEntity; }
 const DxfType& genericDxfObjectType() { return kGenericObject; }
 const DxfType& dxfVertexType() { return kVertexType; }

@@ -20,6 +20,7 @@
 namespace kit {
 
 class DxfSink;
+class MLeader;
 struct DatabaseHeader;
 struct DxfType;
 
@@ -59,6 +60,10 @@ const DxfType& dxfMTextType();
 // BLOCK and ENDBLK around the entities of a block.
 const DxfType& dxfBlockBeginType();
 const DxfType& dxfBlockEndType();
+
+// MULTILEADER keeps the groups of its record, written back as they were read; its content and
+// leader lines are read from them once the record is read.
+void readMLeaderGroups(MLeader& leader);
 
 // Whether a field applies to a group code; the index of the point component (0..2) or 0.
 bool dxfFieldMatches(const DxfField& field, int code, int* component);

@@ -170,6 +170,7 @@ void Writer::writeBlocks()
         begin.flags = block->flags;
         begin.basePoint = block->basePoint;
         begin.xrefPath = block->xrefPath;
+        begin.unloaded = block->xrefUnloaded;
         begin.description = block->description;
         writeRecord("BLOCK", begin, dxfBlockBeginType());
         // The entities of model space and of the active paper space belong to ENTITIES.

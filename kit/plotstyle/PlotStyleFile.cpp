@@ -185,6 +185,22 @@ QByteArray Inflate(QByteArrayView stream, qsizetype limit)
 
 } // namespace
 
+QByteArray PlotStyleFile::fileOf(const QByteArray& text, bool named)
+{
+    const QByteArray body = text + '\0';
+    const QByteArray stream = qCompress(body).mid(4);   // without Qt's size prefix
+    QByteArray out(named ? "PIAFILEVERSION_2.0,STBVER1,compress\r\npmzlibcodec"
+                         : "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec");
+    auto put32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put32(0);
+    put32(static_cast<quint32>(body.size()));
+    put32(static_cast<quint32>(stream.size()));
+    return out + stream;
+}
+
 QByteArray PlotStyleFile::textOf(QByteArrayView bytes, bool* named)
 {
     if (!bytes.startsWith(kVersionTag))

@@ -56,6 +56,10 @@ public:
     static QByteArray textOf(QByteArrayView bytes, bool* named = nullptr);
     // The table of a text; null when it holds no plot styles.
     static std::unique_ptr<PlotStyleFile> fromText(const QByteArray& text, bool named);
+    // The bytes of a table file holding the text, as the plot-style editor writes them: the
+    // header line, the check value, the sizes of the text and of the stream, then the zlib
+    // stream of the text and its NUL.
+    static QByteArray fileOf(const QByteArray& text, bool named);
 
     bool isNamed() const { return m_named; }
     const QString& description() const { return m_description; }

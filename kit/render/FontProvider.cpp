@@ -2,6 +2,7 @@
 
 #include "kit/fonts/ShxFont.h"
 #include "kit/text/TextCodec.h"
+#include "platform/FontSubstitutes.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -55,7 +56,11 @@ bool IsWideCharacter(char32_t c)
 
 QFont ReferenceFont(const QString& family)
 {
+    // Characters the family lacks come from the fallback family, never from a family fontconfig
+    // picks, so that a drawing looks the same on every machine.
     QFont font(family);
+    if (family != platform::fonts::FallbackFamily())
+        font.setFamilies({family, platform::fonts::FallbackFamily()});
     font.setPixelSize(kReferenceSize);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -114,7 +119,7 @@ FontProvider::~FontProvider() = default;
 
 QString FontProvider::fallbackFamily()
 {
-    return QStringLiteral("Noto Sans CJK SC");
+    return platform::fonts::FallbackFamily();
 }
 
 std::shared_ptr<FontProvider> FontProvider::defaultProvider()
@@ -151,11 +156,19 @@ QString FontProvider::familyFor(const QString& fontFile, const QString& bigFontF
         const QString path = IsReadableFile(fontFile) ? fontFile : locateFontFile(fontFile);
         const int id = path.isEmpty() ? -1 : QFontDatabase::addApplicationFont(path);
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        // A file found nowhere is drawn with the family that stands in for it, if any.
+        const QString substitute = platform::fonts::SubstituteFor(QFileInfo(fontFile).fileName());
         if (!families.isEmpty())
             family = families.front();
+        else if (!substitute.isEmpty())
+            family = substitute;
+    } else if (!fontFile.isEmpty() && !fontFile.contains(QLatin1Char('.')) && bigFontFile.isEmpty()
+               && !platform::fonts::SubstituteFor(fontFile).isEmpty()) {
+        // A family name, as multi-line texts give them, that the table stands in for.
+        family = platform::fonts::SubstituteFor(fontFile);
     } else if (!fontFile.isEmpty() && !fontFile.contains(QLatin1Char('.')) && bigFontFile.isEmpty()
                && QFontDatabase::families().contains(fontFile, Qt::CaseInsensitive)) {
-        // A family name, as multi-line texts give them.
+        // A family name of an installed family.
         family = fontFile;
     } else if (!fontFile.trimmed().isEmpty() || !bigFontFile.trimmed().isEmpty()) {
         const QString shapes = shapeFamily(fontFile, bigFontFile, codePage);
@@ -197,6 +210,7 @@ QString FontProvider::shapeFamily(const QString& fontFile, const QString& bigFon
         shapes.font.reset();
     if (!shapes.font && !shapes.bigFont)
         return {};
+    shapes.bigFontMissing = !bigFontFile.trimmed().isEmpty() && !shapes.bigFont;
     shapes.codec = std::make_shared<TextCodec>(BigFontCodePage(codePage));
     const QString family = ShapePrefix() + fontFile.toCaseFolded() + QLatin1Char('|') + bigFontFile.toCaseFolded()
         + QLatin1Char('|') + shapes.codec->codePage().name();
@@ -286,8 +300,31 @@ FontProvider::Glyph FontProvider::shapeGlyph(const ShapeFamily& family, char32_t
             if (alias.character == character && fromShape(*family.font, alias.shape, g))
                 return g;
     }
-    // Neither font has it: the fallback family's outline.
+    // Neither font has it: the fallback family's outline, in the big font's cell when the style
+    // has a big font that was found nowhere.
+    if (family.bigFontMissing && IsWideCharacter(character))
+        return bigFontCellGlyph(character);
     return outlineGlyph(fallbackFamily(), character);
+}
+
+FontProvider::Glyph FontProvider::bigFontCellGlyph(char32_t character)
+{
+    // Big-font characters fill most of a square cell: the widest Chinese characters are drawn
+    // nine tenths of the text height high, on the base line, one text height apart.
+    constexpr double kInk = 0.9;
+    const QFont font = ReferenceFont(fallbackFamily());
+    const QFontMetricsF metrics(font);
+    const QRectF reference = metrics.tightBoundingRect(QString(QChar(0x56FD)));   // 国
+    const double scale = reference.height() > 0 ? kInk / reference.height() : 1.0 / kReferenceSize;
+    QPainterPath path;
+    path.addText(0, 0, font, QString::fromUcs4(&character, 1));
+    Glyph g;
+    // Glyphs come with y down; the reference character's foot goes onto the base line, and the
+    // glyph is centred in the cell.
+    const double left = (1.0 - metrics.horizontalAdvance(QString::fromUcs4(&character, 1)) * scale) / 2.0;
+    g.outline = QTransform(scale, 0, 0, -scale, left, reference.bottom() * scale).map(path);
+    g.advance = 1.0;
+    return g;
 }
 
 } // namespace kit

@@ -4,7 +4,7 @@
 // - a TrueType file that the provider can find is loaded and used;
 // - a shape font (".shx", or a name without extension) and its big font, when the provider can
 //   find them, draw their characters as strokes; characters neither font has come from the
-//   fallback family;
+//   fallback family; those of a big font that cannot be found are drawn in the big font's cell;
 // - anything else (a font that cannot be found) is drawn with the fallback TrueType family,
 //   which has the Chinese characters too.
 // A name that is the full path of a readable file is that file; finding other names is left to
@@ -76,12 +76,16 @@ private:
         std::shared_ptr<const ShxFont> font;
         std::shared_ptr<const ShxFont> bigFont;
         std::shared_ptr<TextCodec> codec;   // how big-font characters are numbered
+        bool bigFontMissing = false;        // a big font was named but found nowhere
     };
     const Metrics& metricsFor(const QString& family);
     std::shared_ptr<const ShxFont> loadShapeFont(const QString& name);
     QString shapeFamily(const QString& fontFile, const QString& bigFontFile, const QString& codePage);
     Glyph outlineGlyph(const QString& family, char32_t character);
     Glyph shapeGlyph(const ShapeFamily& family, char32_t character);
+    // A character of a big font found nowhere: the fallback family's, in the square cell a big
+    // font draws its characters in (the text height high and as wide, on the base line).
+    Glyph bigFontCellGlyph(char32_t character);
 
     std::mutex m_mutex;
     QHash<QString, QString> m_families;          // font file (folded) -> family

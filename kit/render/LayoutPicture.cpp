@@ -1,6 +1,7 @@
 #include "kit/render/LayoutPicture.h"
 
 #include "kit/file/DrawingFile.h"
+#include "kit/file/ExternalReferences.h"
 #include "kit/render/DrawingContext.h"
 
 #include <QPainter>
@@ -9,7 +10,10 @@ namespace kit {
 
 std::unique_ptr<Database> LayoutPicture::readDrawing(const QString& path, Error* error)
 {
-    return DrawingFile::read(path, error);
+    std::unique_ptr<Database> drawing = DrawingFile::read(path, error);
+    if (drawing)
+        ExternalReferences::load(*drawing, path);
+    return drawing;
 }
 
 const Layout* LayoutPicture::findLayout(const Database& database, const QString& name)

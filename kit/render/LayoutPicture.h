@@ -17,8 +17,8 @@ class DrawingContext;
 
 class LayoutPicture {
 public:
-    // Reads a DWG or DXF file (DrawingFile::read: told apart by the content); null and the error
-    // when it cannot be read.
+    // Reads a DWG or DXF file (DrawingFile::read: told apart by the content) with its external
+    // references (ExternalReferences::load); null and the error when it cannot be read.
     static std::unique_ptr<Database> readDrawing(const QString& path, Error* error);
     // The layout of that name, without regard to case; null when the drawing has none.
     static const Layout* findLayout(const Database& database, const QString& name);

@@ -2,24 +2,15 @@
 // Plot-style table files for tests, written as the plot-style editor writes them: the header line,
 // the check value, the sizes of the text and of the stream, then the zlib stream of the text and
 // its NUL.
+#include "kit/plotstyle/PlotStyleFile.h"
+
 #include <QByteArray>
 
 namespace kittest {
 
 inline QByteArray PlotStyleTableFile(const QByteArray& text, bool named)
 {
-    const QByteArray body = text + '\0';
-    const QByteArray stream = qCompress(body).mid(4);   // without Qt's size prefix
-    QByteArray out(named ? "PIAFILEVERSION_2.0,STBVER1,compress\r\npmzlibcodec"
-                         : "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec");
-    auto put32 = [&out](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put32(0);
-    put32(static_cast<quint32>(body.size()));
-    put32(static_cast<quint32>(stream.size()));
-    return out + stream;
+    return kit::PlotStyleFile::fileOf(text, named);
 }
 
 // A colour-dependent table that plots colour 1 (red) black at 0.70 mm and leaves every other

@@ -25,6 +25,33 @@ TEST(Database, DefaultDrawingHasLayoutsBlocksAndTables)
     EXPECT_EQ(db->layoutOfBlock(*db->paperSpace()), layouts[0]);
 }
 
+TEST(Database, LayoutEntriesThatNameNoLayoutAreTakenOut)
+{
+    // An entry without a name or an object is taken out silently: nothing is lost. Any other
+    // entry that names no layout is damage, and is reported.
+    const struct {
+        const char* what;
+        const char* name;
+        bool namesTheDictionary;   // the entry names an object that is no layout
+        bool warns;
+    } cases[] = {
+        {"no name, no object", "", false, false},
+        {"a name, no object", "Sheet", false, true},
+        {"no name, another object", "", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = kit::Database::createDefault();
+        kit::Dictionary* layouts = db->layoutDictionary();
+        ASSERT_TRUE(layouts);
+        layouts->set(QString::fromLatin1(c.name), c.namesTheDictionary ? layouts->handle : kit::Handle());
+        const std::vector<kit::ReadWarning> warnings = db->removeLayoutEntriesWithoutLayout();
+        EXPECT_EQ(c.warns ? 1u : 0u, warnings.size());
+        EXPECT_EQ(2u, layouts->size());
+        EXPECT_EQ(2u, db->layouts().size());
+    }
+}
+
 TEST(Database, AppendedObjectsGetUniqueHandlesAndAreFound)
 {
     auto db = kit::Database::createDefault();

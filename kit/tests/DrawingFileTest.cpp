@@ -91,8 +91,8 @@ QByteArray MinimalDwg()
 
 TEST(DrawingFile, TheContentChoosesTheReader)
 {
-    QByteArray older("AC1.40");
-    older.append(QByteArray(300, '\0'));
+    QByteArray unknown("AC1040");
+    unknown.append(QByteArray(300, '\0'));
     QByteArray broken("AC1015");
     broken.append(QByteArray(300, '\x7f'));
     const QByteArray elf = QByteArray("\x7F" "ELF\x02\x01\x01", 7) + QByteArray(200, '\0');
@@ -105,7 +105,7 @@ TEST(DrawingFile, TheContentChoosesTheReader)
     const Case cases[] = {
         {"DXF named anything", kit::DxfWriter::write(*kit::Database::createDefault()), kit::ErrorCode::Ok, ""},
         {"DWG named anything", MinimalDwg(), kit::ErrorCode::Ok, ""},
-        {"older DWG", older, kit::ErrorCode::UnsupportedVersion, "AC1.40"},
+        {"DWG of an unknown version", unknown, kit::ErrorCode::UnsupportedVersion, "AC1040"},
         {"broken DWG", broken, kit::ErrorCode::DwgError, ""},
         {"program", elf, kit::ErrorCode::NotADrawing, "neither a DWG nor a DXF file"},
         {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kit::ErrorCode::NotADrawing, "neither a DWG nor a DXF file"},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -51,10 +52,13 @@ TEST(DwgDecompressor, ExpandsLiteralsAndCopies)
 TEST(DwgPagedFile, SectionsComeOutWhole)
 {
     QD_REQUIRE_SHARED_DATA();
+    // The preview picture the file keeps: a bitmap (its information header is 40 bytes), a PNG
+    // picture (2013 on) or none.
+    enum class Preview { Bitmap, Png, None };
     struct Case {
         const char* file;
         std::map<std::string, std::uint64_t> sizes;
-        bool bitmapPreview = true;   // the later files keep no bitmap preview
+        Preview preview = Preview::Bitmap;
         bool container2007 = false;
     };
     const Case cases[] = {
@@ -63,11 +67,11 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
         {"example_2004.dwg", {{"AcDb:Header", 636}, {"AcDb:Classes", 2645}, {"AcDb:Handles", 2167},
                               {"AcDb:AcDbObjects", 364646}}},
         {"2018/Line.dwg", {{"AcDb:Header", 1529}, {"AcDb:Classes", 2366}, {"AcDb:Handles", 397},
-                           {"AcDb:AcDbObjects", 32684}, {"AcDb:Preview", 126}}, false},
+                           {"AcDb:AcDbObjects", 32684}, {"AcDb:Preview", 126}}, Preview::None},
         {"example_2018.dwg", {{"AcDb:Header", 870}, {"AcDb:Classes", 4542}, {"AcDb:Handles", 1460},
-                              {"AcDb:AcDbObjects", 238919}}, false},
+                              {"AcDb:AcDbObjects", 238919}}, Preview::Png},
         {"example_2007.dwg", {{"AcDb:Header", 852}, {"AcDb:Classes", 4538}, {"AcDb:Handles", 1739},
-                              {"AcDb:AcDbObjects", 417109}, {"AcDb:Preview", 302255}}, true, true},
+                              {"AcDb:AcDbObjects", 417109}, {"AcDb:Preview", 302255}}, Preview::Bitmap, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -89,7 +93,13 @@ TEST(DwgPagedFile, SectionsComeOutWhole)
         ASSERT_TRUE(file.parse(ReadSample(QString::fromLatin1(c.file))));
         for (const auto& issue : file.issues())
             ADD_FAILURE() << issue.message.toStdString();
-        EXPECT_EQ(c.bitmapPreview, !file.thumbnail().empty());
+        const std::vector<std::uint8_t>& picture = file.thumbnail();
+        const std::string start(picture.begin(), picture.begin() + std::min<std::size_t>(8, picture.size()));
+        switch (c.preview) {
+        case Preview::Bitmap: EXPECT_EQ(std::string("\x28\0\0\0", 4), start.substr(0, 4)); break;
+        case Preview::Png: EXPECT_EQ(std::string("\x89PNG\r\n\x1A\n"), start); break;
+        case Preview::None: EXPECT_TRUE(picture.empty()); break;
+        }
     }
 }
 
@@ -111,6 +121,110 @@ std::vector<std::uint8_t> PackedAsLiterals(const std::vector<std::uint8_t>& byte
     packed.insert(packed.end(), bytes.begin(), bytes.end());
     packed.push_back(0x11);
     return packed;
+}
+
+// A page container made here: the encrypted file header, the section map as page 1, one data
+// page per section (its given bytes as stored, the compression the map claims) and the page map.
+struct PagedSection {
+    std::string name;
+    std::vector<std::uint8_t> stored;
+    std::uint64_t size;        // what the section expands to
+    std::uint32_t maxPage;     // its pages' size
+    bool compressed;
+};
+
+std::vector<std::uint8_t> PagedContainer(const std::vector<PagedSection>& sections)
+{
+    const auto put = [](std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto systemPage = [&](std::uint32_t type, const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> page;
+        for (const std::uint64_t value : {std::uint64_t(type), std::uint64_t(data.size()), std::uint64_t(data.size()),
+                                          std::uint64_t(1), std::uint64_t(0)})
+            put(page, value, 4);   // type, expanded and stored size, stored as it is, check value
+        page.insert(page.end(), data.begin(), data.end());
+        return page;
+    };
+    constexpr std::uint64_t kPagesStart = 0x100;
+    std::vector<std::uint8_t> map;
+    put(map, sections.size(), 4);
+    map.resize(20, 0);
+    std::vector<std::vector<std::uint8_t>> pages;   // from page 2 on
+    std::uint64_t address = 0;                      // of the data pages, found below
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const PagedSection& section = sections[i];
+        put(map, section.size, 8);
+        for (const std::uint64_t value : {std::uint64_t(1), std::uint64_t(section.maxPage), std::uint64_t(0),
+                                          std::uint64_t(section.compressed ? 2 : 1), std::uint64_t(i + 1), std::uint64_t(0)})
+            put(map, value, 4);
+        std::vector<std::uint8_t> name(64, 0);
+        std::copy(section.name.begin(), section.name.end(), name.begin());
+        map.insert(map.end(), name.begin(), name.end());
+        put(map, i + 2, 4);                   // its page: number, stored size, start in the section
+        put(map, section.stored.size(), 4);
+        put(map, 0, 8);
+        pages.push_back(section.stored);
+    }
+    const std::vector<std::uint8_t> sectionMap = systemPage(0x4163003B, map);
+    std::vector<std::uint8_t> file(kPagesStart, 0);
+    std::copy_n("AC1018", 6, file.begin());
+    std::vector<std::uint8_t> pageMapData;
+    put(pageMapData, 1, 4);
+    put(pageMapData, sectionMap.size(), 4);
+    file.insert(file.end(), sectionMap.begin(), sectionMap.end());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        // A data page's header is masked by its address.
+        address = file.size();
+        const std::uint32_t mask = 0x4164536B ^ static_cast<std::uint32_t>(address);
+        std::vector<std::uint8_t> head;
+        for (const std::uint32_t value : {0x4163043Bu, std::uint32_t(i + 1), std::uint32_t(pages[i].size()), 0u, 0u, 0u, 0u, 0u})
+            put(head, value ^ mask, 4);
+        file.insert(file.end(), head.begin(), head.end());
+        file.insert(file.end(), pages[i].begin(), pages[i].end());
+        put(pageMapData, i + 2, 4);
+        put(pageMapData, 32 + pages[i].size(), 4);
+    }
+    const std::uint64_t pageMapAt = file.size();
+    const std::vector<std::uint8_t> pageMap = systemPage(0x41630E3B, pageMapData);
+    file.insert(file.end(), pageMap.begin(), pageMap.end());
+    std::vector<std::uint8_t> header(0x6C, 0);
+    std::copy_n("AcFssFcAJMB", 11, header.begin());
+    for (int i = 0; i < 8; ++i)
+        header[0x54 + i] = static_cast<std::uint8_t>((pageMapAt - kPagesStart) >> (8 * i));
+    header[0x5C] = 1;   // the section map's page
+    kit::DwgPagedFile::decryptHeader(header.data(), header.size());   // the same stream encrypts
+    std::copy(header.begin(), header.end(), file.begin() + 0x80);
+    return file;
+}
+
+TEST(DwgPagedFile, APictureStoredInOnePageLargerThanAnyCompressedOneIsRead)
+{
+    // A preview of 1.5 MB stored as it is in one page: the file itself bounds such a page. A
+    // compressed page of that size is more than any drawing expands to.
+    std::vector<std::uint8_t> picture(3 << 19);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<std::uint8_t>(i * 7);
+    const auto size = static_cast<std::uint32_t>(picture.size());
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        const std::vector<std::uint8_t> file = PagedContainer({{"AcDb:Preview", picture, size, size, compressed}});
+        kit::DwgPagedFile paged;
+        QString error;
+        std::vector<QString> warnings;
+        ASSERT_TRUE(paged.parse(file, error, warnings)) << error.toStdString();
+        const kit::DwgPagedSection* preview = paged.section("AcDb:Preview");
+        if (compressed) {
+            EXPECT_EQ(nullptr, preview);
+            ASSERT_EQ(1u, warnings.size());
+            EXPECT_EQ(QStringLiteral("section AcDb:Preview claims an impossible size"), warnings[0]);
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+            ASSERT_NE(nullptr, preview);
+            EXPECT_EQ(picture, preview->data);
+        }
+    }
 }
 
 // A section kept in the file reads as the section laid out whole would: pages in place, a later
@@ -263,6 +377,100 @@ TEST(DwgFile, EntityFieldsReadLongAfterTheirRecord)
             EXPECT_EQ(entity->read, file.decodeFields(entity->object, entity->at, later, problem));
             EXPECT_EQ(entity->fields, digest(later)) << entity->object.handle;
         }
+    }
+}
+
+// A container with one section "AcDb:Test" of `sectionSize` bytes in one page stored
+// uncompressed (`stored` its bytes); the section map gives `pageSize` as the section's page size.
+std::vector<std::uint8_t> StoredSectionFile(std::uint32_t pageSize, std::uint64_t sectionSize,
+                                            const std::vector<std::uint8_t>& stored)
+{
+    constexpr std::uint32_t kDataPage = 0x4163043B;
+    constexpr std::uint32_t kDataPageMask = 0x4164536B;
+    const auto put = [](std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto systemPage = [&put](std::uint32_t type, const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> page;
+        for (const std::uint64_t word : {std::uint64_t(type), std::uint64_t(data.size()), std::uint64_t(data.size()),
+                                         std::uint64_t(1), std::uint64_t(0)})
+            put(page, word, 4);
+        page.insert(page.end(), data.begin(), data.end());
+        return page;
+    };
+    std::vector<std::uint8_t> file(0x100, 0);
+
+    // Page 1: the section's data, behind a header masked with its address.
+    const std::uint32_t dataAt = 0x100;
+    const std::uint32_t header[8] = {kDataPage, 1, static_cast<std::uint32_t>(stored.size()), 0, 0, 0, 0, 0};
+    for (const std::uint32_t word : header)
+        put(file, word ^ kDataPageMask ^ dataAt, 4);
+    file.insert(file.end(), stored.begin(), stored.end());
+    const std::size_t dataPageSize = file.size() - dataAt;
+
+    // Page 2: the section map, one section of one page.
+    std::vector<std::uint8_t> sections;
+    put(sections, 1, 4);
+    sections.resize(20, 0);
+    put(sections, sectionSize, 8);
+    for (const std::uint64_t word : {std::uint64_t(1), std::uint64_t(pageSize), std::uint64_t(0), std::uint64_t(1),
+                                     std::uint64_t(1), std::uint64_t(0)})
+        put(sections, word, 4);
+    std::vector<std::uint8_t> name(64, 0);
+    std::memcpy(name.data(), "AcDb:Test", 9);
+    sections.insert(sections.end(), name.begin(), name.end());
+    put(sections, 1, 4);
+    put(sections, stored.size(), 4);
+    put(sections, 0, 8);
+    const std::vector<std::uint8_t> sectionMap = systemPage(0x4163003B, sections);
+    file.insert(file.end(), sectionMap.begin(), sectionMap.end());
+
+    // Page 3: the page map, pages one after the other from 0x100.
+    const std::size_t pageMapAt = file.size();
+    std::vector<std::uint8_t> pages;
+    std::uint32_t number = 0;
+    for (const std::size_t size : {dataPageSize, sectionMap.size(), std::size_t(20 + 3 * 8)}) {
+        put(pages, ++number, 4);
+        put(pages, size, 4);
+    }
+    const std::vector<std::uint8_t> pageMap = systemPage(0x41630E3B, pages);
+    file.insert(file.end(), pageMap.begin(), pageMap.end());
+
+    std::uint8_t encrypted[0x6C] = {};
+    std::memcpy(encrypted, "AcFssFcAJMB", 11);
+    for (int i = 0; i < 8; ++i)
+        encrypted[0x54 + i] = static_cast<std::uint8_t>((pageMapAt - 0x100) >> (8 * i));
+    encrypted[0x5C] = 2; // the section map is page 2
+    kit::DwgPagedFile::decryptHeader(encrypted, sizeof encrypted);
+    std::memcpy(file.data() + 0x80, encrypted, sizeof encrypted);
+    return file;
+}
+
+// A page stored uncompressed is copied into its section, as far as the section's page size
+// reaches; a page size of 0 copies nothing and leaves the section's zeros.
+TEST(DwgPagedFile, StoredPagesFillTheirSectionUpToThePageSize)
+{
+    const std::vector<std::uint8_t> stored = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        std::uint32_t pageSize;
+        std::vector<std::uint8_t> section;
+    };
+    const Case cases[] = {
+        {8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {5, {1, 2, 3, 4, 5, 0, 0, 0}},
+        {0, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        const std::vector<std::uint8_t> file = StoredSectionFile(c.pageSize, 8, stored);
+        kit::DwgPagedFile paged;
+        QString error;
+        std::vector<QString> warnings;
+        ASSERT_TRUE(paged.parse(file, error, warnings)) << error.toStdString();
+        const kit::DwgPagedSection* section = paged.section("AcDb:Test");
+        ASSERT_NE(nullptr, section);
+        EXPECT_EQ(c.section, section->data);
     }
 }
 

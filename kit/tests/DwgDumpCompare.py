@@ -4,8 +4,13 @@ the dump of that twin: header, layouts and every entity with its fields. Entitie
 in files before R13, whose DXF twins have no handles or handles of their own, by owner, type and
 order. The DWG reader must not warn about any of them.
 
-usage: DwgDumpCompare.py DRAWING_DUMP DRAWINGS_DIR [MORE_DIRS...]   (exit 77 when the drawings are
-absent, 1 then when QD_REQUIRE_SHARED_DATA=1)
+A DXF file beside a DWG file that is no DXF file (the entity listing beside the R1.4 sample) is
+no twin. A spline drawn through fit points keeps only those in a DWG file; its DXF twin adds the
+control points computed from them: such splines are compared by their degree and fit points.
+
+usage: DwgDumpCompare.py DRAWING_DUMP DRAWINGS_DIR [MORE_DIRS_OR_DWG_FILES...]   (exit 77 when the
+drawings are absent, 1 then when QD_REQUIRE_SHARED_DATA=1; a DWG file named that is not there is
+left out: a sample brought in from elsewhere is found in the folders once it is moved there)
 """
 import json
 import math
@@ -13,6 +18,8 @@ import os
 import re
 import subprocess
 import sys
+
+from dxf_files import is_dxf
 
 # Twins that differ in known ways, by path below their folder: relative tolerance, strict, same
 # anonymous block numbers. The R14 twin was written by a later program that made up entities and
@@ -73,6 +80,15 @@ def same(a, b, tol, strict, where, problems):
         return
     if a != b:
         problems.append(f"{where}: {a!r} vs {b!r}")
+
+
+def fitted_by_points_only(dwg_line, dxf_line):
+    """The fields of a spline drawn through fit points that its DWG record keeps."""
+    if dwg_line.get("type") != "SPLINE" or not dwg_line.get("fit_points") or dwg_line.get("control_points"):
+        return dwg_line, dxf_line
+    dropped = ("knots", "control_points", "weights")
+    return ({k: v for k, v in dwg_line.items() if k not in dropped},
+            {k: v for k, v in dxf_line.items() if k not in dropped})
 
 
 def by_owner_type_order(lines):
@@ -139,6 +155,7 @@ def compare(tool, folder, name, tol, strict):
         compared += 1
         if old:
             line, other = without_handles(line), without_handles(other)
+        other, line = fitted_by_points_only(other, line)
         same(line, other, tol, strict, f"{name} {line['type']} {key}", problems)
     if compared == 0:
         problems.append(f"{name}: no entity compared")
@@ -146,14 +163,30 @@ def compare(tool, folder, name, tol, strict):
     return problems
 
 
+def has_twin(dwg):
+    twin = dwg[:-4] + ".dxf"
+    return os.path.isfile(twin) and is_dxf(twin)
+
+
 def twins(folder):
     """Paths below the folder, without extension, of the DWG files that have a DXF twin."""
     found = []
     for root, _, files in os.walk(folder):
         for file in files:
-            if file.endswith(".dwg") and os.path.isfile(os.path.join(root, file[:-4] + ".dxf")):
+            if file.endswith(".dwg") and has_twin(os.path.join(root, file)):
                 found.append(os.path.relpath(os.path.join(root, file[:-4]), folder))
     return sorted(found)
+
+
+def cases(paths):
+    """(folder, name) of every DWG file with a twin in the folders, and of the DWG files named."""
+    found = []
+    for path in paths:
+        if os.path.isdir(path):
+            found += [(path, name) for name in twins(path)]
+        elif path.endswith(".dwg") and os.path.isfile(path) and has_twin(path):
+            found.append((os.path.dirname(path), os.path.basename(path)[:-4]))
+    return found
 
 
 def main():
@@ -164,11 +197,10 @@ def main():
         return 1 if os.environ.get("QD_REQUIRE_SHARED_DATA") == "1" else 77
     problems = []
     global anonymous_loose
-    for folder in folders:
-        for name in twins(folder):
-            tol, strict, numbered = SPECIAL.get(name, (1e-9, True, True))
-            anonymous_loose = not numbered
-            problems += compare(tool, folder, name, tol, strict)
+    for folder, name in cases(folders):
+        tol, strict, numbered = SPECIAL.get(name, (1e-9, True, True))
+        anonymous_loose = not numbered
+        problems += compare(tool, folder, name, tol, strict)
     for p in problems[:50]:
         print(p)
     return 1 if problems else 0

@@ -4,6 +4,7 @@
 #include "kit/db/Entities.h"
 #include "kit/dwg/DwgReader.h"
 #include "kit/dxf/DxfReader.h"
+#include "kit/tests/DwgSampleSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
@@ -165,7 +166,9 @@ Values ValuesOf(const kit::Entity& e)
         v.texts << hatch->patternName;
         v.numbers.insert(v.numbers.end(), {double(hatch->solidFill), double(hatch->style), double(hatch->patternType),
                                            hatch->patternAngle, hatch->patternScale, double(hatch->loops.size()),
-                                           double(hatch->patternLines.size())});
+                                           double(hatch->patternLines.size()), double(hatch->seedPoints.size())});
+        for (const auto& seed : hatch->seedPoints)
+            Add(v, seed);
         for (const auto& line : hatch->patternLines) {
             v.numbers.insert(v.numbers.end(), {line.angle, double(line.dashes.size())});
             Add(v, line.offset);
@@ -206,6 +209,19 @@ Values ValuesOf(const kit::Entity& e)
         for (const auto& p : leader->vertices)
             Add(v, p);
         v.numbers.insert(v.numbers.end(), {double(leader->hasArrowhead), double(leader->pathType)});
+    } else if (auto* mleader = As<kit::MLeader>(e)) {
+        v.texts << mleader->text;
+        if (gCompareHandles)
+            v.texts << mleader->block.toString();
+        for (const auto& line : mleader->leaderLines) {
+            v.numbers.push_back(double(line.size()));
+            for (const auto& p : line)
+                Add(v, p);
+        }
+    } else if (auto* repeat = As<kit::UnknownEntity>(e); repeat && e.typeName() == QLatin1String("ENDREP")) {
+        // The end of a repeat (of the first releases) keeps its columns, rows and their spacing as groups.
+        for (const kit::RawGroup& group : repeat->groups)
+            v.numbers.insert(v.numbers.end(), {double(group.code), group.value.toDouble()});
     }
     return v;
 }
@@ -472,16 +488,19 @@ TEST(DwgDxfParity, OldVersionsMatchTheirDxfTwins)
     gTolerance = 1e-6;
     gCompareHandles = false;
     const QDir folder(platform::testing::SharedDataDir() + QStringLiteral("/pending/old"));
-    const QStringList files = folder.entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty());
+    QStringList files;
+    for (const QString& file : folder.entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::Name))
+        files << folder.filePath(file);
+    files << Sample(dwgtest::BroughtInSample(QStringLiteral("old/r2.10_entities.dwg")));
+    ASSERT_GT(files.size(), 1);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
-        const QString dxf = folder.filePath(file.chopped(4) + QStringLiteral(".dxf"));
+        const QString dxf = file.chopped(4) + QStringLiteral(".dxf");
         if (!QFileInfo::exists(dxf))
             continue;
         kit::Error error;
         std::vector<kit::ReadWarning> warnings;
-        auto fromDwg = kit::DwgReader::readFile(folder.filePath(file), &error, &warnings);
+        auto fromDwg = kit::DwgReader::readFile(file, &error, &warnings);
         ASSERT_TRUE(fromDwg) << error.description.toStdString();
         EXPECT_TRUE(warnings.empty()) << warnings.front().message.toStdString();
         auto fromDxf = kit::DxfReader::readFile(dxf, &error);

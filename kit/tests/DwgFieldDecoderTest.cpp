@@ -160,10 +160,13 @@ void ExpectFindsAsWalk(const DwgRecord& record, const std::string& where)
 TEST(DwgFieldDecoder, NamesOfEveryRecordOfTheSamplesFindTheirFirstEntry)
 {
     QD_REQUIRE_SHARED_DATA();
-    for (const char* name : {"example_r14.dwg", "example_2000.dwg", "example_2007.dwg", "example_2018.dwg",
-                             "../pending/2018/Dynblocks.dwg"}) {
-        SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes = dwgtest::ReadSample(QString::fromLatin1(name));
+    // The brought-in 2018 sample has attributes that embed their text (lists joined into one).
+    for (const QString& name : {QStringLiteral("example_r14.dwg"), QStringLiteral("example_2000.dwg"),
+                                QStringLiteral("example_2007.dwg"), QStringLiteral("example_2018.dwg"),
+                                QStringLiteral("../pending/2018/Dynblocks.dwg"),
+                                dwgtest::BroughtInSample(QStringLiteral("2018/dynblock_r2018.dwg"))}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<std::uint8_t> bytes = dwgtest::ReadSample(name);
         kit::DwgFile file;
         ASSERT_TRUE(file.parseInPlace(bytes));
         ExpectFindsAsWalk(file.header(), "header");

@@ -5,6 +5,8 @@
 #include "kit/dwg/DwgFile.h"
 #include "kit/dwg/DwgReader.h"
 #include "kit/render/CurveSampler.h"
+#include "kit/tests/DwgSampleSupport.h"
+#include "kit/thumbnail/Thumbnail.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDirIterator>
@@ -223,6 +225,9 @@ TEST(DwgReader, ReadsEverySampleDrawingWithoutWarnings)
         while (it.hasNext())
             files << it.next();
     }
+    for (const char* name : dwgtest::kBroughtInSamples)
+        files << Sample(dwgtest::BroughtInSample(QLatin1String(name)));
+    files.removeDuplicates();
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
@@ -470,8 +475,10 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
         QByteArray bytes;
         kit::ErrorCode code;
     };
-    QByteArray older("AC1.40");
-    older.append(QByteArray(300, '\0'));
+    QByteArray unknown("AC1040");
+    unknown.append(QByteArray(300, '\0'));
+    QByteArray r14("AC1.40");
+    r14.append(QByteArray(300, '\0'));
     QByteArray r12("AC1009");
     r12.append(QByteArray(300, '\0'));
     QByteArray paged("AC1018");
@@ -481,7 +488,8 @@ TEST(DwgReader, BadInputGivesAnErrorOrWarnings)
     const Case cases[] = {
         {"empty", QByteArray(), kit::ErrorCode::NotADrawing},
         {"dxf", QByteArray("  0\r\nSECTION\r\n"), kit::ErrorCode::NotADrawing},
-        {"R1.4", older, kit::ErrorCode::UnsupportedVersion},
+        {"unknown version", unknown, kit::ErrorCode::UnsupportedVersion},
+        {"R1.4 cut in its header", r14, kit::ErrorCode::DwgError},
         {"R12 without its sections", r12, kit::ErrorCode::DwgError},
         {"2004 without its file header", paged, kit::ErrorCode::DwgError},
         {"garbage after magic", broken, kit::ErrorCode::DwgError},
@@ -771,6 +779,101 @@ TEST(DwgReader, HatchSplineEdgesKeepTheirWholeCurve)
         }
     EXPECT_GT(splines, 20);
     EXPECT_GT(fitted, 0);
+}
+
+TEST(DwgReader, MultiLineAttributesShadowHandlesAndColourBookColoursOf2018)
+{
+    QD_REQUIRE_SHARED_DATA();
+    kit::Error error;
+    std::vector<kit::ReadWarning> warnings;
+    auto db = kit::DwgReader::readFile(Sample(dwgtest::BroughtInSample(QStringLiteral("2018/dynblock_r2018.dwg"))),
+                                       &error, &warnings);
+    ASSERT_TRUE(db) << error.description.toStdString();
+    EXPECT_TRUE(warnings.empty()) << warnings.front().message.toStdString();
+
+    // Multi-line attributes and their definitions embed their text; the attribute's own text
+    // part is read as before.
+    const auto* insert = db->objectAs<kit::BlockReference>(kit::Handle(0x1B2));
+    ASSERT_TRUE(insert);
+    const kit::Attribute* attribute = nullptr;
+    for (const auto& a : insert->attributes)
+        if (a->handle == kit::Handle(0xA46))
+            attribute = a.get();
+    const auto* definition = db->objectAs<kit::AttributeDefinition>(kit::Handle(0x1C0));
+    ASSERT_TRUE(attribute && definition);
+    const QString text = QStringLiteral("md-annoMATT\\P1:1 scale");
+    for (const auto* t : std::initializer_list<const kit::Text*>{attribute, definition})
+        EXPECT_EQ(text, t->text);
+    EXPECT_EQ(QStringLiteral("MD-ANNOTAG"), attribute->tag);
+    EXPECT_EQ(QStringLiteral("MD-ANNOTAG"), definition->tag);
+    EXPECT_EQ(QStringLiteral("md-annoprompt"), definition->prompt);
+    EXPECT_TRUE(Near(26.0, attribute->anchor().x) && Near(23.3, attribute->anchor().y));
+    EXPECT_DOUBLE_EQ(0.07, attribute->height);
+    for (const kit::MText* m : {attribute->mtext.get(), definition->mtext.get()}) {
+        ASSERT_TRUE(m);
+        EXPECT_EQ(text, m->contents);
+        EXPECT_EQ(QStringLiteral("md-annoStyle"), m->style);
+        EXPECT_EQ(kit::MText::kTopLeft, m->attachment);
+    }
+    EXPECT_TRUE(Near(26.0, attribute->mtext->location.x) && Near(23.3, attribute->mtext->location.y));
+    EXPECT_DOUBLE_EQ(0.07, attribute->mtext->height);
+    EXPECT_DOUBLE_EQ(0.035, definition->mtext->height);
+
+    // Entities whose shadow adds a handle keep their text style: every text names a style of
+    // the table.
+    const auto* labels = db->objectAs<kit::Text>(kit::Handle(0x19));
+    ASSERT_TRUE(labels);
+    EXPECT_EQ(QStringLiteral("labels"), labels->style);
+    int texts = 0;
+    for (const auto& block : db->blocks.records())
+        for (const auto& entity : block->entities())
+            if (const auto* t = dynamic_cast<const kit::Text*>(entity.get())) {
+                ++texts;
+                EXPECT_TRUE(db->textStyle(t->style)) << t->handle.toString().toStdString() << " " << t->style.toStdString();
+            }
+    EXPECT_GT(texts, 128);
+
+    // Colours of a colour book keep their index, and the entity its fields.
+    const auto* polyline = db->objectAs<kit::LwPolyline>(kit::Handle(0x153));
+    ASSERT_TRUE(polyline);
+    EXPECT_EQ(42, polyline->color.index);
+    EXPECT_EQ(QStringLiteral("MAKEDWG-postR13objects"), polyline->layer);
+    ASSERT_EQ(3u, polyline->vertices.size());
+    EXPECT_TRUE(Near(31.7, polyline->vertices[2].x) && Near(17.76, polyline->vertices[2].y));
+    EXPECT_EQ(125, db->objectAs<kit::LwPolyline>(kit::Handle(0x15E))->color.index);
+    for (const std::uint64_t handle : {0x156, 0x160}) {
+        const auto* circle = db->objectAs<kit::Circle>(kit::Handle(handle));
+        ASSERT_TRUE(circle) << handle;
+        EXPECT_TRUE(Near(32.2, circle->center.x));
+        EXPECT_DOUBLE_EQ(0.2, circle->radius);
+    }
+    for (const std::uint64_t handle : {0x157, 0x161}) {
+        const auto* spline = db->objectAs<kit::Spline>(kit::Handle(handle));
+        ASSERT_TRUE(spline) << handle;
+        EXPECT_EQ(4u, spline->fitPoints.size());
+    }
+    for (const std::uint64_t handle : {0x677, 0x67C}) {
+        const auto* reference = db->objectAs<kit::BlockReference>(kit::Handle(handle));
+        ASSERT_TRUE(reference) << handle;
+        EXPECT_TRUE(reference->blockName.startsWith(QLatin1String("*U")));
+    }
+}
+
+TEST(DwgReader, ThePreviewPictureIsTheOneTheFileCarries)
+{
+    QD_REQUIRE_SHARED_DATA();
+    // A bitmap up to 2010, a PNG picture from 2013: the database keeps what the thumbnail reader
+    // finds in the file.
+    for (const char* name : {"example_2004.dwg", "example_2010.dwg", "example_2013.dwg", "example_2018.dwg",
+                             "real/gearbox_assembly_2018.dwg"}) {
+        SCOPED_TRACE(name);
+        const QString path = Sample(QLatin1String(name));
+        auto db = kit::DwgReader::readFile(path, nullptr);
+        ASSERT_TRUE(db);
+        const kit::Thumbnail thumbnail = kit::Thumbnail::fromFile(path);
+        ASSERT_FALSE(thumbnail.isEmpty());
+        EXPECT_EQ(thumbnail.bitmap.isEmpty() ? thumbnail.png : thumbnail.bitmap, db->thumbnail);
+    }
 }
 
 TEST(DwgReader, LightweightPolylinesWithVertexIdsMatchAnIndependentReader)

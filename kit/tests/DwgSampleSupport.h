@@ -4,6 +4,7 @@
 #include "platform/testing/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdint>
@@ -12,6 +13,21 @@
 #include <vector>
 
 namespace dwgtest {
+
+// Samples brought in from the shared "incoming" folder: read from their place below "drawings"
+// once they are there, from "incoming" until then.
+inline const char* const kBroughtInSamples[] = {
+    "2018/dynblock_r2018.dwg",   // multi-line attributes, shadow handles, colour-book colours
+    "old/r1.4_entities.dwg",     // R1.4; beside it the entity listing of its time, no DXF file
+    "old/r2.10_entities.dwg",    // R2.10 with its DXF twin
+};
+
+// The path of a brought-in sample relative to the "drawings" folder.
+inline QString BroughtInSample(const QString& relative)
+{
+    const QString drawings = platform::testing::SharedDataDir() + QStringLiteral("/drawings/");
+    return QFileInfo::exists(drawings + relative) ? relative : QStringLiteral("../incoming/") + relative;
+}
 
 // The bytes of a file below the shared "drawings" folder; empty when it cannot be read.
 inline std::vector<std::uint8_t> ReadSample(const QString& relative)

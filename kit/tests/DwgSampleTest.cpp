@@ -56,18 +56,29 @@ const std::set<QString> kPartlyDescribed = {
     QStringLiteral("REGION"), QStringLiteral("3DSOLID"), QStringLiteral("BODY"),
 };
 
-// From 2007 the end marks of attributes and vertices carry one handle more than the others.
-bool HasExtraHandle(const kit::DwgFile& file, const kit::DwgObject& object)
-{
-    return (file.versionMask() & kit::kDwgR2007) && object.typeName == QLatin1String("SEQEND");
-}
-
 QStringList FolderDrawings(const char* folder)
 {
     QStringList files;
     const QDir dir(platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + QLatin1String(folder));
     for (const QString& name : dir.entryList({QStringLiteral("*.dwg")}))
         files << QLatin1String(folder) + QLatin1Char('/') + name;
+    return files;
+}
+
+// Every sample of R13 and later: the examples, the version folders, the other folders and the
+// brought-in ones of these versions.
+QStringList LaterSamples()
+{
+    QStringList files;
+    for (const VersionSamples& version : kVersions) {
+        files << QString::fromLatin1(version.example);
+        if (version.folder)
+            files << FolderDrawings(version.folder);
+    }
+    for (const char* folder : kOtherFolders)
+        files << FolderDrawings(folder);
+    files << BroughtInSample(QStringLiteral("2018/dynblock_r2018.dwg"));
+    files.removeDuplicates();
     return files;
 }
 
@@ -115,14 +126,7 @@ TEST(DwgSample, FileStructureOfTheExamples)
 TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
 {
     QD_REQUIRE_SHARED_DATA();
-    QStringList files;
-    for (const VersionSamples& version : kVersions) {
-        files << QString::fromLatin1(version.example);
-        if (version.folder)
-            files << FolderDrawings(version.folder);
-    }
-    for (const char* folder : kOtherFolders)
-        files << FolderDrawings(folder);
+    const QStringList files = LaterSamples();
     {
         for (const QString& name : files) {
             SCOPED_TRACE(name.toStdString());
@@ -139,11 +143,9 @@ TEST(DwgSample, EveryObjectDecodesToTheEndOfItsData)
                     continue;
                 ++decoded[object.typeName];
                 // A field list that is right for its type ends where the handles begin, and reads
-                // all handles but the padding of the last byte.
+                // all handles but the padding of the last byte (from 2007 also the shadow's).
                 EXPECT_EQ(0u, object.unreadDataBits) << object.typeName.toStdString() << " " << object.handle;
-                if (!HasExtraHandle(file, object)) {
-                    EXPECT_LT(object.unreadHandleBits, 8u) << object.typeName.toStdString() << " " << object.handle;
-                }
+                EXPECT_LT(object.unreadHandleBits, 8u) << object.typeName.toStdString() << " " << object.handle;
             }
             EXPECT_GT(decoded.size(), 10u);
         }
@@ -186,15 +188,7 @@ bool SameRecord(const kit::DwgRecord& a, const kit::DwgRecord& b)
 TEST(DwgSample, EntityFieldsReadLaterAreThoseOfTheWholeRecord)
 {
     QD_REQUIRE_SHARED_DATA();
-    QStringList files;
-    for (const VersionSamples& version : kVersions) {
-        files << QString::fromLatin1(version.example);
-        if (version.folder)
-            files << FolderDrawings(version.folder);
-    }
-    for (const char* folder : kOtherFolders)
-        files << FolderDrawings(folder);
-    for (const QString& name : files) {
+    for (const QString& name : LaterSamples()) {
         SCOPED_TRACE(name.toStdString());
         const std::vector<std::uint8_t> bytes = ReadSample(name);
         kit::DwgFile file;
@@ -355,6 +349,8 @@ TEST(DwgSample, DamagedCopiesNeverCrashAndKeepWhatTheyCan)
         if (version.damaged)
             samples << QLatin1String(version.folder) + QLatin1Char('/') + QLatin1String(version.damaged);
     samples << FolderDrawings("../pending/old");
+    for (const char* name : {"old/r1.4_entities.dwg", "old/r2.10_entities.dwg"})
+        samples << BroughtInSample(QLatin1String(name));
     for (const QString& sample : samples) {
         SCOPED_TRACE(sample.toStdString());
         const std::vector<std::uint8_t> original = ReadSample(sample);

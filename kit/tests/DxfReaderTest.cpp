@@ -164,6 +164,51 @@ TEST(DxfReader, ALayoutEntryThatNamesNoLayoutIsLeftOutWithAWarning)
     EXPECT_TRUE(warnings.empty());
 }
 
+TEST(DxfReader, MultileadersKeepTheirGroupsAndShowTheirContentAndLeaderLines)
+{
+    // A multileader's context holds its content and its leaders with their lines; the groups
+    // after the context (its style's overrides) hold points and a block handle too.
+    const std::vector<std::pair<int, const char*>> groups = {
+        {100, "AcDbMLeader"}, {270, "2"}, {300, "CONTEXT_DATA{"}, {40, "1"}, {10, "5"}, {20, "6"}, {30, "0"},
+        {290, "0"}, {296, "1"}, {341, "1F"}, {14, "0"}, {24, "0"}, {34, "1"}, {110, "5"}, {120, "6"}, {130, "0"},
+        {302, "LEADER{"}, {290, "1"}, {291, "1"}, {10, "4"}, {20, "6"}, {30, "0"},
+        {304, "LEADER_LINE{"}, {10, "1"}, {20, "2"}, {30, "0"}, {10, "2"}, {20, "3"}, {30, "0.5"}, {91, "0"}, {305, "}"},
+        {304, "LEADER_LINE{"}, {10, "1"}, {20, "9"}, {30, "0"}, {91, "1"}, {305, "}"}, {303, "}"},
+        {302, "LEADER{"}, {10, "7"}, {20, "6"}, {30, "0"}, {304, "LEADER_LINE{"}, {10, "9"}, {20, "1"}, {30, "0"},
+        {305, "}"}, {303, "}"}, {301, "}"}, {340, "D8"}, {10, "1"}, {20, "1"}, {30, "1"}, {344, "2A"},
+    };
+    auto db = kit::Database::createDefault();
+    db->header.version = QStringLiteral("AC1024");
+    auto written = std::make_unique<kit::MLeader>();
+    for (const auto& [code, value] : groups)
+        written->groups.push_back({code, QString::fromLatin1(value)});
+    const kit::Handle handle = db->appendEntity(*db->modelSpace(), std::move(written))->handle;
+    for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {
+        SCOPED_TRACE(format == kit::DxfWriter::Format::Ascii ? "ASCII" : "binary");
+        kit::Error error;
+        const auto read = kit::DxfReader::readBytes(kit::DxfWriter::write(*db, format), &error);
+        ASSERT_TRUE(read) << error.description.toStdString();
+        const auto* leader = read->objectAs<kit::MLeader>(handle);
+        ASSERT_TRUE(leader);
+        EXPECT_TRUE(leader->text.isEmpty());
+        EXPECT_EQ(kit::Handle(0x1F), leader->block);
+        const std::vector<std::vector<kit::Point3>> lines = {{{1, 2, 0}, {2, 3, 0.5}}, {{1, 9, 0}}, {{9, 1, 0}}};
+        EXPECT_EQ(lines, leader->leaderLines);
+        // The groups come back as they were written.
+        ASSERT_EQ(groups.size(), leader->groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(groups[i].first, leader->groups[i].code) << i;
+            const QString value = QString::fromLatin1(groups[i].second);
+            bool number = false;
+            const double expected = value.toDouble(&number);
+            if (number)
+                EXPECT_DOUBLE_EQ(expected, leader->groups[i].value.toDouble()) << i;
+            else
+                EXPECT_EQ(value, leader->groups[i].value) << i;
+        }
+    }
+}
+
 TEST(DxfReader, EveryCutOfAFileIsAnErrorNeverACrash)
 {
     for (auto format : {kit::DxfWriter::Format::Ascii, kit::DxfWriter::Format::Binary}) {

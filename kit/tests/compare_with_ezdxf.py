@@ -4,6 +4,8 @@ pair by handle; in files without handles (R12 and older saved without them), by 
 order.
 
 usage: compare_with_ezdxf.py [--rewrite REWRITE_PROGRAM] DUMP_PROGRAM FILE_OR_FOLDER...
+(a file named that is not there is left out: a sample brought in from elsewhere is found in the
+folders once it is moved there)
 With --rewrite every file is also written again by the kit's writer (ASCII and binary) and by
 ezdxf (binary); each copy must agree with ezdxf too, and give the same dump as the original.
 Folders are searched for *.dxf (with their sub-folders). Exit 0 when every file agrees, 1 on a
@@ -17,6 +19,8 @@ import math
 import subprocess
 import tempfile
 import sys
+
+from dxf_files import is_dxf
 
 try:
     import ezdxf
@@ -92,13 +96,46 @@ def expected_fields(e):
         return {"center": vec(d.center), "width": d.width, "height": d.height}
     if t in ("DIMENSION", "ARC_DIMENSION"):
         return {"block": d.get("geometry", ""), "text": text(d.get("text", ""))}
+    if t == "HATCH":
+        return {"pattern": d.pattern_name, "solid": bool(d.solid_fill), "loops": [hatch_loop(p) for p in e.paths],
+                "seeds": [vec(s) for s in e.seeds]}
+    if t == "SPLINE":
+        return {"degree": d.degree, "knots": [float(k) for k in e.knots], "control_points": [vec(p) for p in e.control_points],
+                "weights": [float(w) for w in e.weights], "fit_points": [vec(p) for p in e.fit_points]}
+    if t == "ELLIPSE":
+        return {"center": vec(d.center), "major_axis": vec(d.major_axis), "ratio": d.ratio,
+                "start_param": d.start_param, "end_param": d.end_param}
+    if t == "LEADER":
+        return {"points": [vec(v) for v in e.vertices], "arrow": bool(d.get("has_arrowhead", 1)),
+                "annotation": d.get("annotation_handle", "").upper()}
+    if t == "MULTILEADER":
+        c = e.context
+        return {"text": text(c.mtext.default_content) if c.mtext else "",
+                "block": c.block.block_record_handle.upper() if c.block else "",
+                "leader_lines": [[vec(v) for v in line.vertices] for leader in c.leaders for line in leader.lines]}
     return {}
+
+
+EDGE_KINDS = {1: "line", 2: "arc", 3: "ellipse", 4: "spline"}
+
+
+def hatch_loop(path):
+    """A boundary loop as the dump prints it: a polyline's vertex count or its edges' kinds."""
+    if hasattr(path, "vertices"):
+        return {"vertices": len(path.vertices)}
+    return {"edges": [EDGE_KINDS.get(int(edge.type), str(int(edge.type))) for edge in path.edges]}
+
+
+def release(version):
+    """A version name in release order: the first releases wrote "AC1.50" or "AC2.10", before
+    "AC1001" and the later names, which sort as they were released."""
+    return ("0" + version) if "." in version else version
 
 
 def compare_layouts(doc, version, layouts):
     problems = []
     mine = {l["name"]: l for l in layouts}
-    if version <= "AC1014":
+    if release(version) <= "AC1014":
         return problems  # layouts of older drawings are made up by each reader
     for layout in doc.layouts:
         d = layout.dxf_layout.dxf
@@ -129,7 +166,7 @@ def compare_layouts(doc, version, layouts):
 
 def has_handles(doc):
     """False for drawings of R12 and older saved without handles: each reader numbers them."""
-    return doc.dxfversion > "AC1009" or doc.header.get("$HANDLING", 0) != 0
+    return release(doc.dxfversion) > "AC1009" or doc.header.get("$HANDLING", 0) != 0
 
 
 def owner_key(block):
@@ -159,7 +196,7 @@ def compare_file(program, path):
                 counts[base] = counts.get(base, 0) + 1
                 ours["%s %s %d" % (base + (counts[base],))] = l
     header = lines[0]
-    if header["version"] != doc.dxfversion and not (doc.dxfversion > header["version"]):
+    if header["version"] != doc.dxfversion and not (release(doc.dxfversion) > release(header["version"])):
         problems.append("version %s, ezdxf %s" % (header["version"], doc.dxfversion))
     problems += compare_layouts(doc, header["version"], [l for l in lines if l["kind"] == "layout"])
     raw = open(path, "rb").read()
@@ -265,6 +302,8 @@ def main():
             paths += sorted(glob.glob(os.path.join(arg, "**", "*.dxf"), recursive=True))
         elif os.path.isfile(arg):
             paths.append(arg)
+    # The entity listing beside the R1.4 sample has the name of a DXF file but is none.
+    paths = [p for p in paths if is_dxf(p)]
     if not paths:
         # Where the sample drawings must be read (CI), their absence is a failure, not a skip.
         if os.environ.get("QD_REQUIRE_SHARED_DATA") == "1":

@@ -2,6 +2,8 @@
 
 #include "office/project/CFolderZipper.h"
 #include "office/project/FolderHelpers.h"
+#include "core/config/ConfigFolder.h"
+#include "platform/ZipReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,16 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// What a set archive may unpack to: sets hold a few dozen files of some kilobytes each, and every
+// file is one the program reads whole at start-up.
+constexpr platform::ZipReader::Bounds kSetArchiveBounds{
+    1000,                   // entries
+    kMaxConfigFileBytes,    // one file
+    64 * 1024 * 1024,       // all files
+    200,                    // times the archive's size, ...
+    1024 * 1024,            // ... once all files come to more than this
+};
 
 constexpr QDir::Filters kEverything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
@@ -56,6 +68,13 @@ ConfigSetArchive::Result ConfigSetArchive::Import(const QString& archivePath, co
 {
     Result result;
     const QString folder = QDir::cleanPath(QString(configFolder).replace(u'\\', u'/'));
+    // Checked before anything is made, even the configuration folder.
+    platform::ZipReader reader;
+    if (!archivePath.isEmpty() && (!reader.Open(archivePath) || !reader.CheckBounds(kSetArchiveBounds))) {
+        result.error = reader.ErrorText();
+        return result;
+    }
+    reader.Close();
     if (archivePath.isEmpty() || folder.isEmpty() || !CreateDirectoryChain(folder)) {
         result.error = QStringLiteral("The configuration folder \"%1\" cannot be created").arg(configFolder);
         return result;

@@ -7,9 +7,12 @@
 // The archive is unpacked straight from the chosen file (no copy is left in the configuration
 // folder, and no older file of the same name is unpacked in its place), first into a hidden
 // folder of its own inside the configuration folder, and moved into place only once every entry
-// came out: a damaged or hostile archive (entries with "..", absolute names, links that lead
-// outside) changes no set. A name that differs from an existing folder or file only in letter
-// case fills that one, as the configuration files are looked up without regard to case.
+// came out: a damaged or hostile archive (entries with "..", absolute names, links) changes no
+// set. An archive that holds more than a set does (more than 1,000 entries, a file larger than a
+// configuration file may be, more than 64 MB in all, or more than 200 times its own size once
+// past 1 MB) is refused before anything is made. A name that differs from an existing folder or
+// file only in letter case fills that one, as the configuration files are looked up without
+// regard to case.
 #include <QString>
 #include <QStringList>
 

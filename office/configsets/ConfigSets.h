@@ -39,7 +39,8 @@ public:
     static Exported Export(const QString& set, const QString& folder);
 
     // Unpacks the archive into the configuration folder (ConfigSetArchive): every entry must lie
-    // in a set folder whose name is a set name, and links are refused; anything refused, nothing
-    // is unpacked. A set spelled otherwise than an existing one fills that one.
+    // in a set folder whose name is a set name, links are refused, and so is an archive that holds
+    // more than a set does; anything refused, nothing is unpacked. A set spelled otherwise than an
+    // existing one fills that one.
     static Imported Import(const QString& archivePath);
 };

@@ -13,6 +13,7 @@
 #include "core/model/CEngineerArchive.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductUnit.h"
+#include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "host/CDelvanContex.h"
 #include "office/output/CPrintSheet.h"
@@ -22,6 +23,7 @@
 #include "office/pool/CMyDelvanContex.h"
 #include "office/pool/ExtractionService.h"
 #include "office/pool/MainWindowOutput.h"
+#include "office/project/MergedDrawings.h"
 #include "office/project/ProjectFileWriter.h"
 #include "platform/DurableFile.h"
 
@@ -233,6 +235,22 @@ void ProjectSession::ForgetQueuedFile(const QString& path)
     m_cQueuedFiles.remove(DrawingFileKey(path));
 }
 
+int ProjectSession::FileInStructure(CDrawingWindow& window, CDelvanContex& contex)
+{
+    CProductStructure& structure = *m_cProject.m_pProductStructure;
+    const int result = structure.AddArchive(CEngineerArchive(&window, ARCHIVE_DESIGN), nullptr, &contex);
+    const CDrawingWindow* holder = result == 1 ? MergedInto(structure, &window) : nullptr;
+    if (holder && contex.GetReport()) {
+        const CResourceString where(41304, QStringLiteral("图号“%1”已由“%2”给出"));
+        contex.GetReport()->addRecord(WARNCODE_DUPLICATE_NUMBER,
+                                      CSharedGlobals::ErrorWarningText(WARNCODE_DUPLICATE_NUMBER),
+                                      QDir::toNativeSeparators(window.GetFileName()),
+                                      where.Text().arg(window.GetKey().trimmed(),
+                                                       QDir::toNativeSeparators(holder->GetFileName())));
+    }
+    return result;
+}
+
 void ProjectSession::AddDrawingWindowFromDrawingDoc(CDrawingDoc* doc)
 {
     if (!doc)
@@ -257,7 +275,7 @@ void ProjectSession::AddDrawingWindowFromDrawingDoc(CDrawingDoc* doc)
         window->UpdateDeclare(config);
         window->UpdateKey(config);
         const CEngineerArchive archive(window.get(), ARCHIVE_DESIGN);
-        if (!structure || structure->AddArchive(archive, nullptr, &contex) < 0) {
+        if (!structure || FileInStructure(*window, contex) < 0) {
             const int code = structure ? CSharedGlobals::GetLastErrorCode() : ERRCODE_UNKNOWN;
             contex.SetStatus(DELV_CANCELLED);
             report.addRecord(code, CSharedGlobals::ErrorWarningText(code),

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CDelvanContex;
 class CDrawingDoc;
 class CDrawingWindow;
 class CPrintSheet;
@@ -83,6 +84,10 @@ public:
     // When the structure refuses a window, the report says why and that window and the later ones
     // are deleted (none is left outside both the project and the structure).
     void AddDrawingWindowFromDrawingDoc(CDrawingDoc* doc);
+    // Enters the window into the product structure as a design archive: the result of
+    // CProductStructure::AddArchive. A window merged into a unit whose number another drawing
+    // already gave gets a report record naming its file, the number and the other file.
+    int FileInStructure(CDrawingWindow& window, CDelvanContex& contex);
     // The finished task of a file queued by this session (its duplicate test forgets it), and the
     // end of a batch (nothing of this session is queued any more).
     void ForgetQueuedFile(const QString& path);

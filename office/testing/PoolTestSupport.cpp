@@ -1,11 +1,13 @@
 #include "office/testing/PoolTestSupport.h"
 
+#include "core/config/MainUserPreference.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CReport.h"
 #include "core/model/CViewPort.h"
 #include "core/model/TextUtilities.h"
 #include "office/pool/CDelvanThread.h"
 #include "office/pool/CDelvanThreadPool.h"
+#include "dwg/DWGUserPreference.h"
 
 namespace pooltest {
 
@@ -282,6 +284,27 @@ bool WaitIdle(const CDelvanThreadPool& pool)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+FrameRecognitionSettings::FrameRecognitionSettings()
+    : m_savedDwg(DWGUserPreference::m_cDwgSettingConfig),
+      m_savedForms(MainUserPreference::m_cPredefineDrawingFormList),
+      m_savedProportions(MainUserPreference::m_cProportionList),
+      m_savedExtraction(MainUserPreference::m_cQuorelDelvanConfig)
+{
+    DWGUserPreference::m_cDwgSettingConfig.CharacterizeMode = 1;
+    DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 3;
+    MainUserPreference::m_cPredefineDrawingFormList.Initial();
+    MainUserPreference::m_cProportionList.Initial();
+    MainUserPreference::m_cQuorelDelvanConfig.Initial(1);
+}
+
+FrameRecognitionSettings::~FrameRecognitionSettings()
+{
+    DWGUserPreference::m_cDwgSettingConfig = m_savedDwg;
+    MainUserPreference::m_cPredefineDrawingFormList = m_savedForms;
+    MainUserPreference::m_cProportionList = m_savedProportions;
+    MainUserPreference::m_cQuorelDelvanConfig = m_savedExtraction;
 }
 
 } // namespace pooltest

@@ -2,6 +2,10 @@
 // Test fixtures of the extraction pool: a fake accept helper that does with each file what the
 // test's table says, a context that counts live contexts, and a recording receiver of the pool's
 // notifications that handles a finished task as the main window does.
+#include "core/config/CPredefineDrawingFormList.h"
+#include "core/config/CProportionList.h"
+#include "core/extraction/CQuorelDelvanConfig.h"
+#include "dwg/CDwgSettingConfig.h"
 #include "host/CFileAcceptHelper.h"
 #include "office/pool/CDelvanTask.h"
 #include "office/pool/CMyDelvanContex.h"
@@ -130,6 +134,23 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<Event> m_cEvents;
+};
+
+// Frame recognition over both spaces with the built-in forms, scales and extraction tables, for
+// the tests that read the sample drawings through the DWG module; the process-wide settings are
+// put back afterwards.
+class FrameRecognitionSettings {
+public:
+    FrameRecognitionSettings();
+    ~FrameRecognitionSettings();
+    FrameRecognitionSettings(const FrameRecognitionSettings&) = delete;
+    FrameRecognitionSettings& operator=(const FrameRecognitionSettings&) = delete;
+
+private:
+    CDwgSettingConfig m_savedDwg;
+    CPredefineDrawingFormList m_savedForms;
+    CProportionList m_savedProportions;
+    CQuorelDelvanConfig m_savedExtraction;
 };
 
 // Waits (at most kPatience) until the pool says it is idle.

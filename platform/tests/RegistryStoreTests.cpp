@@ -184,6 +184,87 @@ TEST(RegistryStore, DamagedStoreIsSetAsideAndANewOneBegun)
     }
 }
 
+namespace {
+
+// A store of `bytes` bytes: values of 1000 characters below the key "K", the last one cut to
+// size, indented as this store writes or without any indentation (as another writer may leave
+// it).
+QByteArray StoreOfSize(qint64 bytes, bool indented)
+{
+    const QByteArray newline = indented ? "\n" : "";
+    const QByteArray head = "<?xml version=\"1.0\"?>" + newline + "<Registry>" + newline + (indented ? "  " : "")
+        + "<Key Name=\"K\">" + newline;
+    const QByteArray tail = (indented ? "  " : "") + QByteArray("</Key>") + newline + "</Registry>" + newline;
+    const auto value = [&](int number, qsizetype length) {
+        return (indented ? "    " : "") + QByteArray("<Value Name=\"v") + QByteArray::number(number).rightJustified(6, '0')
+            + "\" Type=\"REG_SZ\">" + QByteArray(length, 'a') + "</Value>" + newline;
+    };
+    QByteArray store = head;
+    store.reserve(bytes);
+    const qsizetype lastAtMost = value(0, 1000).size();
+    int number = 0;
+    while (store.size() + lastAtMost + value(0, 0).size() + tail.size() <= bytes)
+        store += value(number++, 1000);
+    store += value(number, bytes - store.size() - value(0, 0).size() - tail.size());
+    return store + tail;
+}
+
+} // namespace
+
+// A store as large as a store may be is read, so it takes changes: those that keep it within its
+// size are written, without indentation when only that keeps it so.
+TEST(RegistryStore, AStoreUpToItsLimitTakesChanges)
+{
+    const struct {
+        const char* what;
+        qint64 bytes;
+        bool indented;
+        bool removeFirst; // a store at its limit without indentation has no room for more
+    } cases[] = {
+        {"indented, just under the limit", RegistryStore::kMaxFileBytes - 10, true, false},
+        {"indented, at the limit", RegistryStore::kMaxFileBytes, true, false},
+        {"without indentation, at the limit", RegistryStore::kMaxFileBytes, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = platform::testing::TestHomeDir() + "/full/" + c.what + "/registry.xml";
+        QDir().mkpath(QFileInfo(path).path());
+        const QByteArray text = StoreOfSize(c.bytes, c.indented);
+        ASSERT_EQ(text.size(), c.bytes);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(text), text.size());
+        }
+        RegistryStore store(path);
+        const QStringList names = store.ValueNames("K");
+        ASSERT_GT(names.size(), 15000);
+        const RegistryValue last = *store.QueryValue("K", names.back());
+
+        if (c.removeFirst)
+            EXPECT_TRUE(store.DeleteValue("K", names.front()));
+        EXPECT_TRUE(store.SetValue("K", "added", RegistryValue::String("a new value")));
+        EXPECT_TRUE(store.DeleteValue("K", names.front()));
+        EXPECT_TRUE(store.SetValue("K", names[1], RegistryValue::Dword(7)));
+        EXPECT_EQ(store.QueryValue("K", "added"), RegistryValue::String("a new value"));
+        EXPECT_FALSE(store.QueryValue("K", names.front()));
+        EXPECT_EQ(store.QueryValue("K", names[1]), RegistryValue::Dword(7));
+        EXPECT_EQ(store.QueryValue("K", names.back()), last);
+        EXPECT_EQ(store.ValueNames("K").size(), names.size());
+        EXPECT_LE(QFileInfo(path).size(), RegistryStore::kMaxFileBytes);
+
+        // A change the store cannot hold is refused and said, and the store stays as it was.
+        const QByteArray before = ReadAll(path);
+        EXPECT_FALSE(store.SetValue("K", "huge", RegistryValue::String(QString(RegistryStore::kMaxFileBytes / 2, u'b'))));
+        EXPECT_EQ(ReadAll(path), before);
+        const QStringList messages = RegistryStore::TakeMessages();
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(messages[0].contains("K\\huge")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("16777216 bytes")) << messages[0].toStdString();
+        EXPECT_TRUE(SetAsideFiles(path).isEmpty());
+    }
+}
+
 TEST(RegistryStore, KeysDeeperThanAStoreHoldsAreRefused)
 {
     RegistryStore store(StorePath());

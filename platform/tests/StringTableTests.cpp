@@ -64,21 +64,29 @@ TEST(StringTable, LoadLanguageFallsBackFromTerritoryToLanguageToBuiltIn)
     WriteFile(dir.filePath("en.txt"), "1\ten\n");
     WriteFile(dir.filePath("de_AT.txt"), "1\tde-AT\n");
 
+    // The table says which language it holds (Qt's own texts are loaded in it).
     struct Case {
         const char* language;
         const char* text;
+        const char* loaded;
     };
-    const Case cases[] = {{"en_GB", "en"}, {"de_AT", "de-AT"}, {"de_DE", "zh"}, {"", "zh"}, {"../en", "zh"}};
+    const Case cases[] = {{"en_GB", "en", "en"},
+                          {"de_AT", "de-AT", "de_AT"},
+                          {"de_DE", "zh", "zh_CN"},
+                          {"", "zh", "zh_CN"},
+                          {"../en", "zh", "zh_CN"}};
     for (const Case& c : cases) {
         const auto table = platform::StringTable::LoadLanguage(folder.path(), QString::fromLatin1(c.language));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->Text(1), QString::fromLatin1(c.text)) << c.language;
+        EXPECT_EQ(table->Language(), QString::fromLatin1(c.loaded)) << c.language;
     }
 
     QString error;
     const auto none = platform::StringTable::LoadLanguage(dir.filePath("missing"), QStringLiteral("en"), &error);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->Count(), 0);
+    EXPECT_TRUE(none->Language().isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -237,4 +237,48 @@ TEST(VariantTest, ConveniencesFallBack)
     EXPECT_FALSE(Variant::ParseNumber(QStringLiteral("1 2"), d));
 }
 
+// Arrays are values: a copy changed through MutableArray leaves the original alone, whatever way
+// it was copied, moved or assigned; they convert to nothing else.
+TEST(VariantTest, ArraysAreValuesThatConvertToNothingElse)
+{
+    Variant original = Variant::FromArray(VariantArray::FromValues({Variant(1), Variant("two")}));
+    EXPECT_EQ(int(original.Type()), 0x200C);
+    ASSERT_TRUE(original.IsArray());
+    EXPECT_EQ(original.Array()->upper, std::vector<std::int32_t>{1});
+
+    Variant copy(original);
+    Variant assigned;
+    assigned = original;
+    Variant moved(std::move(copy));
+    EXPECT_TRUE(copy.IsEmpty()) << "a moved-from array holds nothing";
+    moved.MutableArray()->items[0] = Variant(9);
+    assigned.MutableArray()->items[1] = Variant("changed");
+    EXPECT_EQ(original.Array()->items[0], Variant(1));
+    EXPECT_EQ(original.Array()->items[1], Variant("two"));
+    EXPECT_EQ(moved.Array()->items[0], Variant(9));
+    EXPECT_EQ(assigned.Array()->items[1], Variant("changed"));
+
+    assigned = assigned; // self-assignment keeps the elements
+    EXPECT_EQ(assigned.Array()->items.size(), 2u);
+    Variant other = Variant::FromArray(VariantArray::WithBounds({2, 1}));
+    EXPECT_EQ(other.Array()->items.size(), 6u);
+    other = std::move(assigned); // the elements other held go
+    EXPECT_EQ(other.Array()->items[1], Variant("changed"));
+    other = Variant(3.5); // an array replaced by a number
+    EXPECT_FALSE(other.IsArray());
+
+    EXPECT_EQ(original, Variant::FromArray(VariantArray::FromValues({Variant(1), Variant("two")})));
+    EXPECT_NE(original, Variant::FromArray(VariantArray::FromValues({Variant(1)})));
+    Variant converted;
+    ConversionError error = ConversionError::None;
+    for (VarType type : {VT_BSTR, VT_R8, VT_I4, VT_BOOL, VT_DATE}) {
+        EXPECT_FALSE(original.ConvertTo(type, converted, &error)) << int(type);
+        EXPECT_EQ(error, ConversionError::TypeMismatch) << int(type);
+    }
+    EXPECT_EQ(original.ToString(QStringLiteral("?")), QStringLiteral("?"));
+    EXPECT_EQ(Variant(2).Array(), nullptr);
+    Variant number(2);
+    EXPECT_EQ(number.MutableArray(), nullptr);
+}
+
 } // namespace

@@ -261,8 +261,8 @@ TEST(VbScriptEngineTest, BuiltInFunctions)
         Error("Len(\"a\", \"b\")", 450),
         Error("Len", 450),
         Error("Foo(1)", 13),
-        Error("CreateObject(\"WScript.Shell\")", 13),
-        Error("Eval(\"1 + 1\")", 13),
+        Error("CreateObject(\"WScript.Shell\")", 429),
+        Error("GetObject(\"winmgmts:\")", 429),
         Error("MsgBox(\"x\")", 13),
     });
 }
@@ -491,9 +491,9 @@ TEST(VbScriptEngineTest, CodeThatDoesNotParseAddsNothing)
         {"Function F()\nF = 1\nEnd Sub", 1015, 3},
         {"Sub S()\nx = 1\nEnd Function", 1016, 3},
         {"x = \"abc\nFunction G(): G = 1: End Function", 1033, 1},
-        {"Function F()\nFor i = 1 To 10\nNext\nEnd Function", 1024, 2},
-        {"Function F()\nDo While True\nLoop\nEnd Function", 1024, 2},
-        {"Function F()\nF = obj.Run(\"cmd\")\nEnd Function", 1032, 2},
+        {"Function F()\nFor i = 1 To 10\nEnd Function", 1020, 3},
+        {"Function F()\nDo While True\nEnd Function", 1019, 3},
+        {"Function F()\nF = obj.Run(\"cmd\")\nEnd Function", 1025, 2},
         {"Set x = CreateObject(\"Scripting.FileSystemObject\")", 1024, 1},
         {"Function F()\nF = New Thing\nEnd Function", 1023, 2},
         {"Function F()\nExecute \"F = 1\"\nEnd Function\nFunction F()\nEnd Function", 1041, 4},

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <random>
 
 using platform::ZipReader;
 using platform::ZipWriter;
@@ -117,6 +119,48 @@ TEST(ZipArchive, EntriesComeBackWithTheirNamesAndContents)
     EXPECT_EQ(ReadFile(work + "/dest/set/图纸/零件.dwg"), ReadFile(work + "/src/零件.dwg"));
 }
 
+// Characters other zip tools misread ('\' they take for a folder separator, those Windows
+// forbids, control characters, halves of surrogate pairs) are stored as '_', and each name so
+// changed is listed. A second entry of a name stored already is refused: it would be unpacked in
+// the place of the first.
+TEST(ZipArchive, WrittenNamesArePortable)
+{
+    const QString work = Folder("portable");
+    WriteFile(work + "/a.txt", "alpha");
+    const QString lone = QString("set/lone") + QChar(0xD800) + ".txt";
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Open(work + "/out.zip"));
+    ASSERT_TRUE(writer.AddFolder("set\\x"));
+    ASSERT_TRUE(writer.AddFile(work + "/a.txt", "set\\x/a:b|c*?\"<>.txt"));
+    ASSERT_TRUE(writer.AddFile(work + "/a.txt", QString::fromUtf8("set/图纸 1 😀.txt")));
+    ASSERT_TRUE(writer.AddFile(work + "/a.txt", "set/tab\t.txt"));
+    ASSERT_TRUE(writer.AddFile(work + "/a.txt", lone));
+    ASSERT_TRUE(writer.Commit()) << writer.ErrorText().toStdString();
+    std::vector<std::pair<QString, QString>> renamed;
+    for (const ZipWriter::Renamed& entry : writer.RenamedEntries())
+        renamed.emplace_back(entry.given, entry.stored);
+    EXPECT_EQ(renamed, (std::vector<std::pair<QString, QString>>{{"set\\x/", "set_x/"},
+                                                                  {"set\\x/a:b|c*?\"<>.txt", "set_x/a_b_c_____.txt"},
+                                                                  {"set/tab\t.txt", "set/tab_.txt"},
+                                                                  {lone, "set/lone_.txt"}}));
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(work + "/out.zip"));
+    QStringList names;
+    for (const ZipReader::Entry& entry : reader.Entries())
+        names << entry.name;
+    EXPECT_EQ(names, QStringList({"set_x/", "set_x/a_b_c_____.txt", QString::fromUtf8("set/图纸 1 😀.txt"),
+                                  "set/tab_.txt", "set/lone_.txt"}));
+
+    ZipWriter twice;
+    ASSERT_TRUE(twice.Open(work + "/twice.zip"));
+    ASSERT_TRUE(twice.AddFile(work + "/a.txt", "x/a:b"));
+    EXPECT_FALSE(twice.AddFile(work + "/a.txt", "x/a_b"));
+    EXPECT_TRUE(twice.ErrorText().contains("x/a_b")) << twice.ErrorText().toStdString();
+    EXPECT_FALSE(twice.AddFolder("x/a_b"));
+    EXPECT_FALSE(twice.Commit());
+    EXPECT_FALSE(QFileInfo::exists(work + "/twice.zip"));
+}
+
 TEST(ZipArchive, NamesFromOtherToolsAreRead)
 {
     const QString work = Folder("names");
@@ -171,21 +215,119 @@ TEST(ZipArchive, NothingIsWrittenThroughALinkThatLeadsOutside)
     QDir().mkpath(dest + "/sub");
     QDir().mkpath(work + "/outside");
     ASSERT_TRUE(QFile::link(work + "/outside", dest + "/out")); // made before, e.g. by an earlier archive
-    WriteRawArchive(work + "/a.zip", {{"inner", "sub", true},        // a link that stays inside: allowed
-                                      {"inner/kept.txt", "kept"},     // written through it, inside
+    ASSERT_TRUE(QFile::link(dest + "/sub", dest + "/inner"));   // one that stays inside
+    WriteRawArchive(work + "/a.zip", {{"inner/kept.txt", "kept"},     // written through it, inside
                                       {"out/x", "evil"},              // through the link that leads outside
                                       {"out", "replaced"}});          // the link itself is replaced, not followed
     ZipReader reader;
     ASSERT_TRUE(reader.Open(work + "/a.zip"));
     EXPECT_TRUE(reader.Extract(0, dest)) << reader.ErrorText().toStdString();
-    EXPECT_TRUE(reader.Extract(1, dest)) << reader.ErrorText().toStdString();
     EXPECT_EQ(ReadFile(dest + "/sub/kept.txt"), "kept");
-    EXPECT_FALSE(reader.Extract(2, dest));
+    EXPECT_FALSE(reader.Extract(1, dest));
     EXPECT_TRUE(reader.ErrorText().contains("out/x")) << reader.ErrorText().toStdString();
-    EXPECT_TRUE(reader.Extract(3, dest)) << reader.ErrorText().toStdString();
+    EXPECT_TRUE(reader.Extract(2, dest)) << reader.ErrorText().toStdString();
     EXPECT_FALSE(QFileInfo(dest + "/out").isSymLink());
     EXPECT_EQ(ReadFile(dest + "/out"), "replaced");
     EXPECT_TRUE(QDir(work + "/outside").isEmpty());
+}
+
+// A link's target names a place only once the links on the way exist: "b" -> "." makes "b/c" ->
+// ".." the folder above, although by name it is the folder itself. No link entry is extracted,
+// so nothing written later below the folder can follow one out of it.
+TEST(ZipArchive, LinkEntriesAreNeverExtracted)
+{
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        const char* savedLater; // a file the program writes below the folder after extracting
+    };
+    const Case cases[] = {
+        {"a link that stays inside", {{"sub/keep.txt", "keep"}, {"inner", "sub", true}}, "inner/keep.txt"},
+        {"a link to the folder itself", {{"b", ".", true}}, "b/x"},
+        {"a chain of links through it",
+         {{"b", ".", true}, {"b/c", "..", true}, {"set/file.xml", "../c/victim", true}},
+         "set/file.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString work = Folder("links");
+        const QString dest = work + "/dest";
+        QDir().mkpath(dest);
+        WriteRawArchive(work + "/links.zip", c.entries);
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(work + "/links.zip"));
+        for (int i = 0; i < static_cast<int>(c.entries.size()); ++i) {
+            const RawEntry& entry = c.entries[static_cast<std::size_t>(i)];
+            const QString name = QString::fromUtf8(entry.name);
+            EXPECT_EQ(reader.CheckEntry(i), !entry.symLink) << name.toStdString();
+            EXPECT_EQ(reader.Extract(i, dest), !entry.symLink) << name.toStdString();
+            if (entry.symLink) {
+                EXPECT_TRUE(reader.ErrorText().contains(name)) << reader.ErrorText().toStdString();
+            }
+        }
+        for (const QString& path : Tree(dest))
+            EXPECT_FALSE(QFileInfo(dest + "/" + path).isSymLink()) << path.toStdString();
+
+        const QString saved = dest + "/" + QString::fromLatin1(c.savedLater);
+        QDir().mkpath(QFileInfo(saved).path());
+        QSaveFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("saved");
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(Tree(work).filter("victim"), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(work + "/victim"));
+    }
+}
+
+// The sizes an archive's directory gives are held against each bound, at it and one past it.
+TEST(ZipArchive, ArchivesBeyondTheirBoundsAreRefused)
+{
+    std::mt19937 random(11);
+    const auto noise = [&random](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        return bytes;
+    };
+    const auto files = [](std::initializer_list<QByteArray> contents) {
+        std::vector<RawEntry> entries;
+        for (const QByteArray& bytes : contents)
+            entries.push_back({"set/" + QByteArray::number(static_cast<int>(entries.size())), bytes});
+        return entries;
+    };
+    const ZipReader::Bounds sizes{3, 1000, 2500, 0, 0};
+    const ZipReader::Bounds ratio{0, 0, 0, 10, 1000};
+    const struct {
+        const char* what;
+        ZipReader::Bounds bounds;
+        std::vector<RawEntry> entries;
+        const char* refusal; // what the message says; empty when the archive is within its bounds
+    } cases[] = {
+        {"as many entries as it may hold", sizes, files({"a", "b", "c"}), ""},
+        {"one entry more", sizes, files({"a", "b", "c", "d"}), "holds 4 entries, more than the 3 it may hold"},
+        {"an entry as large as it may be", sizes, files({noise(1000)}), ""},
+        {"an entry one byte larger", sizes, files({noise(1001)}),
+         "entry \"set/0\" of the archive \"%1\" unpacks to 1001 bytes, more than the 1000 bytes an entry may have"},
+        {"as much as it may unpack to", sizes, files({noise(1000), noise(1000), noise(500)}), ""},
+        {"one byte more", sizes, files({noise(1000), noise(1000), noise(501)}),
+         "unpacks to 2501 bytes, more than the 2500 bytes it may unpack to"},
+        {"little that packs well", ratio, files({QByteArray(1000, '\0')}), ""},
+        {"much that packs well", ratio, files({QByteArray(20000, '\0')}), "unpacks to 20000 bytes, more than 10 times its size"},
+        {"much that packs badly", ratio, files({noise(20000)}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString work = Folder("bounds");
+        WriteRawArchive(work + "/a.zip", c.entries);
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(work + "/a.zip"));
+        const QString refusal = QString::fromUtf8(c.refusal).replace("%1", work + "/a.zip");
+        EXPECT_EQ(reader.CheckBounds(c.bounds), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            EXPECT_TRUE(reader.ErrorText().contains(refusal)) << reader.ErrorText().toStdString();
+            EXPECT_TRUE(reader.ErrorText().contains(work + "/a.zip")) << reader.ErrorText().toStdString();
+        }
+    }
 }
 
 TEST(ZipArchive, AFailedArchiveLeavesThePathAsItWas)

@@ -1,275 +1,98 @@
 #include "platform/vbscript/Builtins.h"
 
-#include "platform/vbscript/ScriptError.h"
-#include "platform/vbscript/Values.h"
+#include "platform/vbscript/BuiltinLibrary.h"
 
-#include <cmath>
 #include <iterator>
 
 namespace platform::vbscript {
 
 namespace {
 
-using Args = std::vector<Variant>;
+using namespace library;
 
-// A value of an integer type that the language holds as an Integer or Long (the wider integer
-// types only while their value fits 32 bits).
-bool IsIntegerLike(const Variant& v)
-{
-    switch (v.Type()) {
-    case VT_EMPTY: case VT_BOOL: case VT_UI1: case VT_I2: case VT_I1: case VT_UI2: case VT_I4:
-    case VT_INT: return true;
-    case VT_UI4: case VT_UINT: case VT_I8: return v.Int64() >= INT32_MIN && v.Int64() <= INT32_MAX;
-    case VT_UI8: return v.UInt64() <= std::uint64_t(INT32_MAX);
-    default: return false;
-    }
-}
-
-// The value of an integer-like argument in the narrowest type of the language that holds it
-// (Empty and Booleans are Integers).
-Variant AsLanguageInteger(const Variant& v, std::int64_t value)
-{
-    if (v.Type() == VT_UI1 && value >= 0 && value <= 255)
-        return Variant::FromUI1(std::uint8_t(value));
-    const bool narrow = v.Type() == VT_EMPTY || v.Type() == VT_BOOL || v.Type() == VT_UI1 || v.Type() == VT_I2;
-    return WidenInteger(value, !narrow);
-}
-
-// Applies `f` to a real argument keeping its type (Single, Currency, Date); texts become Doubles.
-template <typename F>
-Variant MapReal(const Variant& v, F f)
-{
-    const double r = f(ToDouble(v));
-    switch (v.Type()) {
-    case VT_R4: return Variant::FromR4(float(r));
-    case VT_CY: {
-        Variant c(r);
-        if (!c.ChangeType(VT_CY))
-            Raise(kOverflow);
-        return c;
-    }
-    case VT_DATE: return Variant::FromDate(r);
-    default: return Variant(r);
-    }
-}
-
-// Half to even at `digits` decimals, treating values within rounding noise of a half as halves.
-double RoundHalfEven(double value, int digits)
-{
-    if (digits > 22 || !std::isfinite(value))
-        return value;
-    const double scale = std::pow(10.0, digits);
-    const double scaled = value * scale;
-    if (!std::isfinite(scaled))
-        return value;
-    const double below = std::floor(scaled);
-    const double fraction = scaled - below;
-    double rounded;
-    if (std::fabs(fraction - 0.5) <= 1e-9 * std::max(1.0, std::fabs(scaled)))
-        rounded = std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
-    else
-        rounded = std::round(scaled);
-    return rounded / scale;
-}
-
-std::int32_t NonNegative(const Variant& v)
-{
-    const std::int32_t n = ToLong(v);
-    if (n < 0)
-        Raise(kInvalidProcedureCall);
-    return n;
-}
-
-Qt::CaseSensitivity CompareMode(const Variant& v)
-{
-    const std::int32_t mode = ToLong(v);
-    if (mode != 0 && mode != 1)
-        Raise(kInvalidProcedureCall);
-    return mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
-}
-
-Variant CBool(const Args& a) { return Variant(ToBoolean(a[0])); }
-Variant CDbl(const Args& a) { return Variant(ToDouble(a[0])); }
-Variant CInt(const Args& a) { return Variant::FromI2(ToInteger(a[0])); }
-Variant CLng(const Args& a) { return Variant::FromI4(ToLong(a[0])); }
-Variant CStr(const Args& a) { return Variant(ToText(a[0])); }
-
-Variant Abs(const Args& a)
-{
-    const Variant& v = a[0];
-    if (v.IsNull())
-        return v;
-    if (IsIntegerLike(v)) {
-        const std::int64_t n = v.Int64();
-        return AsLanguageInteger(v, n < 0 ? -n : n);
-    }
-    return MapReal(v, [](double d) { return std::fabs(d); });
-}
-
-template <double (*Rounding)(double)>
-Variant IntegerPart(const Args& a)
-{
-    const Variant& v = a[0];
-    if (v.IsNull())
-        return v;
-    if (IsIntegerLike(v))
-        return AsLanguageInteger(v, v.Int64());
-    return MapReal(v, Rounding);
-}
-
-double Floor(double d) { return std::floor(d); }
-double Trunc(double d) { return std::trunc(d); }
-
-Variant Round(const Args& a)
-{
-    const Variant& v = a[0];
-    const int digits = a.size() > 1 ? NonNegative(a[1]) : 0;
-    if (v.IsNull())
-        return v;
-    if (IsIntegerLike(v))
-        return AsLanguageInteger(v, v.Int64());
-    return MapReal(v, [digits](double d) { return RoundHalfEven(d, digits); });
-}
-
-Variant Sqr(const Args& a)
-{
-    const double d = ToDouble(a[0]);
-    if (d < 0)
-        Raise(kInvalidProcedureCall);
-    return Variant(std::sqrt(d));
-}
-
-Variant Len(const Args& a)
-{
-    if (a[0].IsNull())
-        return a[0];
-    return Variant::FromI4(std::int32_t(ToText(a[0]).size()));
-}
-
-Variant Left(const Args& a)
-{
-    const std::int32_t n = NonNegative(a[1]);
-    return a[0].IsNull() ? a[0] : Variant(ToText(a[0]).left(n));
-}
-
-Variant Right(const Args& a)
-{
-    const std::int32_t n = NonNegative(a[1]);
-    return a[0].IsNull() ? a[0] : Variant(ToText(a[0]).right(n));
-}
-
-Variant Mid(const Args& a)
-{
-    const std::int32_t start = ToLong(a[1]);
-    if (start < 1)
-        Raise(kInvalidProcedureCall);
-    const std::int32_t length = a.size() > 2 ? NonNegative(a[2]) : -1;
-    if (a[0].IsNull())
-        return a[0];
-    const QString text = ToText(a[0]);
-    if (start > text.size())
-        return Variant(QString());
-    return Variant(text.mid(start - 1, length));
-}
-
-// The language trims blanks (U+0020) only.
-template <bool Leading, bool Trailing>
-Variant TrimBlanks(const Args& a)
-{
-    if (a[0].IsNull())
-        return a[0];
-    const QString text = ToText(a[0]);
-    qsizetype first = 0, last = text.size();
-    while (Leading && first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (Trailing && last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return Variant(text.mid(first, last - first));
-}
-
-Variant UCase(const Args& a) { return a[0].IsNull() ? a[0] : Variant(ToText(a[0]).toUpper()); }
-Variant LCase(const Args& a) { return a[0].IsNull() ? a[0] : Variant(ToText(a[0]).toLower()); }
-
-// InStr([start,] text, sought[, compare])
-Variant InStr(const Args& a)
-{
-    const bool withStart = a.size() >= 3;
-    const std::int32_t start = withStart ? ToLong(a[0]) : 1;
-    if (start < 1)
-        Raise(kInvalidProcedureCall);
-    const Variant& text = a[withStart ? 1 : 0];
-    const Variant& sought = a[withStart ? 2 : 1];
-    const Qt::CaseSensitivity cs = a.size() == 4 ? CompareMode(a[3]) : Qt::CaseSensitive;
-    if (text.IsNull() || sought.IsNull())
-        return Variant::Null();
-    const QString haystack = ToText(text), needle = ToText(sought);
-    if (haystack.isEmpty() || start > haystack.size())
-        return Variant::FromI4(0);
-    if (needle.isEmpty())
-        return Variant::FromI4(start);
-    return Variant::FromI4(std::int32_t(haystack.indexOf(needle, start - 1, cs) + 1));
-}
-
-// Replace(text, find, with[, start[, count[, compare]]]): the text from `start` on, with up to
-// `count` (-1: all) occurrences replaced.
-Variant Replace(const Args& a)
-{
-    const QString text = ToText(a[0]);
-    const QString find = ToText(a[1]);
-    const QString with = ToText(a[2]);
-    const std::int32_t start = a.size() > 3 ? ToLong(a[3]) : 1;
-    const std::int32_t count = a.size() > 4 ? ToLong(a[4]) : -1;
-    const Qt::CaseSensitivity cs = a.size() > 5 ? CompareMode(a[5]) : Qt::CaseSensitive;
-    if (start < 1 || count < -1)
-        Raise(kInvalidProcedureCall);
-    const QString rest = text.mid(start - 1);
-    if (find.isEmpty() || count == 0)
-        return Variant(rest);
-    QString result;
-    qsizetype from = 0;
-    for (std::int32_t done = 0; count == -1 || done < count; ++done) {
-        const qsizetype at = rest.indexOf(find, from, cs);
-        if (at < 0)
-            break;
-        if (result.size() + (at - from) + with.size() > kMaxTextLength)
-            Raise(kOutOfStringSpace);
-        result += QStringView(rest).mid(from, at - from);
-        result += with;
-        from = at + find.size();
-    }
-    result += QStringView(rest).mid(from);
-    return Variant(result);
-}
-
-Variant IsNumeric(const Args& a) { return Variant(IsNumericValue(a[0])); }
-Variant IsEmpty(const Args& a) { return Variant(a[0].IsEmpty()); }
-Variant IsNull(const Args& a) { return Variant(a[0].IsNull()); }
+constexpr int kMany = 1 << 16; // no upper limit of arguments
 
 const Builtin kBuiltins[] = {
-    {"cbool", 1, 1, CBool},
-    {"cdbl", 1, 1, CDbl},
-    {"cint", 1, 1, CInt},
-    {"clng", 1, 1, CLng},
+    // Conversions.
+    {"cbool", 1, 1, CBool}, {"cbyte", 1, 1, CByte}, {"ccur", 1, 1, CCur}, {"cdate", 1, 1, CDate},
+    {"cdbl", 1, 1, CDbl}, {"cint", 1, 1, CInt}, {"clng", 1, 1, CLng}, {"csng", 1, 1, CSng},
     {"cstr", 1, 1, CStr},
-    {"abs", 1, 1, Abs},
-    {"int", 1, 1, IntegerPart<Floor>},
-    {"fix", 1, 1, IntegerPart<Trunc>},
-    {"round", 1, 2, Round},
-    {"sqr", 1, 1, Sqr},
-    {"len", 1, 1, Len},
-    {"left", 2, 2, Left},
-    {"right", 2, 2, Right},
-    {"mid", 2, 3, Mid},
-    {"trim", 1, 1, TrimBlanks<true, true>},
-    {"ltrim", 1, 1, TrimBlanks<true, false>},
-    {"rtrim", 1, 1, TrimBlanks<false, true>},
-    {"ucase", 1, 1, UCase},
-    {"lcase", 1, 1, LCase},
-    {"instr", 2, 4, InStr},
-    {"replace", 3, 6, Replace},
-    {"isnumeric", 1, 1, IsNumeric},
-    {"isempty", 1, 1, IsEmpty},
-    {"isnull", 1, 1, IsNull},
+    // Arithmetic.
+    {"abs", 1, 1, Abs}, {"atn", 1, 1, Atn}, {"cos", 1, 1, Cos}, {"exp", 1, 1, Exp}, {"fix", 1, 1, Fix},
+    {"int", 1, 1, Int}, {"log", 1, 1, Log}, {"oct", 1, 1, Oct}, {"hex", 1, 1, Hex}, {"rnd", 0, 1, Rnd},
+    {"randomize", 0, 1, Randomize}, {"round", 1, 2, Round}, {"sgn", 1, 1, Sgn}, {"sin", 1, 1, Sin},
+    {"sqr", 1, 1, Sqr}, {"tan", 1, 1, Tan}, {"rgb", 3, 3, RGB},
+    // Texts.
+    {"asc", 1, 1, Asc}, {"ascw", 1, 1, Asc}, {"chr", 1, 1, Chr}, {"chrw", 1, 1, ChrW},
+    {"instr", 2, 4, InStr}, {"instrrev", 2, 4, InStrRev}, {"join", 1, 2, Join}, {"lcase", 1, 1, LCase},
+    {"left", 2, 2, Left}, {"len", 1, 1, Len}, {"ltrim", 1, 1, LTrim}, {"mid", 2, 3, Mid},
+    {"replace", 3, 6, Replace}, {"right", 2, 2, Right}, {"rtrim", 1, 1, RTrim}, {"space", 1, 1, Space},
+    {"split", 1, 4, Split}, {"strcomp", 2, 3, StrComp}, {"string", 2, 2, String},
+    {"strreverse", 1, 1, StrReverse}, {"trim", 1, 1, Trim}, {"ucase", 1, 1, UCase}, {"filter", 2, 4, Filter},
+    // Formatting.
+    {"formatnumber", 1, 5, FormatNumber}, {"formatpercent", 1, 5, FormatPercent},
+    {"formatcurrency", 1, 5, FormatCurrency}, {"formatdatetime", 1, 2, FormatDateTime},
+    // Inspection.
+    {"isarray", 1, 1, IsArray}, {"isdate", 1, 1, IsDate}, {"isempty", 1, 1, IsEmpty}, {"isnull", 1, 1, IsNull},
+    {"isnumeric", 1, 1, IsNumeric}, {"isobject", 1, 1, IsObject}, {"typename", 1, 1, TypeName},
+    {"vartype", 1, 1, VarType},
+    // Arrays.
+    {"array", 0, kMany, Array}, {"ubound", 1, 2, UBound}, {"lbound", 1, 2, LBound},
+    // Dates.
+    {"date", 0, 0, Date}, {"time", 0, 0, Time}, {"now", 0, 0, Now}, {"timer", 0, 0, Timer},
+    {"year", 1, 1, Year}, {"month", 1, 1, Month}, {"day", 1, 1, Day}, {"hour", 1, 1, Hour},
+    {"minute", 1, 1, Minute}, {"second", 1, 1, Second}, {"weekday", 1, 2, Weekday},
+    {"weekdayname", 1, 3, WeekdayName}, {"monthname", 1, 2, MonthName}, {"dateadd", 3, 3, DateAdd},
+    {"datediff", 3, 5, DateDiff}, {"datepart", 2, 4, DatePart}, {"dateserial", 3, 3, DateSerial},
+    {"datevalue", 1, 1, DateValue}, {"timeserial", 3, 3, TimeSerial}, {"timevalue", 1, 1, TimeValue},
+    // The engine's own.
+    {"scriptengine", 0, 0, ScriptEngine}, {"scriptenginemajorversion", 0, 0, ScriptEngineMajorVersion},
+    {"scriptengineminorversion", 0, 0, ScriptEngineMinorVersion},
+    {"eval", 1, 1, nullptr, BuiltinSpecial::Eval}, {"execute", 1, 1, nullptr, BuiltinSpecial::Execute},
+    {"executeglobal", 1, 1, nullptr, BuiltinSpecial::ExecuteGlobal},
+    {"createobject", 1, 2, nullptr, BuiltinSpecial::CreateObject},
+    {"getobject", 0, 2, nullptr, BuiltinSpecial::CreateObject},
+};
+
+struct Constant {
+    const char* name;
+    Variant (*value)();
+};
+
+template <int N>
+Variant Integer() { return Variant::FromI2(std::int16_t(N)); }
+template <int N>
+Variant Long() { return Variant::FromI4(N); }
+template <char16_t... Chars>
+Variant Text()
+{
+    const char16_t text[] = {Chars...};
+    return Variant(QString::fromUtf16(text, qsizetype(sizeof...(Chars))));
+}
+Variant EmptyText() { return Variant(QString()); }
+
+const Constant kConstants[] = {
+    {"vbcr", Text<u'\r'>}, {"vblf", Text<u'\n'>}, {"vbcrlf", Text<u'\r', u'\n'>}, {"vbnewline", Text<u'\r', u'\n'>},
+    {"vbtab", Text<u'\t'>}, {"vbnullchar", Text<u'\0'>}, {"vbnullstring", EmptyText}, {"vbformfeed", Text<u'\f'>},
+    {"vbverticaltab", Text<u'\v'>},
+    {"vbbinarycompare", Integer<0>}, {"vbtextcompare", Integer<1>},
+    {"vbusesystemdayofweek", Integer<0>}, {"vbsunday", Integer<1>}, {"vbmonday", Integer<2>},
+    {"vbtuesday", Integer<3>}, {"vbwednesday", Integer<4>}, {"vbthursday", Integer<5>}, {"vbfriday", Integer<6>},
+    {"vbsaturday", Integer<7>},
+    {"vbusesystem", Integer<0>}, {"vbfirstjan1", Integer<1>}, {"vbfirstfourdays", Integer<2>},
+    {"vbfirstfullweek", Integer<3>},
+    {"vbgeneraldate", Integer<0>}, {"vblongdate", Integer<1>}, {"vbshortdate", Integer<2>},
+    {"vblongtime", Integer<3>}, {"vbshorttime", Integer<4>},
+    {"vbtrue", Integer<-1>}, {"vbfalse", Integer<0>}, {"vbusedefault", Integer<-2>},
+    {"vbempty", Integer<0>}, {"vbnull", Integer<1>}, {"vbinteger", Integer<2>}, {"vblong", Integer<3>},
+    {"vbsingle", Integer<4>}, {"vbdouble", Integer<5>}, {"vbcurrency", Integer<6>}, {"vbdate", Integer<7>},
+    {"vbstring", Integer<8>}, {"vbobject", Integer<9>}, {"vberror", Integer<10>}, {"vbboolean", Integer<11>},
+    {"vbvariant", Integer<12>}, {"vbdataobject", Integer<13>}, {"vbdecimal", Integer<14>}, {"vbbyte", Integer<17>},
+    {"vbarray", Integer<8192>},
+    {"vbobjecterror", Long<-2147221504>},
+    {"vbblack", Long<0x000000>}, {"vbred", Long<0x0000ff>}, {"vbgreen", Long<0x00ff00>},
+    {"vbyellow", Long<0x00ffff>}, {"vbblue", Long<0xff0000>}, {"vbmagenta", Long<0xff00ff>},
+    {"vbcyan", Long<0xffff00>}, {"vbwhite", Long<0xffffff>},
 };
 
 } // namespace
@@ -283,5 +106,17 @@ int FindBuiltin(const QString& lowerCaseName)
 }
 
 const Builtin& BuiltinAt(int index) { return kBuiltins[index]; }
+
+bool FindConstant(const QString& lowerCaseName, Variant& value)
+{
+    if (!lowerCaseName.startsWith(QLatin1String("vb")))
+        return false;
+    for (const Constant& constant : kConstants)
+        if (lowerCaseName == QLatin1String(constant.name)) {
+            value = constant.value();
+            return true;
+        }
+    return false;
+}
 
 } // namespace platform::vbscript

@@ -7,9 +7,9 @@ namespace platform::vbscript {
 
 namespace {
 
-// Reserved words: the operators and literals this engine knows, and the statements of the full
-// language that it deliberately leaves out (loops, objects, declarations, error trapping), so that
-// such code is refused when it is added instead of being read as names.
+// Reserved words: the operators, literals and statements this engine knows, and those of the full
+// language that it deliberately leaves out (classes and objects), so that such code is refused
+// when it is added instead of being read as names.
 constexpr const char* kReservedWords[] = {
     "and", "byref", "byval", "call", "case", "class", "const", "dim", "do", "each", "else",
     "elseif", "empty", "end", "eqv", "erase", "exit", "false", "for", "function", "get", "goto",
@@ -155,6 +155,12 @@ bool Lexer::Tokenize(std::vector<Token>& tokens, ScriptError& error)
             tokens.push_back(token);
             continue;
         }
+        if (c == QLatin1Char('#')) {
+            if (!LexDate(token, error))
+                return false;
+            tokens.push_back(token);
+            continue;
+        }
         if (c == QLatin1Char('"')) {
             if (!LexString(token, error))
                 return false;
@@ -186,6 +192,7 @@ bool Lexer::Tokenize(std::vector<Token>& tokens, ScriptError& error)
         case ',': token.kind = TokenKind::Comma; break;
         case '(': token.kind = TokenKind::OpenParen; break;
         case ')': token.kind = TokenKind::CloseParen; break;
+        case '.': token.kind = TokenKind::Dot; token.text = QStringLiteral("."); break;
         case '+': case '-': case '*': case '/': case '\\': case '^': case '&': case '=': case '<': case '>':
             token.kind = TokenKind::Operator;
             token.text = QString(c);
@@ -194,6 +201,8 @@ bool Lexer::Tokenize(std::vector<Token>& tokens, ScriptError& error)
             Fail(error, kInvalidCharacter, token.column);
             return false;
         }
+        if (token.text.isEmpty())
+            token.text = QString(c);
         ++m_position;
         tokens.push_back(token);
     }
@@ -271,6 +280,29 @@ bool Lexer::LexRadixNumber(Token& token, ScriptError& error)
         token.value = Variant::FromI2(std::int16_t(std::uint16_t(raw)));
     else
         token.value = Variant::FromI4(std::int32_t(std::uint32_t(raw)));
+    return true;
+}
+
+// A date literal: #2024-01-15#, #1/15/2024 14:30#, #14:30:05#.
+bool Lexer::LexDate(Token& token, ScriptError& error)
+{
+    const int start = m_position;
+    ++m_position;
+    while (!AtLineEnd(m_position) && Peek() != QLatin1Char('#'))
+        ++m_position;
+    if (AtLineEnd(m_position)) {
+        Fail(error, kSyntaxError, token.column);
+        return false;
+    }
+    ++m_position;
+    token.text = m_source.mid(start, m_position - start);
+    Variant date;
+    if (!Variant(token.text.mid(1, token.text.size() - 2)).ConvertTo(VT_DATE, date)) {
+        Fail(error, kSyntaxError, token.column);
+        return false;
+    }
+    token.kind = TokenKind::Number;
+    token.value = date;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Splits script text into tokens: identifiers and reserved words (case-insensitive), numbers
-// (decimal, exponent, &H hexadecimal, &O octal), strings with doubled quotes, operators, and the
+// (decimal, exponent, &H hexadecimal, &O octal), dates between "#", strings with doubled quotes, operators, and the
 // statement separators (line ends and ":"). Comments ("'" and Rem) and line continuations
 // (" _" at a line end) are dropped.
 #include "platform/vbscript/ScriptError.h"
@@ -27,6 +27,7 @@ private:
     bool LexNumber(Token& token, ScriptError& error);
     bool LexRadixNumber(Token& token, ScriptError& error);
     bool LexString(Token& token, ScriptError& error);
+    bool LexDate(Token& token, ScriptError& error);
     void SkipToLineEnd();
 
     const QString& m_source;

@@ -13,6 +13,7 @@ enum class TokenKind {
     Comma,
     OpenParen,
     CloseParen,
+    Dot,        // member access: Err.Number
     Identifier, // `text` as written, `key` lower-case
     Keyword,    // a reserved word; `key` lower-case
     Number,     // `value`

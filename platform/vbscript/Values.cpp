@@ -280,7 +280,34 @@ Variant Negate(const Variant& v)
 
 } // namespace
 
-void Raise(int number, const QString& name) { throw RuntimeError{number, name}; }
+void Raise(int number, const QString& name)
+{
+    throw RuntimeError(number, name);
+}
+
+Variant ConvertOrRaise(const Variant& value, VarType type)
+{
+    if (value.IsNull())
+        Raise(kInvalidUseOfNull);
+    Variant converted;
+    ConversionError error = ConversionError::None;
+    if (!value.ConvertTo(type, converted, &error))
+        Raise(error == ConversionError::Overflow ? kOverflow : kTypeMismatch);
+    return converted;
+}
+
+double ToDateValue(const Variant& value)
+{
+    return ConvertOrRaise(value, VT_DATE).Double();
+}
+
+std::int32_t NonNegative(const Variant& value)
+{
+    const std::int32_t n = ToLong(value);
+    if (n < 0)
+        Raise(kInvalidProcedureCall);
+    return n;
+}
 
 QString JoinTexts(const QString& first, const QString& second)
 {
@@ -296,22 +323,9 @@ double ToDouble(const Variant& value)
     return ToNumeric(value).AsDouble();
 }
 
-namespace {
-std::int64_t ToIntegerType(const Variant& value, VarType type)
-{
-    if (value.IsNull())
-        Raise(kInvalidUseOfNull);
-    Variant converted;
-    ConversionError error = ConversionError::None;
-    if (!value.ConvertTo(type, converted, &error))
-        Raise(error == ConversionError::Overflow ? kOverflow : kTypeMismatch);
-    return converted.Int64();
-}
-} // namespace
+std::int32_t ToLong(const Variant& value) { return std::int32_t(ConvertOrRaise(value, VT_I4).Int64()); }
 
-std::int32_t ToLong(const Variant& value) { return std::int32_t(ToIntegerType(value, VT_I4)); }
-
-std::int16_t ToInteger(const Variant& value) { return std::int16_t(ToIntegerType(value, VT_I2)); }
+std::int16_t ToInteger(const Variant& value) { return std::int16_t(ConvertOrRaise(value, VT_I2).Int64()); }
 
 bool ToBoolean(const Variant& value)
 {

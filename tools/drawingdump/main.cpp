@@ -2,6 +2,7 @@
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
 #include "kit/file/DrawingFile.h"
+#include "kit/file/ExternalReferences.h"
 #include "tools/drawingdump/JsonLine.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <numbers>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,104 @@ void dumpTable(const kit::Entity& e, JsonLine& j)
     j.addRaw("cells", cells + "]");
 }
 
+// [[x,y,z], ...]
+QByteArray PointList(const std::vector<kit::Point3>& points)
+{
+    QByteArray list = "[";
+    for (const kit::Point3& p : points) {
+        if (list.size() > 1)
+            list += ',';
+        list += "[" + JsonLine::number(p.x) + "," + JsonLine::number(p.y) + "," + JsonLine::number(p.z) + "]";
+    }
+    return list + "]";
+}
+
+QByteArray NumberList(const std::vector<double>& numbers)
+{
+    QByteArray list = "[";
+    for (const double n : numbers) {
+        if (list.size() > 1)
+            list += ',';
+        list += JsonLine::number(n);
+    }
+    return list + "]";
+}
+
+// A boundary loop: a polyline's vertex count, or the kinds of its edges in order.
+QByteArray HatchLoop(const kit::Hatch::Loop& loop)
+{
+    JsonLine item;
+    if (loop.flags & kit::Hatch::Loop::kPolyline) {
+        item.add("vertices", static_cast<int>(loop.vertices.size()));
+        return item.text();
+    }
+    static const char* const kEdgeKinds[] = {"", "line", "arc", "ellipse", "spline"};
+    QByteArray edges = "[";
+    for (const kit::Hatch::Edge& edge : loop.edges) {
+        if (edges.size() > 1)
+            edges += ',';
+        const bool known = edge.type >= kit::Hatch::Edge::kLine && edge.type <= kit::Hatch::Edge::kSpline;
+        edges += JsonLine::quoted(known ? QString::fromLatin1(kEdgeKinds[edge.type]) : QString::number(edge.type));
+    }
+    item.addRaw("edges", edges + "]");
+    return item.text();
+}
+
+void dumpHatch(const kit::Entity& e, JsonLine& j)
+{
+    const auto& h = static_cast<const kit::Hatch&>(e);
+    j.add("pattern", h.patternName).add("solid", h.solidFill);
+    QByteArray loops = "[";
+    for (const kit::Hatch::Loop& loop : h.loops) {
+        if (loops.size() > 1)
+            loops += ',';
+        loops += HatchLoop(loop);
+    }
+    j.addRaw("loops", loops + "]");
+    QByteArray seeds = "[";
+    for (const kit::Point3& seed : h.seedPoints) {
+        if (seeds.size() > 1)
+            seeds += ',';
+        seeds += "[" + JsonLine::number(seed.x) + "," + JsonLine::number(seed.y) + "]";
+    }
+    j.addRaw("seeds", seeds + "]");
+}
+
+void dumpSpline(const kit::Entity& e, JsonLine& j)
+{
+    const auto& s = static_cast<const kit::Spline&>(e);
+    j.add("degree", s.degree).addRaw("knots", NumberList(s.knots));
+    j.addRaw("control_points", PointList(s.controlPoints)).addRaw("weights", NumberList(s.weights));
+    j.addRaw("fit_points", PointList(s.fitPoints));
+}
+
+void dumpEllipse(const kit::Entity& e, JsonLine& j)
+{
+    const auto& el = static_cast<const kit::Ellipse&>(e);
+    j.add("center", el.center).add("major_axis", el.majorAxis).add("ratio", el.ratio);
+    j.add("start_param", el.startParam).add("end_param", el.endParam);
+}
+
+void dumpLeader(const kit::Entity& e, JsonLine& j)
+{
+    const auto& l = static_cast<const kit::Leader&>(e);
+    j.addRaw("points", PointList(l.vertices)).add("arrow", l.hasArrowhead);
+    j.add("annotation", l.annotation.isNull() ? QString() : l.annotation.toString());
+}
+
+void dumpMLeader(const kit::Entity& e, JsonLine& j)
+{
+    const auto& m = static_cast<const kit::MLeader&>(e);
+    j.add("text", m.text).add("block", m.block.isNull() ? QString() : m.block.toString());
+    QByteArray lines = "[";
+    for (const std::vector<kit::Point3>& line : m.leaderLines) {
+        if (lines.size() > 1)
+            lines += ',';
+        lines += PointList(line);
+    }
+    j.addRaw("leader_lines", lines + "]");
+}
+
 struct EntityDump {
     const char* type;
     void (*dump)(const kit::Entity&, JsonLine&);
@@ -146,6 +247,8 @@ const EntityDump kEntityDumps[] = {
     {"ATTDEF", dumpAttdef},     {"MTEXT", dumpMText},         {"INSERT", dumpInsert},
     {"VIEWPORT", dumpViewport}, {"DIMENSION", dumpDimension}, {"ARC_DIMENSION", dumpDimension},
     {"ACAD_TABLE", dumpTable},
+    {"HATCH", dumpHatch},       {"SPLINE", dumpSpline},       {"ELLIPSE", dumpEllipse},
+    {"LEADER", dumpLeader},     {"MULTILEADER", dumpMLeader},
 };
 
 void dumpHeader(const kit::Database& db)
@@ -180,6 +283,22 @@ void dumpLayouts(const kit::Database& db)
     }
 }
 
+// What became of each external reference, nested ones after the reference that holds them.
+void dumpReferences(const kit::Database& db)
+{
+    for (const kit::ExternalReference& reference : db.externalReferences) {
+        JsonLine j;
+        j.add("kind", "xref").add("name", reference.blockName).add("path", reference.savedPath);
+        j.add("state", kit::ExternalReferences::stateName(reference.state));
+        if (!reference.foundPath.isEmpty())
+            j.add("found", reference.foundPath);
+        if (!reference.isLoaded())
+            j.add("reason", reference.reason);
+        j.add("level", reference.level);
+        print(j);
+    }
+}
+
 void dumpEntities(const kit::Database& db)
 {
     for (const auto& block : db.blocks.records())
@@ -189,7 +308,7 @@ void dumpEntities(const kit::Database& db)
             j.add("type", entity->typeName()).add("layer", entity->layer);
             // An entity whose fields could not be decoded keeps its type name but not its class:
             // only its common data is printed.
-            const bool decoded = !dynamic_cast<const kit::UnknownEntity*>(entity.get());
+            const bool decoded = typeid(*entity) != typeid(kit::UnknownEntity);
             for (const EntityDump& d : kEntityDumps)
                 if (decoded && entity->typeName() == QLatin1String(d.type)) {
                     d.dump(*entity, j);
@@ -221,16 +340,18 @@ int main(int argc, char** argv)
     }
     kit::Error error;
     std::vector<kit::ReadWarning> warnings;
-    const std::unique_ptr<kit::Database> db =
-        kit::DrawingFile::read(QString::fromLocal8Bit(argv[1]), &error, &warnings);
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const std::unique_ptr<kit::Database> db = kit::DrawingFile::read(path, &error, &warnings);
     if (!db) {
         JsonLine j;
         j.add("kind", "error").add("code", error.number()).add("description", error.description);
         print(j);
         return 1;
     }
+    kit::ExternalReferences::load(*db, path, {}, &warnings);
     dumpHeader(*db);
     dumpLayouts(*db);
+    dumpReferences(*db);
     dumpEntities(*db);
     dumpWarnings(warnings);
     return 0;

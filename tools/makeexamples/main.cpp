@@ -1,6 +1,7 @@
 // make-examples DIR: writes the example drawings of a gear pump into DIR with the kit's DXF writer
-// (the assembly with its detail list, the pump body, and the pump cover drawn on a paper layout),
-// then makes the example project of them as the program does: it starts the program offscreen,
+// (the assembly with its detail list, the pump body and the pump cover, each sheet in model
+// space), then makes the example project of them as the program does: it starts the program
+// offscreen with the settings of a new configuration set,
 // adds the drawings to a new project, waits until the extraction pool has read them and saves the
 // project as DIR/gear-pump.bom, naming each drawing by its path relative to DIR so that the
 // project opens wherever DIR is checked out.
@@ -10,8 +11,6 @@
 #include "app/testing/ScriptedPrompts.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
-#include "dwg/CDwgSettingConfig.h"
-#include "dwg/DWGUserPreference.h"
 #include "dwg/testing/GbSheetLayout.h"
 #include "kit/db/Entities.h"
 #include "kit/render/DrawingContext.h"
@@ -32,10 +31,11 @@ namespace {
 
 using Row = std::array<QString, 7>;
 
+// The sheets are drawn in model space, where a new configuration set looks for frames: the
+// project keeps the set's settings, so that applying the set changes nothing unasked.
 struct ExampleDrawing {
     const char* file;
     gbsheets::SheetContent sheet;
-    bool onPaperLayout;   // the sheet is drawn on the paper layout "Layout1", else in model space
 };
 
 gbsheets::SheetContent Sheet(const QString& number, const QString& name, const QString& material,
@@ -60,9 +60,9 @@ std::vector<ExampleDrawing> Drawings()
         Row{u"5"_s, u"GB/T 119.1-2000"_s, u"销 5×20"_s, u"2"_s, u"35"_s, u"0.01"_s, u"标准件"_s},
     };
     return {
-        {"gear-pump-assembly.dxf", Sheet(u"EX-200-00"_s, u"齿轮泵"_s, QString(), u"6.2"_s, pumpParts), false},
-        {"pump-body.dxf", Sheet(u"EX-200-01"_s, u"泵体"_s, u"HT200"_s, u"3.2"_s), false},
-        {"pump-cover.dxf", Sheet(u"EX-200-02"_s, u"泵盖"_s, u"HT200"_s, u"1.1"_s), true},
+        {"gear-pump-assembly.dxf", Sheet(u"EX-200-00"_s, u"齿轮泵"_s, QString(), u"6.2"_s, pumpParts)},
+        {"pump-body.dxf", Sheet(u"EX-200-01"_s, u"泵体"_s, u"HT200"_s, u"3.2"_s)},
+        {"pump-cover.dxf", Sheet(u"EX-200-02"_s, u"泵盖"_s, u"HT200"_s, u"1.1"_s)},
     };
 }
 
@@ -105,12 +105,11 @@ void DrawPumpView(kit::Database& database, kit::BlockRecord& block, bool assembl
         AddPolyline(database, block, {{cx - 25, cy - 40, 0}, {cx - 25, cy - 70, 0}}, false);
 }
 
-// The small picture a drawing carries for file dialogs: its sheet's layout drawn by the kit, as a
+// The small picture a drawing carries for file dialogs: its model space drawn by the kit, as a
 // device-independent bitmap (a BMP file without its file header).
-QByteArray Thumbnail(const std::shared_ptr<kit::Database>& database, bool paperLayout)
+QByteArray Thumbnail(const std::shared_ptr<kit::Database>& database)
 {
-    const kit::Layout* layout =
-        kit::LayoutPicture::findLayout(*database, paperLayout ? QStringLiteral("Layout1") : QStringLiteral("Model"));
+    const kit::Layout* layout = kit::LayoutPicture::findLayout(*database, QStringLiteral("Model"));
     if (!layout)
         return {};
     kit::DrawingContext context(database);
@@ -133,10 +132,10 @@ bool WriteDrawing(const ExampleDrawing& drawing, const QString& path)
     // does not find, without a report line.
     if (kit::TextStyleRecord* standard = database->textStyle(QStringLiteral("Standard")))
         standard->fontFile = QStringLiteral("simfang.ttf");
-    kit::BlockRecord& block = drawing.onPaperLayout ? *database->paperSpace() : *database->modelSpace();
+    kit::BlockRecord& block = *database->modelSpace();
     gbsheets::DrawSheet(*database, block, drawing.sheet, 0, 0);
     DrawPumpView(*database, block, !drawing.sheet.details.empty());
-    database->thumbnail = Thumbnail(database, drawing.onPaperLayout);
+    database->thumbnail = Thumbnail(database);
     kit::Error error;
     if (!gbsheets::WriteDxf(*database, path, &error)) {
         std::fprintf(stderr, "make-examples: %s: %s\n", qPrintable(path), qPrintable(error.description));
@@ -192,10 +191,6 @@ bool MakeProject(const QStringList& drawings, const QString& path)
     CQuorelDelvanDoc* doc = frame.GetActiveDocument();
     if (!doc)
         return false;
-    // The cover's sheet is on a paper layout: frames are looked for in model and paper space.
-    DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 3;
-    if (CDwgSettingConfig* own = CDwgSettingConfig::OfProject(&doc->GetProject()))
-        own->SpaceToPrint = 3;
     bool finished = false;
     QObject::connect(&frame, &CMainFrame::tasksAllFinished, [&finished] { finished = true; });
     frame.PrepareProgressDialog();

@@ -17,8 +17,10 @@
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBOMTable.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
+#include "core/extraction/CScriptObject.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CQuorelProject.h"
+#include "core/model/CSharedGlobals.h"
 #include "host/CDelvanContex.h"
 #include "platform/testing/TestSupport.h"
 
@@ -644,6 +646,60 @@ TEST_F(BomSettings, SumReferencesAreCheckedRepairedAndRenumbered)
         CTableDefineDlg again(&definition, &page, false);
         EXPECT_FALSE(again.SumBox(1)->text().isEmpty());
         EXPECT_EQ(again.SumBox(2)->text().isEmpty(), entry.expressions < 2);
+    }
+}
+
+// OK compiles every expression (without running it) and refuses one that does not compile,
+// showing the script engine's message; nothing is written then.
+TEST_F(BomSettings, ExpressionsThatDoNotCompileAreRefusedOnOk)
+{
+    CBomTableSetDlg page;
+    page.LoadOnce();
+    const struct {
+        const char* sum1;
+        const char* sum2;
+        const char* decision; // the filter's
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"CSng([重量])*[数量]", "Round(CDbl([重量])*[数量], 2)", "条件1 Or Not 条件1", ""},
+        {"[数量]", "Sgnn([重量])*[数量]", "",
+         "汇总表达式 Sum2“Sgnn([重量])*[数量]”有错误：\n"
+         "子程序或函数未定义 (Sub or Function not defined, 35): 'Sgnn'; 函数 SumExp0, 第 1 行, 在 'Sgnn' 处"},
+        {"[重量] *", "", "",
+         "汇总表达式 Sum1“[重量] *”有错误：\n缺少表达式 (Expected expression, 1023); 函数 SumExp0, 第 1 行, 在 ':' 处"},
+        {"Left([名称])", "", "", "汇总表达式 Sum1“Left([名称])”有错误：\n"
+         "错误的参数个数或无效的参数属性值 (Wrong number of arguments or invalid property assignment, 450): 'Left'; "
+         "函数 SumExp0, 第 1 行, 在 'Left' 处"},
+        {"[数量]", "", "条件1 And", "过滤判定表达式“条件1 And”有错误：\n"
+         "缺少表达式 (Expected expression, 1023); 函数 FilterJudge0, 第 1 行, 在 ':' 处"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.sum1 + std::string(" / ") + entry.sum2 + " / " + entry.decision);
+        CBomDefine definition(QStringLiteral("检查"));
+        definition.DetailSourceName = QStringLiteral("明细表");
+        definition.Filter.DecisionStates.emplace_back().FieldName = QStringLiteral("[代号]");
+        definition.Filter.Decision = QString::fromUtf8(entry.decision);
+        const int before = CSharedGlobals::GetScriptObject()->GetMethodsCount();
+        CTableDefineDlg dialog(&definition, &page, true);
+        dialog.show();
+        Control<QLineEdit>(dialog, CTableDefineDlg::IDC_NAME)->setText(QStringLiteral("重量汇总"));
+        dialog.SumBox(1)->setText(QString::fromUtf8(entry.sum1));
+        dialog.SumBox(2)->setText(QString::fromUtf8(entry.sum2));
+        prompts.messages.clear();
+        Press(dialog, QDialogButtonBox::Ok);
+        const QString message = QString::fromUtf8(entry.message);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, message.isEmpty());
+        if (message.isEmpty()) {
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_EQ(definition.Name, QStringLiteral("重量汇总"));
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text, message);
+            EXPECT_EQ(definition.Name, QStringLiteral("检查")) << "nothing written";
+            EXPECT_TRUE(definition.SumExpressionDefines.empty());
+        }
+        // Checking ran nothing and added nothing to the script engine.
+        EXPECT_EQ(CSharedGlobals::GetScriptObject()->GetMethodsCount(), before);
     }
 }
 

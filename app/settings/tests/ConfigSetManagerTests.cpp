@@ -340,9 +340,13 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
     MakeSets({"Mechanical"});
     QTemporaryDir work;
     const QByteArray xml("<PrintSettingConfig/>");
+    std::vector<RawEntry> tooMany;
+    for (int i = 0; i <= 1000; ++i)
+        tooMany.push_back({"Good/" + QByteArray::number(i) + ".xml", xml});
     const struct {
         const char* what;
         std::vector<RawEntry> entries;
+        const char* says = ""; // part of the reason given
     } cases[] = {
         {"an entry that climbs out", {{"Good/a.xml", xml}, {"../Outside/a.xml", xml}}},
         {"an entry that climbs out inside", {{"Good/../../Outside/a.xml", xml}}},
@@ -351,6 +355,10 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
         {"a file beside the sets", {{"Good/a.xml", xml}, {"a.xml", xml}}},
         {"a file in place of a set's folder", {{"Good/a.xml", xml}, {"Mechanical", xml}}},
         {"no set at all", {}},
+        {"more entries than a set holds", tooMany, "holds 1001 entries, more than the 1000 it may hold"},
+        {"a file larger than a configuration file may be",
+         {{"Good/a.xml", xml}, {"Good/PrintSettingConfig.xml", QByteArray(16 * 1024 * 1024 + 1, ' ')}},
+         "\"Good/PrintSettingConfig.xml\" of the archive \"%1\" unpacks to 16777217 bytes, more than the 16777216 bytes"},
     };
     const auto before = TreeOf(Root());
     for (const auto& c : cases) {
@@ -364,6 +372,8 @@ TEST_F(SetManager, HostileArchivesAreRefusedAndUnpackNothing)
         Click(dialog, CBomSettingDlg::IDC_IMPORT);
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_TRUE(prompts.messages.front().text.startsWith(QStringLiteral("无法导入配置文件")))
+            << prompts.messages.front().text.toStdString();
+        EXPECT_TRUE(prompts.messages.front().text.contains(QString::fromUtf8(c.says).replace("%1", archive)))
             << prompts.messages.front().text.toStdString();
         EXPECT_EQ(TreeOf(Root()), before);
         EXPECT_EQ(dialog.Entries(), QStringList{"Mechanical"});

@@ -127,11 +127,18 @@ TEST_F(DwgPage, ShowsTheSetsSettingsAndSavesWhatTheControlsHold)
     ASSERT_EQ(folders->count(), 2);
     EXPECT_EQ(folders->currentText(), "/srv/support");
 
-    // The modify button hands the table to the desktop.
+    // The modify button hands the table to the desktop; a desktop that opens nothing is said.
     RecordedDesktop desktop;
     QTest::mouseClick(Get<QPushButton>(page, CShowDWGSetDlg::IDC_EDIT_PLOT_STYLE), Qt::LeftButton);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.front(), kept);
+    EXPECT_TRUE(prompts.messages.empty());
+    desktop.launcher = false;
+    QTest::mouseClick(Get<QPushButton>(page, CShowDWGSetDlg::IDC_EDIT_PLOT_STYLE), Qt::LeftButton);
+    EXPECT_EQ(desktop.opened.size(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("没有可以修改打印样式表的程序，未能打开“%1”。").arg(kept));
+    prompts.messages.clear();
 
     // Choosing a table for PDF output enables its modify button.
     prompts.fileAnswers.push_back({kept});

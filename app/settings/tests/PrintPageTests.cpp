@@ -49,6 +49,17 @@ protected:
         CPrintSettingConfig copy = settings;
         ASSERT_EQ(copy.Save(set), 1);
     }
+    // Stores print settings of the class defaults with this printer, paper and units.
+    static void StorePaper(const QString& printer, int paperSize, int width, int length, int units)
+    {
+        CPrintSettingConfig settings;
+        settings.PrinterName = printer;
+        settings.PaperSize = static_cast<std::uint16_t>(paperSize);
+        settings.PaperWidth = width;
+        settings.PaperLength = length;
+        settings.UnitsSystem = static_cast<std::uint16_t>(units);
+        Store(settings);
+    }
     static CPrintSettingConfig Stored(const QString& set = QStringLiteral("Mechanical"))
     {
         CPrintSettingConfig settings;
@@ -106,13 +117,7 @@ TEST_F(PrintPage, LoadingTakesAnInstalledPrinterAndAPaperOfIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CPrintSettingConfig settings;
-        settings.PrinterName = c.printer;
-        settings.PaperSize = static_cast<std::uint16_t>(c.paperSize);
-        settings.PaperWidth = c.width;
-        settings.PaperLength = c.length;
-        settings.UnitsSystem = static_cast<std::uint16_t>(c.units);
-        Store(settings);
+        StorePaper(c.printer, c.paperSize, c.width, c.length, c.units);
 
         auto dialog = Open();
         CPltSetDlg& page = *dialog->PrintPage();
@@ -390,21 +395,50 @@ TEST_F(PrintPage, TypedSizesAreCheckedAsTheyAreTyped)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(PrintPage, NoPrinterAtAllLeavesNothingToSave)
+TEST_F(PrintPage, NoPrinterAtAllKeepsTheStoredPaperAndSaves)
 {
     printers.RemovePrinter("Plotter A");
     printers.RemovePrinter("Plotter B");
     printers.RemovePrinter("Roll");
-    auto dialog = Open();
-    CPltSetDlg& page = *dialog->PrintPage();
-    EXPECT_EQ(Items(Box(page, CPltSetDlg::IDC_PRINTER)), QStringList{"<无>"});
-    EXPECT_EQ(Items(Box(page, CPltSetDlg::IDC_PAPER)), QStringList{"<无>"});
-    EXPECT_EQ(page.PaperWidth(), 0);
-    dialog->accept();
-    EXPECT_NE(dialog->result(), QDialog::Accepted);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "纸张的宽度不能为零，请重新输入！");
-    EXPECT_FALSE(QFileInfo::exists(QDir(SetFolder("Mechanical")).filePath("PrintSettingConfig.xml")));
+    struct Case {
+        const char* what;
+        QString printer;
+        int paperSize, width, length, units;
+        int savedId, savedWidth, savedLength;
+        QString widthText, lengthText;
+    };
+    const Case cases[] = {
+        {"a paper chosen on a machine with printers stays", "Gone", 8, 2970, 4200, 1, 8, 2970, 4200, "297.0", "420.0"},
+        {"a user-defined size stays", "Gone", 256, 3000, 9000, 1, 256, 3000, 9000, "300.0", "900.0"},
+        {"no size: A4 in metric", "", 9, 0, 0, 1, 9, 2100, 2970, "210.0", "297.0"},
+        {"no size: Letter in imperial", "", 256, 0, 0, 0, 1, 2159, 2794, "8.50", "11.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.messages.clear();
+        StorePaper(c.printer, c.paperSize, c.width, c.length, c.units);
+
+        auto dialog = Open();
+        CPltSetDlg& page = *dialog->PrintPage();
+        EXPECT_EQ(Items(Box(page, CPltSetDlg::IDC_PRINTER)), QStringList{"<无>"});
+        EXPECT_EQ(Items(Box(page, CPltSetDlg::IDC_PAPER)), QStringList{"<无>"});
+        EXPECT_EQ(Line(page, CPltSetDlg::IDC_WIDTH)->text(), c.widthText);
+        EXPECT_EQ(Line(page, CPltSetDlg::IDC_LENGTH)->text(), c.lengthText);
+        EXPECT_FALSE(Line(page, CPltSetDlg::IDC_WIDTH)->isEnabled()) << "no printer: nothing to choose";
+        // Choosing "<无>" again changes nothing; PLT output can be switched on.
+        Choose(Box(page, CPltSetDlg::IDC_PAPER), "<无>");
+        Get<QCheckBox>(page, CPltSetDlg::IDC_PLT_OUTPUT)->setChecked(true);
+
+        dialog->accept();
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(prompts.messages.empty());
+        const CPrintSettingConfig saved = Stored();
+        EXPECT_EQ(saved.PrinterName, QString());
+        EXPECT_EQ(saved.PaperSize, c.savedId);
+        EXPECT_EQ(saved.PaperWidth, c.savedWidth);
+        EXPECT_EQ(saved.PaperLength, c.savedLength);
+        EXPECT_EQ(saved.PrintToPltFile, 1);
+    }
 }
 
 TEST_F(PrintPage, AnotherPrinterBringsItsOwnPapers)

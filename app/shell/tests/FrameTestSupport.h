@@ -1,13 +1,16 @@
 #pragma once
 // A fixture that starts the real program (application object, main frame, extraction pool, a new
 // project) on the offscreen platform, with scripted answers to its message boxes and dialogs, the
-// desktop recorded instead of opened, an empty configuration folder and no recent files.
+// desktop recorded instead of opened, an empty configuration folder and no recent files; and the
+// example project copied where a test wants it.
+#include "app/shell/CAddFileDialog.h"
 #include "app/shell/CMainFrame.h"
 #include "app/shell/COutputList.h"
 #include "app/shell/COutputWnd.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DocumentManager.h"
+#include "app/shell/CommandIds.h"
 #include "app/testing/RecordedDesktop.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "core/config/ConfigFolder.h"
@@ -21,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -52,6 +56,17 @@ inline void SaveScreenshot(QWidget& window, const QString& name)
 {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+}
+
+// The example drawings and project of the source tree copied into the folder (made when
+// missing); the copied project's path.
+inline QString CopyExamples(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QDir examples(QStringLiteral(QD_SOURCE_DIR "/examples"));
+    for (const QString& name : examples.entryList(QDir::Files))
+        EXPECT_TRUE(QFile::copy(examples.filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+    return QDir(folder).filePath(QStringLiteral("gear-pump.bom"));
 }
 
 class FrameTest : public ::testing::Test {
@@ -103,6 +118,23 @@ protected:
             return false;
         ++m_nBatchEndsSeen;
         return true;
+    }
+
+    // The add-drawings command with the files of the folder chosen together in its dialog; waits
+    // until the batch has been read.
+    bool AddThroughTheDialog(const QString& folder, const QStringList& names, int milliseconds = 60000)
+    {
+        QString quoted;
+        for (const QString& name : names)
+            quoted += QStringLiteral("\"%1\" ").arg(name);
+        prompts.dialogAnswers.push_back([folder, quoted](QDialog& dialog) {
+            auto& files = dynamic_cast<CAddFileDialog&>(dialog);
+            files.setDirectory(folder);
+            files.selectFile(quoted.trimmed());
+            return int(QDialog::Accepted);
+        });
+        Action(ID_ADD_DRAWINGS)->trigger();
+        return WaitForBatch(milliseconds);
     }
 
     // The output pane's lines and their colours.

@@ -592,7 +592,9 @@ TEST_F(ApplyConfigs, DwgSettingsThatChangeTheViewPortsAskToLoadTheDrawingsAgain)
     Apply(viewports);
     EXPECT_EQ(own.CharacterizeMode, 2);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("DWG配置改变后，需要关闭当前项目，并重新加载图纸"));
+    // The message names the setting that changed, with its old and new value.
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("DWG配置改变后，需要关闭当前项目，并重新加载图纸\n\n"
+                                                       "图纸识别: 智能识别 → 使用页面设置"));
     EXPECT_EQ(frame.Lines(), QStringList{QStringLiteral("DWG设置被更新")});
 
     CDwgSettingConfig output = own;
@@ -601,6 +603,35 @@ TEST_F(ApplyConfigs, DwgSettingsThatChangeTheViewPortsAskToLoadTheDrawingsAgain)
     EXPECT_EQ(own.PlotStyleName, QStringLiteral("mono.ctb"));
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(frame.output.size(), 2u);
+}
+
+TEST_F(ApplyConfigs, TheReloadMessageNamesEachChangedSettingOfSheetsWithItsValues)
+{
+    CDwgSettingConfig& own = *CDwgSettingConfig::OfProject(&Project());
+    const struct {
+        std::function<void(CDwgSettingConfig&)> change;
+        QStringList named;
+    } changes[] = {
+        {[](CDwgSettingConfig& c) { c.SpaceToPrint = 2; }, {"打印空间: 模型空间 → 图纸空间"}},
+        {[](CDwgSettingConfig& c) { c.SpaceToPrint = 0; }, {"打印空间: 模型空间 → 无"}},
+        {[](CDwgSettingConfig& c) { c.UsingCurPageSetting = 0; }, {"页面设置: 当前页面设置 → 所有页面设置"}},
+        {[](CDwgSettingConfig& c) {
+             c.IsoGutterMargin = QStringLiteral("20");
+             c.AnsiFrameSideLimite = QStringLiteral("3");
+         },
+         {"公制装订边宽度(mm): 25 → 20", "英制图框的最小宽度(inch): 2 → 3"}},
+        {[](CDwgSettingConfig& c) { c.AnsiGutterMargin = QStringLiteral("10"); }, {"英制装订边宽度(mm): 15.748 → 10"}},
+        {[](CDwgSettingConfig& c) { c.IsoFrameSideLimite = QStringLiteral("40"); }, {"公制图框的最小宽度(mm): 50 → 40"}},
+    };
+    for (const auto& c : changes) {
+        own = CDwgSettingConfig();
+        CDwgSettingConfig changed = own;
+        c.change(changed);
+        prompts.messages.clear();
+        Apply(changed);
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.named.join(u' ').toStdString();
+        EXPECT_EQ(prompts.messages[0].text.split(u'\n').mid(2), c.named);
+    }
 }
 
 TEST_F(ApplyConfigs, AProjectWithoutDwgSettingsOfItsOwnIsLeftAlone)

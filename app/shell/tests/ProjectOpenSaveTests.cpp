@@ -229,8 +229,8 @@ TEST_F(ProjectOpenSave, OpeningTakesTheProjectWithItsSetAndBomViews)
     ASSERT_EQ(sheet.bomViews.size(), 3u);
     for (const auto& [name, table] : sheet.bomViews)
         EXPECT_NE(name, QStringLiteral("orphan"));
-    // Every object the project took marked it modified.
-    EXPECT_TRUE(doc->IsModified());
+    // What was read is what the file holds: nothing to save.
+    EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(manager.OpenDocument(path), doc);
     EXPECT_EQ(manager.RecentFiles(), QStringList{path});

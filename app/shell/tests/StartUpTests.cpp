@@ -66,8 +66,8 @@ TEST_F(FrameTest, ProjectsNamedOnTheCommandLineOpenAndOneThatCannotIsReported)
     Start(nullptr, 2, {QStringLiteral("QuorelDelvan"), saved, missing, QStringLiteral("--unknown-switch")});
     ASSERT_EQ(m_app->Documents()->Documents().size(), 1u) << "no new project when projects are named";
     EXPECT_EQ(Doc()->GetPathName(), QDir::cleanPath(saved));
-    // The objects the project took on opening marked it modified.
-    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("saved.bom*"));
+    // The project holds what its file holds: nothing to save.
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("saved.bom"));
     // The project's tab tells its file.
     const auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
     ASSERT_TRUE(tabs);

@@ -5,6 +5,7 @@
 #include "core/config/MainUserPreference.h"
 #include "core/config/tests/ConfigTestSupport.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QStandardPaths>
 #include <csignal>
@@ -90,6 +91,65 @@ TEST(ConfigFile, UnparsableFileIsNamedWithThePlaceOfTheFault)
     problem.clear();
     EXPECT_EQ(CheckConfigFile("Mechanical", "CandidatePaperList.xml", &problem), 0);
     EXPECT_EQ(problem.toStdString(), (path + ": Start-end tags mismatch at line 4, column 4").toStdString());
+}
+
+// Every set's files are read whole at start-up: a file larger or with more tags than a
+// configuration file may have is refused before it is read or parsed, named with the bound, and
+// left as it is. One at the bound is read.
+TEST(ConfigFile, FilesBeyondTheBoundsOfAConfigurationFileAreRefused)
+{
+    const QByteArray head = "<PrintSettingConfig><HGap>7</HGap><SubDirectoryName>";
+    const QByteArray tail = "</SubDirectoryName></PrintSettingConfig>";
+    const auto ofSize = [&](qint64 bytes) { return head + QByteArray(bytes - head.size() - tail.size(), 'x') + tail; };
+    const auto ofTags = [&](qint64 tags) { // head and tail hold 6
+        QByteArray text = head + tail;
+        text.insert(head.size() - QByteArray("<SubDirectoryName>").size(), QByteArray("<Bogus/>").repeated(tags - 6));
+        return text;
+    };
+    const struct {
+        const char* what;
+        QByteArray text;  // empty: a file of 1 GiB
+        const char* refusal;
+    } cases[] = {
+        {"as large as a file may be", ofSize(kMaxConfigFileBytes), ""},
+        {"one byte larger", ofSize(kMaxConfigFileBytes + 1),
+         "it has 16777217 bytes, more than the 16777216 bytes a configuration file may have"},
+        {"1 GiB", QByteArray(), "it has 1073741824 bytes, more than the 16777216 bytes a configuration file may have"},
+        {"as many tags as a file may have", ofTags(kMaxConfigFileTags), ""},
+        {"one tag more", ofTags(kMaxConfigFileTags + 1), "it has 200001 tags, more than the 200000 a configuration file may have"},
+    };
+    const ConfigFileForm form = {"PrintSettingConfig.xml", "PrintSettingConfig", ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteSetFile("Bounds", "PrintSettingConfig.xml", c.text);
+        if (c.text.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(qint64(1) << 30));
+        }
+        const QDateTime written = QFileInfo(path).lastModified();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+
+        CPrintSettingConfig settings;
+        settings.HGap = 3;
+        QString problem;
+        const ConfigFileState state = LoadConfigObject(settings, "Bounds", form, &problem);
+
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 128 * 1024); // kilobytes
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(state, ConfigFileState::Read) << problem.toStdString();
+            EXPECT_EQ(settings.HGap, 7);
+            continue;
+        }
+        EXPECT_EQ(state, ConfigFileState::Unparsable);
+        EXPECT_EQ(problem, path + ": " + c.refusal);
+        EXPECT_EQ(settings.HGap, 3);
+        EXPECT_EQ(settings.Load("Bounds"), 0);
+        EXPECT_EQ(CheckConfigFile("Bounds", "PrintSettingConfig.xml"), 0);
+        EXPECT_EQ(QFileInfo(path).lastModified(), written);
+    }
 }
 
 TEST(ConfigFile, MissingFileOrRootKeepsTheObject)

@@ -242,7 +242,9 @@ TEST(BomDecision, DefinitionsGetDifferentFunctionNumbersAcrossResets)
     auto contex = ContextWithReport();
     EXPECT_EQ(second.Judge(&prototype, &record, contex.get()), 0);
     ASSERT_EQ(contex->GetReport()->nRecords(), 1u);
-    EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("CUserClassifyDefine::Judge"));
+    EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("分类“x”的判定表达式 Not 条件1"));
+    EXPECT_EQ(contex->GetReport()->recordUserMessage2(0),
+              QStringLiteral("代号 x：类型不匹配 (Type mismatch, 13): '%1'").arg(second.GetFunctionName()));
 }
 
 TEST(BomDecision, FailuresAreScriptErrorRecords)
@@ -252,12 +254,17 @@ TEST(BomDecision, FailuresAreScriptErrorRecords)
     struct FailureCase {
         QString decision;
         int initialised;
+        QString message; // after the row's drawing number
     };
     const FailureCase cases[] = {
-        {QStringLiteral("条件1 And"), 0},      // does not compile
-        {QStringLiteral("1 / 0"), 1},          // fails at run time
-        {QStringLiteral("\"maybe\""), 1},      // no Boolean: CBool cannot read it
-        {QStringLiteral("Null"), 1},
+        // does not compile
+        {QStringLiteral("条件1 And"), 0,
+         QStringLiteral("缺少表达式 (Expected expression, 1023); 函数 FilterJudge%1, 第 1 行, 在 ':' 处")},
+        // fails at run time
+        {QStringLiteral("1 / 0"), 1, QStringLiteral("被零除 (Division by zero, 11); 函数 FilterJudge%1, 第 1 行, 在 '/' 处")},
+        // no Boolean: CBool cannot read it
+        {QStringLiteral("\"maybe\""), 1, QStringLiteral("判定结果不是布尔值：maybe")},
+        {QStringLiteral("Null"), 1, QStringLiteral("判定结果不是布尔值：")},
     };
     for (const FailureCase& c : cases) {
         CBOMFilter filter;
@@ -275,8 +282,13 @@ TEST(BomDecision, FailuresAreScriptErrorRecords)
         ASSERT_EQ(contex->GetReport()->nRecords(), 2u) << c.decision.toStdString();
         EXPECT_EQ(contex->GetReport()->recordCode(0), WARNCODE_SCRIPT_ERROR);
         EXPECT_FALSE(contex->GetReport()->recordDesc(0).isEmpty());
-        EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("CBOMFilter::Judge"));
-        EXPECT_EQ(contex->GetReport()->recordUserMessage2(0), QString());
+        // The record says which decision failed, for which row, and what the script engine said.
+        EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("过滤判定表达式 ") + c.decision);
+        const QString message = c.message.contains(QStringLiteral("%1"))
+            ? c.message.arg(filter.GetFunctionName().mid(11))
+            : c.message;
+        // (the last row's: a decision that does not compile is tried again under a new number)
+        EXPECT_EQ(contex->GetReport()->recordUserMessage2(1), QStringLiteral("代号 GB5783：") + message);
     }
 }
 

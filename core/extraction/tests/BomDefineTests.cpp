@@ -240,6 +240,7 @@ TEST(BomDefine, SourceThatNamesNoTableIsAnError)
     EXPECT_EQ(definition.IsScriptsInitialised(), 0);
     EXPECT_TRUE(definition.GetBillPrototype()->empty());
     ASSERT_EQ(contex.GetReport()->nRecords(), 1u);
+    EXPECT_EQ(contex.GetReport()->recordUserMessage1(0), QStringLiteral("汇总表“材料清单”的信息来源"));
     EXPECT_EQ(contex.GetReport()->recordUserMessage2(0), QStringLiteral("零件表"));
 
     // The look-up ignores letter case, as the configuration's does.
@@ -254,7 +255,8 @@ TEST(BomDefine, SourceThatNamesNoTableIsAnError)
     missing.SumExpressionDefines[0].SumExp = QStringLiteral("[密度]*[数量]");
     EXPECT_EQ(missing.InitialScript(&contex), 0);
     ASSERT_EQ(contex.GetReport()->nRecords(), 2u);
-    EXPECT_EQ(contex.GetReport()->recordUserMessage2(1), QStringLiteral("[密度]*[数量]"));
+    EXPECT_EQ(contex.GetReport()->recordUserMessage1(1), QStringLiteral("汇总表“材料清单”的汇总表达式 [密度]*[数量]"));
+    EXPECT_EQ(contex.GetReport()->recordUserMessage2(1), QStringLiteral("字段“密度”不是信息来源中的字段"));
 }
 
 TEST(BomDefine, ClearKeepsNameAndFilterDeclare)

@@ -105,7 +105,12 @@ TEST(BomSumExpression, ExpressionsThatCannotBePreparedAreReported)
 {
     const CTablePrototype prototype = Fields({"A"});
     CScriptObject* script = CSharedGlobals::GetScriptObject();
-    for (const char* text : {"[A]*[Missing]", "[A] *", "[A] +* 2"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[A]*[Missing]", "字段“Missing”不是信息来源中的字段"},
+        {"[A] *", "缺少表达式 (Expected expression, 1023)"},
+        {"[A] +* 2", "缺少表达式 (Expected expression, 1023)"},
+    };
+    for (const auto& [text, detail] : cases) {
         const int before = script->GetMethodsCount();
         CSumExpressionDefine expression(QString::fromUtf8(text));
         auto contex = ContextWithReport();
@@ -115,7 +120,9 @@ TEST(BomSumExpression, ExpressionsThatCannotBePreparedAreReported)
         EXPECT_EQ(script->GetMethodsCount(), before) << text;
         EXPECT_EQ(CSharedGlobals::GetLastErrorCode(), WARNCODE_SCRIPT_ERROR) << text;
         ASSERT_EQ(contex->GetReport()->nRecords(), 1u) << text;
-        EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("CSumExpressionDefine::InitialScript"));
+        EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("汇总表达式 ") + QString::fromUtf8(text));
+        EXPECT_TRUE(contex->GetReport()->recordUserMessage2(0).startsWith(QString::fromUtf8(detail)))
+            << contex->GetReport()->recordUserMessage2(0).toStdString();
         // Unprepared: nothing to compute, and no reading past anything.
         const CTableRecord record = Values({"1"});
         Variant result;
@@ -148,7 +155,9 @@ TEST(BomSumExpression, CalculateOnShortRecordsAndRunTimeErrors)
     EXPECT_EQ(contex->GetStatus(), DELV_INITIAL);
     ASSERT_EQ(contex->GetReport()->nRecords(), 1u);
     EXPECT_EQ(contex->GetReport()->recordCode(0), WARNCODE_SCRIPT_ERROR);
-    EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("CSumExpressionDefine::Calculate"));
+    EXPECT_EQ(contex->GetReport()->recordUserMessage1(0), QStringLiteral("汇总表达式 [A]/[B]"));
+    EXPECT_EQ(contex->GetReport()->recordUserMessage2(0),
+              QStringLiteral("被零除 (Division by zero, 11); 函数 %1, 第 1 行, 在 '/' 处").arg(ratio.GetFunctionName()));
 }
 
 TEST(BomSumExpression, TwoExpressionsGetDifferentFunctions)

@@ -280,4 +280,29 @@ TEST(CScriptObjectTest, LoadScriptAddsAFile)
     EXPECT_FALSE(script.LoadScript(QDir::temp().filePath(QStringLiteral("missing.vbs"))));
 }
 
+TEST(CScriptObjectTest, AProcedureThatRanAwayFailsAtOnceUntilReset)
+{
+    CScriptObject script;
+    ASSERT_TRUE(script.ExecuteStatement(QStringLiteral("spins = 0")));
+    ASSERT_TRUE(script.AddScript(QStringLiteral("Function Spin(x)\n  spins = spins + 1\n  Do\n  Loop\nEnd Function\n"
+                                                "Function Runs()\n  Runs = spins\nEnd Function")));
+    Variant result;
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(script.RunProcedure(QStringLiteral("Spin"), {Variant(row)}, result));
+        script.GetErrorString();
+        EXPECT_TRUE(script.GetErrorMessage().startsWith(QStringLiteral("脚本运行步数过多"))) << script.GetErrorMessage().toStdString();
+    }
+    ASSERT_TRUE(script.RunProcedure(QStringLiteral("Runs"), {}, result));
+    EXPECT_EQ(result, Variant::FromI2(1)) << "run once, then refused";
+
+    // Unknown names say so too.
+    EXPECT_FALSE(script.RunProcedure(QStringLiteral("runs"), {}, result));
+    EXPECT_EQ(script.GetErrorString(), QStringLiteral("Error: Type mismatch: 'runs', ; in line 0"));
+
+    script.Reset();
+    ASSERT_TRUE(script.AddScript(QStringLiteral("Function Spin(x)\n  Spin = x\nEnd Function")));
+    ASSERT_TRUE(script.RunProcedure(QStringLiteral("Spin"), {Variant(4)}, result));
+    EXPECT_EQ(result, Variant(4));
+}
+
 } // namespace

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 // A viewport whose extraction and signing give set results, as a drawing module's would.
@@ -93,6 +98,51 @@ TEST(DrawingDoc, SortedViewPortsKeepReadingOrder)
     unsorted.AddViewPort(ViewPortAt(0, 300), 0);
     unsorted.AddViewPort(nullptr, 1);
     EXPECT_EQ(Corners(unsorted), (std::vector<ZPPoint>{{0, 0}, {0, 300}}));
+}
+
+// Viewports added together take the places that adding them one by one gives them, also among
+// viewports the document already holds, for corners on and around the row and column tolerances.
+TEST(DrawingDoc, ViewPortsAddedTogetherReadAsAddedOneByOne)
+{
+    const auto text = [](CDrawingDoc& doc) {
+        std::vector<std::string> corners;
+        for (const ZPPoint& p : Corners(doc))
+            corners.push_back(QString("%1 %2").arg(p.x).arg(p.y).toStdString());
+        return corners;
+    };
+    std::mt19937 random(58);
+    std::uniform_int_distribution<int> cell(0, 30);
+    std::uniform_int_distribution<int> jitter(-5, 5);
+    const auto corner = [&] {
+        // Rows and columns a little apart, so that many pairs fall within 2 units of each other.
+        return ZPPoint(cell(random) * 3.0 + jitter(random) * 0.5, cell(random) * 3.0 + jitter(random) * 0.5);
+    };
+    for (const int already : {0, 1, 300}) {
+        CDrawingDoc oneByOne;
+        CDrawingDoc together;
+        for (int i = 0; i < already; ++i) {
+            const ZPPoint p = corner();
+            oneByOne.AddViewPort(ViewPortAt(p.x, p.y), 1);
+            together.AddViewPort(ViewPortAt(p.x, p.y), 1);
+        }
+        std::vector<std::unique_ptr<CViewPort>> batch;
+        for (int i = 0; i < 1500; ++i) {
+            const ZPPoint p = i == 700 ? ZPPoint(std::nan(""), 10) : corner();
+            oneByOne.AddViewPort(ViewPortAt(p.x, p.y), 1);
+            batch.push_back(ViewPortAt(p.x, p.y));
+        }
+        batch.push_back(nullptr);
+        together.AddViewPorts(std::move(batch), 1);
+        EXPECT_EQ(text(together), text(oneByOne)) << already;
+    }
+
+    CDrawingDoc unsorted;
+    unsorted.AddViewPort(ViewPortAt(0, 0), 0);
+    std::vector<std::unique_ptr<CViewPort>> batch;
+    batch.push_back(ViewPortAt(0, 300));
+    batch.push_back(ViewPortAt(500, 300));
+    unsorted.AddViewPorts(std::move(batch), 0);
+    EXPECT_EQ(Corners(unsorted), (std::vector<ZPPoint>{{0, 0}, {0, 300}, {500, 300}}));
 }
 
 TEST(DrawingDoc, ExtractionKeepsLowestResultAndStopsOnCancel)

@@ -4,6 +4,7 @@
 #include "kit/db/Viewport.h"
 #include "kit/render/DrawingContext.h"
 #include "kit/render/LayoutPicture.h"
+#include "platform/testing/ProgramFonts.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
@@ -91,6 +92,7 @@ class GoldenPictureTest : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenPictureTest, LooksAsReviewed)
 {
     QD_REQUIRE_SHARED_DATA();
+    QD_LOAD_PROGRAM_FONTS();
     const GoldenCase& c = GetParam();
     const QString path = platform::testing::SharedDataDir() + QStringLiteral("/drawings/") + QLatin1String(c.file);
     kit::Error error;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -143,6 +144,68 @@ TEST(ConfigSetArchive, HostileAndDamagedArchivesChangeNothing)
         EXPECT_TRUE(QDir(outside).isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(platform::testing::TestHomeDir() + "/x"));
+}
+
+// Archives that unpack to far more than a configuration set holds are refused before anything is
+// unpacked, with a message that names the archive and the bound it passes.
+TEST(ConfigSetArchive, ArchivesBeyondWhatASetHoldsAreRefused)
+{
+    QStringList many;
+    for (int i = 0; i <= 1000; ++i)
+        many << QStringLiteral("Mechanical/%1.xml:1").arg(i);
+    const struct {
+        const char* what;
+        QStringList entries; // "name:size", each of zeros
+        QString refusal;
+    } cases[] = {
+        {"a bomb", {"Mechanical/ok.xml:100", "Mechanical/PrintSettingConfig.xml:209715200"},
+         "\"Mechanical/PrintSettingConfig.xml\" of the archive \"%1\" unpacks to 209715200 bytes, more than the "
+         "16777216 bytes"},
+        {"more entries than a set holds", many, "\"%1\" holds 1001 entries, more than the 1000"},
+        {"packs far better than configuration files do", {"Mechanical/PrintSettingConfig.xml:4194304"},
+         "unpacks to 4194304 bytes, more than 200 times its size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString work = Folder("bounds");
+        const QString config = work + "/Config";
+        MakeConfigFolder(config);
+        const QString archive = work + "/set.cfg";
+        QProcess python;
+        python.start("python3", QStringList{"-c", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:
+    chunk = bytes(1 << 20)
+    for entry in sys.argv[2:]:
+        name, size = entry.rsplit(':', 1)
+        with archive.open(name, 'w') as file:
+            left = int(size)
+            while left > 0:
+                file.write(chunk[:min(left, len(chunk))])
+                left -= len(chunk)
+)", archive} + c.entries);
+        ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0)
+            << python.readAllStandardError().toStdString();
+        // Names and sizes: what a bomb would leave is too much to show.
+        const auto listing = [&work]() {
+            QStringList found;
+            QDirIterator it(work, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo info(it.next());
+                found << QDir(work).relativeFilePath(info.filePath()) + ' ' + QString::number(info.size());
+            }
+            found.sort();
+            return found.join('\n').toStdString();
+        };
+        const std::string before = listing();
+
+        const ConfigSetArchive::Result result = ConfigSetArchive::Import(archive, config);
+        EXPECT_FALSE(result.imported);
+        EXPECT_TRUE(result.error.contains(QString(c.refusal).replace("%1", archive))) << result.error.toStdString();
+        EXPECT_TRUE(result.sets.isEmpty());
+        EXPECT_EQ(listing(), before);
+    }
 }
 
 TEST(ConfigSetArchive, MissingOrUnusableArgumentsAreRefused)

@@ -1,5 +1,6 @@
-// 200 drawings (copies of the four GB sample drawings) read and extracted through the pool with 1,
-// 2, 4 and 8 workers: drawings per second, to read the speed-up per worker count.
+// Drawings read and extracted through the pool with 1, 2, 4 and 8 workers: drawings per second, to
+// read the speed-up per worker count. 200 copies of the four small GB sample drawings, and 80
+// copies of the four real drawings (large A0 and A1 sheets whose reading takes most of the time).
 #include "core/config/MainUserPreference.h"
 #include "core/model/CReport.h"
 #include "core/model/CSharedGlobals.h"
@@ -18,32 +19,48 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-constexpr int kDrawings = 200;
+struct Samples {
+    const char* folder;
+    std::vector<const char*> names;
+    int copies;   // of all the names together
+};
 
-// The copies, made once per process.
+const Samples kGbSamples{"gb",
+                         {"assembly_a3_r2000_gbk.dxf", "part_a4_2018.dxf", "three_sheets_r2000_gbk.dxf",
+                          "fixture_blocks_2010.dxf"},
+                         200};
+const Samples kRealSamples{"real",
+                           {"assembly_2013.dwg", "gearbox_assembly_2018.dwg", "reducer_2010.dwg",
+                            "vehicle_assembly_2013.dwg"},
+                           80};
+
+// The copies, made once per process and kind of sample.
 class SampleCopies {
 public:
-    SampleCopies()
+    explicit SampleCopies(const Samples& samples)
     {
-        const char* samples[] = {"assembly_a3_r2000_gbk.dxf", "part_a4_2018.dxf", "three_sheets_r2000_gbk.dxf",
-                                 "fixture_blocks_2010.dxf"};
-        for (int i = 0; i < kDrawings; ++i) {
-            const QString sample = QString::fromLatin1(samples[i % 4]);
+        const QString folder = platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/")
+            + QString::fromLatin1(samples.folder) + QLatin1Char('/');
+        for (int i = 0; i < samples.copies; ++i) {
+            const QString sample = QString::fromLatin1(samples.names[static_cast<std::size_t>(i) % samples.names.size()]);
             const QString copy = m_cFolder.filePath(QStringLiteral("%1_%2").arg(i).arg(sample));
-            if (!QFile::copy(platform::testing::LocateSharedDataDir() + QStringLiteral("/drawings/gb/") + sample, copy))
+            if (!QFile::copy(folder + sample, copy))
                 return;
             m_cPaths << copy;
         }
+        m_bComplete = true;
     }
-    bool IsComplete() const { return m_cPaths.size() == kDrawings; }
+    bool IsComplete() const { return m_bComplete; }
     const QStringList& Paths() const { return m_cPaths; }
 
 private:
     QTemporaryDir m_cFolder;
     QStringList m_cPaths;
+    bool m_bComplete = false;
 };
 
 // Counts the finished drawings and the ends of batches.
@@ -84,9 +101,8 @@ private:
     int m_nFailed = 0;
 };
 
-void BM_PoolExtractsDrawings(benchmark::State& state)
+void ExtractThroughPool(benchmark::State& state, const SampleCopies& copies)
 {
-    static const SampleCopies copies;
     if (!copies.IsComplete()) {
         state.SkipWithError("the sample drawings cannot be copied");
         return;
@@ -122,9 +138,22 @@ void BM_PoolExtractsDrawings(benchmark::State& state)
     if (receiver.Failed() > 0)
         state.SkipWithError("a drawing was not extracted");
     state.counters["drawings_per_s"] =
-        benchmark::Counter(static_cast<double>(kDrawings) * static_cast<double>(state.iterations()),
+        benchmark::Counter(static_cast<double>(copies.Paths().size()) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
+
+void BM_PoolExtractsDrawings(benchmark::State& state)
+{
+    static const SampleCopies copies(kGbSamples);
+    ExtractThroughPool(state, copies);
+}
 BENCHMARK(BM_PoolExtractsDrawings)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PoolExtractsRealDrawings(benchmark::State& state)
+{
+    static const SampleCopies copies(kRealSamples);
+    ExtractThroughPool(state, copies);
+}
+BENCHMARK(BM_PoolExtractsRealDrawings)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

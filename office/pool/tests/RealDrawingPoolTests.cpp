@@ -23,37 +23,6 @@ using namespace pooltest;
 
 namespace {
 
-// Frame recognition over both spaces with the built-in forms, scales and extraction tables; the
-// process-wide settings are put back afterwards.
-class SampleSettings {
-public:
-    SampleSettings()
-        : m_savedDwg(DWGUserPreference::m_cDwgSettingConfig),
-          m_savedForms(MainUserPreference::m_cPredefineDrawingFormList),
-          m_savedProportions(MainUserPreference::m_cProportionList),
-          m_savedExtraction(MainUserPreference::m_cQuorelDelvanConfig)
-    {
-        DWGUserPreference::m_cDwgSettingConfig.CharacterizeMode = 1;
-        DWGUserPreference::m_cDwgSettingConfig.SpaceToPrint = 3;
-        MainUserPreference::m_cPredefineDrawingFormList.Initial();
-        MainUserPreference::m_cProportionList.Initial();
-        MainUserPreference::m_cQuorelDelvanConfig.Initial(1);
-    }
-    ~SampleSettings()
-    {
-        DWGUserPreference::m_cDwgSettingConfig = m_savedDwg;
-        MainUserPreference::m_cPredefineDrawingFormList = m_savedForms;
-        MainUserPreference::m_cProportionList = m_savedProportions;
-        MainUserPreference::m_cQuorelDelvanConfig = m_savedExtraction;
-    }
-
-private:
-    CDwgSettingConfig m_savedDwg;
-    CPredefineDrawingFormList m_savedForms;
-    CProportionList m_savedProportions;
-    CQuorelDelvanConfig m_savedExtraction;
-};
-
 struct Sheet {
     QString form;
     QString number;   // 代号 of the title block
@@ -80,7 +49,7 @@ TEST(RealDrawingPool, TheSampleDrawingsGiveTheirSheetsAndTables)
     QD_REQUIRE_SHARED_DATA();
     ASSERT_EQ(DWGFileDelvanInitialize(), 1);
     CSharedGlobals::RegisterErrorWarningCodes();
-    const SampleSettings settings;
+    const FrameRecognitionSettings settings;
     const std::map<QString, std::vector<Sheet>> expected = {
         {QStringLiteral("assembly_a3_r2000_gbk.dxf"), {{QStringLiteral("ISO A3"), QStringLiteral("QD-100-00"), 5}}},
         {QStringLiteral("part_a4_2018.dxf"), {{QStringLiteral("ISO A4"), QStringLiteral("QD-100-03"), 0}}},

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -108,6 +110,90 @@ TEST(CFolderZipper, HostileArchivesExtractNothingAndSayWhy)
         EXPECT_FALSE(QFileInfo::exists(work + "/x")) << what;
     }
     EXPECT_FALSE(QFileInfo::exists("/etc/x"));
+}
+
+// Link entries, as the zip tool stores links with -y, are refused before anything is written,
+// wherever they lead: after "b" -> ".", "c" -> ".." and "set/file.xml" -> "../c/victim", a save of
+// set/file.xml would write beside the folder.
+TEST(CFolderZipper, ArchivesWithLinksExtractNothing)
+{
+    const std::pair<const char*, std::vector<std::pair<QString, QString>>> cases[] = {
+        {"a link inside", {{"plant/again", "readme.txt"}}},
+        {"a chain of links out", {{"b", "."}, {"c", ".."}, {"set/file.xml", "../c/victim"}}},
+    };
+    for (const auto& [what, links] : cases) {
+        SCOPED_TRACE(what);
+        const QString work = Folder("links");
+        WriteFile(work + "/src/plant/readme.txt", "text");
+        QStringList names = {"plant"};
+        for (const auto& [link, target] : links) {
+            QDir().mkpath(QFileInfo(work + "/src/" + link).path());
+            ASSERT_EQ(::symlink(target.toUtf8().constData(), QFile::encodeName(work + "/src/" + link).constData()), 0);
+            names << link;
+        }
+        ASSERT_TRUE(RunTool("zip", QStringList{"-q", "-r", "-y", work + "/links.zip"} + names, work + "/src"));
+
+        CFolderZipper zipper;
+        EXPECT_EQ(zipper.UnzipToFolder(work + "/dest", work + "/links.zip"), 0);
+        EXPECT_TRUE(zipper.GetLastError().contains("link")) << zipper.GetLastError().toStdString();
+        EXPECT_TRUE(QDir(work + "/dest").isEmpty());
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest", "links.zip", "src"}));
+    }
+}
+
+// Names that other zip tools misread or cannot make are stored as portable names, each change is
+// said, and no file is left out: a backslash, which tools of other systems take for a folder
+// separator, the other characters those systems forbid, and names that are no UTF-8 text (taken
+// as the Chinese Windows code page when they read as it, else as Latin-1).
+TEST(CFolderZipper, NamesOtherToolsMisreadAreStoredPortably)
+{
+    const QString work = Folder("names");
+    const QByteArray root = QFile::encodeName(work + "/src/plant");
+    const std::pair<QByteArray, QString> files[] = { // the name's bytes below plant, the entry's name
+        {"..\\..\\..\\evil.dwg", ".._.._.._evil.dwg"},
+        {"a:b?.txt", "a_b_ (2).txt"}, // "a_b_.txt" is taken, by a name that keeps it
+        {"a_b_.txt", "a_b_.txt"},
+        {"tab\there.txt", "tab_here.txt"},
+        {"\xC1\xE3\xBC\xFE.dwg", QString::fromUtf8("零件.dwg")},
+        {"caf\xE9.txt", QString::fromUtf8("café.txt")},
+        {"dir\\name/inner.txt", "dir_name/inner.txt"},
+        {"\xC1\xE3/\xBC\xFE.txt", QString::fromUtf8("零/件.txt")},
+        {"零件图 01.dwg", QString::fromUtf8("零件图 01.dwg")},
+    };
+    std::map<std::string, std::string> expected;
+    for (const auto& [onDisk, stored] : files) {
+        const std::filesystem::path path((root + "/" + onDisk).toStdString());
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "contents of " << onDisk.toStdString();
+        expected[("plant/" + stored).toStdString()] = "contents of " + onDisk.toStdString();
+    }
+    expected["plant"] = "<folder>";
+    expected["plant/零"] = "<folder>";
+    expected["plant/dir_name"] = "<folder>";
+
+    CFolderZipper zipper;
+    ASSERT_EQ(zipper.ZipFolder(work + "/src/plant", work + "/plant.zip"), 1) << zipper.GetLastError().toStdString();
+    ASSERT_TRUE(RunTool("unzip", {"-q", work + "/plant.zip", "-d", work + "/unzipped"}));
+    EXPECT_EQ(Contents(work + "/unzipped"), expected);
+
+    // One line for each name that changed, with the name it was given and the name it got.
+    const QStringList notes = zipper.GetNotes();
+    const std::pair<QString, QString> changes[] = {
+        {"..\\..\\..\\evil.dwg", ".._.._.._evil.dwg"}, {"a:b?.txt", "a_b_ (2).txt"},
+        {"tab\there.txt", "tab_here.txt"},           {"\\xC1\\xE3\\xBC\\xFE.dwg", QString::fromUtf8("零件.dwg")},
+        {"caf\\xE9.txt", QString::fromUtf8("café.txt")}, {"dir\\name", "dir_name"},
+        {"\\xC1\\xE3", QString::fromUtf8("零")},       {"\\xBC\\xFE.txt", QString::fromUtf8("件.txt")},
+    };
+    EXPECT_EQ(notes.size(), std::size(changes)) << notes.join('\n').toStdString();
+    for (const auto& [given, stored] : changes) {
+        EXPECT_EQ(notes.filter("\"" + given + "\"").filter("\"" + stored + "\"").size(), 1)
+            << given.toStdString() << "\n" << notes.join('\n').toStdString();
+    }
+
+    // Names that need no change are stored as they are, and nothing is said of them.
+    MakePlantTree(work + "/plain");
+    EXPECT_EQ(zipper.ZipFolder(work + "/plain/plant", work + "/plain.zip"), 1);
+    EXPECT_TRUE(zipper.GetNotes().isEmpty()) << zipper.GetNotes().join('\n').toStdString();
 }
 
 TEST(CFolderZipper, AFailedZipLeavesNothingNewAtTheLocation)

@@ -1,5 +1,7 @@
 // The GB sample drawings laid out on an A1 sheet and drawn as the sheet view shows it and as a
-// printer page gets it (with a text watermark), compared with reviewed pictures in data/. After a
+// printer page gets it (with a text watermark in the default font "Arial", which the program
+// draws as "Liberation Sans"), compared with reviewed pictures in data/; the fonts are loaded
+// from their files, so the pictures are the same whatever other fonts a machine has. After a
 // deliberate change to the drawing, run with QD_UPDATE_REFERENCE_PICTURES=1 and look at every
 // picture before committing it.
 #include "app/shell/tests/ProjectTestSupport.h"
@@ -8,6 +10,7 @@
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CViewContex.h"
 #include "office/output/CPrintSheet.h"
+#include "platform/testing/ProgramFonts.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
@@ -64,6 +67,7 @@ protected:
     {
         ProjectTest::SetUp();
         QD_REQUIRE_SHARED_DATA();
+        QD_LOAD_PROGRAM_FONTS();
         MainUserPreference::readFromRegistry();
         ASSERT_TRUE(doc.OnNewDocument());
         for (const QString& path : SampleDrawings::Gb(platform::testing::SharedDataDir())) {

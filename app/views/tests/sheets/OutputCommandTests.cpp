@@ -300,6 +300,11 @@ TEST_F(OutputCommand, PltFilesAreWrittenWithoutAPrinter)
         const QString path = outputDir + u'/' + code + QStringLiteral("_plot.plt");
         EXPECT_TRUE(QFileInfo(path).size() > 0) << path.toStdString();
         EXPECT_EQ(ArchivedFile(first, ARCHIVE_PLT), path);
+        // The output pane says where each file went.
+        const QString said = QStringLiteral("已输出PLT文件：") + path;
+        EXPECT_TRUE(std::any_of(frame.output.begin(), frame.output.end(),
+                                [&said](const ReportRecord& r) { return r.description == said; }))
+            << said.toStdString();
     }
     EXPECT_EQ(desktop.opened, QStringList{outputDir + u'/'});
 }

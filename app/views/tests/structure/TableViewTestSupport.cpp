@@ -105,6 +105,7 @@ void GbTableViewTest::SetUp()
     MainUserPreference::readFromRegistry();
     doc = std::make_unique<CQuorelDelvanDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
+    PrepareDocument(*doc);
     for (const QString& path : SampleDrawings::Gb(platform::testing::SharedDataDir())) {
         QString error;
         ASSERT_TRUE(SampleDrawings::AddTo(*doc, path, &error)) << error.toStdString();

@@ -75,6 +75,8 @@ protected:
     void TearDown() override;
 
     CTreeGridCtrl& Tree() const { return *structure->Grid(); }
+    // Changes the new project (its extraction configuration, say) before the drawings are added.
+    virtual void PrepareDocument(CQuorelDelvanDoc&) {}
 
 public:
     // Saves the picture of a widget into the folder the test runs in, for looking at.
