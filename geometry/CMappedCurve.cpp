@@ -7,6 +7,22 @@ CMappedCurve::CMappedCurve(const CCurve* curve, CRealFunction* map) : m_base(cur
 {
 }
 
+GeoStatus CMappedCurve::OwningCopy(const CCurve& curve, std::unique_ptr<CRealFunction> map, CCurve*& copy)
+{
+    copy = nullptr;
+    if (!map)
+        return GEO_NO_MEMORY;
+    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(&curve, map.get()));
+    if (!mapped)
+        return GEO_NO_MEMORY;
+    map.release();
+    // The copy keeps its own curve, so it stays valid after the given one is gone.
+    if (mapped->OwnBase() != GEO_OK)
+        return GEO_NO_MEMORY;
+    copy = mapped.release();
+    return GEO_OK;
+}
+
 CMappedCurve::CMappedCurve(const CMappedCurve& other)
     : CCurve(other), m_base(other.m_base), m_pMap(other.m_pMap ? other.m_pMap->Clone() : nullptr)
 {

@@ -40,6 +40,10 @@ public:
     CRealFunction* GetMap() const { return m_pMap.get(); }
     // Takes a private copy of the base curve: 0, or 2 (nothing changes).
     GeoStatus OwnBase() { return m_base.OwnCopy(); }
+    // A new mapped curve over a private copy of curve through map, which it takes (null is
+    // out of memory): the arc-length copies of the curve classes. copy is null unless 0 is
+    // returned; 2 when memory runs out.
+    static GeoStatus OwningCopy(const CCurve& curve, std::unique_ptr<CRealFunction> map, CCurve*& copy);
 
 private:
     BaseCurveRef m_base;

@@ -805,13 +805,5 @@ GeoStatus CNURBS::ArcLengthCopy(double a, double b, CCurve*& copy)
         return GEO_NO_MEMORY;
     if (status != GEO_OK)
         return status;
-    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(this, map.get()));
-    if (!mapped)
-        return GEO_NO_MEMORY;
-    map.release();
-    // The copy keeps its own curve, so it stays valid after this one is gone.
-    if (mapped->OwnBase() != GEO_OK)
-        return GEO_NO_MEMORY;
-    copy = mapped.release();
-    return GEO_OK;
+    return CMappedCurve::OwningCopy(*this, std::move(map), copy);
 }

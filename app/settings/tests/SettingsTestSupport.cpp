@@ -99,6 +99,12 @@ QImage GrabPicture(QWidget& widget, const QString& name, QSize size)
                                                        << child->objectName().toStdString() << " is not drawn";
     }
     EXPECT_GT(controls, 0) << name.toStdString() << " shows no control";
+    // A picture of a dialog is more than a frame of a few flat colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 3) << name.toStdString();
     EXPECT_TRUE(picture.save(QDir(GrabFolder()).filePath(name + ".png"))) << name.toStdString();
     return picture;
 }
