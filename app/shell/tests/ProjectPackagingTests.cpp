@@ -14,7 +14,7 @@
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
 #include "office/project/ProjectPackager.h"
-#include "office/testing/FileTestSupport.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QBuffer>
@@ -38,6 +38,7 @@ namespace {
 
 const QString kDescription = QStringLiteral("交付给客户的项目\n第二行");
 
+using filetest::FileSizeLimit;
 using filetest::ReadFile;
 using filetest::RunTool;
 
@@ -333,28 +334,6 @@ TEST_F(ProjectPackaging, OutputFilesGoToTheFolderOfTheirKind)
     EXPECT_EQ(EntriesOf(package + "Drawing"), QStringList{"part.dxf"});
     EXPECT_EQ(EntriesOf(package + "Doc"), QStringList());
 }
-
-// Resource limit on the size of files the process writes: writes beyond it fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 TEST_F(ProjectPackaging, AFailureIsReportedAndLeavesNothingAtTheLocation)
 {

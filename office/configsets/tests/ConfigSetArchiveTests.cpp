@@ -3,7 +3,7 @@
 // change nothing, inside the configuration folder or outside it.
 #include "office/configsets/ConfigSetArchive.h"
 #include "office/project/CFolderZipper.h"
-#include "office/testing/FileTestSupport.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "office/project/CFolderZipper.h"
 #include "office/project/FolderHelpers.h"
-#include "office/testing/FileTestSupport.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/ZipWriter.h"
 #include "platform/testing/TestSupport.h"
 

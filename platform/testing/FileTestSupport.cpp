@@ -1,4 +1,4 @@
-#include "office/testing/FileTestSupport.h"
+#include "platform/testing/FileTestSupport.h"
 
 #include "platform/testing/TestSupport.h"
 
