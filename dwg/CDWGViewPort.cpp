@@ -559,7 +559,7 @@ void CDWGViewPort::preparePlotstyles(kit::Layout* layout, CViewContex* contex)
             layout->setPlotPlotStyles(true);
         path = current;
     } else if (layout->plotPlotStyles() && !layout->styleSheet.isEmpty()) {
-        path = g_cModuleServices.findFile(layout->styleSheet, nullptr, MyServices::kDefault);
+        path = g_cModuleServices.findFile(layout->styleSheet, nullptr, DwgModuleServices::kDefault);
         if (path.isEmpty())
             path = current;
     }
