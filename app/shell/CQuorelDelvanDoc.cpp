@@ -1,7 +1,7 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 
 #include "app/settings/CBomSetCurSettiingDlg.h"
-#include "app/settings/DwgSettingChanges.h"
+#include "dwg/DwgSettingChanges.h"
 #include "app/shell/CAddFileDialog.h"
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
