@@ -308,7 +308,7 @@ void CPDFSetDlg::OnPdfNaming()
 
 void CPDFSetDlg::OnWatermark()
 {
-    CWaterMarkSetDlg::Run(m_cWorking.WaterMarkConfig, m_nMetric, this);
+    CWaterMarkSetDlg::Run(m_cWorking.WaterMarkConfig, m_nMetric, this, m_nPrecision);
 }
 
 void CPDFSetDlg::TakeControls()

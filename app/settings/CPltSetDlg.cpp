@@ -892,7 +892,7 @@ void CPltSetDlg::OnPltNaming()
 
 void CPltSetDlg::OnWatermark()
 {
-    CWaterMarkSetDlg::Run(m_cWorking.WaterMarkConfig, m_nMetric, this);
+    CWaterMarkSetDlg::Run(m_cWorking.WaterMarkConfig, m_nMetric, this, m_nPrecision);
 }
 
 CPltSetDlg::Outcome CPltSetDlg::Collect(bool interactive)

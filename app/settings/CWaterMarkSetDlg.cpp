@@ -532,9 +532,10 @@ void CWaterMarkSetDlg::RefreshPreview()
         m_pPreview->SetWaterMark(ControlValues());
 }
 
-int CWaterMarkSetDlg::Run(CWaterMarkConfig& config, int unitsSystem, QWidget* parent)
+int CWaterMarkSetDlg::Run(CWaterMarkConfig& config, int unitsSystem, QWidget* parent, int outputDotsPerMm)
 {
     CWaterMarkSetDlg dialog(parent);
+    dialog.Preview()->SetOutputDotsPerMm(outputDotsPerMm);
     dialog.SetWaterMark(&config, unitsSystem);
     return UserPrompts::Current().RunDialog(dialog) == QDialog::Accepted ? 1 : 0;
 }

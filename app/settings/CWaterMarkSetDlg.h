@@ -87,8 +87,10 @@ public:
     void OnChooseColour();
 
     // Runs the dialog modally over the watermark (the print and PDF pages' button): 1 when it was
-    // confirmed and the watermark holds the new values, 0 when it was left unchanged.
-    static int Run(CWaterMarkConfig& config, int unitsSystem, QWidget* parent);
+    // confirmed and the watermark holds the new values, 0 when it was left unchanged. The preview
+    // shows a picture's pixels as dots of an output of outputDotsPerMm (the settings' print
+    // precision; the preview's default when 0).
+    static int Run(CWaterMarkConfig& config, int unitsSystem, QWidget* parent, int outputDotsPerMm = 0);
 
     // A path as the picture's static shows it.
     static QString ShortenedPath(const QString& path);

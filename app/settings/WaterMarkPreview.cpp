@@ -1,8 +1,8 @@
 #include "app/settings/WaterMarkPreview.h"
 
 #include "core/model/CDrawingWindow.h"
+#include "core/model/WaterMarkPicture.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,21 +10,6 @@
 namespace {
 
 constexpr double kBorder = 8;   // pixels around the sheet
-
-// A washed-out picture keeps a quarter of its contrast against white.
-QImage WashedOut(const QImage& picture)
-{
-    QImage light = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < light.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(light.scanLine(y));
-        for (int x = 0; x < light.width(); ++x) {
-            const QRgb p = line[x];
-            auto wash = [](int c) { return 255 - (255 - c) / 4; };
-            line[x] = qRgba(wash(qRed(p)), wash(qGreen(p)), wash(qBlue(p)), qAlpha(p));
-        }
-    }
-    return light;
-}
 
 } // namespace
 
@@ -37,6 +22,12 @@ WaterMarkPreview::WaterMarkPreview(QWidget* parent) : QWidget(parent)
 void WaterMarkPreview::SetWaterMark(const CWaterMarkConfig& config)
 {
     m_cConfig = config;
+    update();
+}
+
+void WaterMarkPreview::SetOutputDotsPerMm(int dots)
+{
+    m_nOutputDotsPerMm = dots > 0 ? dots : kDefaultDotsPerMm;
     update();
 }
 
@@ -90,21 +81,21 @@ void WaterMarkPreview::DrawSheet(QPainter& painter, const QRectF& sheet) const
 
 void WaterMarkPreview::DrawPicture(QPainter& painter, const QRectF& sheet)
 {
-    if (m_strLoadedPicture != m_cConfig.WaterMarkPictureName) {
+    // The picture as the output stamps it (watermark_picture), read again when it changes.
+    if (m_strLoadedPicture != m_cConfig.WaterMarkPictureName || m_nLoadedEffect != m_cConfig.WaterMarkEffect) {
         m_strLoadedPicture = m_cConfig.WaterMarkPictureName;
-        QImageReader reader(m_strLoadedPicture);
-        reader.setAutoTransform(true);
-        m_cPicture = m_strLoadedPicture.isEmpty() ? QImage() : reader.read();
+        m_nLoadedEffect = m_cConfig.WaterMarkEffect;
+        m_cPicture = watermark_picture::Load(m_strLoadedPicture, m_nLoadedEffect);
     }
     if (m_cPicture.isNull())
         return;
-    const QImage picture = m_cConfig.WaterMarkEffect ? WashedOut(m_cPicture) : m_cPicture;
-    // As on output: the given per cent of the picture's size at the sheet's scale, or, automatic,
-    // seven tenths of the sheet along the side that limits it.
+    const QImage& picture = m_cPicture;
+    // As on output: the given per cent of the picture's pixels, each a dot of the output, or,
+    // automatic, seven tenths of the sheet along the side that limits it.
     const double iw = picture.width(), ih = picture.height();
     double dw = 0, dh = 0;
     if (m_cConfig.WaterMarkScale > 0) {
-        const double s = sheet.width() / kSheetWidth * 25.4 / 96.0;
+        const double s = sheet.width() / kSheetWidth / m_nOutputDotsPerMm;
         dw = iw * m_cConfig.WaterMarkScale / 100.0 * s;
         dh = ih * m_cConfig.WaterMarkScale / 100.0 * s;
     } else if (kSheetHeight / kSheetWidth < ih / iw) {

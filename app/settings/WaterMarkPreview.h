@@ -19,6 +19,11 @@ public:
 
     void SetWaterMark(const CWaterMarkConfig& config);
     const CWaterMarkConfig& WaterMark() const { return m_cConfig; }
+    // The dots per millimetre of the output the watermark is for (its print precision): a
+    // picture's pixel is one dot of the output.
+    void SetOutputDotsPerMm(int dots);
+    int OutputDotsPerMm() const { return m_nOutputDotsPerMm; }
+    static constexpr int kDefaultDotsPerMm = 20;
     // Where the sheet lies in the widget.
     QRectF SheetRect() const;
 
@@ -33,6 +38,8 @@ private:
     void DrawPicture(QPainter& painter, const QRectF& sheet);
 
     CWaterMarkConfig m_cConfig;
+    int m_nOutputDotsPerMm = kDefaultDotsPerMm;
     QString m_strLoadedPicture;
+    int m_nLoadedEffect = 0;
     QImage m_cPicture;
 };

@@ -803,6 +803,8 @@ void CMainFrame::EnterPrintMode()
         }
     }
     document->ArrangeDrawings(nullptr);
+    if (document->m_cSheetList.empty())
+        OutputMessage(-1, printer_choice::NothingCheckedText(document->GetProject().m_nOutputToPDF == 1));
     ShowModeLayout(true);
     if (QWidget* view = AsWidget(sheet))
         view->update();

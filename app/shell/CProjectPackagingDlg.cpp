@@ -36,7 +36,8 @@ CProjectPackagingDlg::CProjectPackagingDlg(QWidget* parent, CQuorelDelvanDoc& do
     m_cContex.SetProgressMeter(std::make_unique<CDelvanProgressMeter>());
     BuildControls();
     m_pLocation->setText(location);
-    m_pDescription->setPlainText(QStringLiteral("填写关于项目的描述，此内容将保存在项目目录下的readme.txt文件中"));
+    // The instruction is a hint in the empty box, never text of its own that ends up in readme.txt.
+    m_pDescription->setPlaceholderText(QStringLiteral("填写关于项目的描述，此内容将保存在项目目录下的readme.txt文件中"));
 }
 
 CProjectPackagingDlg::~CProjectPackagingDlg() = default;

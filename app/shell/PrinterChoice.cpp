@@ -1,5 +1,8 @@
 #include "app/shell/PrinterChoice.h"
 
+#include "app/shell/CommandIds.h"
+#include "app/shell/CommandTexts.h"
+
 #include "app/shell/PrinterSystem.h"
 #include "core/model/CResourceString.h"
 
@@ -60,6 +63,13 @@ QString PlotFileWrittenText(const QString& path)
 {
     const CResourceString written(41206, QStringLiteral("已输出PLT文件：%1"));
     return written.Text().arg(QDir::toNativeSeparators(path));
+}
+
+QString NothingCheckedText(bool pdf)
+{
+    const CResourceString text(41542, QStringLiteral("没有要输出的图纸：请在“产品结构树”中勾选图纸（勾选装配体时其零件一并勾选），"
+                                                      "再点“%1”"));
+    return text.Text().arg(CommandTexts::PlainText(CommandTexts::MenuText(pdf ? ID_BATCH_PDF : ID_BATCH_PLT)));
 }
 
 } // namespace printer_choice

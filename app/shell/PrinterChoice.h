@@ -18,4 +18,8 @@ QString MissingPrinterText(const QString& printer, bool plotFiles);
 // The output pane's line for a plot file written.
 QString PlotFileWrittenText(const QString& path);
 
+// What to do when a batch output has no drawing to put out: check drawings in the product
+// structure, then give the batch command again (PDF or printer/PLT by pdf).
+QString NothingCheckedText(bool pdf);
+
 } // namespace printer_choice

@@ -16,4 +16,6 @@ public:
     virtual void SetBomTable(CBOMTable* table) { static_cast<void>(table); }
     // Sums the table under the definition and shows it: 1, or 0 when the sum failed.
     virtual int Summarise() { return 1; }
+    // Sums the table it shows again, in place ("重新汇总").
+    virtual void Resummarise() {}
 };

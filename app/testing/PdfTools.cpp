@@ -46,8 +46,7 @@ PdfFileInfo ReadPdfInfo(const QString& path)
 QString ReadPdfText(const QString& path)
 {
     return Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                             QStringLiteral("-")})
-        .normalized(QString::NormalizationForm_KC);
+                                             QStringLiteral("-")});
 }
 
 QList<PdfWord> ReadPdfWords(const QString& path)
@@ -65,7 +64,7 @@ QList<PdfWord> ReadPdfWords(const QString& path)
             ++page;
             continue;
         }
-        words.append({page, match.captured(5).normalized(QString::NormalizationForm_KC), match.captured(1).toDouble(),
+        words.append({page, match.captured(5), match.captured(1).toDouble(),
                       match.captured(2).toDouble(), match.captured(3).toDouble(), match.captured(4).toDouble()});
     }
     return words;

@@ -14,8 +14,8 @@ struct PdfFileInfo {
 
 // What pdfinfo reports of the file, with the size of every page.
 PdfFileInfo ReadPdfInfo(const QString& path);
-// The file's text as pdftotext extracts it, normalised (NFKC) so that compatibility forms of
-// characters compare equal to the characters drawn.
+// The file's text as pdftotext extracts it, character for character (a radical or compatibility
+// form read in place of the character drawn is a fault, not a spelling).
 QString ReadPdfText(const QString& path);
 
 // A word of the file's text with its box, in points from the page's top-left corner.

@@ -3,6 +3,7 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
+#include "app/shell/PrinterChoice.h"
 #include "office/pool/MainWindowOutput.h"
 #include "app/shell/PrinterRoutines.h"
 #include "app/shell/UserBomViewInterface.h"
@@ -467,6 +468,16 @@ void CQuorelDelvanView::NewBomView(CBomDefine* definition)
     CQuorelDelvanDoc* doc = Document();
     if (!definition || !doc || !m_cPages.userBom)
         return;
+    // The definition's own tab, when it is open, is summed again in place: one tab per definition.
+    for (int tab = 1; tab < m_pTabs->count(); ++tab) {
+        auto* shown = dynamic_cast<UserBomViewInterface*>(m_pTabs->widget(tab));
+        if (!shown || m_pTabs->tabText(tab) != definition->Name)
+            continue;
+        m_pTabs->setCurrentIndex(tab);
+        shown->SetBomDefine(definition);
+        shown->Resummarise();
+        return;
+    }
     const QString label = UniqueTabLabel(definition->Name);
     QWidget* page = m_cPages.userBom(*doc);
     if (!page)
@@ -642,7 +653,29 @@ void CQuorelDelvanView::OnDraw(QPainter& dc)
         return;
     CPrintSheet paper(width, length, 0.0, 0.0, 0.0, 0.0, 1);
     const int x = Trunc((m_pCanvas->TotalSize().width() - s * width) / 2.0);
-    paper.DrawOnScreen(colourMode, 0, &contex, x, Trunc(kSheetGap * s), s, &dc);
+    const int y = Trunc(kSheetGap * s);
+    paper.DrawOnScreen(colourMode, 0, &contex, x, y, s, &dc);
+    if (doc->m_cSheetList.empty())
+        DrawNothingChecked(dc, QRect(x, y, Trunc(width * s), Trunc(length * s)));
+}
+
+void CQuorelDelvanView::DrawNothingChecked(QPainter& dc, const QRect& paper) const
+{
+    // On the upper part of the paper as far as it shows, in the view's own font: what to check to
+    // have something to put out.
+    const QRect shown = paper.intersected(m_pCanvas->viewport()->rect().translated(-m_pCanvas->LogicalOrigin()));
+    const int margin = std::clamp(shown.width() / 20, 8, 40);
+    const QRect room = shown.adjusted(margin, margin, -margin, -shown.height() / 2);
+    if (room.width() < 20 || room.height() < 20)
+        return;
+    dc.save();
+    QFont font = this->font();
+    font.setPixelSize(std::clamp(room.width() / 30, 12, 20));
+    dc.setFont(font);
+    dc.setPen(QColor(0x60, 0x60, 0x60));
+    dc.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                printer_choice::NothingCheckedText(m_nOutputMode == OUTPUT_PDF));
+    dc.restore();
 }
 
 void CQuorelDelvanView::DrawOverlays(QPainter& dc)

@@ -148,6 +148,8 @@ public:
     // ---- Painting (logical coordinates)
     // The sheets (or the empty paper) as the output mode shows them, and the selection's grips.
     void OnDraw(QPainter& dc);
+    // The hint on the empty paper of a batch with nothing to put out.
+    void DrawNothingChecked(QPainter& dc, const QRect& paper) const;
     // What the mouse shows over the sheets: the highlighted window and the band being drawn.
     void DrawOverlays(QPainter& dc);
 

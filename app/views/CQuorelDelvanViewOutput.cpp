@@ -30,6 +30,7 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "core/model/CViewContex.h"
+#include "core/model/WaterMarkPicture.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -80,6 +81,23 @@ QPageLayout LayoutOf(const SheetPaper& paper)
                          QPageSize::ExactMatch);
     return QPageLayout(size, paper.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
+}
+
+// The watermark's picture, read as output starts (its settings apply now): the watermark of the
+// PDF settings for PDF output, of the print settings for printing and plot files, as the drawing
+// windows choose it. A picture that cannot be read is named in the output pane.
+void PrepareWaterMark(const CInfoDelvanProject& project)
+{
+    const bool pdf = project.m_nOutputToPDF == 1;
+    const CWaterMarkConfig& config =
+        pdf ? (project.m_pPdfConvertConfig ? project.m_pPdfConvertConfig->WaterMarkConfig
+                                           : MainUserPreference::m_cPdfConvertConfig.WaterMarkConfig)
+            : (project.m_pPrintSettingConfig ? project.m_pPrintSettingConfig->WaterMarkConfig
+                                             : MainUserPreference::m_cPrintSettingConfig.WaterMarkConfig);
+    CReport report;
+    if (!watermark_picture::Prepare(config, &report))
+        if (MainWindowOutput* output = MainWindowOutput::Current())
+            output->OutputReport(report);
 }
 
 // The printing window of printer and PLT jobs: document, printer and page, with Cancel.
@@ -215,6 +233,7 @@ void CQuorelDelvanView::OnFilePrint()
     if (!doc || m_bOutputRunning)
         return;
     m_bOutputRunning = true;
+    PrepareWaterMark(doc->GetProject());
     PrepareOutputJobs();
     if (m_cJobs.empty()) {
         EndOutput(false);
@@ -629,6 +648,7 @@ void CQuorelDelvanView::OnFilePrintPreview()
     if (!doc || doc->m_cSheets.empty() || m_bOutputRunning)
         return;
     FreeJobs();
+    PrepareWaterMark(doc->GetProject());
     // A printer's paper cannot change while the preview paints: every page shows the paper that
     // holds the largest sheet, each sheet at its top-left corner.
     double width = 0.0;

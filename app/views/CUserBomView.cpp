@@ -112,9 +112,11 @@ int CUserBomView::Summarise()
             m_nSortColumn = m_pDefine->GetDefaultSortFieldIndex() + 1;
             m_bAscending = m_pDefine->AscendSort != 0;
             CheckSortField(m_cSortFields, m_nSortColumn);
-            OnUpdate();
         }
     }
+    // Whatever the sum came to, the grid shows what the table holds, and the definition's
+    // columns at least: a sum that failed (its records are in the output pane) is no blank tab.
+    OnUpdate();
     m_cSubtotalTable.Prototype = *m_pTable->GetBillPrototype();
     m_cSubtotalTable.Name = SubtotalTableName();
     if (MainWindowOutput* output = MainWindowOutput::Current())

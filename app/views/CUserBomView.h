@@ -49,6 +49,7 @@ public:
     // Sums the table over the checked rows of the product-structure view (every node when none
     // is checked) and shows it: 1, or 0 when the sum could not begin or a detail failed.
     int Summarise() override;
+    void Resummarise() override { OnResummarise(); }
     void OnInitialUpdate() override;
     bool OnCommand(int id) override;
     bool UpdateCommandUI(int id, CommandState& state) override;

@@ -459,7 +459,8 @@ bool CDrawingWindow::IsPrinting(const QPainter* dc)
         return false;
     if (dynamic_cast<const QPagedPaintDevice*>(device))
         return true;
-    if (const QPaintEngine* engine = dc->paintEngine(); engine && engine->type() == kPlotEngineType)
+    if (const QPaintEngine* engine = dc->paintEngine();
+        engine && (engine->type() == kPlotEngineType || engine->type() == kPdfEngineType))
         return true;
     const QImage* image = dynamic_cast<const QImage*>(device);
     return image && image->text(QLatin1String(kPrintPageKey)) == QLatin1String("1");

@@ -136,11 +136,13 @@ public:
     // the device allows it, so a second call removes it.
     void Hilight(QPainter* dc) const;
 
-    // Painters on a page of a printer or PDF writer print; so do painters on a plot file, whose
-    // paint engine reports kPlotEngineType; an image becomes a print page when marked with
-    // MarkAsPrintPage (print previews rendered into images).
+    // Painters on a page of a printer or PDF writer print; so do painters on a plot file or on
+    // the program's own PDF file, whose paint engines report kPlotEngineType and kPdfEngineType;
+    // an image becomes a print page when marked with MarkAsPrintPage (print previews rendered
+    // into images).
     static bool IsPrinting(const QPainter* dc);
     static constexpr int kPlotEngineType = QPaintEngine::User + 0x51;
+    static constexpr int kPdfEngineType = QPaintEngine::User + 0x52;
     static void MarkAsPrintPage(QImage& image);
 
     int SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level) override;

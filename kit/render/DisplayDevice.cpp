@@ -2,9 +2,8 @@
 
 #include "kit/db/Database.h"
 #include "kit/render/DrawingContext.h"
+#include "kit/render/SearchableTextDevice.h"
 
-#include <QFontMetricsF>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -255,34 +254,20 @@ void DisplayDevice::paint(QPainter& painter, const DisplayList& list, const QTra
         }
         }
     }
-    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
-        paintSearchableTexts(painter, list, toDevice);
+    if (auto* searchable = dynamic_cast<SearchableTextDevice*>(painter.device()))
+        addSearchableTexts(*searchable, list, toDevice);
 }
 
-void DisplayDevice::paintSearchableTexts(QPainter& painter, const DisplayList& list, const QTransform& toDevice)
+void DisplayDevice::addSearchableTexts(SearchableTextDevice& device, const DisplayList& list,
+                                       const QTransform& toDevice) const
 {
-    // Invisible words over the drawn characters: a PDF reader finds and selects them where the
-    // outlines are.
-    if (list.texts.empty())
-        return;
-    constexpr double kPixels = 100.0;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(kPixels));
-    const QFontMetricsF metrics(font);
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(QColor(0, 0, 0, 0));
-    painter.setBrush(Qt::NoBrush);
+    // Invisible words over the drawn characters: a reader finds and selects them where the
+    // outlines are. The device's coordinates are the painter's device coordinates, which toDevice
+    // gives (no widget offset on a file's pages).
     for (const DisplayText& text : list.texts) {
-        const double natural = metrics.horizontalAdvance(text.text);
-        if (!(natural > 0) || !(text.advance > 0))
-            continue;
-        const QTransform glyph(text.advance / natural, 0, 0, -1.0 / kPixels, 0, 0);
-        painter.setWorldTransform(glyph * text.glyphToWorld * toDevice);
-        painter.drawText(QPointF(0, 0), text.text);
+        if (!text.text.isEmpty() && text.advance > 0)
+            device.addSearchableText(text.text, text.glyphToWorld * toDevice, text.advance);
     }
-    painter.restore();
-    painter.setWorldTransform(toDevice);
 }
 
 } // namespace kit

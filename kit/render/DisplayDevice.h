@@ -18,6 +18,7 @@ namespace kit {
 
 class DrawingContext;
 class Layout;
+class SearchableTextDevice;
 
 class DisplayDevice {
 public:
@@ -69,8 +70,8 @@ protected:
 
 private:
     void paint(QPainter& painter, const DisplayList& list, const QTransform& toDevice, int depth);
-    // The list's texts as invisible words, on PDF pages only.
-    void paintSearchableTexts(QPainter& painter, const DisplayList& list, const QTransform& toDevice);
+    // The list's texts as words a reader finds, on devices that keep them (PDF pages).
+    void addSearchableTexts(SearchableTextDevice& device, const DisplayList& list, const QTransform& toDevice) const;
 
     const Layout* m_pLayout = nullptr;
     DrawingContext* m_pContext = nullptr;

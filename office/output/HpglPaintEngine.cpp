@@ -37,6 +37,19 @@ QColor ColourOf(const QBrush& brush)
     return brush.color();
 }
 
+// A picture's colour as a plotter fills it: laid on white paper by its alpha and the painter's
+// opacity, then taken to one of four levels a channel (64 colours, so that the pens of a
+// picture stay few).
+QRgb PlotColour(QRgb pixel, double opacity)
+{
+    const double a = qAlpha(pixel) / 255.0 * opacity;
+    auto level = [a](int channel) {
+        const double onPaper = channel * a + 255 * (1 - a);
+        return static_cast<int>(std::lround(onPaper / 85.0)) * 85;
+    };
+    return qRgb(level(qRed(pixel)), level(qGreen(pixel)), level(qBlue(pixel)));
+}
+
 QPolygonF Mapped(const QTransform& transform, const QPolygonF& polygon)
 {
     return transform.isIdentity() ? polygon : transform.map(polygon);
@@ -79,8 +92,7 @@ bool HpglPaintEngine::begin(QPaintDevice*)
     m_brush = QBrush();
     m_transform = QTransform();
     m_opacity = 1.0;
-    m_clipEnabled = false;
-    m_clips.clear();
+    m_clip.Clear();
     m_clipper.SetClips({});
     return true;
 }
@@ -136,36 +148,8 @@ void HpglPaintEngine::updateState(const QPaintEngineState& state)
     if (flags & DirtyOpacity)
         m_opacity = state.opacity();
 
-    bool clipChanged = false;
-    if (flags & DirtyClipEnabled) {
-        m_clipEnabled = state.isClipEnabled();
-        clipChanged = true;
-    }
-    if (flags & (DirtyClipPath | DirtyClipRegion)) {
-        QPainterPath clip;
-        if (flags & DirtyClipPath) {
-            clip = state.clipPath();
-        } else {
-            clip.addRegion(state.clipRegion());
-        }
-        switch (state.clipOperation()) {
-        case Qt::NoClip:
-            m_clips.clear();
-            m_clipEnabled = false;
-            break;
-        case Qt::ReplaceClip:
-            m_clips.assign(1, m_transform.map(clip));
-            m_clipEnabled = true;
-            break;
-        case Qt::IntersectClip:
-            m_clips.push_back(m_transform.map(clip));
-            m_clipEnabled = true;
-            break;
-        }
-        clipChanged = true;
-    }
-    if (clipChanged)
-        m_clipper.SetClips(m_clipEnabled ? m_clips : std::vector<QPainterPath>());
+    if (m_clip.Update(state, m_transform))
+        m_clipper.SetClips(m_clip.Areas());
 }
 
 bool HpglPaintEngine::PenVisible() const
@@ -330,12 +314,49 @@ void HpglPaintEngine::drawEllipse(const QRectF& rect)
     drawPath(path);
 }
 
-void HpglPaintEngine::drawPixmap(const QRectF&, const QPixmap&, const QRectF&)
+void HpglPaintEngine::drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source)
 {
+    drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
 }
 
-void HpglPaintEngine::drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags)
+void HpglPaintEngine::drawImage(const QRectF& target, const QImage& image, const QRectF& source,
+                                Qt::ImageConversionFlags)
 {
+    if (!m_writer || image.isNull() || target.isEmpty() || m_opacity <= 0.0)
+        return;
+    const QRect part = source.toAlignedRect().intersected(image.rect());
+    if (part.isEmpty())
+        return;
+    // A plotter draws no pixels: the picture, at most kPictureCells on its longer side, becomes
+    // filled rectangles of its colours, one per run of a colour along a row; white is the paper.
+    QImage cells = image.copy(part);
+    if (std::max(cells.width(), cells.height()) > kPictureCells)
+        cells = cells.scaled(kPictureCells, kPictureCells, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    cells = cells.convertToFormat(QImage::Format_ARGB32);
+    const QTransform toDevice = QTransform::fromScale(target.width() / cells.width(), target.height() / cells.height()) *
+                                QTransform::fromTranslate(target.left(), target.top()) * m_transform;
+    m_writer->SetFillType("FT1");
+    for (int y = 0; y < cells.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(cells.constScanLine(y));
+        int x = 0;
+        while (x < cells.width()) {
+            const QRgb colour = PlotColour(line[x], m_opacity);
+            int end = x + 1;
+            while (end < cells.width() && PlotColour(line[end], m_opacity) == colour)
+                ++end;
+            if (colour != qRgb(255, 255, 255)) {
+                QPainterPath run;
+                run.addPolygon(toDevice.map(QPolygonF(QRectF(x, y, end - x, 1))));
+                run.closeSubpath();
+                const std::vector<QPolygonF> pieces = m_clipper.FillPieces(run);
+                if (!pieces.empty())
+                    m_writer->UseFillPen(colour);
+                for (const QPolygonF& piece : pieces)
+                    m_writer->FillPolygon(piece);
+            }
+            x = end;
+        }
+    }
 }
 
 void HpglPaintEngine::drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&)

@@ -7,8 +7,9 @@
 //   joined to its outline (FT1 for solid brushes, hatching or shading for the pattern
 //   brushes); gradients fill with their first colour.
 // - Texts are the outlines of their glyphs, filled (so any font, Chinese included, plots).
-// - Pictures (images, pixmaps) are left out: a plotter draws vectors, and a frame in their
-//   place would put lines on the sheet that the drawing does not have.
+// - Pictures (images, pixmaps; a picture watermark) are filled rectangles of their colours, the
+//   picture coarsened to at most kPictureCells on its longer side and its colours to 64; white
+//   stays paper.
 // - Everything is cut to the page and to the painter's clip.
 //
 // The file is written into a temporary file beside the target and renamed over it when the
@@ -16,6 +17,7 @@
 // returns false and the device's errorString() says why.
 #include "office/output/HpglClipper.h"
 #include "office/output/HpglCommandWriter.h"
+#include "office/output/PainterClip.h"
 
 #include <QBrush>
 #include <QPaintEngine>
@@ -29,6 +31,8 @@ class QSaveFile;
 
 class HpglPaintEngine : public QPaintEngine {
 public:
+    static constexpr int kPictureCells = 160;
+
     HpglPaintEngine(const QString& fileName, int pageWidthUnits, int pageHeightUnits);
     ~HpglPaintEngine() override;
 
@@ -76,7 +80,6 @@ private:
     QBrush m_brush;
     QTransform m_transform;
     double m_opacity = 1.0;
-    bool m_clipEnabled = false;
-    std::vector<QPainterPath> m_clips; // device space
+    PainterClip m_clip;
     HpglClipper m_clipper;
 };

@@ -1,9 +1,10 @@
 #include "office/output/PdfJobWriter.h"
 
+#include "office/output/PdfPaintDevice.h"
+
 #include <QDir>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 PdfJobWriter::PdfJobWriter() = default;
@@ -32,7 +33,7 @@ bool PdfJobWriter::Open(const PdfPageOptions& options)
     m_file = std::make_unique<QSaveFile>(m_path);
     if (options.baseName.isEmpty() || !m_file->open(QIODevice::WriteOnly))
         return false;
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer = std::make_unique<PdfPaintDevice>(m_file.get());
     m_writer->setTitle(options.title);
     m_writer->setCreator(options.producer);
     m_writer->setResolution(options.resolution);
@@ -54,9 +55,12 @@ QPainter* PdfJobWriter::BeginPage(const PdfPageOptions& options)
             m_failed = true;
             return nullptr;
         }
-    } else if (!m_writer->setPageLayout(LayoutFor(options.paper)) || !m_writer->newPage()) {
-        m_failed = true;
-        return nullptr;
+    } else {
+        m_writer->setPageLayout(LayoutFor(options.paper));
+        if (!m_writer->newPage()) {
+            m_failed = true;
+            return nullptr;
+        }
     }
     ++m_pages;
     // Every sheet starts at its page's top-left corner.

@@ -1,6 +1,7 @@
 #pragma once
-// One PDF output job written as one PDF file with QPdfWriter: vector pages, each on the paper of
-// the sheet printed on it, with the document's title and producer. The file is named by the
+// One PDF output job written as one PDF file (PdfPaintDevice): vector pages, each on the paper of
+// the sheet printed on it, with the document's title and producer, the drawings' texts
+// searchable. The file is named by the
 // first page's options and replaces an existing file only when the job is complete.
 #include <QPageLayout>
 #include <QString>
@@ -8,7 +9,7 @@
 #include <memory>
 
 class QPainter;
-class QPdfWriter;
+class PdfPaintDevice;
 class QSaveFile;
 
 // The paper of one page, as the printer routines take it.
@@ -58,7 +59,7 @@ private:
     bool Open(const PdfPageOptions& options);
 
     std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<PdfPaintDevice> m_writer;
     std::unique_ptr<QPainter> m_painter;
     QString m_path;
     int m_pages = 0;

@@ -10,7 +10,9 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "dwg/CDWGDrawingDoc.h"
 #include "host/CDelvanContex.h"
+#include "platform/ZipWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +21,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -33,6 +37,9 @@ constexpr int kCannotWriteId = 40953;
 constexpr int kCannotZipId = 40954;
 constexpr int kNoTemporaryFolderId = 40955;
 constexpr int kDrawingMissingId = 40956;
+constexpr int kPackedId = 41543;
+constexpr int kNotReadId = 41544;
+constexpr int kNotOutputId = 41545;
 
 // Start, output files and workbooks, drawings, readme, project file, archive.
 constexpr int kMeterSteps = 6;
@@ -47,25 +54,61 @@ QString Quoted(int id, const char16_t* builtIn, const QString& path)
     return Text(id, builtIn).arg(QDir::toNativeSeparators(path));
 }
 
-// Where each kind of output archive goes in the package; other kinds stay out.
+// A PDF file, and a plot file (HP-GL/2, perhaps after a printer job language header), by how
+// they begin.
+bool IsPdf(const QByteArray& head)
+{
+    return head.startsWith("%PDF-");
+}
+
+bool IsPlot(const QByteArray& head)
+{
+    return head.startsWith("IN;") || head.startsWith("\x1B%-12345X") || head.startsWith("\x1B" "E");
+}
+
+// Where each kind of output file goes in the package, and what such a file is. Only files that
+// are what the program writes as output travel: a project file names the output files, and one
+// from elsewhere must not pull other files into a package the user sends out. Archives of type 0
+// (ETC) are made by no part of the program; they stay out.
 struct ArchiveFolder {
     int type;
     const char* folder;
+    bool (*isOfKind)(const QByteArray& head);
 };
 constexpr ArchiveFolder kArchiveFolders[] = {
-    {ARCHIVE_PDF, "PDF"},
-    {ARCHIVE_PLT, "PLT"},
-    {0, "ETC"},
+    {ARCHIVE_PDF, "PDF", IsPdf},
+    {ARCHIVE_PLT, "PLT", IsPlot},
 };
+// The kinds of archive that name files; the others (drawing windows) name no file.
+constexpr int kFileArchiveTypes[] = {0, ARCHIVE_PDF, ARCHIVE_PLT};
 
 constexpr const char* kPackageFolders[] = {"Drawing", "PDF", "PLT", "Doc", "ETC"};
 
-const char* FolderOfArchive(int type)
+const ArchiveFolder* FolderOfArchive(int type)
 {
     for (const ArchiveFolder& entry : kArchiveFolders)
         if (entry.type == type)
-            return entry.folder;
+            return &entry;
     return nullptr;
+}
+
+bool NamesAFile(int archiveType)
+{
+    return std::find(std::begin(kFileArchiveTypes), std::end(kFileArchiveTypes), archiveType) !=
+           std::end(kFileArchiveTypes);
+}
+
+// A drawing of the project: a document the drawing module read from a DWG or DXF file.
+bool IsReadDrawing(const CDrawingDoc& doc)
+{
+    const auto* drawing = platform::RuntimeCast<CDWGDrawingDoc>(&doc);
+    return drawing && drawing->GetDatabase();
+}
+
+QByteArray HeadOf(const QFileInfo& file)
+{
+    QFile in(file.absoluteFilePath());
+    return file.isFile() && in.open(QIODevice::ReadOnly) ? in.read(16) : QByteArray();
 }
 
 // The name for a copy of the file in the folder: its own, else "name (2).ext", "name (3).ext" ...
@@ -88,10 +131,12 @@ QString FreeNameIgnoringCase(const QString& folder, const QString& name)
     }
 }
 
-// Copies the file into the folder under a free name; the copy's name, or nothing on failure.
+// Copies the file into the folder under a free name, its own as far as every zip tool reads it
+// alike (ZipWriter::PortableName), so that the packed project names the file the archive holds;
+// the copy's name, or nothing on failure.
 QString CopyIntoFolder(const QFileInfo& file, const QString& folder)
 {
-    const QString name = FreeNameIgnoringCase(folder, file.fileName());
+    const QString name = FreeNameIgnoringCase(folder, platform::ZipWriter::PortableName(file.fileName()));
     QString copyPath;
     if (!file.isFile() || !CopyPathTo(file.filePath(), folder + u'/' + name, &copyPath))
         return {};
@@ -150,7 +195,7 @@ QString ProjectPackager::PackageFolderName(const QString& archivePath)
     QString name = QFileInfo(QString(archivePath).replace(u'\\', u'/')).fileName();
     if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
         name.chop(4);
-    return name;
+    return platform::ZipWriter::PortableName(name);
 }
 
 QString ProjectPackager::ProjectFileName(const QString& documentTitle)
@@ -173,6 +218,7 @@ bool ProjectPackager::Pack(const QString& location, const QString& description, 
 {
     m_strError.clear();
     m_copied.clear();
+    m_outputDocuments.clear();
     CHostAppProgressMeter* meter = contex.GetProgressMeter();
     meter->start();
     meter->setLimit(kMeterSteps);
@@ -186,7 +232,9 @@ bool ProjectPackager::Pack(const QString& location, const QString& description, 
         contex.GetReport()->addRecord(ERRCODE_UNKNOWN, Text(kFailedId, u"项目打包失败"), m_strError);
         contex.GetReport()->Flush();
     }
-    AddLine(contex, Text(kEndLineId, u"结束项目打包"));
+    // The last line says where the archive went.
+    AddLine(contex, packed ? Quoted(kPackedId, u"结束项目打包，压缩文件：%1", archivePath)
+                           : Text(kEndLineId, u"结束项目打包"));
     meter->stop();
     return packed;
 }
@@ -204,12 +252,13 @@ bool ProjectPackager::Build(const QString& archivePath, const QString& descripti
 
     if (!MakeFolders(package))
         return false;
-    if (!CopyOutputArchives(package, contex) || !CopyWorkbooks(package + QStringLiteral("/Doc"), contex))
-        return false;
-    meter->meterProgress();
     {
         DrawingPaths paths;
-        if (!CopyDrawings(package + QStringLiteral("/Drawing"), unpackedFolder, paths))
+        if (!CopyOutputArchives(package, unpackedFolder, paths, contex) ||
+            !CopyWorkbooks(package + QStringLiteral("/Doc"), contex))
+            return false;
+        meter->meterProgress();
+        if (!CopyDrawings(package + QStringLiteral("/Drawing"), unpackedFolder, paths, contex))
             return false;
         meter->meterProgress();
         if (!WriteReadme(package + QStringLiteral("/readme.txt"), description))
@@ -224,6 +273,8 @@ bool ProjectPackager::Build(const QString& archivePath, const QString& descripti
     if (!zipper.ZipFolder(package, archivePath))
         return Fail(Quoted(kCannotZipId, u"无法创建压缩文件“%1”", archivePath) + QStringLiteral(": ") +
                     zipper.GetLastError());
+    for (const QString& note : zipper.GetNotes())
+        AddLine(contex, note);
     meter->meterProgress();
     return true;
 }
@@ -238,19 +289,40 @@ bool ProjectPackager::MakeFolders(const QString& package)
     return true;
 }
 
-bool ProjectPackager::CopyOutputArchives(const QString& package, CDelvanContex& contex)
+bool ProjectPackager::CopyOutputArchives(const QString& package, const QString& unpackedFolder, DrawingPaths& paths,
+                                         CDelvanContex& contex)
 {
     const CProductStructure* structure = m_session.GetProject().m_pProductStructure.get();
     if (!structure)
         return true;
+    QHash<QString, QString> copies; // an output file -> its place in the unpacked package
     for (const auto& unit : structure->m_cUnits) {
         for (const CEngineerArchive& archive : unit->m_cArchives) {
-            const char* folder = FolderOfArchive(archive.GetType());
-            const auto* doc = platform::RuntimeCast<CDrawingDoc>(archive.m_pObject);
-            if (!folder || !doc || doc->GetFileName().isEmpty())
+            auto* doc = platform::RuntimeCast<CDrawingDoc>(archive.m_pObject);
+            if (!doc || !NamesAFile(archive.GetType()) || doc->GetFileName().isEmpty())
                 continue;
-            if (!CopyOptionalFile(doc->GetFileName(), package + u'/' + QLatin1String(folder), contex))
-                return false;
+            m_outputDocuments.insert(doc);
+            const QFileInfo file(QString(doc->GetFileName()).replace(u'\\', u'/'));
+            const ArchiveFolder* kind = FolderOfArchive(archive.GetType());
+            if (!file.exists()) {
+                AddLine(contex, Quoted(kMissingFileId, u"文件“%1”不存在，未打包", doc->GetFileName()));
+                continue;
+            }
+            if (!kind || !kind->isOfKind(HeadOf(file))) {
+                AddLine(contex, Quoted(kNotOutputId, u"文件“%1”不是本程序输出的文件，未打包", doc->GetFileName()));
+                continue;
+            }
+            // A file named twice (one PDF of two units) travels once.
+            QString packed = copies.value(file.absoluteFilePath());
+            if (packed.isEmpty()) {
+                const QString folder = QLatin1String(kind->folder);
+                const QString name = CopyIntoFolder(file, package + u'/' + folder);
+                if (name.isEmpty())
+                    return Fail(Quoted(kCannotCopyId, u"无法复制文件“%1”", doc->GetFileName()));
+                packed = unpackedFolder + u'/' + folder + u'/' + name;
+                copies.insert(file.absoluteFilePath(), packed);
+            }
+            paths.Redirect(*doc, packed);
         }
     }
     return true;
@@ -282,13 +354,21 @@ bool ProjectPackager::CopyOptionalFile(const QString& source, const QString& fol
     return true;
 }
 
-bool ProjectPackager::CopyDrawings(const QString& drawingFolder, const QString& unpackedFolder, DrawingPaths& paths)
+bool ProjectPackager::CopyDrawings(const QString& drawingFolder, const QString& unpackedFolder, DrawingPaths& paths,
+                                   CDelvanContex& contex)
 {
     QHash<QString, QString> copies; // a drawing's file -> the name of its copy
     for (const auto& doc : m_session.GetProject().m_cDrawingDocs) {
         const QString source = doc->GetFileName();
-        if (source.isEmpty())
+        if (source.isEmpty() || m_outputDocuments.contains(doc.get()))
             continue;
+        // Only what the project holds travels: a path it names but could not read as a drawing
+        // (a file that is no drawing, one that is gone, one outside that a project file from
+        // elsewhere names) stays out, and is said.
+        if (!IsReadDrawing(*doc)) {
+            AddLine(contex, Quoted(kNotReadId, u"“%1”不是项目读入的图纸，未打包", source));
+            continue;
+        }
         const QFileInfo file(QString(source).replace(u'\\', u'/'));
         if (!file.exists())
             return Fail(Quoted(kDrawingMissingId, u"图纸文件“%1”不存在", source));

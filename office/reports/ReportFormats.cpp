@@ -4,6 +4,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+
 namespace {
 
 // The writer's colour for a palette index: its own value stands for black, since 0 means unset.
@@ -41,6 +43,8 @@ lxw_format* ReportFormats::Make(const ReportCellStyle& style) const
     }
     format_set_align(format, style.leftAligned ? LXW_ALIGN_LEFT : LXW_ALIGN_CENTER);
     format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    if (style.indent > 0)
+        format_set_indent(format, static_cast<uint8_t>(std::min(style.indent, 15)));
     if (style.asText)
         format_set_num_format(format, "@");
     return format;

@@ -17,6 +17,7 @@ struct ReportCellStyle {
     int fill = 0;             // palette index; 0 for no fill
     bool leftAligned = false; // else centred horizontally
     bool asText = false;      // number format "@": the value stays text (a "1:2" is no time)
+    int indent = 0;           // indent levels of a left-aligned cell
 
     auto operator<=>(const ReportCellStyle&) const = default;
 };

@@ -48,6 +48,16 @@ QString NextSheetName(const QString& name)
 
 } // namespace
 
+QString ReportProjectName(const QString& documentTitle)
+{
+    QString name = documentTitle.trimmed();
+    if (name.endsWith(u'*'))
+        name.chop(1);
+    if (name.endsWith(QStringLiteral(".bom"), Qt::CaseInsensitive) && name.size() > 4)
+        name.chop(4);
+    return name;
+}
+
 QString WorkbookFileName(const QString& candidate)
 {
     QString name = candidate;

@@ -6,6 +6,10 @@
 // The extension of every report workbook.
 inline constexpr char kWorkbookExtension[] = ".xlsx";
 
+// The project's name in report workbook names: the document title without the modified mark
+// "*" and without the project file's extension ".bom" ("gear-pump.bom" gives "gear-pump").
+QString ReportProjectName(const QString& documentTitle);
+
 // The candidate as a file name: path separators ('/' and '\') and control characters become
 // '_', so a table name never leads out of the output folder.
 QString WorkbookFileName(const QString& candidate);

@@ -1,5 +1,7 @@
 #include "office/reports/ReportSheetWriter.h"
 
+#include "office/reports/ReportCellValue.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -43,14 +45,6 @@ bool IsWide(char32_t code)
 {
     return std::any_of(std::begin(kWideRanges), std::end(kWideRanges),
                        [code](const CodeRange& range) { return code >= range.first && code <= range.last; });
-}
-
-QString TrimmedLeft(const QString& text)
-{
-    int start = 0;
-    while (start < text.size() && text[start].isSpace())
-        ++start;
-    return text.mid(start);
 }
 
 QString DateText(const QDateTime& now)
@@ -146,12 +140,20 @@ void ReportSheetWriter::WriteRow(const ReportTableSource& table, const ReportTab
 
     WriteNumber(row, 0, tableRow.number, number);
     for (int col = 1; col < m_columns && m_error.isEmpty(); ++col) {
-        QString value = TrimmedLeft(table.ReportText(tableRow.number, col));
-        const bool hasColon = value.contains(u':');
+        // Numbers as numbers, texts without blanks around them, empty cells empty: what a user
+        // sums, sorts and looks up. The tree's depth is the first column's indent.
+        const ReportCellValue value = ReportCellValueOf(table.ReportText(tableRow.number, col));
+        ReportCellStyle style = value.text.contains(u':') ? colonText : text;
         if (col == 1)
-            value.prepend(QString(2 * tableRow.depth, u' '));
-        value += u' ';
-        WriteText(row, col, value, hasColon ? colonText : text);
+            style.indent = tableRow.depth;
+        if (value.text.isEmpty())
+            WriteBlank(row, col, style);
+        else if (value.isNumber)
+            WriteNumber(row, col, value.number, style);
+        else
+            WriteText(row, col, value.text, style);
+        if (col == 1)
+            Widen(col, ReportTextUnits(value.text) + 2 * tableRow.depth);
     }
 }
 
@@ -183,11 +185,17 @@ void ReportSheetWriter::WriteText(int row, int col, const QString& text, const R
     Widen(col, ReportTextUnits(text));
 }
 
-void ReportSheetWriter::WriteNumber(int row, int col, int number, const ReportCellStyle& style)
+void ReportSheetWriter::WriteNumber(int row, int col, double number, const ReportCellStyle& style)
 {
     Check(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), number,
                                  m_formats.Get(style)));
-    Widen(col, static_cast<int>(QString::number(number).size()));
+    Widen(col, static_cast<int>(QString::number(number, 'g', 15).size()));
+}
+
+void ReportSheetWriter::WriteBlank(int row, int col, const ReportCellStyle& style)
+{
+    Check(worksheet_write_blank(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                m_formats.Get(style)));
 }
 
 void ReportSheetWriter::Widen(int col, int units)

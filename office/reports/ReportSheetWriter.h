@@ -4,8 +4,10 @@
 //   row 2  the department, reviewer and manager fields and the date of writing, merged;
 //   row 3  the header: "序号", then the table's column headers (bold, blue on gold);
 //   then   one row per tree row of the table, in tree order: the row's number, then the
-//          texts of columns 1 ..., column 1 indented by two blanks per depth level. Rows with
-//          children are blue; the rows without children alternate light yellow and lavender.
+//          cells of columns 1 ...: numbers (in the user's notation) as numbers, other texts
+//          without blanks around them, empty cells empty; column 1 indented a level per depth
+//          level. Rows with children are blue; the rows without children alternate light yellow
+//          and lavender.
 // Column widths follow the texts. The sheet's row height is its owner's business.
 #include "office/reports/ReportFormats.h"
 #include "office/reports/ReportTableSource.h"
@@ -53,7 +55,8 @@ private:
     void WriteMergedRow(int row, const QString& text, const ReportCellStyle& style);
     void SetColumnWidths();
     void WriteText(int row, int col, const QString& text, const ReportCellStyle& style);
-    void WriteNumber(int row, int col, int number, const ReportCellStyle& style);
+    void WriteNumber(int row, int col, double number, const ReportCellStyle& style);
+    void WriteBlank(int row, int col, const ReportCellStyle& style);
     void Widen(int col, int units);
     // Records the writer's answer; false after the first failure.
     bool Check(int error);

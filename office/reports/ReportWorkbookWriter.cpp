@@ -26,6 +26,14 @@ bool HasColumns(const ReportTable& table)
     return table.source && table.source->ReportColumnCount() >= 1;
 }
 
+bool HasRows(const ReportTable& table)
+{
+    bool found = false;
+    if (table.source)
+        table.source->ForEachReportRow([&found](const ReportTableSource::Row&) { return !(found = true); });
+    return found;
+}
+
 } // namespace
 
 struct ReportWorkbookWriter::OpenWorkbook {
@@ -83,7 +91,7 @@ ReportWorkbookWriter::Result ReportWorkbookWriter::WriteOneWorkbook(const QStrin
                                                                      const QString& folder)
 {
     m_error.clear();
-    const QString path = CreateWorkbookFile(folder, title);
+    const QString path = CreateWorkbookFile(folder, ReportProjectName(title));
     if (path.isEmpty())
         return Result::NotCreated;
     OpenWorkbook book;
@@ -103,7 +111,7 @@ ReportWorkbookWriter::Result ReportWorkbookWriter::WriteWorkbookPerTable(const Q
     m_error.clear();
     const int share = tables.empty() ? 0 : kPhaseSteps / static_cast<int>(tables.size());
     for (const ReportTable& table : tables) {
-        const QString path = CreateWorkbookFile(folder, title + u'(' + table.name + u')');
+        const QString path = CreateWorkbookFile(folder, ReportProjectName(title) + u'(' + table.name + u')');
         if (path.isEmpty())
             return Result::NotCreated;
         OpenWorkbook book;
@@ -127,6 +135,7 @@ bool ReportWorkbookWriter::FillWorkbook(OpenWorkbook& book, const QString& path,
             return false;
     Steps(kPhaseSteps);
     for (std::size_t i = 0; i < tables.size(); ++i) {
+        NoteTableWithoutRows(tables[i]);
         if (!HasColumns(tables[i]))
             continue;
         SetMeterPrefix(tables[i].name);
@@ -146,6 +155,7 @@ bool ReportWorkbookWriter::FillTableWorkbook(OpenWorkbook& book, const QString& 
     if (!book.AddSheet(table.name, m_error))
         return false;
     Steps(share);
+    NoteTableWithoutRows(table);
     if (HasColumns(table) && !WriteSheet(book, 0, table, share))
         return false;
     Steps(share);
@@ -213,6 +223,15 @@ void ReportWorkbookWriter::SetMeterPrefix(const QString& text)
 {
     if (CHostAppProgressMeter* meter = m_contex.GetProgressMeter())
         meter->setPrefix(text.toStdWString().c_str());
+}
+
+void ReportWorkbookWriter::NoteTableWithoutRows(const ReportTable& table)
+{
+    CReport* report = m_contex.GetReport();
+    if (!report || HasRows(table))
+        return;
+    const CResourceString text(kNoRowsStringId, QStringLiteral("表单“%1”没有数据行"));
+    report->addRecord(-1, text.Text().arg(table.name));
 }
 
 void ReportWorkbookWriter::AddDoneRecord()

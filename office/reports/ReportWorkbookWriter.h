@@ -38,8 +38,9 @@ public:
     // none: nobody is told.
     void SetNotCreatedHandler(std::function<void(const QString& path)> handler) { m_notCreated = std::move(handler); }
 
-    // folder ends with '/'. Tables without a source, or whose source has no columns, give empty
-    // sheets.
+    // folder ends with '/'; workbooks are named after the project (ReportProjectName of title).
+    // Tables without a source, or whose source has no columns, give empty sheets; a table without
+    // rows gives its title and header rows; both are said in a report line each.
     // One workbook named after title; its sheets in the order of tables.
     Result WriteOneWorkbook(const QString& title, const std::vector<ReportTable>& tables, const QString& folder);
     // One workbook per table, in the order of tables; stops at the first that fails.
@@ -52,6 +53,7 @@ public:
     // The sheets' row height, and the record texts.
     static constexpr double kRowHeight = 19;
     static constexpr int kDoneStringId = 40714;
+    static constexpr int kNoRowsStringId = 41541;
 
 private:
     struct OpenWorkbook;
@@ -71,6 +73,8 @@ private:
     void Abandon(OpenWorkbook& book);
     void Steps(int count);
     void SetMeterPrefix(const QString& text);
+    // A report line for a table that has no rows to write.
+    void NoteTableWithoutRows(const ReportTable& table);
     void AddDoneRecord();
     QDateTime Now() const;
 

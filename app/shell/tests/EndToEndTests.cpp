@@ -57,6 +57,8 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -431,15 +433,16 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
                     {QStringLiteral("-c"),
                      QStringLiteral("import openpyxl,sys; b=openpyxl.load_workbook(sys.argv[1]); "
                                     "print('|'.join(b.sheetnames)); s=b['产品结构树']; "
-                                    "[print(str(r[1] or '').rstrip() + '|' + str(r[2] or '').rstrip()) "
-                                    "for r in s.iter_rows(min_row=4, values_only=True)]"),
+                                    "[print('  ' * int(r[1].alignment.indent or 0) + str(r[1].value or '') + '|' + "
+                                    "str(r[2].value or '')) for r in s.iter_rows(min_row=4)]"),
                      QDir(reports).filePath(workbooks.front())},
                     &sheets))
         << sheets.toStdString();
     QStringList reportRows = sheets.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(reportRows.isEmpty());
     EXPECT_EQ(reportRows.takeFirst(), QStringLiteral("产品结构树"));
-    // The tree's rows in the grid's order, indented by level, with their names.
+    // The tree's rows in the grid's order, indented by level (the cells' indent), with their names
+    // as they stand.
     const CTreeGridCtrl& reopenedGrid = *dynamic_cast<CProductStructureView*>(Doc()->GetProductStructureView())->Grid();
     const QStringList outline = tableviewtest::Outline(reopenedGrid, columns.code);
     const QStringList names = tableviewtest::Column(reopenedGrid, columns.name);
@@ -461,6 +464,18 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     });
     Action(ID_PROJECT_PACKAGING)->trigger();
     ASSERT_TRUE(QFileInfo(archive).isFile()) << OutputLines().join(u'\n').toStdString();
+    EXPECT_EQ(OutputLines().back(), QStringLiteral("结束项目打包，压缩文件：") + QDir::toNativeSeparators(archive));
+    // Every file once, in the folder of its kind.
+    QString listing;
+    ASSERT_TRUE(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}, &listing));
+    QStringList packedNames;
+    for (const QString& entry : listing.split(u'\n', Qt::SkipEmptyParts))
+        if (!entry.endsWith(u'/'))
+            packedNames << entry.section(u'/', -1);
+    EXPECT_EQ(packedNames.size(), QSet<QString>(packedNames.begin(), packedNames.end()).size()) << listing.toStdString();
+    EXPECT_EQ(listing.split(u'\n').filter(QRegularExpression(QStringLiteral("^delivery/PDF/.+\\.pdf$"))).size(), 9);
+    EXPECT_EQ(listing.split(u'\n').filter(QRegularExpression(QStringLiteral("^delivery/PLT/.+\\.plt$"))).size(), 9);
+    EXPECT_TRUE(listing.split(u'\n').filter(QRegularExpression(QStringLiteral("^delivery/Drawing/.+\\.(pdf|plt)$"))).isEmpty());
     QTemporaryDir fresh;
     ASSERT_TRUE(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), fresh.path()}));
     const QString unpacked = QDir(fresh.path()).filePath(QStringLiteral("delivery/day.bom"));
@@ -471,14 +486,18 @@ TEST_F(EndToEnd, AUsersDayFromANewProjectToItsPackage)
     ASSERT_EQ(QDir::cleanPath(Doc()->GetPathName()), QDir::cleanPath(unpacked));
     const CInfoDelvanProject& delivered = Doc()->GetProject();
     // The drawings, and the PDF and plot files the batches recorded for their parts, all packed
-    // and found where they were unpacked.
+    // in the folders of their kinds and found where they were unpacked.
     int drawings = 0;
     int outputs = 0;
     for (const auto& drawing : delivered.m_cDrawingDocs) {
         const QString file = drawing->GetFileName();
-        EXPECT_TRUE(file.startsWith(QDir(fresh.path()).filePath(QStringLiteral("delivery/Drawing/")))) << file.toStdString();
+        const QString kind = file.endsWith(QStringLiteral(".pdf")) ? QStringLiteral("PDF")
+                             : file.endsWith(QStringLiteral(".plt")) ? QStringLiteral("PLT")
+                                                                     : QStringLiteral("Drawing");
+        EXPECT_TRUE(file.startsWith(QDir(fresh.path()).filePath(QStringLiteral("delivery/") + kind + u'/')))
+            << file.toStdString();
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-        if (file.endsWith(QStringLiteral(".pdf")) || file.endsWith(QStringLiteral(".plt"))) {
+        if (kind != QStringLiteral("Drawing")) {
             ++outputs;
             continue;
         }

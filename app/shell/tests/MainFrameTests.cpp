@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 
 using namespace frametest;
@@ -194,6 +195,40 @@ TEST_F(FrameTest, BatchPdfEntersThePrintModeAndItsCloseCommandLeavesIt)
     EXPECT_EQ(MainUserPreference::m_nTaskType.Value(), 0);
     Action(ID_CLOSE_PRINT_MODE)->trigger();
     EXPECT_EQ(settings.AlignMode, 3);
+}
+
+TEST_F(FrameTest, ABatchWithNothingCheckedSaysWhatToCheck)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    struct Case {
+        int command;
+        const char* named; // the command the text tells the user to give again
+    };
+    for (const Case& c : {Case{ID_BATCH_PDF, "批量输出PDF"}, Case{ID_BATCH_PLT, "批量打印/输出PLT"}}) {
+        SCOPED_TRACE(c.named);
+        const auto before = OutputLines().size();
+        Action(c.command)->trigger();
+        ASSERT_TRUE(frame.IsPrintModeShown());
+        ASSERT_TRUE(Doc()->m_cSheetList.empty());
+        const QString said = QStringLiteral("没有要输出的图纸：请在“产品结构树”中勾选图纸（勾选装配体时其零件一并勾选），再点“%1”")
+                                 .arg(QString::fromUtf8(c.named));
+        EXPECT_TRUE(OutputLines().mid(before).contains(said)) << OutputLines().mid(before).join(u'\n').toStdString();
+        // The empty paper says it too: grey writing on its upper half.
+        QWidget* view = dynamic_cast<QWidget*>(Doc()->GetSheetView());
+        ASSERT_TRUE(view);
+        QCoreApplication::processEvents();
+        const QImage shown = view->grab().toImage();
+        int writing = 0;
+        for (int y = 0; y < shown.height() / 2; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                writing += QColor(shown.pixel(x, y)) == QColor(0x60, 0x60, 0x60);
+        EXPECT_GT(writing, 100);
+        SaveScreenshot(frame, QStringLiteral("main-frame-nothing-checked.png"));
+        Action(ID_CLOSE_PRINT_MODE)->trigger();
+    }
 }
 
 TEST_F(FrameTest, TheSavedAlignmentBelongsToItsOwnProject)

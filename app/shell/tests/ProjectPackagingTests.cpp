@@ -190,6 +190,7 @@ TEST(ProjectPackagerNames, LocationsGiveArchivePackageFolderAndProjectFile)
         QString folder;
     } cases[] = {
         {"/out/plant.rev.zip", "/out/plant.rev.zip", "plant.rev"},
+        {"/out/plant:v2.zip", "/out/plant:v2.zip", "plant_v2"}, // as every zip tool reads it
         {"/out/plant.ZIP", "/out/plant.ZIP", "plant"},
         {"/out/plant", "/out/plant.zip", "plant"},       // beside the archive, not in its place
         {"/out/plant.rev", "/out/plant.rev.zip", "plant.rev"},
@@ -236,7 +237,7 @@ TEST_F(ProjectPackaging, GbPackageUnpackedWithUnzipOpensWithEveryDrawingAtItsNew
     const QStringList lines = m_frame.Lines();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.front(), "开始项目打包...");
-    EXPECT_EQ(lines.back(), "结束项目打包");
+    EXPECT_EQ(lines.back(), "结束项目打包，压缩文件：" + QDir::toNativeSeparators(location));
     EXPECT_TRUE(lines.filter("deleted.xlsx").size() == 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(Errors().empty());
 
@@ -298,41 +299,140 @@ TEST_F(ProjectPackaging, DrawingsOfTheSameNameBothTravelAndEachDocumentNamesItsO
               QStringList({drawings + "sheet.dxf", drawings + "sheet (2).dxf", drawings + "Sheet (3).dxf"}));
 }
 
-TEST_F(ProjectPackaging, OutputFilesGoToTheFolderOfTheirKind)
+TEST_F(ProjectPackaging, OutputFilesGoOnceToTheFolderOfTheirKindAndTheProjectNamesThemThere)
 {
     QD_REQUIRE_SHARED_DATA();
     const QString work = Folder("outputs");
     AddGbCopies(work + "/src", {{"part_a4_2018.dxf", "part.dxf"}});
-    // Output files are named by documents that the product structure lists as archives.
-    const std::pair<int, QString> outputs[] = {
-        {ARCHIVE_PDF, "part.pdf"}, {ARCHIVE_PLT, "part.plt"}, {0, "part.txt"}, {ARCHIVE_PDF, "other/part.pdf"},
-        {ARCHIVE_PDF, "part.pdf"}, // the same file twice travels once
-        {3, "kind3.bin"},          // other kinds stay out
+    // Output files are named by documents that the product structure lists as archives, and
+    // that the project holds among its documents.
+    struct Output {
+        int type;
+        QString name;
+        QByteArray content;
     };
-    std::vector<std::unique_ptr<CDrawingDoc>> documents;
-    CProductUnit& unit = *m_doc.GetProject().m_pProductStructure->m_cUnits.front();
-    const std::size_t ownArchives = unit.m_cArchives.size();
-    for (const auto& [type, name] : outputs) {
-        WriteFile(work + "/out-files/" + name, name.toUtf8());
-        documents.push_back(std::make_unique<CDrawingDoc>());
-        documents.back()->SetFileName(work + "/out-files/" + name);
-        unit.m_cArchives.emplace_back(documents.back().get(), type);
+    const Output outputs[] = {
+        {ARCHIVE_PDF, "part.pdf", "%PDF-1.4 part.pdf"},
+        {ARCHIVE_PLT, "part.plt", "IN;PS420,297;part.plt"},
+        {ARCHIVE_PDF, "other/part.pdf", "%PDF-1.4 other/part.pdf"},
+        {ARCHIVE_PDF, "part.pdf", "%PDF-1.4 part.pdf"}, // the same file twice travels once
+        {ARCHIVE_PDF, "a:b.pdf", "%PDF-1.4 a:b.pdf"},   // stored as other tools read it
+        {ARCHIVE_PDF, "fake.pdf", "no PDF at all"},     // not what the program writes: stays out
+        {ARCHIVE_PLT, "passwd.plt", "root:x:0:0"},      // likewise
+        {0, "part.txt", "part.txt"},                    // no part of the program makes these
+        {3, "kind3.bin", "kind3.bin"},                  // other kinds name no file
+    };
+    CInfoDelvanProject& project = m_doc.GetProject();
+    CProductUnit& unit = *project.m_pProductStructure->m_cUnits.front();
+    for (const Output& output : outputs) {
+        const QString path = work + "/out-files/" + output.name;
+        WriteFile(path, output.content);
+        auto document = std::make_unique<CDrawingDoc>();
+        document->SetFileName(path);
+        document->AssignHandle(&project, 0);
+        unit.m_cArchives.emplace_back(document.get(), output.type);
+        project.m_cDrawingDocs.push_back(std::move(document));
     }
+    const ProjectState before = StateOf(m_doc);
     const QString location = work + "/out/plant.zip";
     QDir().mkpath(work + "/out");
-    const bool packed = Pack(location);
-    unit.m_cArchives.resize(ownArchives);
-    ASSERT_TRUE(packed) << m_strError.toStdString();
+    ASSERT_TRUE(Pack(location)) << m_strError.toStdString();
+    EXPECT_EQ(StateOf(m_doc), before);
+    const QStringList lines = m_frame.Lines();
+    for (const char* left : {"fake.pdf", "passwd.plt", "part.txt"})
+        EXPECT_EQ(lines.filter(QString::fromUtf8(left) + "”不是本程序输出的文件，未打包").size(), 1) << left;
+    // An archive of another kind names no output file: its document is no drawing either.
+    EXPECT_EQ(lines.filter("kind3.bin”不是项目读入的图纸，未打包").size(), 1);
+    EXPECT_EQ(lines.back(), "结束项目打包，压缩文件：" + QDir::toNativeSeparators(location));
 
     ASSERT_TRUE(RunTool("unzip", {"-q", location, "-d", work + "/out"}));
     const QString package = work + "/out/plant/";
-    EXPECT_EQ(EntriesOf(package + "PDF"), QStringList({"part (2).pdf", "part.pdf"}));
-    EXPECT_EQ(ReadFile(package + "PDF/part.pdf"), "part.pdf");
-    EXPECT_EQ(ReadFile(package + "PDF/part (2).pdf"), "other/part.pdf");
+    EXPECT_EQ(EntriesOf(package + "PDF"), QStringList({"a_b.pdf", "part (2).pdf", "part.pdf"}));
+    EXPECT_EQ(ReadFile(package + "PDF/part.pdf"), "%PDF-1.4 part.pdf");
+    EXPECT_EQ(ReadFile(package + "PDF/part (2).pdf"), "%PDF-1.4 other/part.pdf");
     EXPECT_EQ(EntriesOf(package + "PLT"), QStringList{"part.plt"});
-    EXPECT_EQ(EntriesOf(package + "ETC"), QStringList{"part.txt"});
+    EXPECT_EQ(EntriesOf(package + "ETC"), QStringList());
     EXPECT_EQ(EntriesOf(package + "Drawing"), QStringList{"part.dxf"});
     EXPECT_EQ(EntriesOf(package + "Doc"), QStringList());
+
+    // The unpacked project names each output file where it is in the package.
+    CQuorelDelvanDoc unpacked;
+    ASSERT_TRUE(unpacked.OnOpenDocument(package + ProjectPackager::ProjectFileName(m_doc.GetTitle())));
+    QStringList named;
+    for (const auto& document : unpacked.GetProject().m_cDrawingDocs)
+        if (!platform::RuntimeCast<CDWGDrawingDoc>(document.get()))
+            named << QDir(package).relativeFilePath(document->GetFileName());
+    for (const char* file : {"PDF/part.pdf", "PLT/part.plt", "PDF/part (2).pdf", "PDF/a_b.pdf"})
+        EXPECT_TRUE(named.contains(QString::fromUtf8(file))) << file << " " << named.join(u'|').toStdString();
+}
+
+TEST_F(ProjectPackaging, PathsTheProjectNamesButDidNotReadStayOutAndAreSaid)
+{
+    QD_REQUIRE_SHARED_DATA();
+    const QString work = Folder("hostile");
+    WriteFile(work + "/secret.txt", "secret");
+    // A project file from elsewhere whose drawing records name a file outside and a system file,
+    // beside one drawing of its own.
+    const QStringList named = {work + "/secret.txt", QStringLiteral("../../../../../etc/passwd")};
+    {
+        CQuorelDelvanDoc maker;
+        ASSERT_TRUE(maker.OnNewDocument());
+        AddGbCopies(maker, work + "/src", {{"part_a4_2018.dxf", "part.dxf"}});
+        for (const QString& path : named) {
+            auto document = std::make_unique<CDWGDrawingDoc>();
+            document->SetFileName(path);
+            document->AssignHandle(&maker.GetProject(), 0);
+            maker.GetProject().m_cDrawingDocs.push_back(std::move(document));
+        }
+        QString error;
+        ASSERT_TRUE(maker.WriteProjectFile(work + "/src/hostile.bom", &error)) << error.toStdString();
+    }
+    CQuorelDelvanDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(work + "/src/hostile.bom"));
+    ASSERT_EQ(opened.GetProject().m_cDrawingDocs.size(), 3u);
+    m_frame.output.clear();
+    const QString location = work + "/out/hostile.zip";
+    QDir().mkpath(work + "/out");
+    ASSERT_TRUE(Pack(opened, location)) << m_strError.toStdString();
+
+    const std::optional<QString> listing = RunTool("unzip", {"-Z1", location});
+    ASSERT_TRUE(listing);
+    const QStringList entries = listing->split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(entries.contains("hostile/Drawing/part.dxf")) << listing->toStdString();
+    for (const QString& entry : entries) {
+        EXPECT_FALSE(entry.contains("secret")) << entry.toStdString();
+        EXPECT_FALSE(entry.contains("passwd")) << entry.toStdString();
+    }
+    ASSERT_TRUE(RunTool("unzip", {"-q", location, "-d", work + "/out"}));
+    EXPECT_EQ(EntriesOf(work + "/out/hostile/Drawing"), QStringList{"part.dxf"});
+    const QStringList lines = m_frame.Lines();
+    for (const QString& path : named) {
+        const QString said = "“" + QDir::toNativeSeparators(path) + "”不是项目读入的图纸，未打包";
+        EXPECT_EQ(lines.filter(said).size(), 1) << said.toStdString() << "\n" << lines.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(ProjectPackaging, NamesTheArchiveStoresOtherwiseAreSaid)
+{
+    QD_REQUIRE_SHARED_DATA();
+    const QString work = Folder("portable");
+    AddGbCopies(work + "/src", {{"part_a4_2018.dxf", "part:1.dxf"}});
+    m_doc.SetTitle(QStringLiteral("交付:v2"));
+    const QString location = work + "/out/plant.zip";
+    QDir().mkpath(work + "/out");
+    ASSERT_TRUE(Pack(location)) << m_strError.toStdString();
+    const std::optional<QString> listing = RunTool("unzip", {"-Z1", location});
+    ASSERT_TRUE(listing);
+    const QStringList entries = listing->split(u'\n', Qt::SkipEmptyParts);
+    // The drawing is copied under the name the archive keeps, so the project file names it; the
+    // project file's own name is changed by the zipper, which says so.
+    EXPECT_TRUE(entries.contains("plant/Drawing/part_1.dxf")) << listing->toStdString();
+    EXPECT_TRUE(entries.contains("plant/交付_v2.bom")) << listing->toStdString();
+    const QStringList notes = m_frame.Lines().filter("交付:v2.bom");
+    ASSERT_EQ(notes.size(), 1) << m_frame.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(notes[0].contains("交付_v2.bom"));
+    ASSERT_TRUE(RunTool("unzip", {"-q", location, "-d", work + "/out"}));
+    EXPECT_EQ(OpenedDrawings(work + "/out/plant/交付_v2.bom"), QStringList{work + "/out/plant/Drawing/part_1.dxf"});
 }
 
 TEST_F(ProjectPackaging, AFailureIsReportedAndLeavesNothingAtTheLocation)
@@ -405,7 +505,9 @@ TEST_F(ProjectPackaging, DialogControlsBrowsingAndRefusals)
     CProjectPackagingDlg dialog(nullptr, m_doc, "/out/plant.zip");
     EXPECT_EQ(dialog.windowTitle(), "项目打包");
     EXPECT_EQ(dialog.GetLocation(), "/out/plant.zip");
-    EXPECT_EQ(dialog.GetDescription(), "填写关于项目的描述，此内容将保存在项目目录下的readme.txt文件中");
+    // The instruction is the empty box's hint, not a description of its own.
+    EXPECT_EQ(dialog.GetDescription(), "");
+    EXPECT_EQ(dialog.DescriptionEdit()->placeholderText(), "填写关于项目的描述，此内容将保存在项目目录下的readme.txt文件中");
     EXPECT_EQ(dialog.BrowseButton()->text(), "浏览...");
     EXPECT_EQ(dialog.OkButton()->text(), "确定");
     EXPECT_EQ(dialog.CancelButton()->text(), "取消");

@@ -2,6 +2,7 @@
 // profile, the projects named on the command line, the configuration folder, and the printer
 // routines of the application object as the batch print command uses them.
 #include "app/shell/CommandIds.h"
+#include "app/shell/PrinterChoice.h"
 #include "app/shell/tests/FrameTestSupport.h"
 #include "app/testing/FakePrinterSystem.h"
 #include "app/testing/PrivateCups.h"
@@ -95,14 +96,15 @@ TEST_F(FrameTest, BatchPrintMeasuresThePrinterIntoTheProjectAndReportsOneThatFai
     EXPECT_DOUBLE_EQ(project.m_cSheetSizes[0].cx, 330);
     EXPECT_DOUBLE_EQ(project.m_cSheetSizes[0].cy, 1000);
     EXPECT_DOUBLE_EQ(project.m_cSheetSizes[1].cx, 25.4);
-    EXPECT_TRUE(OutputLines().isEmpty());
+    // Nothing about the printer; the project has no drawing checked, which is said.
+    EXPECT_EQ(OutputLines(), QStringList{printer_choice::NothingCheckedText(false)});
     Action(ID_CLOSE_PRINT_MODE)->trigger();
 
     project.m_pPrintSettingConfig->PrinterName = QStringLiteral("Gone");
     Action(ID_BATCH_PLT)->trigger();
     EXPECT_TRUE(Frame().IsPrintModeShown()) << "the print mode is entered all the same";
-    ASSERT_EQ(OutputLines().size(), 1);
-    EXPECT_EQ(OutputLines()[0], QStringLiteral("E0:打印机“Gone”无法使用，未能读取它的纸张和页边距"));
+    ASSERT_EQ(OutputLines().size(), 3);
+    EXPECT_EQ(OutputLines()[1], QStringLiteral("E0:打印机“Gone”无法使用，未能读取它的纸张和页边距"));
 }
 
 TEST_F(FrameTest, BatchPrintWithoutAPrinterTakesTheDefaultPrinterIntoTheSetAndTheProject)
@@ -119,7 +121,7 @@ TEST_F(FrameTest, BatchPrintWithoutAPrinterTakesTheDefaultPrinterIntoTheSetAndTh
     ASSERT_TRUE(Frame().IsPrintModeShown());
     EXPECT_EQ(project.m_pPrintSettingConfig->PrinterName, QStringLiteral("Plotter"));
     EXPECT_EQ(m_app->Printers().PrinterName(), QStringLiteral("Plotter"));
-    EXPECT_TRUE(OutputLines().isEmpty());
+    EXPECT_EQ(OutputLines(), QStringList{printer_choice::NothingCheckedText(false)});
     CPrintSettingConfig saved;
     ASSERT_EQ(saved.Load(MainUserPreference::m_strCurrentIndustry), 1);
     EXPECT_EQ(saved.PrinterName, QStringLiteral("Plotter"));

@@ -136,10 +136,20 @@ struct Environment {
     const char* error = nullptr;
 };
 
+// Made at the first benchmark, released by main while Qt's own objects still exist (a static
+// view destroyed after them crashes the exit).
+std::unique_ptr<Environment>& SharedSlot()
+{
+    static std::unique_ptr<Environment> environment;
+    return environment;
+}
+
 Environment& Shared()
 {
-    static Environment environment;
-    return environment;
+    std::unique_ptr<Environment>& environment = SharedSlot();
+    if (!environment)
+        environment = std::make_unique<Environment>();
+    return *environment;
 }
 
 void RunOutput(benchmark::State& state, int mode)
@@ -187,3 +197,15 @@ void BM_HundredA3SheetsToPlt(benchmark::State& state)
 BENCHMARK(BM_HundredA3SheetsToPlt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The view, the document and the application go in this order, before the program's statics.
+    SharedSlot().reset();
+    return 0;
+}

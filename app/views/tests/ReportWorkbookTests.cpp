@@ -101,25 +101,29 @@ TEST_F(ReportWorkbook, ProductTreeAndBomInOneWorkbook)
     }
     EXPECT_EQ(headers, (QStringList{"序号", "名称", "代号", "数量", "比例", "材料"}));
 
-    // One row per tree row: its grid row number, the name indented two blanks per level, every
-    // text with one blank after it; rows with children blue, the others alternating.
+    // One row per tree row: its grid row number, the name indented a level per depth, every text
+    // as it stands; rows with children blue, the others alternating.
     struct Row {
         const char* name;
+        int indent;
         const char* fill;
     } const rows[] = {
-        {"装配体A ", "9999FF"}, {"  B1 ", "FFFFCC"},   {"  部件B2 ", "9999FF"},
-        {"    C1 ", "FFFFCC"},  {"    C2 ", "CCCCFF"}, {"  B3 ", "FFFFCC"},
-        {"D ", "CCCCFF"},       {"部件E ", "9999FF"},  {"  F ", "FFFFCC"},
+        {"装配体A", 0, "9999FF"}, {"B1", 1, "FFFFCC"},  {"部件B2", 1, "9999FF"},
+        {"C1", 2, "FFFFCC"},      {"C2", 2, "CCCCFF"},  {"B3", 1, "FFFFCC"},
+        {"D", 0, "CCCCFF"},       {"部件E", 0, "9999FF"}, {"F", 1, "FFFFCC"},
     };
     for (int i = 0; i < 9; ++i) {
         const QString n = QString::number(i + 4);
         EXPECT_EQ(Cell(tree, "A" + n).value("v").toInt(), i + 1) << i;
         EXPECT_EQ(Cell(tree, "A" + n).value("t").toString(), "n") << i;
         EXPECT_EQ(Text(tree, "B" + n), QString::fromUtf8(rows[i].name)) << i;
+        EXPECT_EQ(Cell(tree, "B" + n).value("indent").toDouble(), rows[i].indent) << i;
         for (const char* col : {"A", "B", "F"})
             EXPECT_EQ(Fill(tree, col + n), rows[i].fill) << col << n.toStdString();
         EXPECT_EQ(Cell(tree, "A" + n).value("h").toString(), "center");
         EXPECT_EQ(Cell(tree, "B" + n).value("h").toString(), "left");
+        // The quantities are numbers a formula sums.
+        EXPECT_EQ(Cell(tree, "D" + n).value("t").toString(), "n") << i;
     }
     const QJsonObject text = Cell(tree, "C9");
     EXPECT_EQ(text.value("font").toString(), "宋体");
@@ -128,14 +132,21 @@ TEST_F(ReportWorkbook, ProductTreeAndBomInOneWorkbook)
     EXPECT_FALSE(text.value("bold").toBool());
     EXPECT_EQ(text.value("vert").toString(), "center");
     EXPECT_EQ(tree.value("maxRow").toInt(), 12);
-    // Leading blanks of a text go; a text with ":" is stored as text, not read as a time.
-    EXPECT_EQ(Text(tree, "F8"), "Q235 ");
-    EXPECT_EQ(Text(tree, "C5"), "GB-101 ");
+    // Blanks around a text go; a number in the user's notation is a number (a material "45" as
+    // well, as a spreadsheet program takes it); a text with ":" is stored as text, not read as a
+    // time; an empty text is an empty cell that keeps its fill.
+    EXPECT_EQ(Text(tree, "F8"), "Q235");
+    EXPECT_EQ(Text(tree, "C5"), "GB-101");
+    EXPECT_EQ(Cell(tree, "D7").value("v").toDouble(), 4);
+    EXPECT_EQ(Cell(tree, "F5").value("v").toDouble(), 45);
+    EXPECT_EQ(Cell(tree, "F5").value("t").toString(), "n");
     const QJsonObject scale = Cell(tree, "E5");
-    EXPECT_EQ(scale.value("v").toString(), "1:2 ");
+    EXPECT_EQ(scale.value("v").toString(), "1:2");
     EXPECT_EQ(scale.value("t").toString(), "s");
     EXPECT_EQ(scale.value("nf").toString(), "@");
     EXPECT_EQ(Cell(tree, "D5").value("nf").toString(), "General");
+    EXPECT_TRUE(Cell(tree, "F4").value("v").isNull());
+    EXPECT_EQ(Fill(tree, "F4"), "9999FF");
 
     // Rows 19 high on every sheet, the title row 24.
     for (int s = 0; s < 2; ++s) {
@@ -151,9 +162,13 @@ TEST_F(ReportWorkbook, ProductTreeAndBomInOneWorkbook)
     const char* bomFills[] = {"9999FF", "FFFFCC", "CCCCFF", "FFFFCC", "9999FF", "FFFFCC", "CCCCFF", "FFFFCC"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Fill(sums, "C" + QString::number(i + 4)), bomFills[i]) << i;
-    EXPECT_EQ(Text(sums, "B4"), "Q235 小计 ");
-    EXPECT_EQ(Text(sums, "B5"), "  垫圈 ");
-    EXPECT_EQ(Text(sums, "C11"), " ");  // an empty text keeps its blank and its fill
+    EXPECT_EQ(Text(sums, "B4"), "Q235 小计");
+    EXPECT_EQ(Text(sums, "B5"), "垫圈");
+    EXPECT_EQ(Cell(sums, "B5").value("indent").toDouble(), 1);
+    EXPECT_EQ(Cell(sums, "F5").value("v").toDouble(), 4);
+    EXPECT_EQ(Cell(sums, "E5").value("v").toDouble(), 0.5);
+    EXPECT_TRUE(Cell(sums, "C11").value("v").isNull()); // an empty text is an empty cell with its fill
+    EXPECT_EQ(Fill(sums, "C11"), "FFFFCC");
 }
 
 TEST_F(ReportWorkbook, ColumnsAreAsWideAsTheirTexts)
@@ -190,8 +205,8 @@ TEST_F(ReportWorkbook, TheReportFollowsWhatTheGridShows)
     QStringList names;
     for (int row = 4; row <= 12; ++row)
         names << Text(sheet, "B" + QString::number(row));
-    EXPECT_EQ(names, (QStringList{"部件E ", "  F ", "D ", "装配体A ", "  B3 ", "  部件B2 ", "    C2 ", "    C1 ", "  B1 "}));
-    EXPECT_EQ(Text(sheet, "D4"), "5 ");
+    EXPECT_EQ(names, (QStringList{"部件E", "F", "D", "装配体A", "B3", "部件B2", "C2", "C1", "B1"}));
+    EXPECT_EQ(Cell(sheet, "D4").value("v").toDouble(), 5);
     EXPECT_EQ(Cell(sheet, "A12").value("v").toInt(), 9);
 }
 
@@ -210,7 +225,8 @@ TEST_F(ReportWorkbook, OneWorkbookPerTableEachNamedAfterItsTable)
     EXPECT_EQ(Sheet(first, 0).value("defaultRowHeight").toDouble(), 19);
     const QJsonObject second = ReadWorkbook(paths[1]);
     EXPECT_EQ(SheetNames(second), QStringList{kProduct});
-    EXPECT_EQ(Text(Sheet(second, 0), "B7"), "    C1 ");
+    EXPECT_EQ(Text(Sheet(second, 0), "B7"), "C1");
+    EXPECT_EQ(Cell(Sheet(second, 0), "B7").value("indent").toDouble(), 2);
     EXPECT_EQ(output.Descriptions(), QStringList{"输出报表完成"});
 
     // Written again: new names, nothing replaced.
@@ -248,6 +264,29 @@ TEST_F(ReportWorkbook, TablesWithoutGridGiveEmptySheets)
     EXPECT_TRUE(Sheet(book, 2).value("cells").toObject().isEmpty());
 }
 
+TEST_F(ReportWorkbook, NamedAfterTheProjectAndTablesWithoutRowsAreSaid)
+{
+    const auto bom = MakeBomGrid();
+    auto noRows = MakeReportGrid({"名称", "数量"});
+    ASSERT_EQ(writer.WriteOneWorkbook("gear-pump.bom", {{kBom, bom.get()}, {"空表", noRows.get()}, {"none", nullptr}},
+                                      Folder()),
+              ReportWorkbookWriter::Result::Written);
+    EXPECT_EQ(written, QStringList{PathOf("gear-pump.xlsx")});
+    EXPECT_EQ(output.Descriptions(),
+              (QStringList{"表单“空表”没有数据行", "表单“none”没有数据行", "输出报表完成"}));
+    // A table without rows keeps its title and its header.
+    const QJsonObject empty = Sheet(ReadWorkbook(PathOf("gear-pump.xlsx")), 1);
+    EXPECT_EQ(Text(empty, "A1"), "空表");
+    EXPECT_EQ(Text(empty, "A3"), "序号");
+    EXPECT_EQ(Text(empty, "C3"), "数量");
+    EXPECT_EQ(empty.value("maxRow").toInt(), 3);
+
+    written.clear();
+    ASSERT_EQ(writer.WriteWorkbookPerTable("gear-pump.bom", {{kBom, bom.get()}}, Folder()),
+              ReportWorkbookWriter::Result::Written);
+    EXPECT_EQ(written, QStringList{PathOf("gear-pump(" + kBom + ").xlsx")});
+}
+
 TEST_F(ReportWorkbook, OneColumnTableHasNoMergedRanges)
 {
     auto grid = MakeReportGrid({});
@@ -270,7 +309,7 @@ TEST_F(ReportWorkbook, FortyColumnsAreAddressedByRowAndColumn)
     EXPECT_EQ(Text(sheet, "Z3"), "列25");
     EXPECT_EQ(Text(sheet, "AA3"), "列26");
     EXPECT_EQ(Text(sheet, "AN3"), "列39");
-    EXPECT_EQ(Text(sheet, "AN6"), "r3c39 ");
+    EXPECT_EQ(Text(sheet, "AN6"), "r3c39");
     EXPECT_EQ(Fill(sheet, "AN4"), kParentFill);
     EXPECT_EQ(Fill(sheet, "AN5"), kLeafFill);
     EXPECT_EQ(Fill(sheet, "AN6"), kAlternateLeafFill);
@@ -284,14 +323,16 @@ TEST_F(ReportWorkbook, TenThousandRows)
               ReportWorkbookWriter::Result::Written);
     const QJsonObject book = ReadWorkbook(PathOf("large.xlsx"), 5);
     // One format per look of a cell, not one per cell: the default, title, information and
-    // header, then per fill a number and a text format.
-    EXPECT_EQ(book.value("cellStyles").toInt(), 4 + 3 * 2);
+    // header, then per fill a number and a text format, and for the rows one level down (the
+    // two fills of rows without children) a text format indented once.
+    EXPECT_EQ(book.value("cellStyles").toInt(), 4 + 3 * 2 + 2);
     const QJsonObject sheet = Sheet(book, 0);
     EXPECT_EQ(sheet.value("maxRow").toInt(), 10003);
     EXPECT_EQ(sheet.value("maxColumn").toInt(), 12);
     EXPECT_EQ(Cell(sheet, "A10003").value("v").toInt(), 10000);
-    EXPECT_EQ(Text(sheet, "B10003"), "  r10000c1 ");
-    EXPECT_EQ(Text(sheet, "L10003"), "r10000c11 ");
+    EXPECT_EQ(Text(sheet, "B10003"), "r10000c1");
+    EXPECT_EQ(Cell(sheet, "B10003").value("indent").toDouble(), 1);
+    EXPECT_EQ(Text(sheet, "L10003"), "r10000c11");
     EXPECT_EQ(Fill(sheet, "L10003"), kLeafFill);
 }
 

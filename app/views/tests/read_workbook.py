@@ -41,6 +41,7 @@ def cell_info(cell):
         "fill": fill,
         "h": cell.alignment.horizontal,
         "vert": cell.alignment.vertical,
+        "indent": cell.alignment.indent,
     }
 
 

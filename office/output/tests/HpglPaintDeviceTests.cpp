@@ -1,5 +1,6 @@
 #include "PlotFileReader.h"
 #include "office/output/HpglPaintDevice.h"
+#include "office/output/HpglPaintEngine.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
@@ -449,16 +450,58 @@ TEST(HpglPaintDevice, NewPagesGoIntoTheSameFile)
     EXPECT_EQ(plot.CountOf("SP1"), 3);
 }
 
-TEST(HpglPaintDevice, PicturesAreLeftOut)
+TEST(HpglPaintDevice, PicturesAreFilledWithTheirColoursWhereTheyArePainted)
 {
-    const PlotFile plot = PlotOf("pictures.plt", [](QPainter& painter) {
-        QImage image(20, 20, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        painter.drawImage(QRectF(10, 10, 20, 20), image);
-        painter.drawPixmap(QRectF(40, 10, 20, 20), QPixmap::fromImage(image), QRectF(image.rect()));
+    // Left half black, right half transparent; a red pixmap beside it; a picture larger than the
+    // cells a picture may have, its rows of two colours.
+    QImage halves(20, 20, QImage::Format_ARGB32);
+    halves.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            halves.setPixel(x, y, qRgba(0, 0, 0, 255));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QImage large(1000, 600, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, y < 300 ? qRgb(0, 0, 255) : qRgb(0, 0, 0));
+    const PlotFile plot = PlotOf("pictures.plt", [&](QPainter& painter) {
+        painter.drawImage(QRectF(10, 10, 20, 20), halves);
+        painter.drawPixmap(QRectF(40, 10, 10, 10), QPixmap::fromImage(red), QRectF(red.rect()));
+        painter.drawImage(QRectF(60, 10, 30, 18), large);
     });
     EXPECT_TRUE(plot.strokes.empty());
-    EXPECT_TRUE(plot.fills.empty());
+    struct Expected {
+        QRgb colour;
+        QRect area; // plotter units, y up
+    };
+    const Expected expected[] = {
+        {qRgb(0, 0, 0), QRect(Plotted(10, 30), Plotted(20, 10)).normalized()},
+        {qRgb(255, 0, 0), QRect(Plotted(40, 20), Plotted(50, 10)).normalized()},
+        {qRgb(0, 0, 255), QRect(Plotted(60, 19), Plotted(90, 10)).normalized()},
+        {qRgb(0, 0, 0), QRect(Plotted(60, 28), Plotted(90, 19)).normalized()},
+    };
+    for (const Expected& area : expected) {
+        SCOPED_TRACE(QString::number(area.colour, 16).toStdString());
+        QRect covered;
+        for (const PlotFill& fill : plot.fills) {
+            const PlotPen pen = plot.pens.value(fill.pen);
+            if (qRgb(pen.red, pen.green, pen.blue) != area.colour)
+                continue;
+            for (const QPolygon& contour : fill.contours)
+                if (area.area.adjusted(-2, -2, 2, 2).contains(contour.boundingRect()))
+                    covered |= contour.boundingRect();
+        }
+        EXPECT_NEAR(covered.left(), area.area.left(), 2);
+        EXPECT_NEAR(covered.right(), area.area.right(), 2);
+        EXPECT_NEAR(covered.top(), area.area.top(), 2);
+        EXPECT_NEAR(covered.bottom(), area.area.bottom(), 2);
+    }
+    // The transparent half is paper, and a large picture is coarsened: a run a row of cells.
+    for (const PlotFill& fill : plot.fills)
+        for (const QPolygon& contour : fill.contours)
+            EXPECT_FALSE(QRect(Plotted(20.2, 29.8), Plotted(29.8, 10.2)).normalized().intersects(contour.boundingRect()));
+    EXPECT_LE(plot.fills.size(), 20u + 8u + static_cast<std::size_t>(HpglPaintEngine::kPictureCells));
 }
 
 TEST(HpglPaintDevice, PatternBrushesFillWithHatchingOrShading)

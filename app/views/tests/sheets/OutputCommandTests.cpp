@@ -16,6 +16,8 @@
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CProductUnit.h"
+#include "core/model/CSharedGlobals.h"
+#include "core/config/CWaterMarkConfig.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
@@ -441,4 +445,124 @@ TEST_F(OutputCommand, ThePreviewShowsEverySheet)
     ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT_PREVIEW));
     EXPECT_EQ(shown, sheets);
     EXPECT_EQ(static_cast<int>(doc->m_cSheets.size()), sheets);
+}
+
+namespace {
+
+// Where pixels of a kind lie on a page picture of dpi dots per inch, in millimetres.
+QRectF BoxOf(const QImage& page, double dpi, const std::function<bool(QRgb)>& kind)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (kind(page.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    const double mm = 25.4 / dpi;
+    return box.isNull() ? QRectF() : QRectF(box.left() * mm, box.top() * mm, box.width() * mm, box.height() * mm);
+}
+
+bool Bluish(QRgb p) { return qBlue(p) > 160 && qRed(p) < 100 && qGreen(p) < 100; }
+bool Reddish(QRgb p) { return qRed(p) > 160 && qBlue(p) < 100 && qGreen(p) < 100; }
+bool Inked(QRgb p) { return qGray(p) < 240; }
+
+QImage RenderedPdf(const QString& pdf, int dpi)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-singlefile", "-png", pdf, pdf});
+    pdftoppm.waitForFinished(60000);
+    return QImage(pdf + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage RenderedPlot(const QString& plt, int dpi)
+{
+    QProcess hp2xx;
+    hp2xx.start(QStringLiteral("hp2xx"), {"-q", "-t", "-m", "png", "-d", QString::number(dpi), "-f", plt + ".png", plt});
+    hp2xx.waitForFinished(60000);
+    return QImage(plt + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST_F(OutputCommand, APictureWatermarkIsStampedOnPrintedPdfAndPlottedPages)
+{
+    for (const char* tool : {"pdftoppm", "hp2xx"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    // A logo twice as wide as high: blue on the left, red on the right.
+    QImage logo(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, x < 200 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    QDir().mkpath(outputDir);
+    const QString logoPath = outputDir + QStringLiteral("/水印 logo.png");
+    ASSERT_TRUE(logo.save(logoPath));
+    FakePrinterSystem printers;
+    printers.AddPrinter(QStringLiteral("Office")).description.maxExtent = QSize(9144, 20000);
+    Open(1);
+    for (CWaterMarkConfig* mark : {&Print().WaterMarkConfig, &Pdf().WaterMarkConfig}) {
+        mark->WaterMarkType = 1;
+        mark->WaterMarkPictureName = logoPath;
+    }
+    Print().PrinterName = QStringLiteral("Office");
+    Print().PaperSize = 256;
+    Print().PLTFilePathOption = 1;
+    Print().PLTFilePath = outputDir;
+    Pdf().PDFFilePathOption = 1;
+    Pdf().PDFFilePath = outputDir;
+    Pdf().TaskToPDFOption = 0;
+
+    struct Output {
+        const char* name;
+        int mode;
+        bool plot;
+        QString file;
+    };
+    const Output outputs[] = {
+        {"printed", CQuorelDelvanView::OUTPUT_PRINTER, false, outputDir + QStringLiteral("/printed.pdf")},
+        {"pdf", CQuorelDelvanView::OUTPUT_PDF, false, outputDir + QStringLiteral("/QD-0.pdf")},
+        {"plot", CQuorelDelvanView::OUTPUT_PRINTER, true, outputDir + QStringLiteral("/QD-0.plt")},
+    };
+    const int dpi = 20;
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(output.name);
+        Print().PrintToPltFile = output.plot ? 1 : 0;
+        EnterPrintMode(output.mode);
+        ASSERT_EQ(doc->m_cSheets.size(), 1u);
+        view->Printers().Printer().setOutputFileName(output.file);
+        RunOutput();
+        ASSERT_TRUE(WaitForEnd());
+        // The window on the sheet's paper, in millimetres.
+        CPrintSheet& sheet = *doc->m_cSheets.front();
+        sheet.UpdateScreenRects(0, 0, 10.0);
+        const QRect r = sheet.Windows().front()->GetLogRectOnScreen();
+        const QRectF windowMm(r.left() / 10.0, r.top() / 10.0, r.width() / 10.0, r.height() / 10.0);
+        QImage page = output.plot ? RenderedPlot(output.file, dpi) : RenderedPdf(output.file, dpi);
+        ASSERT_FALSE(page.isNull()) << output.file.toStdString();
+        if (output.plot && sheet.DisplayedHeight() > sheet.DisplayedWidth()) // hp2xx lays the long side across
+            page = page.transformed(QTransform().rotate(90));
+        // For a look: QD_GRAB_DIR keeps the pictures.
+        page.save(QDir(qEnvironmentVariable("QD_GRAB_DIR", platform::testing::TestHomeDir()))
+                      .filePath(QStringLiteral("watermark-%1.png").arg(QLatin1String(output.name))));
+        // Automatic size: seven tenths of the window's width (the picture is wider than the
+        // window's proportion), centred on it.
+        const QRectF stamp = BoxOf(page, dpi, Bluish) | BoxOf(page, dpi, Reddish);
+        EXPECT_EQ(BoxOf(page, dpi, Inked), stamp) << "nothing else on the page";
+        EXPECT_NEAR(stamp.width(), 0.7 * windowMm.width(), 4.0);
+        EXPECT_NEAR(stamp.height(), 0.35 * windowMm.width(), 4.0);
+        EXPECT_NEAR(stamp.center().x(), windowMm.center().x(), 4.0);
+        EXPECT_NEAR(stamp.center().y(), windowMm.center().y(), 4.0);
+        EXPECT_LT(BoxOf(page, dpi, Bluish).right(), BoxOf(page, dpi, Reddish).left() + 2) << "blue left of red";
+    }
+
+    // A picture that is gone: named in the output pane, the files written all the same.
+    ASSERT_TRUE(QFile::remove(logoPath));
+    frame.output.clear();
+    Print().PrintToPltFile = 0;
+    EnterPrintMode(CQuorelDelvanView::OUTPUT_PDF);
+    RunOutput();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(std::any_of(frame.output.begin(), frame.output.end(), [&](const ReportRecord& record) {
+        return record.code == ERRCODE_FILE_OPEN && record.description.contains(logoPath);
+    }));
+    EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("/QD-0.pdf")));
 }

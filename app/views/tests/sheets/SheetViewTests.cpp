@@ -35,6 +35,7 @@ struct PageLog {
     int structureUpdates = 0;
     int initialUpdates = 0;
     int summaries = 0;
+    int resummaries = 0;
     std::vector<CBOMTable*> tables;
 };
 
@@ -59,6 +60,7 @@ public:
         m_log.tables.push_back(table);
     }
     int Summarise() override { return ++m_log.summaries, 1; }
+    void Resummarise() override { ++m_log.resummaries; }
 
 private:
     PageLog& m_log;
@@ -229,23 +231,33 @@ TEST_F(SheetViewBasics, TabsOfSummaryBomsAndTheirLabels)
     host = std::unique_ptr<QWidget>(sheetView);
     sheetView->resize(600, 400);
     sheetView->show();
-    CBomDefine* definition = doc->GetProject().m_cBomConfig.GetBomDefineAt(0);
-    const QString name = definition->Name;
+    CBomDefine* first = doc->GetProject().m_cBomConfig.GetBomDefineAt(0);
+    CBomDefine* second = doc->GetProject().m_cBomConfig.GetBomDefineAt(1);
+    // Summed again, a definition sums into its own tab: one tab per definition.
     for (int i = 0; i < 3; ++i)
-        sheetView->NewBomView(definition);
+        sheetView->NewBomView(first);
     QTabWidget* tabs = sheetView->Tabs();
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("产品结构树"));
-    EXPECT_EQ(tabs->tabText(1), name);
-    EXPECT_EQ(tabs->tabText(2), name + QStringLiteral("1"));
-    EXPECT_EQ(tabs->tabText(3), name + QStringLiteral("2"));
-    EXPECT_EQ(tabs->currentIndex(), 3);
+    EXPECT_EQ(tabs->tabText(1), first->Name);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(log.summaries, 1);
+    EXPECT_EQ(log.resummaries, 2);
+    sheetView->NewBomView(second);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), second->Name);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    sheetView->NewBomView(first);
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the definition's own tab comes to the front";
+    EXPECT_EQ(log.resummaries, 3);
     // Each tab has a BOM table of the project named as its label, and summed.
-    ASSERT_EQ(log.tables.size(), 3u);
-    EXPECT_EQ(log.summaries, 3);
-    EXPECT_EQ(log.tables[2]->GetName(), name + QStringLiteral("2"));
-    EXPECT_EQ(doc->GetProject().m_cBomTables.back().get(), log.tables[2]);
-    EXPECT_NE(doc->FindUserBomView(name + QStringLiteral("1")), nullptr);
+    ASSERT_EQ(log.tables.size(), 2u);
+    EXPECT_EQ(log.summaries, 2);
+    EXPECT_EQ(log.tables[1]->GetName(), second->Name);
+    EXPECT_EQ(doc->GetProject().m_cBomTables.back().get(), log.tables[1]);
+    EXPECT_NE(doc->FindUserBomView(second->Name), nullptr);
+    const QString name = second->Name;
 
     // The first tab offers no context menu; another does, and its command closes it.
     QTabBar* bar = tabs->tabBar();
@@ -261,12 +273,12 @@ TEST_F(SheetViewBasics, TabsOfSummaryBomsAndTheirLabels)
     EXPECT_EQ(sheetView->ContextTab(), 2);
     sheetView->TabMenu()->actions().front()->trigger();
     sheetView->TabMenu()->hide();
-    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_EQ(doc->FindUserBomView(name + QStringLiteral("1")), nullptr);
+    EXPECT_EQ(doc->FindUserBomView(name), nullptr);
     rightClick(1);
     sheetView->OnCommand(CQuorelDelvanView::ID_DELETE_TAB);
-    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
 

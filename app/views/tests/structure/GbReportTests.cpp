@@ -83,7 +83,7 @@ TEST_F(GbTableViewTest, ReportOfTheProductStructureAndAMaterialsList)
     EXPECT_EQ(Merged(tree), (QStringList{"A1:K1", "A2:K2"}));
     EXPECT_EQ(Text(tree, "A1"), "产品结构树");
     EXPECT_EQ(Headers(tree, 6), (QStringList{"序号", "代号", "名称", "材料", "重量", "比例"}));
-    // One row per tree row in the grid's order, numbered, indented two blanks per level.
+    // One row per tree row in the grid's order, numbered, indented a level per level of the tree.
     const QStringList outline = Outline(Tree(), 1);
     ASSERT_EQ(tree.value("maxRow").toInt(), 3 + outline.size());
     bool alternate = false;
@@ -91,7 +91,8 @@ TEST_F(GbTableViewTest, ReportOfTheProductStructureAndAMaterialsList)
         const QString n = QString::number(i + 4);
         EXPECT_EQ(Cell(tree, "A" + n).value("v").toInt(), i + 1) << i;
         EXPECT_EQ(Cell(tree, "A" + n).value("t").toString(), "n") << i;
-        EXPECT_EQ(Text(tree, "B" + n), outline[i] + " ") << i;
+        EXPECT_EQ(Text(tree, "B" + n), outline[i].trimmed()) << i;
+        EXPECT_EQ(Cell(tree, "B" + n).value("indent").toDouble(), (outline[i].size() - outline[i].trimmed().size()) / 2) << i;
         const bool parent = Tree().GetRowTreeNode(i + 1)->ChildCount() > 0;
         const QString fill = parent ? kParentFill : (alternate ? kAlternateLeafFill : kLeafFill);
         alternate = parent ? false : !alternate;
@@ -101,10 +102,12 @@ TEST_F(GbTableViewTest, ReportOfTheProductStructureAndAMaterialsList)
     // A scale "1:2" stays text, never a time of day.
     const int lid = RowOf(Tree(), 1, "QD-100-02");
     const QJsonObject scale = Cell(tree, "F" + QString::number(lid + 3));
-    EXPECT_EQ(scale.value("v").toString(), "1:2 ");
+    EXPECT_EQ(scale.value("v").toString(), "1:2");
     EXPECT_EQ(scale.value("t").toString(), "s");
     EXPECT_EQ(scale.value("nf").toString(), "@");
-    EXPECT_EQ(Text(tree, "C" + QString::number(lid + 3)), "箱盖 ");
+    EXPECT_EQ(Text(tree, "C" + QString::number(lid + 3)), "箱盖");
+    // A weight is a number.
+    EXPECT_EQ(Cell(tree, "E" + QString::number(lid + 3)).value("t").toString(), "n");
 
     // The materials list: four columns, one row per subtotal; the alternation of the rows goes on
     // from the sheet before.
@@ -113,12 +116,14 @@ TEST_F(GbTableViewTest, ReportOfTheProductStructureAndAMaterialsList)
     EXPECT_EQ(Text(sums, "A1"), "材料汇总");
     EXPECT_EQ(Headers(sums, 4), (QStringList{"序号", "材料", "数量合计", "代号"}));
     EXPECT_EQ(sums.value("maxRow").toInt(), 6);
-    const char* materials[] = {"45 ", "HT200 ", "Q235 "};
-    const char* codes[] = {"QD-100-03 ", "/ ", "GB/T 5782-2000 "};
+    // The steel "45" is a number, as a spreadsheet program takes it; the totals are numbers.
+    const char* materials[] = {"45", "HT200", "Q235"};
+    const char* codes[] = {"QD-100-03", "/", "GB/T 5782-2000"};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 4);
         EXPECT_EQ(Cell(sums, "A" + n).value("v").toInt(), i + 1) << i;
-        EXPECT_EQ(Text(sums, "B" + n), QString::fromUtf8(materials[i])) << i;
+        EXPECT_EQ(Cell(sums, "B" + n).value("v").toVariant().toString(), QString::fromUtf8(materials[i])) << i;
+        EXPECT_EQ(Cell(sums, "C" + n).value("t").toString(), "n") << i;
         EXPECT_EQ(Text(sums, "D" + n), QString::fromUtf8(codes[i])) << i;
         EXPECT_EQ(Fill(sums, "C" + n), alternate ? kAlternateLeafFill : kLeafFill) << i;
         alternate = !alternate;
