@@ -33,3 +33,17 @@ if(EXISTS /usr/bin/python3)
     set_tests_properties(${library}_folders_include_no_cycle PROPERTIES LABELS unit)
   endforeach()
 endif()
+#
+# The checkers themselves catch a fixture that breaks each rule (cmake/includefixtures): each test
+# passes when its checker names the fault.
+add_test(NAME include_checks_find_a_wall_broken
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_SOURCE_DIR}/cmake/includefixtures/lib "-DALLOWED=lib"
+          -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+set_tests_properties(include_checks_find_a_wall_broken PROPERTIES LABELS unit
+  PASS_REGULAR_EXPRESSION "headers from outside lib:.*lib/b/B.cpp: #include[ \n]*\"app/shell/CMainFrame.h\"")
+if(EXISTS /usr/bin/python3)
+  add_test(NAME include_checks_find_a_cycle
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeCycles.py ${CMAKE_SOURCE_DIR}/cmake/includefixtures lib)
+  set_tests_properties(include_checks_find_a_cycle PROPERTIES LABELS unit
+    PASS_REGULAR_EXPRESSION "include cycle across lib/a, lib/b:[ \n]*lib/a/A -> lib/b/B -> lib/a/A")
+endif()
