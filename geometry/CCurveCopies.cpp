@@ -13,7 +13,6 @@
 #include "geometry/CMappedCurve.h"
 #include "geometry/CNURBS.h"
 #include "geometry/COffsetCurve.h"
-#include "geometry/CRationalFunction.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CSpeed.h"
 #include "geometry/CTransformedCurve.h"
@@ -48,13 +47,7 @@ GeoStatus CCurve::ArcLengthCopy(double from, double to, CCurve*& copy)
         if (status != GEO_OK)
             return status;
     }
-    GeoStatus status = GEO_OK;
-    std::unique_ptr<CRationalFunction> map(new (std::nothrow) CRationalFunction(lengths, parameters, inverses, status));
-    if (!map)
-        return GEO_NO_MEMORY;
-    if (status != GEO_OK)
-        return status;
-    return CMappedCurve::OwningCopy(*this, std::move(map), copy);
+    return CMappedCurve::ArcLengthCopy(*this, lengths, parameters, inverses, copy);
 }
 
 GeoStatus CCurve::GetApproximation(double tolerance, CCurve*& nurbs)

@@ -1,5 +1,7 @@
 #include "geometry/CMappedCurve.h"
 
+#include "geometry/CRationalFunction.h"
+
 #include <cmath>
 #include <new>
 
@@ -21,6 +23,20 @@ GeoStatus CMappedCurve::OwningCopy(const CCurve& curve, std::unique_ptr<CRealFun
         return GEO_NO_MEMORY;
     copy = mapped.release();
     return GEO_OK;
+}
+
+GeoStatus CMappedCurve::ArcLengthCopy(const CCurve& curve, const CRealArray& lengths, const CRealArray& parameters,
+                                      const CRealArray& inverseSpeeds, CCurve*& copy)
+{
+    copy = nullptr;
+    GeoStatus status = GEO_OK;
+    std::unique_ptr<CRealFunction> map(
+        new (std::nothrow) CRationalFunction(lengths, parameters, inverseSpeeds, status));
+    if (!map)
+        return GEO_NO_MEMORY;
+    if (status != GEO_OK)
+        return status;
+    return OwningCopy(curve, std::move(map), copy);
 }
 
 CMappedCurve::CMappedCurve(const CMappedCurve& other)

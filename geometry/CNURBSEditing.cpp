@@ -14,7 +14,6 @@
 #include "geometry/CMappedCurve.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CPlane.h"
-#include "geometry/CRationalFunction.h"
 #include "geometry/CSpeed.h"
 #include "geometry/CTransform.h"
 
@@ -800,10 +799,5 @@ GeoStatus CNURBS::ArcLengthCopy(double a, double b, CCurve*& copy)
     }
     if (status != GEO_OK)
         return status;
-    std::unique_ptr<CRationalFunction> map(new (std::nothrow) CRationalFunction(lengths, parameters, inverses, status));
-    if (!map)
-        return GEO_NO_MEMORY;
-    if (status != GEO_OK)
-        return status;
-    return CMappedCurve::OwningCopy(*this, std::move(map), copy);
+    return CMappedCurve::ArcLengthCopy(*this, lengths, parameters, inverses, copy);
 }
