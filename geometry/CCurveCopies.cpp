@@ -1,8 +1,8 @@
-#include "geometry/CCurve.h"
-
 // The operations of the base class that hand out curves of other classes (arc-length, offset and
 // transformed copies, NURBS approximations) or meet a line of sight: kept apart, so that the base
 // class's own file depends on none of its subclasses.
+#include "geometry/CCurve.h"
+
 #include <cmath>
 #include <memory>
 #include <new>
