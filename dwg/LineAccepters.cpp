@@ -9,6 +9,7 @@
 #include "geometry/CFragment.h"
 #include "geometry/CLine.h"
 #include "geometry/COle2Frame.h"
+#include "geometry/CUnboundedLine.h"
 #include "core/extraction/CQuorelFilter.h"
 #include "kit/db/Database.h"
 #include "kit/db/Entities.h"
@@ -141,7 +142,10 @@ bool DeliverSegment(const C3Point& p, const C3Point& q, AccepterContext* context
     if (context->HasMode(ACCEPT_FRAME_LINES) && context->m_pFragment) {
         CFragment& fragment = *context->m_pFragment;
         fragment.NewPathIn(0, 0, 0);
-        CLine* line = new (std::nothrow) CLine(Flat(p), Flat(q));
+        // The fragment takes the unbounded form of the segment (what a line slices into), made
+        // here at once: one allocation per segment less for drawings of many thousand lines.
+        const CLine segment(Flat(p), Flat(q));
+        CUnboundedLine* line = new (std::nothrow) CUnboundedLine(&segment);
         if (!line)
             return false;
         if (fragment.AcceptCurve(line, 0) == 0)

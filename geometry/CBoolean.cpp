@@ -162,20 +162,28 @@ namespace {
 // 0.0001 every whole number is a multiple of the width).
 constexpr double kCellTolerances = 16.0;
 
-std::int64_t CellIndex(double q)
+// The cell of coordinate x: floor(x / cell + 0.5), the floor taken by a cast (which truncates
+// toward zero) and a step down for negative fractions, not by a library call per coordinate.
+std::int64_t CellIndex(double x, double cell)
 {
+    const double q = x / cell + 0.5;
     // Far-away or broken coordinates share the outermost cells: a superset of neighbours is fine.
     if (q != q)
         return 0;
-    return static_cast<std::int64_t>(std::clamp(q, -4e18, 4e18));
+    const double clamped = std::clamp(q, -4e18, 4e18);
+    const auto index = static_cast<std::int64_t>(clamped);
+    return static_cast<double>(index) > clamped ? index - 1 : index;
 }
+
+// Graphs of lines drawn in grids and chains have about three junctions for every two paths: the
+// index is made that large at once instead of growing through every power of two on the way.
+constexpr std::size_t kJunctionsPerTwoPaths = 3;
 } // namespace
 
 CBoolean::CellKey CBoolean::CellOf(const C3Point& point) const
 {
     const double cell = kCellTolerances * m_dTolerance;
-    return CellKey{{CellIndex(std::floor(point.x / cell + 0.5)), CellIndex(std::floor(point.y / cell + 0.5)),
-                    CellIndex(std::floor(point.z / cell + 0.5))}};
+    return CellKey{{CellIndex(point.x, cell), CellIndex(point.y, cell), CellIndex(point.z, cell)}};
 }
 
 std::size_t CBoolean::FindCell(const CellKey& key) const
@@ -191,16 +199,31 @@ std::size_t CBoolean::FindCell(const std::vector<CellSlot>& cells, const CellKey
             return i;
 }
 
+void CBoolean::RehashCells(std::size_t size)
+{
+    std::vector<CellSlot> grown(size);
+    for (const CellSlot& slot : m_cCells)
+        if (slot.last >= 0)
+            grown[FindCell(grown, slot.key)] = slot;
+    m_cCells.swap(grown);
+}
+
+void CBoolean::ReserveCells(std::size_t junctions)
+{
+    std::size_t size = std::max<std::size_t>(64, m_cCells.size());
+    while (size < 2 * (m_nCellsUsed + junctions))
+        size *= 2;
+    if (size > m_cCells.size()) {
+        RehashCells(size);
+        m_cPreviousInCell.reserve(m_cPreviousInCell.size() + junctions);
+    }
+}
+
 void CBoolean::IndexJunction(const CellKey& key, int index)
 {
     // Whatever throws does so before the index changes.
-    if (2 * (m_nCellsUsed + 1) > m_cCells.size()) {
-        std::vector<CellSlot> grown(std::max<std::size_t>(64, 2 * m_cCells.size()));
-        for (const CellSlot& slot : m_cCells)
-            if (slot.last >= 0)
-                grown[FindCell(grown, slot.key)] = slot;
-        m_cCells.swap(grown);
-    }
+    if (2 * (m_nCellsUsed + 1) > m_cCells.size())
+        RehashCells(std::max<std::size_t>(64, 2 * m_cCells.size()));
     CellSlot& slot = m_cCells[FindCell(key)];
     m_cPreviousInCell.push_back(slot.last);
     if (slot.last < 0) {
@@ -217,12 +240,12 @@ CJunction* CBoolean::GetJunction(const C3Point& point)
     if (indexed) {
         key = CellOf(point);
         // The neighbouring cells that a point within the tolerance could fall into, per axis.
-        const CellKey below = CellOf(point - C3Point(1, 1, 1) * m_dTolerance);
-        const CellKey above = CellOf(point + C3Point(1, 1, 1) * m_dTolerance);
+        const double cell = kCellTolerances * m_dTolerance;
+        const double at[3] = {point.x, point.y, point.z};
         std::int64_t low[3], high[3];
         for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(below.k[axis], key.k[axis]);
-            high[axis] = std::max(above.k[axis], key.k[axis]);
+            low[axis] = std::min(CellIndex(at[axis] - m_dTolerance, cell), key.k[axis]);
+            high[axis] = std::max(CellIndex(at[axis] + m_dTolerance, cell), key.k[axis]);
         }
         int first = -1;
         for (std::int64_t x = low[0]; x <= high[0] && !m_cCells.empty(); ++x)
@@ -277,6 +300,13 @@ GeoStatus CBoolean::ConstructGraph(CDelvanContex* contex)
     if (!m_pCurrentList)
         return GEO_OK;
     MeterPhase meter(contex, L"Construct Graph...", m_pCurrentList->Count());
+    if (m_dTolerance > 0.0) {
+        try {
+            ReserveCells(kJunctionsPerTwoPaths * static_cast<std::size_t>(m_pCurrentList->Count()) / 2);
+        } catch (const std::bad_alloc&) {
+            // Room made beforehand only saves time: short of it, the index grows as junctions come.
+        }
+    }
     while (m_pCurrentList->Count() > 0) {
         if (GeoContextCancelled(contex) != GEO_OK)
             return GEO_CANCELLED;

@@ -125,6 +125,10 @@ private:
     std::size_t FindCell(const CellKey& key) const;
     static std::size_t FindCell(const std::vector<CellSlot>& cells, const CellKey& key);
     void IndexJunction(const CellKey& key, int index);
+    // The index made size slots large, every cell in it kept.
+    void RehashCells(std::size_t size);
+    // Room for that many more junctions without growing the index.
+    void ReserveCells(std::size_t junctions);
 
     // Junctions by tolerance-sized cell (open addressing): a point within the tolerance of a
     // junction lies in the junction's cell or a neighbouring one. Each junction links to the

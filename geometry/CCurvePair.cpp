@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -21,6 +23,7 @@
 #include "geometry/CPlane.h"
 #include "geometry/CRealArray.h"
 #include "geometry/CUnboundedLine.h"
+#include "geometry/CurveProximity.h"
 #include "geometry/SpanPolynomials.h"
 
 CCurvePair::CCurvePair(CCurve* first, CCurve* second, int swapped)
@@ -75,6 +78,250 @@ GeoStatus CCurvePair::Record(CRealArray& params1, CRealArray& params2, double t1
 }
 
 namespace {
+// The boxes where a seed's search may end in an intersection are cut down to this width, far
+// below the reach of Record's duplicate test and below the hair below.
+constexpr double kFinestNearBox = 1e-10;
+// Steps of the box search at most: curves that run together for a stretch leave it unbounded.
+constexpr std::size_t kNearBoxBudget = 2000;
+// Boxes narrower than this hair, each holding an intersection recorded, make the order in which
+// the seeds are tried immaterial: whichever seed finds an intersection there, it is the one
+// recorded to the hair.
+constexpr double kHair = 5e-10;
+// The seeds nearest the boxes are tried first for at most this many boxes, gathered from at most
+// this many.
+constexpr std::size_t kMostBoxesNearestFirst = 64;
+constexpr std::size_t kMostBoxesGathered = 1024;
+
+// Whether Listed finds every parameter of [from, to] within 1e-6 of x (less a hair for the
+// rounding of the differences).
+bool Covers(double x, double from, double to)
+{
+    const double size = std::max({std::fabs(x), std::fabs(from), std::fabs(to)});
+    const double reach = 1e-6 - (1e-12 + 16.0 * std::numeric_limits<double>::epsilon() * size);
+    return x - from <= reach && to - x <= reach;
+}
+
+// Whether Record refuses every intersection in the box: within reach of a listed parameter of
+// either curve.
+bool Covered(const CurveProximity::Box& box, const CRealArray& own1, const CRealArray& own2)
+{
+    for (int i = 0; i < own1.Size(); ++i)
+        if (Covers(own1[i], box.from[0], box.to[0]))
+            return true;
+    for (int i = 0; i < own2.Size(); ++i)
+        if (Covers(own2[i], box.from[1], box.to[1]))
+            return true;
+    return false;
+}
+
+// Drops the boxes that the listed intersections cover; true when none is left.
+bool AllCovered(std::vector<CurveProximity::Box>& boxes, const CRealArray& own1, const CRealArray& own2)
+{
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                               [&](const CurveProximity::Box& box) { return Covered(box, own1, own2); }),
+                boxes.end());
+    return boxes.empty();
+}
+
+bool WithinHair(double x, double from, double to)
+{
+    return x - from <= kHair && to - x <= kHair;
+}
+
+// Whether every box lies within the hair of one listed intersection in both parameters.
+bool AllHeld(const std::vector<CurveProximity::Box>& boxes, const CRealArray& own1, const CRealArray& own2)
+{
+    for (const CurveProximity::Box& box : boxes) {
+        bool held = false;
+        for (int i = 0; i < own1.Size() && !held; ++i)
+            held = WithinHair(own1[i], box.from[0], box.to[0]) && WithinHair(own2[i], box.from[1], box.to[1]);
+        if (!held)
+            return false;
+    }
+    return true;
+}
+
+// Whether the listed intersections lie further apart than Record's reach and two hairs in both
+// parameters, so that no intersection within the hair of one can be refused for another.
+bool WellApart(const CRealArray& own1, const CRealArray& own2)
+{
+    const double apart = 1e-6 + 4.0 * kHair;
+    for (int i = 0; i < own1.Size(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (std::fabs(own1[i] - own1[j]) <= apart || std::fabs(own2[i] - own2[j]) <= apart)
+                return false;
+    return true;
+}
+
+// The searches from every pair of seeds, pair k holding the first curve's seed k / n2 and the
+// second's seed k % n2: each is made once and kept, since the pairs may be visited in two orders.
+class SeedPairs {
+public:
+    // True with the intersection found from the two seeds.
+    using Search = std::function<bool(double seed1, double seed2, double& t1, double& t2)>;
+
+    SeedPairs(const CRealArray& seeds1, const CRealArray& seeds2, Search search)
+        : m_seeds1(seeds1), m_seeds2(seeds2), m_search(std::move(search)),
+          m_outcomes(static_cast<std::size_t>(seeds1.Size()) * seeds2.Size())
+    {
+    }
+    int Count() const { return static_cast<int>(m_outcomes.size()); }
+    double First(int k) const { return m_seeds1[k / m_seeds2.Size()]; }
+    double Second(int k) const { return m_seeds2[k % m_seeds2.Size()]; }
+    bool Found(int k, double& t1, double& t2)
+    {
+        Outcome& outcome = m_outcomes[k];
+        if (!outcome.known) {
+            outcome.found = m_search(First(k), Second(k), outcome.t1, outcome.t2);
+            outcome.known = true;
+        }
+        t1 = outcome.t1;
+        t2 = outcome.t2;
+        return outcome.found;
+    }
+
+private:
+    struct Outcome {
+        bool known = false;
+        bool found = false;
+        double t1 = 0.0;
+        double t2 = 0.0;
+    };
+    const CRealArray& m_seeds1;
+    const CRealArray& m_seeds2;
+    Search m_search;
+    std::vector<Outcome> m_outcomes;
+};
+
+// Records the intersections of the seed pairs in their order. With boxes it stops once each box
+// lies within reach of an intersection recorded: Record refuses whatever a later pair finds there.
+GeoStatus RecordInOrder(const CCurvePair& pair, SeedPairs& seeds, std::vector<CurveProximity::Box>* boxes,
+                        CRealArray& params1, CRealArray& params2)
+{
+    const CRealArray& own1 = pair.Swapped() ? params2 : params1;
+    const CRealArray& own2 = pair.Swapped() ? params1 : params2;
+    for (int k = 0; k < seeds.Count(); ++k) {
+        double t1 = 0.0;
+        double t2 = 0.0;
+        if (!seeds.Found(k, t1, t2))
+            continue;
+        const int listed = params1.Size();
+        const GeoStatus status = pair.Record(params1, params2, t1, t2);
+        if (status != GEO_OK)
+            return status;
+        if (boxes && params1.Size() > listed && AllCovered(*boxes, own1, own2))
+            return GEO_OK;
+    }
+    return GEO_OK;
+}
+
+// The boxes that meet (within the hair) gathered into boxes around each gathering: near a crossing
+// the search leaves several adjacent boxes.
+std::vector<CurveProximity::Box> Gathered(const std::vector<CurveProximity::Box>& boxes)
+{
+    const auto meet = [](const CurveProximity::Box& a, const CurveProximity::Box& b) {
+        for (int i = 0; i < 2; ++i)
+            if (a.from[i] > b.to[i] + kHair || b.from[i] > a.to[i] + kHair)
+                return false;
+        return true;
+    };
+    std::vector<std::size_t> root(boxes.size());
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&](std::size_t i) {
+        while (root[i] != i)
+            i = root[i] = root[root[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (meet(boxes[i], boxes[j]))
+                root[find(i)] = find(j);
+    std::vector<CurveProximity::Box> gathered;
+    std::vector<std::size_t> slot(boxes.size(), boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::size_t r = find(i);
+        if (slot[r] == boxes.size()) {
+            slot[r] = gathered.size();
+            gathered.push_back(boxes[i]);
+            continue;
+        }
+        CurveProximity::Box& box = gathered[slot[r]];
+        for (int k = 0; k < 2; ++k) {
+            box.from[k] = std::min(box.from[k], boxes[i].from[k]);
+            box.to[k] = std::max(box.to[k], boxes[i].to[k]);
+        }
+    }
+    return gathered;
+}
+
+// The seed pairs in the order of their distance (in shares of the curves' domains) from the
+// nearest box's centre.
+std::vector<int> NearestFirst(const SeedPairs& seeds, const std::vector<CurveProximity::Box>& boxes,
+                              const double length[2])
+{
+    std::vector<double> distance(seeds.Count(), GEO_INFINITE);
+    for (int k = 0; k < seeds.Count(); ++k)
+        for (const CurveProximity::Box& box : boxes)
+            distance[k] = std::min(distance[k], std::fabs(seeds.First(k) - (box.from[0] + box.to[0]) / 2.0) / length[0] +
+                                                    std::fabs(seeds.Second(k) - (box.from[1] + box.to[1]) / 2.0) / length[1]);
+    std::vector<int> order(seeds.Count());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return distance[a] < distance[b]; });
+    return order;
+}
+
+// Where every box is narrower than the hair, tries the seed pairs nearest the boxes first until
+// each box lies within the hair of an intersection recorded: every other pair's intersection is
+// then one of those to the hair, so trying the rest in their order could only record the same
+// intersections. The lists end in the order of the pairs that found them. done false when this
+// cannot be shown; the lists are then to be made again.
+GeoStatus RecordNearestFirst(const CCurvePair& pair, SeedPairs& seeds, const std::vector<CurveProximity::Box>& boxes,
+                             const double length[2], CRealArray& params1, CRealArray& params2, bool& done)
+{
+    done = false;
+    if (boxes.size() > kMostBoxesGathered || !(length[0] > 0.0 && length[1] > 0.0))
+        return GEO_OK;
+    const std::vector<CurveProximity::Box> gathered = Gathered(boxes);
+    if (gathered.size() > kMostBoxesNearestFirst)
+        return GEO_OK;
+    for (const CurveProximity::Box& box : gathered)
+        if (box.to[0] - box.from[0] > kHair || box.to[1] - box.from[1] > kHair)
+            return GEO_OK;
+    const CRealArray& own1 = pair.Swapped() ? params2 : params1;
+    const CRealArray& own2 = pair.Swapped() ? params1 : params2;
+    std::vector<int> finders;
+    for (int k : NearestFirst(seeds, gathered, length)) {
+        double t1 = 0.0;
+        double t2 = 0.0;
+        if (!seeds.Found(k, t1, t2))
+            continue;
+        const int listed = params1.Size();
+        GeoStatus status = pair.Record(params1, params2, t1, t2);
+        if (status != GEO_OK)
+            return status;
+        if (params1.Size() == listed)
+            continue;
+        finders.push_back(k);
+        if (!AllHeld(gathered, own1, own2))
+            continue;
+        if (!WellApart(own1, own2))
+            return GEO_OK;
+        std::vector<int> order(finders.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return finders[a] < finders[b]; });
+        const CRealArray found1(own1);
+        const CRealArray found2(own2);
+        params1.RemoveAll();
+        params2.RemoveAll();
+        for (int i : order)
+            if ((status = pair.Append(params1, params2, found1[i], found2[i])) != GEO_OK)
+                return status;
+        done = true;
+        return GEO_OK;
+    }
+    return GEO_OK;
+}
+
 // The span polynomials of a NURBS curve, which the seeded search evaluates many thousand times;
 // null for other curves and for curves the form does not serve.
 std::unique_ptr<SpanPolynomials> FastForm(const CCurve* curve)
@@ -115,6 +362,18 @@ GeoStatus CCurvePair::IntersectSeed(double seed1, double seed2, double& t1, doub
 
 GeoStatus CCurvePair::Intersect(CRealArray& params1, CRealArray& params2, double tolerance)
 {
+    try {
+        return SeededIntersect(params1, params2, tolerance);
+    } catch (const std::bad_alloc&) {
+        // Nothing leaves the library as an exception; what was recorded is not the whole answer.
+        params1.RemoveAll();
+        params2.RemoveAll();
+        return GEO_NO_MEMORY;
+    }
+}
+
+GeoStatus CCurvePair::SeededIntersect(CRealArray& params1, CRealArray& params2, double tolerance)
+{
     params1.RemoveAll();
     params2.RemoveAll();
     CRealArray seeds1;
@@ -128,20 +387,41 @@ GeoStatus CCurvePair::Intersect(CRealArray& params1, CRealArray& params2, double
         return GEO_NOT_AVAILABLE;
     const std::unique_ptr<SpanPolynomials> form1 = FastForm(m_pFirst);
     const std::unique_ptr<SpanPolynomials> form2 = FastForm(m_pSecond);
-    for (int i = 0; i < seeds1.Size(); ++i) {
-        for (int j = 0; j < seeds2.Size(); ++j) {
-            double t1 = 0.0;
-            double t2 = 0.0;
-            if (IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance, form1.get(), form2.get()) != GEO_OK)
-                continue;
-            C3Point p1, p2;
-            if (PointAt(m_pFirst, form1.get(), t1, p1) != GEO_OK || PointAt(m_pSecond, form2.get(), t2, p2) != GEO_OK)
-                continue;
-            if (p1.DistanceTo(p2) <= tolerance && (status = Record(params1, params2, t1, t2)) != GEO_OK)
-                return status;
-        }
-    }
-    return GEO_OK;
+    SeedPairs seeds(seeds1, seeds2, [&](double seed1, double seed2, double& t1, double& t2) {
+        if (IntersectSeed(seed1, seed2, t1, t2, tolerance, form1.get(), form2.get()) != GEO_OK)
+            return false;
+        C3Point p1, p2;
+        if (PointAt(m_pFirst, form1.get(), t1, p1) != GEO_OK || PointAt(m_pSecond, form2.get(), t2, p2) != GEO_OK)
+            return false;
+        return p1.DistanceTo(p2) <= tolerance;
+    });
+    // A seed's search succeeds only where the curves come within the tolerance: without such
+    // places no seed needs to be tried, and once the intersections found account for all of them
+    // the rest cannot change the result.
+    std::vector<CurveProximity::Box> near;
+    if (!NearBoxes(form1.get(), form2.get(), tolerance, near))
+        return RecordInOrder(*this, seeds, nullptr, params1, params2);
+    if (near.empty())
+        return GEO_OK;
+    const double length[2] = {m_pFirst->End() - m_pFirst->Start(), m_pSecond->End() - m_pSecond->Start()};
+    bool done = false;
+    status = RecordNearestFirst(*this, seeds, near, length, params1, params2, done);
+    if (status != GEO_OK || done)
+        return status;
+    params1.RemoveAll();
+    params2.RemoveAll();
+    return RecordInOrder(*this, seeds, &near, params1, params2);
+}
+
+bool CCurvePair::NearBoxes(const SpanPolynomials* form1, const SpanPolynomials* form2, double tolerance,
+                           std::vector<CurveProximity::Box>& boxes) const
+{
+    if (!form1 || !form2)
+        return false;
+    const SpanPolynomials* const forms[2] = {form1, form2};
+    const double from[2] = {m_pFirst->Start(), m_pSecond->Start()};
+    const double to[2] = {m_pFirst->End(), m_pSecond->End()};
+    return CurveProximity::Find(forms, from, to, tolerance, kFinestNearBox, kNearBoxBudget, boxes);
 }
 
 namespace {

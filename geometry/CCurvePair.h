@@ -3,7 +3,10 @@
 // composite curves get closed-form or structured algorithms (their kinds derive from this class),
 // any other combination a seeded numerical search. Results are two parameter lists whose i-th
 // entries describe one intersection; the lists are never sorted apart from each other.
+#include <vector>
+
 #include "geometry/C3Vector.h"
+#include "geometry/CurveProximity.h"
 #include "geometry/GeoDefs.h"
 
 class CCurve;
@@ -43,9 +46,15 @@ public:
     GeoStatus Append(CRealArray& params1, CRealArray& params2, double t1, double t2) const;
 
 protected:
+    // Intersect's seeded search; the working lists it makes may throw std::bad_alloc.
+    GeoStatus SeededIntersect(CRealArray& params1, CRealArray& params2, double tolerance);
     // The same, evaluating the curves through their span polynomials where given.
     GeoStatus IntersectSeed(double seed1, double seed2, double& t1, double& t2, double tolerance,
                             const SpanPolynomials* form1, const SpanPolynomials* form2);
+    // The boxes of parameters where the curves may come within the tolerance; false (the search
+    // unbounded) without both forms or when the boxes cannot be found.
+    bool NearBoxes(const SpanPolynomials* form1, const SpanPolynomials* form2, double tolerance,
+                   std::vector<CurveProximity::Box>& boxes) const;
 
     CCurve* m_pFirst = nullptr;
     CCurve* m_pSecond = nullptr;

@@ -80,6 +80,7 @@ std::unique_ptr<SpanPolynomials> SpanPolynomials::Of(const CNURBS& curve)
             span.second[q][1] = 6.0 * span.c[q][3];
         }
         form->m_cStarts.push_back(a);
+        form->m_cEnds.push_back(b);
         form->m_cSpans.push_back(span);
     }
     if (form->m_cSpans.empty())
@@ -143,4 +144,19 @@ GeoStatus SpanPolynomials::Evaluate(double t, int n, C3Point* derivatives) const
             derivatives[2] = (a2 - r1 * (2.0 * a[1][3]) - r * a[2][3]) / w;
     }
     return GEO_OK;
+}
+
+void SpanPolynomials::BezierPoints(std::size_t k, double points[4][4]) const
+{
+    // The power form c0 + c1 u + c2 u^2 + c3 u^3 over [0, h] in the Bernstein basis.
+    const Span& span = m_cSpans[k];
+    const double h = m_cEnds[k] - m_cStarts[k];
+    for (int q = 0; q < 4; ++q) {
+        const double* c = span.c[q];
+        const bool weight = q == 3 && !m_bRational;
+        points[0][q] = weight ? 1.0 : c[0];
+        points[1][q] = weight ? 1.0 : c[0] + c[1] * h / 3.0;
+        points[2][q] = weight ? 1.0 : c[0] + 2.0 * c[1] * h / 3.0 + c[2] * h * h / 3.0;
+        points[3][q] = weight ? 1.0 : ((c[3] * h + c[2]) * h + c[1]) * h + c[0];
+    }
 }

@@ -23,6 +23,16 @@ public:
     // that the curve's knots give t (the first or the last span beyond the knots).
     GeoStatus Evaluate(double t, int n, C3Point* derivatives) const;
 
+    // The spans with a length, in order: span k runs from SpanStart(k) to SpanEnd(k), the next
+    // span's start.
+    bool Rational() const { return m_bRational; }
+    std::size_t SpanCount() const { return m_cSpans.size(); }
+    double SpanStart(std::size_t k) const { return m_cStarts[k]; }
+    double SpanEnd(std::size_t k) const { return m_cEnds[k]; }
+    // The cubic Bezier control points of span k over its interval, homogeneous: (x w, y w, z w, w)
+    // (w = 1 for a curve without weights).
+    void BezierPoints(std::size_t k, double points[4][4]) const;
+
 private:
     // For x, y, z and the weight, u = t - the span's start: the coefficients of u^0 ... u^3 of
     // the point, of u^0 ... u^2 of the first derivative and of u^0, u^1 of the second.
@@ -34,6 +44,7 @@ private:
     std::size_t SpanAt(double t) const;
 
     std::vector<double> m_cStarts;
+    std::vector<double> m_cEnds;
     std::vector<Span> m_cSpans;
     bool m_bRational = false;
 };

@@ -162,25 +162,28 @@ TEST(BooleanEngine, JunctionLookupReturnsTheFirstJunctionWithinTheTolerance)
     CJunction* c = engine.GetJunction(C3Point(0, tol, 0)); // exactly one tolerance away
     EXPECT_EQ(c, engine.Junction(2));
 
-    // Against a plain scan over random points clustered so that many fall near cell borders.
-    CBoolean indexed(3, tol, nullptr);
-    std::vector<C3Point> points;
+    // Against a plain scan over random points clustered so that many fall near cell borders:
+    // about the origin, across it into negative coordinates, and far from it on the negative side.
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> grid(0, 40);
-    std::uniform_real_distribution<double> jitter(-0.6 * tol, 0.6 * tol);
-    for (int i = 0; i < 3000; ++i) {
-        const C3Point p(grid(random) * 0.7 * tol + jitter(random), grid(random) * 0.7 * tol + jitter(random),
-                        i % 3 ? 0.0 : jitter(random));
-        int expected = -1;
-        for (size_t k = 0; k < points.size() && expected < 0; ++k)
-            if (points[k].Equal(p, tol))
-                expected = static_cast<int>(k);
-        CJunction* found = indexed.GetJunction(p);
-        if (expected < 0) {
-            ASSERT_EQ(found, indexed.Junction(static_cast<int>(points.size())));
-            points.push_back(p);
-        } else {
-            ASSERT_EQ(found, indexed.Junction(expected)) << i;
+    for (const double origin : {0.0, -14.0 * tol, -1234.5678}) {
+        CBoolean indexed(3, tol, nullptr);
+        std::vector<C3Point> points;
+        std::uniform_int_distribution<int> grid(0, 40);
+        std::uniform_real_distribution<double> jitter(-0.6 * tol, 0.6 * tol);
+        for (int i = 0; i < 3000; ++i) {
+            const C3Point p(origin + grid(random) * 0.7 * tol + jitter(random),
+                            origin + grid(random) * 0.7 * tol + jitter(random), i % 3 ? 0.0 : jitter(random));
+            int expected = -1;
+            for (size_t k = 0; k < points.size() && expected < 0; ++k)
+                if (points[k].Equal(p, tol))
+                    expected = static_cast<int>(k);
+            CJunction* found = indexed.GetJunction(p);
+            if (expected < 0) {
+                ASSERT_EQ(found, indexed.Junction(static_cast<int>(points.size()))) << origin << ", " << i;
+                points.push_back(p);
+            } else {
+                ASSERT_EQ(found, indexed.Junction(expected)) << origin << ", " << i;
+            }
         }
     }
 

@@ -16,6 +16,7 @@
 #include "geometry/CUnboundedLine.h"
 #include "geometry/testing/RandomCubics.h"
 #include "geometry/tests/TestCurves.h"
+#include "geometry/tests/TestNurbs.h"
 
 namespace {
 struct Hits {
@@ -297,5 +298,89 @@ TEST(CurvePairs, RandomCubicPairsIntersectAsRecorded)
                     matched[k] = found = true;
             EXPECT_TRUE(found) << "pair " << i << ": " << first << ", " << second;
         }
+    }
+}
+
+namespace {
+// The seeded search tried from every pair of seeds in order, the curves evaluated as themselves:
+// what the pair's search must find, though it skips the seeds once the places where the curves
+// may meet are accounted for.
+Hits FromEverySeedPair(CCurve& a, CCurve& b, double tolerance)
+{
+    CCurvePair pair(&a, &b, 0);
+    CRealArray seeds1, seeds2;
+    EXPECT_EQ(a.Seeds(seeds1, nullptr, nullptr), GEO_OK);
+    EXPECT_EQ(b.Seeds(seeds2, nullptr, nullptr), GEO_OK);
+    Hits hits;
+    for (int i = 0; i < seeds1.Size(); ++i)
+        for (int j = 0; j < seeds2.Size(); ++j) {
+            double t1 = 0.0;
+            double t2 = 0.0;
+            if (pair.IntersectSeed(seeds1[i], seeds2[j], t1, t2, tolerance) != GEO_OK)
+                continue;
+            C3Point p1, p2;
+            if (a.Evaluate(t1, p1) == GEO_OK && b.Evaluate(t2, p2) == GEO_OK && p1.DistanceTo(p2) <= tolerance) {
+                EXPECT_EQ(pair.Record(hits.first, hits.second, t1, t2), GEO_OK);
+            }
+        }
+    return hits;
+}
+
+// The same intersections in any order, each within 1e-9 in both parameters.
+void ExpectSameHits(const Hits& got, const Hits& expected, const std::string& what)
+{
+    ASSERT_EQ(got.first.Size(), expected.first.Size()) << what;
+    std::vector<bool> matched(got.first.Size(), false);
+    for (int i = 0; i < expected.first.Size(); ++i) {
+        bool found = false;
+        for (int k = 0; k < got.first.Size() && !found; ++k)
+            if (!matched[k] && std::fabs(got.first[k] - expected.first[i]) <= 1e-9
+                && std::fabs(got.second[k] - expected.second[i]) <= 1e-9)
+                matched[k] = found = true;
+        EXPECT_TRUE(found) << what << ": " << expected.first[i] << ", " << expected.second[i];
+    }
+}
+} // namespace
+
+// Curves that touch, all but touch, cross at a shallow angle, cross many times, pass apart in
+// space or are cut to part of their knots: the pair's search finds what every seed pair finds.
+TEST(CurvePairs, BoundedSearchFindsWhatEverySeedPairFinds)
+{
+    using nurbs_testing::MakeSpline;
+    const auto parabola = MakeSpline(2, {0, 0, 0, 1}, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}});
+    const auto straight = [](double y0, double y1, double z = 0.0) {
+        return MakeSpline(3, {0, 0, 0, 0, 1}, {{-2, y0, z}, {-2.0 / 3, y0 + (y1 - y0) / 3, z},
+                                               {2.0 / 3, y0 + 2 * (y1 - y0) / 3, z}, {2, y1, z}});
+    };
+    const auto wave = MakeSpline(3, {0, 0, 0, 0, 1, 2, 3, 4, 5},
+                                 {{-2, 0, 0}, {-1.5, 2, 0}, {-1, -2, 0}, {-0.5, 2, 0}, {0, -2, 0}, {0.5, 2, 0},
+                                  {1, -2, 0}, {2, 0, 0}});
+    auto cut = MakeSpline(3, {0, 0, 0, 0, 1, 2, 3, 4, 5},
+                          {{-2, 0, 0}, {-1.5, 2, 0}, {-1, -2, 0}, {-0.5, 2, 0}, {0, -2, 0}, {0.5, 2, 0},
+                           {1, -2, 0}, {2, 0, 0}});
+    ASSERT_EQ(cut->SetDomain(0.7, 3.2), GEO_OK);
+    const auto touching = straight(0.0, 0.0);
+    const auto missing = straight(-1e-8, -1e-8);
+    const auto shallow = straight(0.5 - 2e-3, 0.5 + 2e-3);
+    const auto level = straight(0.3, 0.3);
+    const auto raised = straight(0.3, 0.3, 1.0);
+    struct Row {
+        const char* name;
+        CNURBS* first;
+        CNURBS* second;
+    } const rows[] = {
+        {"a line touching a parabola", parabola.get(), touching.get()},
+        {"a line a hundredth of a micrometre below the parabola", parabola.get(), missing.get()},
+        {"a line crossing the parabola at a shallow angle", shallow.get(), parabola.get()},
+        {"a wave crossing a line many times", wave.get(), level.get()},
+        {"a wave above the line's plane", wave.get(), raised.get()},
+        {"a wave cut to part of its knots", cut.get(), level.get()},
+        {"a wave and its cut", wave.get(), cut.get()},
+    };
+    for (const Row& row : rows) {
+        CCurvePair pair(row.first, row.second, 0);
+        Hits got;
+        ASSERT_EQ(pair.Intersect(got.first, got.second, 1e-9), GEO_OK) << row.name;
+        ExpectSameHits(got, FromEverySeedPair(*row.first, *row.second, 1e-9), row.name);
     }
 }
