@@ -2,6 +2,7 @@
 
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
+#include "core/model/ProgressPhase.h"
 #include "dwg/CDWGDrawingDoc.h"
 #include "dwg/CDWGViewPort.h"
 #include "dwg/CDwgSettingConfig.h"
@@ -14,6 +15,7 @@
 #include "kit/db/Entities.h"
 #include "kit/db/EntityIterator.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 #include <exception>
@@ -107,12 +109,16 @@ std::unique_ptr<CDrawingDoc> CDWGFileAcceptHelper::AcceptFile(const QString& pat
     const CDwgSettingConfig& settings = CDwgSettingConfig::Effective(contex);
     kit::Error error;
     std::unique_ptr<CDWGDrawingDoc> document;
+    // Two steps, reading and finding the sheets, so that a progress display moves on between them.
+    const std::wstring name = QFileInfo(path).fileName().toStdWString();
+    ProgressPhase phase(contex ? contex->GetProgressMeter() : nullptr, name.c_str(), 2);
     try {
         if (IsCancelled(contex))
             return nullptr;
         // Read outside the module lock: each reader parses into a database of its own, and the
         // services take the lock for what readers share (DwgModuleServices::readFile).
         document = ReadDocument(path, contex, error);
+        phase.Step();
         if (!document) {
             ReportLoadFailure(contex, error, path);
             return nullptr;

@@ -3,6 +3,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/ProgressPhase.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
@@ -158,8 +159,9 @@ void DwgModuleServices::setLimit(int steps)
 
 std::unique_ptr<kit::Database> DwgModuleServices::readFile(const QString& path, kit::Error* error)
 {
-    start(QFileInfo(path).fileName());
-    setLimit(1);
+    CDelvanContex* contex = GetContex();
+    const std::wstring name = ToWide(QFileInfo(path).fileName());
+    ProgressPhase phase(contex ? contex->GetProgressMeter() : nullptr, name.c_str(), 1);
     // DWG or DXF, told by the content.
     std::unique_ptr<kit::Database> database = kit::DrawingFile::read(path, error);
     if (database) {
@@ -169,8 +171,7 @@ std::unique_ptr<kit::Database> DwgModuleServices::readFile(const QString& path, 
         SingleThreadGuard lock(g_cModuleLock);
         FindFontsOf(*database);
     }
-    meterProgress();
-    stop();
+    phase.Step();
     return database;
 }
 

@@ -7,7 +7,8 @@ public:
     virtual ~CHostAppProgressMeter() = default;
 
     // Begins a progress phase. Phases nest: only the outermost phase shows its text (the prefix,
-    // "--" when the prefix is not empty, then the text); inner phases are only counted.
+    // "--" when the prefix is not empty, then the text, which is left out when it is empty or
+    // repeats the prefix); inner phases are only counted.
     virtual void start(const wchar_t* text = nullptr) = 0;
     // Ends the innermost phase; the outermost stop hides the progress display.
     virtual void stop() = 0;

@@ -1,5 +1,6 @@
 #include "app/shell/CAboutDlg.h"
 
+#include "app/shell/WindowTitleWidth.h"
 #include "core/model/CResourceString.h"
 
 #include <QApplication>
@@ -29,4 +30,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    // Wide enough for the whole title, not only for the texts below it.
+    setMinimumWidth(WindowTitleWidth(*this));
 }

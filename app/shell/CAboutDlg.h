@@ -1,5 +1,6 @@
 #pragma once
-// The about box: the program's picture, two lines about the product and an OK button.
+// The about box: the program's picture, two lines about the product and an OK button; at least as
+// wide as its whole title.
 #include <QDialog>
 
 class CAboutDlg : public QDialog {

@@ -10,8 +10,16 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QListView>
 #include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +111,69 @@ CAddFileDialog::CAddFileDialog(QWidget* parent, const QString& filter)
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_pPreviewBox, 0, grid->columnCount(), grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &CAddFileDialog::OnFileNameChange);
+    const auto fitLater = [this] {
+        if (m_bFitting)
+            QMetaObject::invokeMethod(this, &CAddFileDialog::FitToTexts, Qt::QueuedConnection);
+    };
+    connect(proxyModel(), &QAbstractItemModel::rowsInserted, this, fitLater);
+    connect(proxyModel(), &QAbstractItemModel::layoutChanged, this, fitLater);
+}
+
+void CAddFileDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_bFitting = true;
+    // Once the dialog has taken the size it opens with.
+    QMetaObject::invokeMethod(this, &CAddFileDialog::FitToTexts, Qt::QueuedConnection);
+}
+
+void CAddFileDialog::resizeEvent(QResizeEvent* event)
+{
+    QFileDialog::resizeEvent(event);
+    // A size the user gives the dialog is kept.
+    if (!m_bResizing && isVisible() && event->spontaneous())
+        m_bFitting = false;
+}
+
+void CAddFileDialog::FitToTexts()
+{
+    if (!m_bFitting || !isVisible())
+        return;
+    m_bResizing = true;
+    resize(size().expandedTo(sizeHint()));
+    int wider = 0;
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        for (int col = 0; col < header->count(); ++col) {
+            if (header->isSectionHidden(col))
+                continue;
+            const int needed = std::max(static_cast<QAbstractItemView*>(details)->sizeHintForColumn(col),
+                                        header->sectionSizeHint(col));
+            if (needed > header->sectionSize(col))
+                header->resizeSection(col, needed);
+        }
+        wider += std::max(0, header->length() - details->viewport()->width());
+    }
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"));
+    int sidebarWidth = 0;
+    if (splitter && sidebar && splitter->count() == 2) {
+        sidebarWidth = std::max(splitter->sizes()[0], static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0) + 2 * sidebar->frameWidth());
+        wider += sidebarWidth - splitter->sizes()[0];
+    }
+    if (wider > 0) {
+        const QScreen* shownOn = screen();
+        const int room = shownOn ? shownOn->availableGeometry().width() : width() + wider;
+        resize(std::min(width() + wider, std::max(room, width())), height());
+        // The list takes what the side bar leaves.
+        if (sidebarWidth > 0) {
+            const int total = splitter->sizes()[0] + splitter->sizes()[1];
+            splitter->setSizes({sidebarWidth, std::max(total - sidebarWidth, 0)});
+        }
+    }
+    m_bResizing = false;
 }
 
 CAddFileDialog::~CAddFileDialog() = default;

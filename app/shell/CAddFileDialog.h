@@ -28,7 +28,17 @@ public:
     // Qt's name filters of a filter in the program's form.
     static QStringList NameFilters(const QString& filter);
 
+protected:
+    // The dialog opens at its size hint or larger, wide enough that its list of files shows their
+    // names, sizes, kinds and dates whole, and its side bar its places; files listed later (the
+    // folder is read by a thread) widen it too, until the user sizes it.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Widens the columns of the list and the side bar to their texts and the dialog with them
+    // (never narrower, never beyond the screen).
+    void FitToTexts();
     // The current file changed: the preview follows it.
     void OnFileNameChange(const QString& path);
 
@@ -39,4 +49,7 @@ private:
     QString m_strPreviewFile;
     QGroupBox* m_pPreviewBox = nullptr;
     QWidget* m_pPreviewArea = nullptr;
+    // Shown, and not sized by the user yet: the dialog follows the files listed.
+    bool m_bFitting = false;
+    bool m_bResizing = false;
 };

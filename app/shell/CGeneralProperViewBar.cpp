@@ -3,6 +3,7 @@
 #include "app/shell/DrawingPropertyRows.h"
 #include "app/shell/PaneFont.h"
 #include "app/shell/PropertyGrid.h"
+#include "app/shell/ShownFields.h"
 #include "core/config/CProportionList.h"
 #include "core/extraction/CTablePrototype.h"
 #include "core/model/CResourceString.h"
@@ -57,12 +58,15 @@ void CGeneralProperViewBar::ShowTitleProperties(const CTablePrototype* prototype
         return;
     const CResourceString title(181, QStringLiteral("标题属性"));
     m_pGrid->AddGroup(GROUP_TITLE, title.Text());
-    for (int i = 0; i < prototype->GetSize(); ++i) {
+    std::vector<PropertyGrid::Property> fields;
+    const int shown = ShownFieldCount(title.Text(), prototype->GetSize());
+    fields.reserve(static_cast<std::size_t>(shown));
+    for (int i = 0; i < shown; ++i) {
         const CDrawingInfoField& field = prototype->GetAt(i);
         const QString name = field.Label.isEmpty() ? field.Name : field.Label;
-        m_pGrid->AddProperty(GROUP_TITLE, PROP_TITLE_FIRST + i, name, QString(), PropertyGrid::Editing::ReadOnly);
-        m_pGrid->SetItemEnabled(PROP_TITLE_FIRST + i, false);
+        fields.push_back({PROP_TITLE_FIRST + i, name, QString(), PropertyGrid::Editing::ReadOnly, false});
     }
+    m_pGrid->AddProperties(GROUP_TITLE, fields);
 }
 
 void CGeneralProperViewBar::SetGeneralValues(const std::vector<platform::Variant>* values)

@@ -72,9 +72,19 @@ constexpr int kRegistryRoom = 2049;
 // Commands whose items are checked while their state is.
 constexpr int kCheckableCommands[] = {ID_VIEW_OUTPUT, ID_VIEW_BROWSER, ID_SHOW_PRINT_OPTIONS, ID_SHOW_ALL_PROPERTIES,
                                       ID_SHOW_DRAWING_LIST};
-// Commands that stand in no menu of their own and do nothing here, kept enabled.
-constexpr int kCommandsWithoutBehaviour[] = {ID_FIND,        ID_SIGN_DRAWING,       ID_PLT_PDF_SETTINGS,
-                                             ID_WATERMARK_SETTINGS, ID_FORM_LIST_SETTINGS, ID_SCALE_LIST_SETTINGS};
+// Commands whose menu texts name no shortcut take the desktop's standard keys (the accelerator
+// table gives the new project Ctrl+N and output Ctrl+P, both standard as well). A command without
+// a handler (find, signing) has none: its items are disabled and its shortcut does nothing.
+struct StandardShortcut {
+    int id;
+    QKeySequence::StandardKey key;
+};
+constexpr StandardShortcut kStandardShortcuts[] = {
+    {ID_FILE_NEW, QKeySequence::New},
+    {ID_FILE_OPEN, QKeySequence::Open},
+    {ID_FILE_SAVE, QKeySequence::Save},
+    {ID_FILE_PRINT, QKeySequence::Print},
+};
 
 QString WorkspaceKey()
 {
@@ -189,11 +199,7 @@ QAction* CMainFrame::Action(int id)
     action->setStatusTip(CommandTexts::StatusTip(id));
     action->setIcon(MainFrameMenus::CommandIcon(id, *style()));
     action->setData(id);
-    QKeySequence shortcut = CommandTexts::Shortcut(id);
-    if (id == ID_FILE_PRINT)
-        shortcut = QKeySequence(Qt::CTRL | Qt::Key_P);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
+    action->setShortcuts(ShortcutsOf(id));
     action->setCheckable(std::find(std::begin(kCheckableCommands), std::end(kCheckableCommands), id)
                          != std::end(kCheckableCommands));
     connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
@@ -361,8 +367,17 @@ void CMainFrame::AddFrameCommands()
     // The configuration-set dialog comes from the settings part (CommandModules.cpp); until it
     // registers, the command does nothing.
     m_cCommands.Add(ID_SETTINGS, nullptr);
-    for (const int id : kCommandsWithoutBehaviour)
-        m_cCommands.Add(id, nullptr);
+}
+
+QList<QKeySequence> CMainFrame::ShortcutsOf(int id)
+{
+    const QKeySequence named = CommandTexts::Shortcut(id);
+    if (!named.isEmpty())
+        return {named};
+    for (const StandardShortcut& shortcut : kStandardShortcuts)
+        if (shortcut.id == id)
+            return QKeySequence::keyBindings(shortcut.key);
+    return {};
 }
 
 void CMainFrame::SetSheetViewFactory(SheetViewFactory factory)
@@ -806,6 +821,10 @@ void CMainFrame::EnterPrintMode()
     if (document->m_cSheetList.empty())
         OutputMessage(-1, printer_choice::NothingCheckedText(document->GetProject().m_nOutputToPDF == 1));
     ShowModeLayout(true);
+    // The first sheet is fitted into the window once its panes and toolbars have taken their
+    // places.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sheet->ZoomToFirstSheet();
     if (QWidget* view = AsWidget(sheet))
         view->update();
 }
@@ -932,16 +951,27 @@ TaskProgressBars* CMainFrame::PrepareProgressBars()
     return &PrepareProgressDialog()->Bars();
 }
 
+void CMainFrame::OnTaskEnded()
+{
+    if (m_pProgressDlg) {
+        m_pProgressDlg->Bars().TaskEnded();
+        m_pProgressDlg->RefreshWhenDue();
+    }
+}
+
 void CMainFrame::OnTasksStarting(bool pending)
 {
-    if (pending)
-        PrepareProgressDialog()->show();
+    // A new batch: the dialog is painted before the workers' results keep the event loop busy.
+    if (pending && !PrepareProgressDialog()->isVisible())
+        m_pProgressDlg->ShowPainted();
 }
 
 void CMainFrame::OnTasksAllFinished()
 {
-    if (m_pProgressDlg)
+    if (m_pProgressDlg) {
         m_pProgressDlg->hide();
+        m_pProgressDlg->Bars().EndBatch();
+    }
     UpdateCommandStates();
     emit tasksAllFinished();
 }
@@ -950,8 +980,10 @@ void CMainFrame::OnTasksCancelled()
 {
     const CResourceString cancelled(163, QStringLiteral("任务被取消"));
     OutputMessage(-1, cancelled.Text());
-    if (m_pProgressDlg)
+    if (m_pProgressDlg) {
         m_pProgressDlg->hide();
+        m_pProgressDlg->Bars().EndBatch();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

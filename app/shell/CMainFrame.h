@@ -20,6 +20,7 @@
 #include "office/pool/MainWindowOutput.h"
 #include "office/pool/ProgressCounter.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -144,6 +145,7 @@ public:
 
     // ---- ExtractionListener: what the main window shows of the extraction
     TaskProgressBars* PrepareProgressBars() override;
+    void OnTaskEnded() override;
     void OnTasksStarting(bool pending) override;
     void OnTasksAllFinished() override;
     void OnTasksCancelled() override;
@@ -161,6 +163,9 @@ public:
     void UpdateCommandStates();
     // The one action of the command, made on first use.
     QAction* Action(int id);
+    // The command's shortcuts: the one its menu text names, else the desktop's standard keys for
+    // new, open, save and print; none for the others.
+    static QList<QKeySequence> ShortcutsOf(int id);
 
     // ---- Windows
     // Gives a new project its window (the document manager's frame factory).

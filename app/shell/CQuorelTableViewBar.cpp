@@ -1,9 +1,12 @@
 #include "app/shell/CQuorelTableViewBar.h"
 
 #include "app/shell/PaneFont.h"
+#include "app/shell/ShownFields.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -102,7 +105,7 @@ QStringList CQuorelTableViewBar::ColumnTitles() const
     if (m_nCurTable < 0 || m_nCurTable >= static_cast<int>(m_cTables.size()))
         return titles;
     const CTablePrototype& prototype = m_cTables[static_cast<std::size_t>(m_nCurTable)].Prototype;
-    for (int i = 0; i < prototype.GetSize(); ++i) {
+    for (int i = 0; i < std::min(prototype.GetSize(), kMaxShownFields); ++i) {
         const CDrawingInfoField& field = prototype.GetAt(i);
         titles << (field.Label.isEmpty() ? field.Name : field.Label);
     }
@@ -117,14 +120,36 @@ void CQuorelTableViewBar::ShowColumns(bool rebuild)
         shown << m_pList->headerItem()->text(i);
     if (!rebuild && m_pList->columnCount() > 0 && titles == shown)
         return;
+    if (m_nCurTable >= 0 && m_nCurTable < static_cast<int>(m_cTables.size())) {
+        const CQuorelTable& table = m_cTables[static_cast<std::size_t>(m_nCurTable)];
+        ShownFieldCount(table.Name, table.Prototype.GetSize());
+    }
     m_pList->clear();
     m_pList->setColumnCount(static_cast<int>(titles.size()));
     m_pList->setHeaderLabels(titles);
     for (int i = 0; i < titles.size(); ++i)
         m_pList->headerItem()->setTextAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
-    const std::vector<int> widths = ColumnWidths(m_pList->viewport()->width(), static_cast<int>(titles.size()));
+    ApplyShares(FittingWidths());
+}
 
-    ApplyShares(widths);
+int CQuorelTableViewBar::ContentWidth(int column) const
+{
+    // The margins the style puts around an item's text.
+    const int margins = 2 * (m_pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1);
+    const QFontMetrics metrics(m_pList->font());
+    int width = m_pList->header()->sectionSizeHint(column);
+    const int rows = std::min(m_pList->topLevelItemCount(), kMeasuredRows);
+    for (int row = 0; row < rows; ++row)
+        width = std::max(width, metrics.horizontalAdvance(m_pList->topLevelItem(row)->text(column)) + margins);
+    return width;
+}
+
+std::vector<int> CQuorelTableViewBar::FittingWidths() const
+{
+    std::vector<int> widths = ColumnWidths(m_pList->viewport()->width(), m_pList->columnCount());
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::max(widths[i], ContentWidth(static_cast<int>(i)));
+    return widths;
 }
 
 void CQuorelTableViewBar::ApplyShares(const std::vector<int>& widths)
@@ -147,7 +172,7 @@ void CQuorelTableViewBar::ShareWidthAgain()
     for (int i = 0; i + 1 < columns; ++i)
         if (m_pList->columnWidth(i) != m_cSharedWidths[static_cast<std::size_t>(i)])
             return;
-    const std::vector<int> widths = ColumnWidths(m_pList->viewport()->width(), columns);
+    const std::vector<int> widths = FittingWidths();
     if (widths != m_cSharedShares)
         ApplyShares(widths);
 }
@@ -166,6 +191,9 @@ void CQuorelTableViewBar::ShowRows()
         rows << row;
     }
     m_pList->addTopLevelItems(rows);
+    // Other rows under the same columns: their texts are fitted again, unless the user sized the
+    // columns.
+    ShareWidthAgain();
 }
 
 void CQuorelTableViewBar::SetTablePrototypes(const std::vector<const CQuorelTable*>& tables, const PaneKey& viewKey)

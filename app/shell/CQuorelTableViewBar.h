@@ -36,6 +36,10 @@ public:
 
     // Widths of columns sharing a width evenly, the remainder a pixel each to the first ones.
     static std::vector<int> ColumnWidths(int width, int columns);
+    // How many rows the columns are measured over.
+    static constexpr int kMeasuredRows = 64;
+    // The width the column needs for its title and the texts of its first kMeasuredRows rows.
+    int ContentWidth(int column) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +59,8 @@ private:
     QStringList ColumnTitles() const;
     // Shares the list's width out among the columns again, unless the user has resized them.
     void ShareWidthAgain();
+    // Each column's share of the list's width, or the width its texts need when that is more.
+    std::vector<int> FittingWidths() const;
     void ApplyShares(const std::vector<int>& widths);
 
     QComboBox* m_pCombo = nullptr;

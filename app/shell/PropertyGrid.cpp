@@ -81,6 +81,15 @@ public:
         }
     }
 
+    // A read-only value is drawn in the normal text colour, so that it reads as well as any other:
+    // only its name looks disabled.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == kValueColumn)
+            option->state |= QStyle::State_Enabled;
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         QString text;
@@ -144,10 +153,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent)
 
 QTreeWidgetItem* PropertyGrid::Item(int data) const
 {
-    for (QTreeWidgetItemIterator it(m_pTree); *it; ++it)
-        if ((*it)->data(kNameColumn, DataRole).toInt() == data)
-            return *it;
-    return nullptr;
+    return m_items.value(data, nullptr);
 }
 
 void PropertyGrid::AddGroup(int data, const QString& name)
@@ -162,26 +168,58 @@ void PropertyGrid::AddGroup(int data, const QString& name)
     item->setFont(kNameColumn, bold);
     item->setFirstColumnSpanned(true);
     item->setExpanded(true);
+    // A number given twice names the item added first, as it did when the items were searched.
+    m_items.insert(data, m_items.value(data, item));
 }
 
 void PropertyGrid::RemoveItem(int data)
 {
-    delete Item(data);
+    QTreeWidgetItem* item = Item(data);
+    if (!item)
+        return;
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* current = pending.back();
+        pending.pop_back();
+        const int number = current->data(kNameColumn, DataRole).toInt();
+        if (m_items.value(number) == current)
+            m_items.remove(number);
+        for (int i = 0; i < current->childCount(); ++i)
+            pending.push_back(current->child(i));
+    }
+    delete item;
 }
 
 void PropertyGrid::AddProperty(int groupData, int data, const QString& name, const QString& description,
                                Editing editing)
 {
+    AddProperties(groupData, {{data, name, description, editing, true}});
+}
+
+void PropertyGrid::AddProperties(int groupData, const std::vector<Property>& properties)
+{
+    // The items are made whole before the tree gets them, all at once: the tree hears of one
+    // insertion instead of one per item and property.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(properties.size()));
+    for (const Property& property : properties) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(kNameColumn, property.name);
+        item->setData(kNameColumn, DataRole, property.data);
+        item->setData(kNameColumn, EditingRole, static_cast<int>(property.editing));
+        item->setData(kNameColumn, DescriptionRole, property.description);
+        item->setToolTip(kNameColumn, property.description);
+        m_items.insert(property.data, m_items.value(property.data, item));
+        SetFlags(item, property.enabled);
+        items << item;
+    }
     QTreeWidgetItem* group = groupData >= 0 ? Item(groupData) : nullptr;
-    auto* item = group ? new QTreeWidgetItem(group) : new QTreeWidgetItem(m_pTree);
-    item->setText(kNameColumn, name);
-    item->setData(kNameColumn, DataRole, data);
-    item->setData(kNameColumn, EditingRole, static_cast<int>(editing));
-    item->setData(kNameColumn, DescriptionRole, description);
-    item->setToolTip(kNameColumn, description);
-    SetItemEnabled(data, true);
-    if (group)
+    if (group) {
+        group->addChildren(items);
         group->setExpanded(true);
+    } else {
+        m_pTree->addTopLevelItems(items);
+    }
 }
 
 std::vector<int> PropertyGrid::Children(int groupData) const
@@ -211,11 +249,16 @@ QString PropertyGrid::Description(int data) const
 
 void PropertyGrid::SetValue(int data, const QString& value)
 {
-    if (QTreeWidgetItem* item = Item(data)) {
+    QTreeWidgetItem* item = Item(data);
+    if (!item)
+        return;
+    // Only what changes is given to the tree: a title block of many fields is filled quickly.
+    if (item->text(kValueColumn) != value) {
         item->setText(kValueColumn, value);
         item->setToolTip(kValueColumn, value);
-        MarkModified(item, false);
     }
+    if (IsModified(data))
+        MarkModified(item, false);
 }
 
 QString PropertyGrid::Value(int data) const
@@ -241,6 +284,11 @@ void PropertyGrid::SetItemEnabled(int data, bool enabled)
     QTreeWidgetItem* item = Item(data);
     if (!item || item->data(kNameColumn, GroupRole).toBool())
         return;
+    SetFlags(item, enabled);
+}
+
+void PropertyGrid::SetFlags(QTreeWidgetItem* item, bool enabled)
+{
     Qt::ItemFlags flags = Qt::ItemIsSelectable;
     if (enabled)
         flags |= Qt::ItemIsEnabled;

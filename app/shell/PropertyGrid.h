@@ -4,6 +4,7 @@
 // or chosen from its options) or a fixed combo box (chosen from its options only). Items are
 // found by the number the caller gives them. A value the user changed is drawn bold (modified)
 // until the program sets it again, and propertyChanged tells the owner.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -33,6 +34,15 @@ public:
     // A property at the end of the group (groupData < 0: at the top level of the grid). Empty,
     // enabled, not modified.
     void AddProperty(int groupData, int data, const QString& name, const QString& description, Editing editing);
+    // Properties at the end of the group, in order, empty and not modified.
+    struct Property {
+        int data;
+        QString name;
+        QString description;
+        Editing editing;
+        bool enabled;
+    };
+    void AddProperties(int groupData, const std::vector<Property>& properties);
     bool HasItem(int data) const { return Item(data) != nullptr; }
     // The numbers of the items directly below the group, in order (groupData < 0: the top level).
     std::vector<int> Children(int groupData) const;
@@ -67,7 +77,11 @@ signals:
 private:
     void ShowDescription(QTreeWidgetItem* item);
     static void MarkModified(QTreeWidgetItem* item, bool modified);
+    static void SetFlags(QTreeWidgetItem* item, bool enabled);
 
     QTreeWidget* m_pTree = nullptr;
     QLabel* m_pDescription = nullptr;
+    // The items by their numbers: a title block of many fields is built and filled in time linear
+    // in its fields.
+    QHash<int, QTreeWidgetItem*> m_items;
 };

@@ -23,6 +23,9 @@ public:
     // The main frame's batch commands set the output mode: 1 PDF output, 2 printer or PLT output
     // (0 is the normal mode, set again by the close command).
     virtual void SetOutputMode(int mode) { static_cast<void>(mode); }
+    // The print mode's first look, once its sheets are laid out and its window has its size: the
+    // whole first sheet in the window.
+    virtual void ZoomToFirstSheet() {}
     // True from the start of an output until it ends: the main frame then refuses to switch
     // windows.
     virtual bool IsOutputRunning() const { return false; }

@@ -6,9 +6,11 @@
 #include "app/shell/MainFrameInterface.h"
 #include "app/shell/PaneKey.h"
 #include "app/shell/SheetViewInterface.h"
+#include "app/shell/ShownFields.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/CTreeGridCellCheck.h"
 #include "app/views/CTreeGridCtrl.h"
+#include "app/views/ReportOutputCommand.h"
 #include "app/views/TableViewPanes.h"
 #include "app/views/TreeTextComparison.h"
 #include "core/config/MainUserPreference.h"
@@ -131,9 +133,7 @@ void CProductStructureView::OnUpdate()
         ShowConfigurationHeader();
         return;
     }
-    for (int i = 0; i < prototype.GetSize(); ++i)
-        if (IsVisibleField(prototype.GetAt(i)))
-            grid.InsertColumn(HeaderOf(prototype.GetAt(i)));
+    InsertFieldColumns(prototype);
     grid.SetColumnWidth(0, kNumberColumnWidth);
 
     // Drawing stays off while the rows go in: each repaint of a cell would measure every row again.
@@ -202,13 +202,26 @@ void CProductStructureView::ShowConfigurationHeader()
             continue;
         CTablePrototype fields;
         table.GetTablePrototype(fields);
-        for (int i = 0; i < fields.GetSize(); ++i)
-            if (IsVisibleField(fields.GetAt(i)))
-                m_pGrid->InsertColumn(HeaderOf(fields.GetAt(i)));
+        InsertFieldColumns(fields);
         break;
     }
     m_pGrid->SetColumnWidth(0, kNumberColumnWidth);
     m_pGrid->SetRedraw(true);
+}
+
+void CProductStructureView::InsertFieldColumns(const CTablePrototype& prototype)
+{
+    int visible = 0;
+    for (int i = 0; i < prototype.GetSize(); ++i)
+        visible += IsVisibleField(prototype.GetAt(i)) ? 1 : 0;
+    const CResourceString label(kProductStructureTabStringId, QStringLiteral("产品结构树"));
+    const int shown = ShownFieldCount(label.Text(), visible);
+    for (int i = 0, inserted = 0; i < prototype.GetSize() && inserted < shown; ++i) {
+        if (!IsVisibleField(prototype.GetAt(i)))
+            continue;
+        m_pGrid->InsertColumn(HeaderOf(prototype.GetAt(i)));
+        ++inserted;
+    }
 }
 
 void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* parent, std::size_t parentIdentity,

@@ -21,6 +21,7 @@ class CProductStructure;
 class CProductStructureNode;
 class CQuorelDelvanDoc;
 class CTreeGridCtrl;
+class CTablePrototype;
 class CTreeNode;
 class QMenu;
 
@@ -103,6 +104,8 @@ private:
     void RestoreChecks();
     // Fills the header from the extraction configuration when the structure has no fields.
     void ShowConfigurationHeader();
+    // One column per visible field of the prototype, as many as the windows show.
+    void InsertFieldColumns(const CTablePrototype& prototype);
     void SetChecks(bool checked);
     void OnSortField(int id);
     void OnReportOutput();

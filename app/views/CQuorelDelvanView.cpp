@@ -321,6 +321,60 @@ void CQuorelDelvanView::ScrollToPoint(const QPoint& point)
     m_pCanvas->Invalidate();
 }
 
+double CQuorelDelvanView::FittingZoom(double sheetWidth, double sheetHeight, QSize window, double dotsPerInch)
+{
+    if (!(sheetWidth > 0.0) || !(sheetHeight > 0.0) || window.isEmpty() || !(dotsPerInch > 0.0))
+        return 1.0;
+    // The gap above and below the sheet, as painted, and as much beside it.
+    const double perMillimetre = dotsPerInch / 25.4;
+    const double across = window.width() / ((sheetWidth + 2 * kSheetGap) * perMillimetre);
+    const double down = window.height() / ((sheetHeight + 2 * kSheetGap) * perMillimetre);
+    const double percent = std::floor(std::min(across, down) * 100.0);
+    return std::max(percent, 1.0) / 100.0;
+}
+
+void CQuorelDelvanView::ZoomToFirstSheet()
+{
+    const CQuorelDelvanDoc* doc = Document();
+    if (!doc || !IsInPrintMode())
+        return;
+    double width = 0.0;
+    double height = 0.0;
+    if (!doc->m_cSheets.empty()) {
+        width = doc->m_cSheets.front()->DisplayedWidth();
+        height = doc->m_cSheets.front()->DisplayedHeight();
+    } else if (!EmptyPaper(width, height)) {
+        return;
+    }
+    SetZoom(FittingZoom(width, height, m_pCanvas->viewport()->size(), logicalDpiX()));
+    m_pCanvas->SetScrollPosition(QPoint(0, 0));
+    ShowZoomInCombo();
+}
+
+void CQuorelDelvanView::ShowZoomInCombo()
+{
+    if (!m_pZoomCombo)
+        return;
+    // Truncated: 0.3 shows as 30 %, never rounded up.
+    const auto percent = static_cast<unsigned>(m_dZoom * 100.0 + 1e-9);
+    const QString text = QStringLiteral("%1%").arg(percent);
+    int item = m_pZoomCombo->findText(text);
+    if (item < 0) {
+        // One item of the combo's own is kept for a zoom it does not offer, in order among the
+        // others.
+        constexpr int kAddedRole = Qt::UserRole + 1;
+        for (int i = m_pZoomCombo->count() - 1; i >= 0; --i)
+            if (m_pZoomCombo->itemData(i, kAddedRole).toBool())
+                m_pZoomCombo->removeItem(i);
+        item = 0;
+        while (item < m_pZoomCombo->count() && ZoomFromText(m_pZoomCombo->itemText(item)) < m_dZoom)
+            ++item;
+        m_pZoomCombo->insertItem(item, text);
+        m_pZoomCombo->setItemData(item, true, kAddedRole);
+    }
+    m_pZoomCombo->setCurrentIndex(item);
+}
+
 void CQuorelDelvanView::SetZoomCombo(QComboBox* combo)
 {
     m_pZoomCombo = combo;
@@ -345,13 +399,7 @@ void CQuorelDelvanView::OnZoomCombo()
 
 void CQuorelDelvanView::OnActivateView(bool activate, bool otherViewActivated)
 {
-    if (m_pZoomCombo) {
-        // Truncated: 0.3 shows as 30 %, never rounded up.
-        const auto percent = static_cast<unsigned>(m_dZoom * 100.0);
-        const int item = m_pZoomCombo->findText(QStringLiteral("%1%").arg(percent));
-        if (item >= 0)
-            m_pZoomCombo->setCurrentIndex(item);
-    }
+    ShowZoomInCombo();
     SheetViewPanes* panes = SheetViewPanes::Current();
     if (activate) {
         FillDrawingList();

@@ -80,11 +80,20 @@ public:
     double PixelsPerMillimetre() const;
     // Scrolls so that the logical point is at the top left where the extent allows.
     void ScrollToPoint(const QPoint& point);
+    // The largest whole percentage that shows the first sheet (the empty paper without sheets)
+    // whole in the window with its gaps, scrolled to the top; the zoom combo shows it.
+    void ZoomToFirstSheet() override;
+    // The zoom that fits a sheet of that many millimetres, with the gaps around it, into a window
+    // of that many pixels at dotsPerInch: a whole percentage, at least 1 %.
+    static double FittingZoom(double sheetWidth, double sheetHeight, QSize window, double dotsPerInch);
     // The combo box of the print toolbar that command 353 reads and activation fills (not owned).
     void SetZoomCombo(QComboBox* combo);
     QComboBox* ZoomCombo() const { return m_pZoomCombo; }
     // The view becomes active (or stops being active, with another view or none taking over).
     void OnActivateView(bool activate, bool otherViewActivated);
+    // The zoom combo shows the zoom, truncated to a whole percentage (an item for it is added
+    // when the combo has none).
+    void ShowZoomInCombo();
     // The zoom combo's text as a zoom: "75%" is 0.75, no text 5 %.
     static double ZoomFromText(const QString& text);
 

@@ -418,9 +418,15 @@ void CTreeGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 void CTreeGridCtrl::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
-    // Ctrl+A checks every row; no other key touches the checks.
+    // Ctrl+A checks every row; Space flips the check of the focus row (the selected rows follow
+    // it); no other key touches the checks.
     if (control && event->key() == Qt::Key_A) {
         SetAllChecks(true);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        FlipFocusRowCheck();
         event->accept();
         return;
     }
@@ -437,6 +443,24 @@ void CTreeGridCtrl::keyPressEvent(QKeyEvent* event)
         }
     }
     GridCtrl::keyPressEvent(event);
+}
+
+void CTreeGridCtrl::FlipFocusRowCheck()
+{
+    const CTreeGridCellCheck* focus = GetRowCheckCell(GetFocusCell().row);
+    if (!focus)
+        return;
+    const bool checked = !focus->GetCheck();
+    std::vector<int> rows = GetSelectedRows();
+    rows.push_back(GetFocusCell().row);
+    for (const int row : rows) {
+        CTreeGridCellCheck* cell = GetRowCheckCell(row);
+        if (!cell)
+            continue;
+        if (cell->SetCheck(checked) != checked)
+            RedrawCell(row, m_treeColumn);
+        SetSubtreeCheck(cell->Node(), m_treeColumn, checked);
+    }
 }
 
 void CTreeGridCtrl::SetAllChecks(bool checked)

@@ -104,6 +104,8 @@ public:
     void SetSubtreeCheck(const CTreeNode* node, int col, bool checked);
     // Sets every check cell of the tree column.
     void SetAllChecks(bool checked);
+    // Flips the check of the focus row and gives the selected rows and their subtrees the same.
+    void FlipFocusRowCheck();
 
     // Connector colours; an invalid colour means the inverse of the grid background.
     void SetVerticalLineColour(const QColor& colour) { m_verticalLine = colour; }

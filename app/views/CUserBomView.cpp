@@ -3,6 +3,7 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CQuorelTableViewBar.h"
 #include "app/shell/PaneKey.h"
+#include "app/shell/ShownFields.h"
 #include "app/views/CProductStructureView.h"
 #include "app/views/CTreeGridCtrl.h"
 #include "app/views/TableViewPanes.h"
@@ -162,12 +163,13 @@ void CUserBomView::OnUpdate()
     if (prototype->GetSize() == 0 && m_pDefine)
         prototype = m_pDefine->GetSummarizePrototype();
     std::vector<int> fields;   // the summary field of each column from 1 on
-    for (int i = 0; i < prototype->GetSize(); ++i) {
+    for (int i = 0; i < prototype->GetSize(); ++i)
+        if (!(prototype->GetAt(i).Flag & FIELD_HIDDEN))
+            fields.push_back(i);
+    fields.resize(static_cast<std::size_t>(ShownFieldCount(BomTableName(), static_cast<int>(fields.size()))));
+    for (const int i : fields) {
         const CDrawingInfoField& field = prototype->GetAt(i);
-        if (field.Flag & FIELD_HIDDEN)
-            continue;
         grid.InsertColumn(field.Label.isEmpty() ? field.Name : field.Label);
-        fields.push_back(i);
     }
     grid.SetColumnWidth(0, kNumberColumnWidth);
 

@@ -94,12 +94,16 @@ int GridCtrl::InsertColumn(const QString& heading, int before)
     EndEditing(false);
     ResetSelectedRange();
     m_columnWidths.insert(m_columnWidths.begin() + before, kDefaultColumnWidth);
+    InvalidateColumns();
     for (int row = 0; row < GetRowCount(); ++row) {
         auto cell = CreateCell(row, before);
         cell->SetGrid(this);
-        m_rows[static_cast<size_t>(row)]->cells.insert(m_rows[static_cast<size_t>(row)]->cells.begin() + before,
-                                                       std::move(cell));
-        StampRow(row);
+        auto& cells = m_rows[static_cast<size_t>(row)]->cells;
+        cells.insert(cells.begin() + before, std::move(cell));
+        // Only the cells from the new one on changed their column: an appended column costs one
+        // cell per row, so that a grid of many columns is built in time linear in its cells.
+        for (size_t col = static_cast<size_t>(before); col < cells.size(); ++col)
+            cells[col]->SetCoords(row, static_cast<int>(col));
     }
     if (GetRowCount() > 0)
         m_rows[0]->cells[static_cast<size_t>(before)]->SetText(heading);
@@ -138,9 +142,11 @@ void GridCtrl::DeleteAllItems()
     ResetSelectedRange();
     m_rows.clear();
     m_columnWidths.clear();
+    InvalidateColumns();
     m_fixedRows = 0;
     m_fixedColumns = 0;
     m_focus = {};
+    m_anchor = {};
     InvalidateLayout();
     UpdateScrollBarsIfAllowed();
 }
@@ -166,6 +172,7 @@ bool GridCtrl::SetColumnCount(int columns)
         for (auto& row : m_rows)
             row->cells.resize(static_cast<size_t>(columns));
         m_columnWidths.resize(static_cast<size_t>(columns));
+        InvalidateColumns();
         m_fixedColumns = std::min(m_fixedColumns, columns);
         if (m_focus.col >= columns)
             m_focus = {};
@@ -427,6 +434,7 @@ bool GridCtrl::SetColumnWidth(int col, int width)
     if (col < 0 || col >= GetColumnCount() || width < 0)
         return false;
     m_columnWidths[static_cast<size_t>(col)] = width;
+    InvalidateColumns();
     UpdateScrollBarsIfAllowed();
     if (m_allowDraw)
         viewport()->update();
@@ -454,10 +462,20 @@ bool GridCtrl::AutoSizeColumn(int col)
     const size_t measured = std::min(kExactlyMeasured, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured), order.end(),
                       [&rough](size_t a, size_t b) { return rough[a] > rough[b]; });
+    // A cell roughly narrower than the widest measured so far (by more than shaping can add) is
+    // no wider exactly: the measuring stops there, mostly after one cell.
+    constexpr int kShapingRoom = 4;
     int width = 0;
-    for (size_t i = 0; i < measured; ++i)
+    for (size_t i = 0; i < measured && rough[order[i]] + kShapingRoom > width; ++i)
         width = std::max(width, m_rows[order[i]]->cells[column]->CellExtent(metrics).width());
     return SetColumnWidth(col, width);
+}
+
+int GridCtrl::UserColumnWidth(int col) const
+{
+    if (col < 0 || col >= GetColumnCount() || GetRowCount() == 0)
+        return -1;
+    return m_userWidths.value(GetItemText(0, col), -1);
 }
 
 int GridCtrl::TextWidth(const QString& text, const QFontMetrics& metrics) const
@@ -531,12 +549,24 @@ int GridCtrl::RowTop(int row) const
     return m_rowTops[static_cast<size_t>(std::clamp(row, 0, GetRowCount()))];
 }
 
+void GridCtrl::EnsureColumnLefts() const
+{
+    if (m_columnLeftsValid && m_columnLefts.size() == m_columnWidths.size() + 1)
+        return;
+    m_columnLefts.resize(m_columnWidths.size() + 1);
+    int left = 0;
+    for (size_t i = 0; i < m_columnWidths.size(); ++i) {
+        m_columnLefts[i] = left;
+        left += m_columnWidths[i];
+    }
+    m_columnLefts[m_columnWidths.size()] = left;
+    m_columnLeftsValid = true;
+}
+
 int GridCtrl::ColumnLeft(int col) const
 {
-    int left = 0;
-    for (int c = 0; c < col && c < GetColumnCount(); ++c)
-        left += m_columnWidths[static_cast<size_t>(c)];
-    return left;
+    EnsureColumnLefts();
+    return m_columnLefts[static_cast<size_t>(std::clamp(col, 0, GetColumnCount()))];
 }
 
 int GridCtrl::TotalHeight() const
@@ -571,15 +601,12 @@ int GridCtrl::RowAtY(int y) const
 
 int GridCtrl::ColumnAtX(int x) const
 {
-    if (x < 0)
+    EnsureColumnLefts();
+    if (x < 0 || x >= m_columnLefts.back())
         return -1;
-    int left = 0;
-    for (int col = 0; col < GetColumnCount(); ++col) {
-        left += m_columnWidths[static_cast<size_t>(col)];
-        if (x < left)
-            return col;
-    }
-    return -1;
+    // The last column starting at or before x: columns of width 0 before it share its left edge.
+    const auto it = std::upper_bound(m_columnLefts.begin(), m_columnLefts.end(), x);
+    return static_cast<int>(it - m_columnLefts.begin()) - 1;
 }
 
 QScrollBar* GridCtrl::EffectiveHorizontalScrollBar() const
@@ -766,11 +793,182 @@ void GridCtrl::SetFocusCell(int row, int col)
         old->SetState(old->State() & ~GridState::Focused);
     ResetSelectedRange();
     m_focus = {};
+    m_anchor = {};
     if (GridCell* cell = GetCell(row, col)) {
         cell->SetState(cell->State() | GridState::Focused | GridState::Selected);
         m_selected.push_back(cell);
         m_focus = {row, col};
+        m_anchor = m_focus;
     }
+}
+
+void GridCtrl::SelectRange(GridCellId from, GridCellId to)
+{
+    ResetSelectedRange();
+    if (!IsValid(from.row, from.col) || !IsValid(to.row, to.col))
+        return;
+    const int firstRow = std::max(std::min(from.row, to.row), m_fixedRows);
+    const int lastRow = std::max(from.row, to.row);
+    const int firstCol = std::max(std::min(from.col, to.col), m_fixedColumns);
+    const int lastCol = std::max(from.col, to.col);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (RowAt(row)->height <= 0)
+            continue;
+        for (int col = firstCol; col <= lastCol; ++col) {
+            GridCell* cell = GetCell(row, col);
+            cell->SetState(cell->State() | GridState::Selected);
+            m_selected.push_back(cell);
+        }
+    }
+}
+
+std::vector<int> GridCtrl::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = m_fixedRows; row < GetRowCount(); ++row) {
+        const auto& cells = m_rows[static_cast<size_t>(row)]->cells;
+        if (std::any_of(cells.begin(), cells.end(), [](const auto& cell) { return cell->IsSelected(); }))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void GridCtrl::ToggleCellSelection(GridCellId cell)
+{
+    GridCell* target = GetCell(cell.row, cell.col);
+    if (!target)
+        return;
+    if (target->IsSelected()) {
+        target->SetState(target->State() & ~GridState::Selected);
+        m_selected.erase(std::remove(m_selected.begin(), m_selected.end(), target), m_selected.end());
+    } else {
+        target->SetState(target->State() | GridState::Selected);
+        m_selected.push_back(target);
+    }
+    RedrawCell(cell.row, cell.col);
+}
+
+void GridCtrl::ChooseCell(GridCellId cell, bool extend, bool moveOnly)
+{
+    if (!IsValid(cell.row, cell.col))
+        return;
+    const bool moved = !(cell == m_focus);
+    if (extend || moveOnly) {
+        const GridCellId anchor = m_anchor.IsValid() ? m_anchor : (m_focus.IsValid() ? m_focus : cell);
+        if (GridCell* old = GetCell(m_focus.row, m_focus.col))
+            old->SetState(old->State() & ~GridState::Focused);
+        m_focus = cell;
+        GridCell* target = GetCell(cell.row, cell.col);
+        target->SetState(target->State() | GridState::Focused);
+        if (extend)
+            SelectRange(anchor, cell);
+        m_anchor = anchor;
+    } else {
+        SetFocusCell(cell);
+    }
+    EnsureVisible(cell.row, cell.col);
+    if (m_allowDraw)
+        viewport()->update();
+    if (moved)
+        SendNotify(GVN_SELCHANGED, cell.row, cell.col);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+int GridCtrl::ShownRowFrom(int from, int step) const
+{
+    for (int row = from; row >= m_fixedRows && row < GetRowCount(); row += step)
+        if (m_rows[static_cast<size_t>(row)]->height > 0)
+            return row;
+    return -1;
+}
+
+int GridCtrl::ShownColumnFrom(int from, int step) const
+{
+    for (int col = from; col >= m_fixedColumns && col < GetColumnCount(); col += step)
+        if (m_columnWidths[static_cast<size_t>(col)] > 0)
+            return col;
+    return -1;
+}
+
+int GridCtrl::RowAPageFrom(int row, int step) const
+{
+    const int page = std::max(viewport()->height() - FixedHeight(), 1);
+    int reached = row;
+    int travelled = 0;
+    for (int next = ShownRowFrom(row + step, step); next >= 0; next = ShownRowFrom(next + step, step)) {
+        travelled += m_rows[static_cast<size_t>(next)]->height;
+        if (travelled > page && reached != row)
+            break;
+        reached = next;
+    }
+    return reached;
+}
+
+bool GridCtrl::MoveFocusByKey(const QKeyEvent& event)
+{
+    const bool control = (event.modifiers() & Qt::ControlModifier) != 0;
+    const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    const GridCellId first{ShownRowFrom(m_fixedRows, 1), ShownColumnFrom(m_fixedColumns, 1)};
+    if (first.row < 0 || first.col < 0)
+        return false;
+    const GridCellId from = IsValid(m_focus.row, m_focus.col) && m_focus.row >= m_fixedRows
+                                    && m_focus.col >= m_fixedColumns
+                                ? m_focus
+                                : first;
+    GridCellId to = from;
+    const int lastRow = ShownRowFrom(GetRowCount() - 1, -1);
+    const int lastCol = ShownColumnFrom(GetColumnCount() - 1, -1);
+    switch (event.key()) {
+    case Qt::Key_Up:
+        to.row = ShownRowFrom(from.row - 1, -1);
+        break;
+    case Qt::Key_Down:
+        to.row = ShownRowFrom(from.row + 1, 1);
+        break;
+    case Qt::Key_Left:
+        to.col = ShownColumnFrom(from.col - 1, -1);
+        break;
+    case Qt::Key_Right:
+        to.col = ShownColumnFrom(from.col + 1, 1);
+        break;
+    case Qt::Key_Home:
+        (control ? to.row : to.col) = control ? first.row : first.col;
+        break;
+    case Qt::Key_End:
+        (control ? to.row : to.col) = control ? lastRow : lastCol;
+        break;
+    case Qt::Key_PageUp:
+        to.row = RowAPageFrom(from.row, -1);
+        break;
+    case Qt::Key_PageDown:
+        to.row = RowAPageFrom(from.row, 1);
+        break;
+    default:
+        return false;
+    }
+    // At an edge the focus stays where it is.
+    if (to.row < 0)
+        to.row = from.row;
+    if (to.col < 0)
+        to.col = from.col;
+    const bool homeOrEnd = event.key() == Qt::Key_Home || event.key() == Qt::Key_End;
+    ChooseCell(to, shift, control && !shift && !homeOrEnd);
+    return true;
+}
+
+void GridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (MoveFocusByKey(*event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier) && m_focus.IsValid()) {
+        ToggleCellSelection(m_focus);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 int GridCtrl::SendNotify(int code, int row, int col)
@@ -909,13 +1107,19 @@ void GridCtrl::mousePressEvent(QMouseEvent* event)
         m_mouseMode = MouseMode::None;
         return;
     }
-    if (m_focus == cell && IsCellSelected(cell.row, cell.col)) {
-        m_mouseMode = MouseMode::PrepareEdit;
+    m_mouseMode = MouseMode::Select;
+    if (event->modifiers() & Qt::ControlModifier) {
+        ToggleCellSelection(cell);
+        ChooseCell(cell, false, true);
+        m_anchor = cell;
         return;
     }
-    m_mouseMode = MouseMode::Select;
-    SetFocusCell(cell);
-    SendNotify(GVN_SELCHANGED, cell.row, cell.col);
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
+    // A click on the focus cell keeps the cell as it is: it starts no edit (a double click, F2 or
+    // typing does) and leaves a cell of several selected to the release.
+    if (m_focus == cell && IsCellSelected(cell.row, cell.col) && !extend)
+        return;
+    ChooseCell(cell, extend, false);
 }
 
 void GridCtrl::mouseMoveEvent(QMouseEvent* event)
@@ -924,7 +1128,9 @@ void GridCtrl::mouseMoveEvent(QMouseEvent* event)
     if (m_mouseMode == MouseMode::ResizeColumn) {
         QRect rect;
         GetCellRect(0, m_resizeColumn, rect);
-        SetColumnWidth(m_resizeColumn, std::max(point.x() - rect.left(), 0));
+        const int width = std::max(point.x() - rect.left(), 0);
+        SetColumnWidth(m_resizeColumn, width);
+        m_userWidths.insert(GetItemText(0, m_resizeColumn), width);
         return;
     }
     if (event->buttons() == Qt::NoButton) {
@@ -953,13 +1159,8 @@ void GridCtrl::mouseReleaseEvent(QMouseEvent* event)
         OnFixedRowClick(cell);
         return;
     }
-    if (mode == MouseMode::PrepareEdit && m_editable) {
-        GridEditRequest request;
-        request.byMouse = true;
-        request.point = point;
-        StartCellEdit(cell.row, cell.col, request);
-        return;
-    }
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) && GetSelectedCount() > 1)
+        SetFocusCell(cell);
     QRect rect;
     GetCellRect(cell.row, cell.col, rect);
     if (GridCell* target = GetCell(cell.row, cell.col))

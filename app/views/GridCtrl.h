@@ -17,6 +17,7 @@
 #include <vector>
 
 class GridListener;
+class QKeyEvent;
 class QLineEdit;
 class QScrollBar;
 
@@ -75,6 +76,9 @@ public:
     int DefaultRowHeight() const;
     // Widens or narrows the column to its widest cell (header row included).
     bool AutoSizeColumn(int col);
+    // The width the user gave the column by dragging its header border, remembered by the
+    // header's text across rebuilds of the grid (DeleteAllItems); -1 when the user gave none.
+    int UserColumnWidth(int col) const;
     void AutoSizeColumns();
     // The width of a cell's text in metrics' font, as the cells measure it for their extent.
     int TextWidth(const QString& text, const QFontMetrics& metrics) const;
@@ -97,13 +101,22 @@ public:
     void SetSortAscending(bool ascending) { m_sortAscending = ascending; }
     bool GetSortAscending() const { return m_sortAscending; }
 
-    // Focus cell and selection (the selection is the focus cell). Setting the focus cell from code
-    // sends no GVN_SELCHANGED; a click on a cell does.
+    // Focus cell and selection, as item views have them: a click or a cursor key selects the
+    // focus cell alone; with Shift the rectangle from the anchor (the cell last chosen without
+    // Shift) to the focus cell; Ctrl+click and Ctrl+Space add or remove one cell, Ctrl with a
+    // cursor key moves the focus alone. Setting the focus cell from code selects it, makes it the
+    // anchor and sends no GVN_SELCHANGED; a click or a key that moves the focus does.
     GridCellId GetFocusCell() const { return m_focus; }
     void SetFocusCell(int row, int col);
     void SetFocusCell(GridCellId cell) { SetFocusCell(cell.row, cell.col); }
+    GridCellId GetSelectionAnchor() const { return m_anchor; }
     void ResetSelectedRange();
     bool IsCellSelected(int row, int col) const;
+    // Selects the rectangle of shown, non-fixed cells between the two corners, and nothing else.
+    void SelectRange(GridCellId from, GridCellId to);
+    int GetSelectedCount() const { return static_cast<int>(m_selected.size()); }
+    // The rows that hold a selected cell, top to bottom.
+    std::vector<int> GetSelectedRows() const;
 
     // Drawing.
     // While drawing is off nothing is repainted and the scroll bars are not recomputed;
@@ -162,6 +175,10 @@ protected:
     void StampRow(int row);
     // Sends a notification to the listener; its answer (0 without a listener).
     int SendNotify(int code, int row, int col);
+    // Moves the focus as the cursor key of the event says (arrows, Home, End, Page Up, Page Down;
+    // Ctrl+Home and Ctrl+End go to the first and last row), extending the selection with Shift:
+    // false when the key is none of these.
+    bool MoveFocusByKey(const QKeyEvent& event);
     // Puts newRows in place of rows first .. first + newRows.size() - 1 (the same rows in another
     // order); the focus cell follows its row, and the rows are stamped again.
     void ReorderRows(int first, std::vector<std::unique_ptr<GridRow>> newRows);
@@ -172,6 +189,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -183,7 +201,7 @@ protected:
     virtual bool GetTitleTip(int row, int col, QRect& textRect, QString& text) const;
 
 private:
-    enum class MouseMode { None, Select, PrepareEdit, FixedPress, ResizeColumn };
+    enum class MouseMode { None, Select, FixedPress, ResizeColumn };
 
     std::unique_ptr<GridRow> MakeRow(int row);
     int FixedHeight() const;
@@ -194,12 +212,24 @@ private:
     int TotalWidth() const;
     void EnsureRowTops() const;
     void InvalidateLayout();
+    void InvalidateColumns() { m_columnLeftsValid = false; }
+    void EnsureColumnLefts() const;
     int RowAtY(int y) const;          // content y -> row, -1 outside
     int ColumnAtX(int x) const;
     int ScrollX() const;
     int ScrollY() const;
     int ColumnBorderAt(QPoint point) const;
     void ShiftFocusForInsert(int row);
+    // The first shown row (height above 0) or column (width above 0) that is not fixed, from
+    // `from` on in the direction of step; -1 when there is none.
+    int ShownRowFrom(int from, int step) const;
+    int ShownColumnFrom(int from, int step) const;
+    // The shown row a page (the height of the scrolled area) above or below row.
+    int RowAPageFrom(int row, int step) const;
+    // The focus goes to cell: selected alone, added to the anchor's rectangle (extend) or moved
+    // without touching the selection (moveOnly); GVN_SELCHANGED when the focus cell changed.
+    void ChooseCell(GridCellId cell, bool extend, bool moveOnly);
+    void ToggleCellSelection(GridCellId cell);
     void DrawRowCells(QPainter& painter, int row, int firstCol, int lastCol);
     // Scroll bars are measured once after a burst of changes, not after each one.
     void UpdateScrollBarsIfAllowed();
@@ -207,6 +237,10 @@ private:
 
     std::vector<std::unique_ptr<GridRow>> m_rows;
     std::vector<int> m_columnWidths;
+    // Left edges of the columns and the total width, measured again after a width changed.
+    mutable std::vector<int> m_columnLefts;
+    mutable bool m_columnLeftsValid = false;
+    QHash<QString, int> m_userWidths;
     // While a column is sized, its texts are first measured roughly (the sum of their
     // characters' advances, kept per character) and then only the widest exactly: shaping every
     // text of a large grid costs seconds.
@@ -230,6 +264,7 @@ private:
     int m_defaultRowHeight = 20;
 
     GridCellId m_focus;
+    GridCellId m_anchor;
     std::vector<GridCell*> m_selected;
 
     std::vector<QPixmap> m_images;

@@ -116,9 +116,15 @@ void PrepareTableViewGrid(CTreeGridCtrl& grid)
 
 void ShowBuiltTableViewGrid(CTreeGridCtrl& grid)
 {
-    for (int col = 0; col < grid.GetColumnCount(); ++col)
-        if (grid.GetColumnWidth(col) > 0)
+    for (int col = 0; col < grid.GetColumnCount(); ++col) {
+        if (grid.GetColumnWidth(col) <= 0)
+            continue;
+        // A column the user sized keeps its width when the rows are built again.
+        if (const int width = grid.UserColumnWidth(col); width >= 0)
+            grid.SetColumnWidth(col, width);
+        else
             grid.AutoSizeColumn(col);
+    }
     grid.SetRedraw(true, true);
 }
 

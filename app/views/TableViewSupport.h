@@ -39,7 +39,8 @@ CTreeGridCtrl* CreateTableViewGrid(QWidget& view, DocumentView& self, Document& 
 // Readies the emptied grid for new rows: editable, drag and drop on, background 0xE0FFFF, one
 // fixed row and column, drawing off, check boxes in the tree column.
 void PrepareTableViewGrid(CTreeGridCtrl& grid);
-// Fits the shown columns to their texts and draws the grid again once its rows are in.
+// Fits the shown columns to their texts (a column the user sized keeps its width) and draws the
+// grid again once its rows are in.
 void ShowBuiltTableViewGrid(CTreeGridCtrl& grid);
 
 // Fills the node-properties pane's field options from the project and shows the first active

@@ -3,6 +3,7 @@
 #include "core/model/CQuorelProject.h"
 #include "core/model/CViewPort.h"
 #include "core/model/MovedFiles.h"
+#include "core/model/ProgressPhase.h"
 #include "host/CDelvanContex.h"
 #include "platform/Xml.h"
 
@@ -197,9 +198,13 @@ void CDrawingDoc::CreateDefaultDrawingWindow(std::list<CDrawingWindow*>& windows
 
 int CDrawingDoc::DelvInformation(int mode, CQuorelDelvanConfig* config, CDelvanContex* contex)
 {
+    // One step per sheet, so that a progress display moves on from sheet to sheet.
+    ProgressPhase phase(contex ? contex->GetProgressMeter() : nullptr, L"Delv Information...",
+                        static_cast<int>(m_cViewPorts.size()));
     int result = 0;
     for (const auto& viewport : m_cViewPorts) {
         result = std::min(result, viewport->DelvInformation(mode, config, contex));
+        phase.Step();
         if (contex && contex->GetStatus() == DELV_CANCELLED)
             break;
     }

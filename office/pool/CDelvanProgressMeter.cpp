@@ -35,6 +35,12 @@ void CDelvanProgressMeter::Step()
         output->OnProgressStep();
 }
 
+void CDelvanProgressMeter::ShowInnerPart(double part)
+{
+    if (m_pDialog)
+        m_pDialog->SetBarPart(m_nBar, part);
+}
+
 void CDelvanProgressMeter::SetSteps(int steps)
 {
     if (m_pDialog)

@@ -1,9 +1,9 @@
 #pragma once
 // The program's progress meter. Bound to the bars of the multi-task progress dialog, each
-// outermost phase holds one bar (what every extraction task does, from its worker thread);
-// without bars it reports to the main window's status bar (MainWindowOutput), for work on the
-// user-interface thread. Only the outermost of nested phases shows: its text is the prefix, "--"
-// when there is a prefix, then the phase's text.
+// outermost phase holds one bar (what every extraction task does, from its worker thread), which
+// the inner phases move on within each step; without bars it reports to the main window's status
+// bar (MainWindowOutput), for work on the user-interface thread. Only the outermost of nested
+// phases shows: its text is the prefix, "--" when there is a prefix, then the phase's text.
 #include "core/model/CNestedProgressMeter.h"
 
 class TaskProgressBars;
@@ -25,6 +25,7 @@ protected:
     void HidePhase() override;
     void Step() override;
     void SetSteps(int steps) override;
+    void ShowInnerPart(double part) override;
 
 private:
     TaskProgressBars* m_pDialog = nullptr;

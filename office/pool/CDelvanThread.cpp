@@ -11,6 +11,7 @@
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
+#include "core/model/ProgressPhase.h"
 #include "core/model/TextUtilities.h"
 
 #include <exception>
@@ -22,6 +23,15 @@ namespace {
 
 constexpr int kLoadedStringId = 136;
 constexpr int kExtractedStringId = 150;
+// The steps of a task's own phase: reading the drawing with its sheets, extracting them.
+constexpr int kTaskSteps = 2;
+
+// One step of the task's phase (no other phase is open between the steps of the work).
+void StepTaskPhase(CDelvanContex& contex)
+{
+    if (CHostAppProgressMeter* meter = contex.GetProgressMeter())
+        meter->meterProgress();
+}
 
 void AddRecord(CDelvanContex& contex, int code, const QString& text)
 {
@@ -159,6 +169,9 @@ void CDelvanThread::RunTask()
     if (!IsDrawingExtension(LowerExtension(fileName)))
         return;
 
+    // The task's own phase holds the worker's bar from reading to extracting, so that the label
+    // names the file once and the bar fills as the phases of the work inside it go on.
+    const ProgressPhase phase(contex->GetProgressMeter(), nullptr, kTaskSteps);
     const QString line = m_cTask.GetPath() + QStringLiteral(":   ");
     try {
         ReadDrawing(*contex, line);
@@ -188,6 +201,7 @@ void CDelvanThread::ReadDrawing(CMyDelvanContex& contex, const QString& line)
     // The process-wide configuration is not replaced while the file is read and extracted.
     const MainUserPreference::ConfigurationUse use;
     std::unique_ptr<CDrawingDoc> document = helper->AcceptFile(path, &contex);
+    StepTaskPhase(contex);
     if (document && !document->GetViewPorts()->empty()) {
         contex.SetDocument(std::move(document));
         QString loaded = CResourceString(kLoadedStringId, QStringLiteral("正在处理文件%s... 加载成功！")).Text();
@@ -209,7 +223,9 @@ void CDelvanThread::ExtractDrawing(CMyDelvanContex& contex, const QString& line)
         contex.SetStatus(DELV_CANCELLED);
         return;
     }
-    if (contex.GetDocument()->DelvInformation(1, ExtractionConfigOf(contex), &contex) < 0) {
+    const int extracted = contex.GetDocument()->DelvInformation(1, ExtractionConfigOf(contex), &contex);
+    StepTaskPhase(contex);
+    if (extracted < 0) {
         contex.SetStatus(DELV_EXTRACT_FAILED);
         AddCodeRecord(contex, WARNCODE_EXTRACTION_FAILED, line);
     } else if (contex.GetStatus() == DELV_CANCELLED) {

@@ -61,6 +61,8 @@ void ExtractionService::StartTasks()
 
 void ExtractionService::OnTaskFinished(CDelvanTask& task)
 {
+    if (m_pListener)
+        m_pListener->OnTaskEnded();
     CMyDelvanContex* contex = task.GetContex();
     if (!contex)
         return;

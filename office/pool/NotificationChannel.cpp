@@ -144,7 +144,11 @@ void NotificationChannel::Deliver(State& state)
     std::unique_lock lock(state.mutex);
     if (std::this_thread::get_id() != state.receiverThread)
         return;
-    while (state.mode == State::Mode::Queued && state.receiver && !state.waiting.empty()) {
+    // Only the calls waiting now: each call sent meanwhile has a wake-up of its own behind this
+    // one. Workers that send again as soon as they are answered would otherwise keep this thread
+    // here for a whole batch, its timers and painting waiting until the batch ends.
+    std::size_t calls = state.waiting.size();
+    while (calls-- > 0 && state.mode == State::Mode::Queued && state.receiver && !state.waiting.empty()) {
         Item* item = state.waiting.front();
         state.waiting.pop_front();
         item->running = true;

@@ -46,7 +46,8 @@ public:
     // Makes the call; true when the receiver ran it, false when the channel is (or becomes)
     // closed before that.
     bool Send(const Call& call);
-    // Makes the waiting calls in the order they were sent. Does nothing on any thread but the
+    // Makes the calls waiting when it is called, in the order they were sent; calls sent while it
+    // runs wait for the next Deliver (their wake-up). Does nothing on any thread but the
     // receiver's.
     void Deliver();
 

@@ -5,7 +5,11 @@
 //
 // A bar index of -1 (or any other index that names no bar) is ignored by every operation, so a
 // phase that found no free bar goes unshown.
+//
+// The batch's count of tasks is kept here too: tasks are counted in when they are queued, out when
+// their end has been handled, and the count starts again at the end of the batch.
 #include "office/pool/ProgressCounter.h"
+#include "office/pool/TaskProgressFeed.h"
 
 #include <QString>
 
@@ -13,12 +17,13 @@
 #include <mutex>
 #include <vector>
 
-class TaskProgressBars {
+class TaskProgressBars : public TaskProgressFeed {
 public:
     // One bar record.
     struct _tarTaskProgress {
         QString text;            // the label's text
         ProgressCounter steps;   // limit, position and the position shown
+        int partPermille = 0;    // how far the next step has come, in thousandths (never back)
         bool inUse = false;      // a meter holds the bar
     };
 
@@ -34,15 +39,25 @@ public:
     void EndBar(int bar);
     void StepBar(int bar);
     void SetBarRange(int limit, int bar);
+    // The inner phases of the bar's meter have done part (0 to 1) of its current step; the bar
+    // never goes back within a step.
+    void SetBarPart(int bar, double part);
+
+    void TaskQueued();
+    void TaskEnded();
+    void EndBatch();
 
     std::vector<_tarTaskProgress> Snapshot() const;
     // Grows with every change that the dialog shows.
-    std::uint64_t Version() const;
+    std::uint64_t Version() const override;
+    std::vector<Bar> BarsNow() const override;
+    Batch BatchNow() const override;
 
 private:
     bool IsBar(int bar) const { return bar >= 0 && bar < static_cast<int>(m_cBars.size()); }
 
     mutable std::mutex m_csLock;
     std::vector<_tarTaskProgress> m_cBars;
+    Batch m_cBatch;
     std::uint64_t m_nVersion = 0;
 };

@@ -23,6 +23,7 @@
 #include "office/pool/CMyDelvanContex.h"
 #include "office/pool/ExtractionService.h"
 #include "office/pool/MainWindowOutput.h"
+#include "office/pool/TaskProgressBars.h"
 #include "office/project/MergedDrawings.h"
 #include "office/project/ProjectFileWriter.h"
 #include "platform/DurableFile.h"
@@ -209,7 +210,8 @@ bool ProjectSession::QueueDrawingFile(const QString& path, const QString& key)
         return false;
     }
     // Every running task shows one bar of the progress dialog.
-    if (TaskProgressBars* bars = m_pExtraction->PrepareProgressBars())
+    TaskProgressBars* bars = m_pExtraction->PrepareProgressBars();
+    if (bars)
         meter->SetDialog(bars);
     contex->SetReport(std::move(report));
     contex->SetProgressMeter(std::move(meter));
@@ -227,6 +229,8 @@ bool ProjectSession::QueueDrawingFile(const QString& path, const QString& key)
         return false;
     }
     m_cQueuedFiles.insert(key);
+    if (bars)
+        bars->TaskQueued();
     return true;
 }
 

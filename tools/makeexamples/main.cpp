@@ -8,6 +8,7 @@
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "app/testing/RunUntil.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
@@ -146,16 +147,7 @@ bool WriteDrawing(const ExampleDrawing& drawing, const QString& path)
 
 // ---- The project
 
-bool RunUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using qdtest::RunUntil;
 
 // Writes the project with every drawing named relative to the project's folder, then puts the
 // full paths back.

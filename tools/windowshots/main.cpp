@@ -13,6 +13,7 @@
 #include "app/shell/DocumentManager.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "app/shell/SheetViewInterface.h"
+#include "app/testing/RunUntil.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/CTreeGridCtrl.h"
@@ -44,16 +45,7 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using qdtest::RunUntil;
 
 // Lets the event loop lay out and paint what changed.
 void Settle()

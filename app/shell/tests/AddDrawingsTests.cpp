@@ -11,11 +11,18 @@
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CProductStructure.h"
 #include "core/model/CViewPort.h"
+#include "host/CDelvanContex.h"
+#include "host/CFileAcceptHelper.h"
+#include "host/CHostAppProgressMeter.h"
 #include "office/testing/PoolTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -241,6 +248,86 @@ TEST_F(FrameTest, CancellingABatchOfFiftyLeavesAConsistentProject)
     ASSERT_TRUE(WaitForBatch());
     EXPECT_EQ(doc.GetProject().m_cDrawingDocs.size(), 11u);
     ExpectConsistent(doc.GetProject());
+}
+
+TEST_F(FrameTest, TheProgressDialogNamesEachWorkersFileFillsItsBarAndCountsTheBatch)
+{
+    // Each file is read in four steps of a phase of the reader's own; after two of them the read
+    // waits until the test lets it go on.
+    class MeteredReader : public CFileAcceptHelper {
+    public:
+        explicit MeteredReader(FakeDrawings& drawings) : m_drawings(drawings) {}
+        std::unique_ptr<CDrawingDoc> AcceptFile(const QString& path, CDelvanContex* contex) override
+        {
+            CHostAppProgressMeter* meter = contex->GetProgressMeter();
+            meter->start(L"读取");
+            meter->setLimit(4);
+            meter->meterProgress();
+            meter->meterProgress();
+            std::unique_ptr<CDrawingDoc> document = m_drawings.Read(path, contex);
+            meter->meterProgress();
+            meter->meterProgress();
+            meter->stop();
+            return document;
+        }
+
+    private:
+        FakeDrawings& m_drawings;
+    };
+    FakeDrawings drawings;
+    QStringList files;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = QStringLiteral("sheet%1.dwg").arg(i, 2, 10, QLatin1Char('0'));
+        drawings.Set(name, Outcome::Hold);
+        files << QStringLiteral("/drawings/") + name;
+    }
+    Start([&drawings] { return std::make_unique<MeteredReader>(drawings); }, 4);
+    CMainFrame& frame = Frame();
+    frame.show();
+    CQuorelDelvanDoc& doc = *Doc();
+    ASSERT_EQ(AddAsTheCommandDoes(frame, doc, files), 50);
+    CMultiProgressBarDlg& dialog = *frame.ProgressDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(dialog.windowHandle() && dialog.windowHandle()->isExposed()) << "painted when shown";
+
+    // Every worker's row names its file once; its bar is half through the first of the task's two
+    // steps (reading, extracting): 25 of 100.
+    ASSERT_TRUE(drawings.WaitHolding(4));
+    const auto shows = [&](int done, int barValue) {
+        dialog.Refresh();
+        std::set<QString> named;
+        for (int bar = 0; bar < 4; ++bar) {
+            const QString text = dialog.GetLabel(bar)->text();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^sheet\\d\\d\\.dwg$")).match(text).hasMatch()) << text.toStdString();
+            named.insert(text);
+            EXPECT_EQ(dialog.GetBar(bar)->maximum(), 100) << bar;
+            EXPECT_EQ(dialog.GetBar(bar)->value(), barValue) << bar;
+        }
+        EXPECT_EQ(named.size(), 4u) << "four files, one per worker";
+        EXPECT_EQ(dialog.GetTotalLabel()->text(), QStringLiteral("已完成 %1 / 50").arg(done));
+        EXPECT_EQ(dialog.GetTotalBar()->maximum(), 50);
+        EXPECT_EQ(dialog.GetTotalBar()->value(), done);
+    };
+    shows(0, 25);
+    SaveScreenshot(dialog, QStringLiteral("progress-dialog-batch.png"));
+
+    // Two files go through: the count follows, and their workers hold the next files.
+    for (int i = 0; i < 2; ++i) {
+        const QString file = dialog.GetLabel(i)->text();
+        drawings.Set(file, Outcome::Sheet);
+        drawings.Release(file);
+    }
+    ASSERT_TRUE(RunUntil([&] { return doc.GetProject().m_cDrawingDocs.size() == 2 && drawings.Holding() == 4; }));
+    shows(2, 25);
+
+    // The rest of the batch: the dialog goes and the next batch counts from 0.
+    for (const QString& file : files)
+        drawings.Set(file.section(QLatin1Char('/'), -1), Outcome::Sheet);
+    drawings.ReleaseHolds();
+    ASSERT_TRUE(WaitForBatch());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(doc.GetProject().m_cDrawingDocs.size(), 50u);
+    EXPECT_EQ(dialog.Bars().BatchNow().total, 0);
 }
 
 TEST_F(FrameTest, DrawingsAddedWhileABatchRunsJoinItAndItEndsOnce)

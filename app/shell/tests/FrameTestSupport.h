@@ -12,6 +12,7 @@
 #include "app/shell/DocumentManager.h"
 #include "app/shell/CommandIds.h"
 #include "app/testing/RecordedDesktop.h"
+#include "app/testing/RunUntil.h"
 #include "app/testing/ScriptedPrompts.h"
 #include "core/config/ConfigFolder.h"
 #include "core/config/MainUserPreference.h"
@@ -39,17 +40,7 @@ inline QString LanguageFolder()
     return QStringLiteral(QD_SOURCE_DIR "/app/res/Language");
 }
 
-// Runs the event loop until the condition holds or the time is up: whether it holds.
-inline bool RunUntil(const std::function<bool()>& condition, int milliseconds = 30000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using qdtest::RunUntil;
 
 // Saves a picture of the window beside the test program (the build folder), to be looked at.
 inline void SaveScreenshot(QWidget& window, const QString& name)

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTest>
 #include <QToolButton>
@@ -169,7 +170,17 @@ TEST_F(FrameTest, BatchPdfEntersThePrintModeAndItsCloseCommandLeavesIt)
     QStringList zoom;
     for (int i = 0; i < frame.ZoomCombo()->count(); ++i)
         zoom << frame.ZoomCombo()->itemText(i);
-    EXPECT_EQ(zoom, (QStringList{"10%", "20%", "30%", "50%", "100%"}));
+    // The toolbar's zooms, and the zoom that fits the first sheet in its place among them when it
+    // is none of them.
+    QStringList zooms{"10%", "20%", "30%", "50%", "100%"};
+    const QString fitted = frame.ZoomCombo()->currentText();
+    if (!zooms.contains(fitted)) {
+        qsizetype place = 0;
+        while (place < zooms.size() && zooms[place].chopped(1).toInt() < fitted.chopped(1).toInt())
+            ++place;
+        zooms.insert(place, fitted);
+    }
+    EXPECT_EQ(zoom, zooms);
     for (const PaneExpectation& pane : kPanes) {
         if (pane.id == CMainFrame::PANE_OUTPUT)
             continue;
@@ -268,7 +279,7 @@ TEST_F(FrameTest, ItemsAreEnabledByWhoHandlesThemAndCheckedByTheirState)
     const Case cases[] = {
         {ID_FILE_NEW, true, true},          {ID_FILE_OPEN, true, true},        {ID_FILE_CLOSE, true, false},
         {ID_FILE_SAVE, true, false},        {ID_FILE_SAVE_AS, true, false},    {ID_ADD_DRAWINGS, true, false},
-        {ID_FIND, true, true},              {ID_SIGN_DRAWINGS, false, false},  {ID_BATCH_PDF, true, true},
+        {ID_FIND, false, false},            {ID_SIGN_DRAWINGS, false, false},  {ID_BATCH_PDF, true, true},
         {ID_SETTINGS, true, true},          {ID_APP_ABOUT, true, true},        {ID_HELP_CONTENTS, true, true},
         {ID_FILE_PRINT, false, false},      {ID_CLOSE_PRINT_MODE, false, false}, {20001, true, false},
         {ID_FILE_MRU_FILE1, false, false},
@@ -296,6 +307,56 @@ TEST_F(FrameTest, ItemsAreEnabledByWhoHandlesThemAndCheckedByTheirState)
     EXPECT_EQ(MainUserPreference::m_nShowPrintOptionDlg.Value() != 0, shown == 0);
     EXPECT_EQ(Action(ID_SHOW_PRINT_OPTIONS)->isChecked(), shown == 0);
     frame.RouteCommand(ID_SHOW_PRINT_OPTIONS);
+}
+
+TEST_F(FrameTest, StandardShortcutsWorkAndCommandsWithoutAHandlerAreDisabled)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    // The menus' own shortcuts where they name one, the desktop's standard keys for the others.
+    struct Case {
+        int id;
+        QList<QKeySequence> shortcuts;
+    };
+    const Case cases[] = {
+        {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {ID_FILE_OPEN, QKeySequence::keyBindings(QKeySequence::Open)},
+        {ID_FILE_SAVE, QKeySequence::keyBindings(QKeySequence::Save)},
+        {ID_FILE_PRINT, QKeySequence::keyBindings(QKeySequence::Print)},
+        {ID_ADD_DRAWINGS, {QKeySequence(Qt::CTRL | Qt::Key_A)}},
+        {ID_HELP_CONTENTS, {QKeySequence(Qt::Key_F1)}},
+        {ID_FILE_SAVE_AS, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Action(c.id)->shortcuts(), c.shortcuts) << c.id;
+        EXPECT_EQ(CMainFrame::ShortcutsOf(c.id), c.shortcuts) << c.id;
+    }
+    EXPECT_FALSE(QKeySequence::keyBindings(QKeySequence::Save).isEmpty());
+
+    // The keys reach their commands: save asks where to save the changed new project, open what
+    // to open.
+    Doc()->SetModifiedFlag(true);
+    QTest::keySequence(&frame, QKeySequence::Save);
+    ASSERT_EQ(prompts.fileDialogCaptions.size(), 1u) << "save";
+    QTest::keySequence(&frame, QKeySequence::Open);
+    ASSERT_EQ(prompts.fileDialogCaptions.size(), 2u) << "open";
+
+    // Commands nobody handles are shown disabled in their menus and on the toolbar, and their
+    // shortcuts do nothing.
+    for (const int id : {ID_FIND, ID_SIGN_DRAWING, ID_PLT_PDF_SETTINGS, ID_WATERMARK_SETTINGS, ID_FORM_LIST_SETTINGS,
+                         ID_SCALE_LIST_SETTINGS}) {
+        EXPECT_FALSE(frame.CommandStateOf(id).enabled) << id;
+        EXPECT_FALSE(Action(id)->isEnabled()) << id;
+        EXPECT_FALSE(frame.RouteCommand(id)) << id;
+    }
+    EXPECT_EQ(Action(ID_FIND)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QTest::keyClick(&frame, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(prompts.fileDialogCaptions.size(), 2u);
+    EXPECT_TRUE(prompts.messages.empty());
+    Doc()->SetModifiedFlag(false);
 }
 
 TEST_F(FrameTest, CommandsGoToTheViewThenTheDocumentThenTheFrameThenTheApplication)

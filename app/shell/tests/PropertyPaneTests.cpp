@@ -18,11 +18,14 @@
 #include "core/model/CViewPort.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <new>
 
 using namespace panetest;
@@ -319,6 +322,36 @@ TEST_F(NodePropertiesTest, ValuesFillTheirGroupInOrder)
     EXPECT_FALSE(pane.Grid()->HasItem(CGeneralProperViewBar::GROUP_TITLE));
 }
 
+TEST_F(NodePropertiesTest, ReadOnlyValuesAreDrawnInTheNormalTextColour)
+{
+    pane.ShowTitleProperties(&prototype, PaneKey::Of(&project));
+    CTableRecord title;
+    title.push_back(platform::Variant(QStringLiteral("QD-100-00")));
+    pane.SetTitleValues(&title);
+    pane.resize(360, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTreeWidget* tree = pane.Grid()->Tree();
+    QTreeWidgetItem* item = pane.Grid()->Item(CGeneralProperViewBar::PROP_TITLE_FIRST);
+    ASSERT_FALSE(pane.Grid()->IsItemEnabled(CGeneralProperViewBar::PROP_TITLE_FIRST)) << "read-only";
+    const QImage picture = tree->viewport()->grab().toImage();
+    // The darkest pixel of a cell is its text's colour.
+    const auto darkest = [&](int column) {
+        const QRect cell = tree->visualItemRect(item).intersected(
+            QRect(tree->header()->sectionViewportPosition(column), 0, tree->header()->sectionSize(column), picture.height()));
+        int value = 255;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                value = std::min(value, qGray(picture.pixel(x, y)));
+        return value;
+    };
+    const int text = qGray(tree->palette().color(QPalette::Active, QPalette::Text).rgb());
+    const int disabled = qGray(tree->palette().color(QPalette::Disabled, QPalette::Text).rgb());
+    ASSERT_GT(disabled - text, 40) << "the style draws disabled text lighter";
+    EXPECT_LE(darkest(1), text + 30) << "the value in the normal text colour";
+    EXPECT_GT(darkest(0), text + 30) << "the name muted";
+}
+
 TEST_F(NodePropertiesTest, ScaleOptionsComeFromTheProjectsListOncePerProject)
 {
     CProportionList list;
@@ -487,7 +520,10 @@ TEST_F(InformationPaneTest, ColumnsShareTheListsWidth)
     const int frame = pane.List()->width() - pane.List()->viewport()->width();
     pane.List()->setFixedWidth(100 + frame);
     ASSERT_EQ(pane.List()->viewport()->width(), 100);
-    pane.SetQuorelTables(PaneKey::Of(&node), {&details});
+    // Texts that fit their shares (wider texts widen their columns: the test below).
+    const CQuorelTable shortTexts = Table(QStringLiteral("明细表"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                          {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}});
+    pane.SetQuorelTables(PaneKey::Of(&node), {&shortTexts});
     EXPECT_EQ(pane.List()->columnWidth(0), 34);
     EXPECT_EQ(pane.List()->columnWidth(1), 33);
     EXPECT_EQ(pane.List()->columnWidth(2), 33);
@@ -501,6 +537,44 @@ TEST_F(InformationPaneTest, ColumnsShareTheListsWidth)
     pane.List()->setColumnWidth(0, 50);
     pane.List()->setFixedWidth(200 + frame);
     EXPECT_EQ(pane.List()->columnWidth(0), 50);
+}
+
+TEST_F(InformationPaneTest, ColumnsAreAtLeastAsWideAsTheirTextsInTheFirstRows)
+{
+    // Long codes and names in a narrow pane, the widest of one column only past the rows measured.
+    std::vector<QStringList> rows;
+    for (int i = 0; i < CQuorelTableViewBar::kMeasuredRows + 6; ++i)
+        rows.push_back({QString::number(i + 1), QStringLiteral("GB/T 70.1-2008 M8×25"), QStringLiteral("内六角圆柱头螺钉 %1").arg(i)});
+    rows[5][1] = QStringLiteral("GB/T 5782-2016 M12×120 8.8 级 热浸镀锌");
+    rows.back()[2] = QStringLiteral("不计入测量的一个非常非常非常非常非常长的名称");
+    const CQuorelTable bolts = Table(QStringLiteral("明细表"), {QStringLiteral("序号"), QStringLiteral("代号"), QStringLiteral("名称")}, rows);
+    pane.List()->setFixedWidth(240);
+    pane.SetQuorelTables(PaneKey::Of(&node), {&bolts});
+
+    const QFontMetrics metrics(pane.List()->font());
+    auto widestMeasured = [&](int column) {
+        int widest = 0;
+        for (int r = 0; r < CQuorelTableViewBar::kMeasuredRows; ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(pane.List()->topLevelItem(r)->text(column)));
+        return widest;
+    };
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(pane.List()->columnWidth(column), widestMeasured(column));
+        EXPECT_GE(pane.List()->columnWidth(column), pane.List()->header()->sectionSizeHint(column));
+    }
+    // The number column is not given more than its even share.
+    EXPECT_LE(pane.List()->columnWidth(0), pane.List()->columnWidth(1));
+
+    // Another drawing's rows under the same columns: fitted again, unless the user sized them.
+    const CQuorelTable shortRows = Table(QStringLiteral("明细表"), {QStringLiteral("序号"), QStringLiteral("代号"), QStringLiteral("名称")},
+                                         {{QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("轴")}});
+    pane.SetQuorelTables(PaneKey::Of(&node, 2), {&shortRows});
+    const int fitted = pane.List()->columnWidth(1);
+    EXPECT_LT(fitted, metrics.horizontalAdvance(rows[5][1]));
+    pane.List()->setColumnWidth(1, fitted + 7);
+    pane.SetQuorelTables(PaneKey::Of(&node, 3), {&bolts});
+    EXPECT_EQ(pane.List()->columnWidth(1), fitted + 7);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
+
 using namespace frametest;
 
 namespace {
@@ -109,4 +111,57 @@ TEST_F(FrameTest, TheSheetViewShowsTheSheetsOfTheBatchAndTakesTheirCommands)
     EXPECT_TRUE(frame.RouteCommand(ID_BOM_DEFINITION_FIRST + 1));
     ASSERT_EQ(view->Tabs()->count(), 2);
     EXPECT_EQ(view->Tabs()->tabText(1), doc->GetProject().m_cBomConfig.GetBomDefineAt(0)->Name);
+}
+
+TEST_F(FrameTest, ThePrintModeOpensWithTheFirstSheetWholeInTheWindow)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CQuorelDelvanDoc* doc = Doc();
+    auto* view = dynamic_cast<CQuorelDelvanView*>(frame.GetActivePrintView());
+    ASSERT_NE(view, nullptr);
+    SyntheticProject project;
+    project.drawings = 3;
+    project.FillInto(doc->GetProject());
+    CPrintSettingConfig& print = *doc->GetProject().m_pPrintSettingConfig;
+    print.PrinterName.clear();
+    print.PrinterOption = 0;
+    struct Case {
+        int paperWidth;    // tenths of a millimetre
+        int paperLength;
+        QSize window;
+    };
+    const Case cases[] = {{2970, 4200, {1280, 860}}, {8410, 11890, {1280, 860}}, {4200, 2970, {900, 700}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paperWidth << " x " << c.paperLength << " in " << c.window.width());
+        print.PaperWidth = c.paperWidth;
+        print.PaperLength = c.paperLength;
+        frame.resize(c.window);
+        for (const auto& window : doc->GetProject().m_cDrawingWindows)
+            doc->m_cSheetList.push_back(window.get());
+        Action(ID_BATCH_PLT)->trigger();
+        ASSERT_TRUE(view->IsInPrintMode());
+        ASSERT_FALSE(doc->m_cSheets.empty());
+
+        // A whole percentage, shown in the zoom combo.
+        const double percent = view->GetZoom() * 100.0;
+        EXPECT_NEAR(percent, std::round(percent), 1e-9);
+        EXPECT_EQ(frame.ZoomCombo()->currentText(), QStringLiteral("%1%").arg(std::lround(percent)));
+        // The first sheet lies whole in the window, and one percent more would not hold it.
+        const CPrintSheet& sheet = *doc->m_cSheets.front();
+        const QSize window = view->Canvas()->viewport()->size();
+        const double s = view->PixelsPerMillimetre();
+        const int x = static_cast<int>((view->Canvas()->TotalSize().width() - s * sheet.DisplayedWidth()) / 2);
+        const QRect shown = view->Canvas()->ToDevice(
+            QRect(x, static_cast<int>(20 * s), static_cast<int>(sheet.DisplayedWidth() * s),
+                  static_cast<int>(sheet.DisplayedHeight() * s)));
+        EXPECT_TRUE(QRect(QPoint(0, 0), window).contains(shown)) << shown.x() << "," << shown.y() << " "
+                                                                 << shown.width() << "x" << shown.height();
+        const double larger = (percent + 1) / 100.0 * view->logicalDpiX() / 25.4;
+        EXPECT_TRUE((sheet.DisplayedWidth() + 40) * larger > window.width()
+                    || (sheet.DisplayedHeight() + 40) * larger > window.height());
+        Action(ID_CLOSE_PRINT_MODE)->trigger();
+    }
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TreeGridTest : public ::testing::Test, public TreeGridFixture {
@@ -359,20 +361,55 @@ TEST_F(TreeGridTest, TypingOnTheFocusCellEditsItAndEnterKeepsTheText)
     EXPECT_EQ(grid->GetItemText(row, 3), QStringLiteral("steel"));
 }
 
-TEST_F(TreeGridTest, SecondClickOnATextCellOpensItsTextAndCheckCellsEditFromTheKeyboard)
+TEST_F(TreeGridTest, EditingStartsOnADoubleClickF2OrTypingAndOnlyInEditableCells)
 {
     const int row = grid->GetNodeRow(c1);
-    Click(CellCentre(row, 2));
-    EXPECT_FALSE(grid->IsEditing());
-    Click(CellCentre(row, 2));
-    ASSERT_TRUE(grid->IsEditing());
-    EXPECT_EQ(grid->Editor()->text(), QStringLiteral("7"));
-    EXPECT_EQ(grid->Editor()->selectedText(), QStringLiteral("7"));
-    grid->EndEditing(false);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool opens;
+        QString text;       // the editor's text
+        QString selected;   // its selected text
+    };
+    const Case cases[] = {
+        {"a second click on the focus cell", [&] { Click(CellCentre(row, 2)); }, false, {}, {}},
+        {"a double click", [&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(row, 2)); },
+         true, "7", "7"},
+        {"F2", [&] { QTest::keyClick(grid.get(), Qt::Key_F2); }, true, "7", "7"},
+        {"Return", [&] { QTest::keyClick(grid.get(), Qt::Key_Return); }, true, "7", "7"},
+        {"typing", [&] { QTest::keyClick(grid.get(), Qt::Key_Q); }, true, "q", ""},
+        {"F2 in the fixed column",
+         [&] {
+             grid->SetFocusCell(row, 0);
+             QTest::keyClick(grid.get(), Qt::Key_F2);
+         },
+         false, {}, {}},
+        {"F2 on a read-only cell",
+         [&] {
+             grid->SetItemState(row, 2, grid->GetItemState(row, 2) | GridState::ReadOnly);
+             QTest::keyClick(grid.get(), Qt::Key_F2);
+             grid->SetItemState(row, 2, grid->GetItemState(row, 2) & ~GridState::ReadOnly);
+         },
+         false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Click(CellCentre(row, 2));
+        ASSERT_EQ(grid->GetFocusCell(), (GridCellId{row, 2})) << c.name;
+        c.act();
+        ASSERT_EQ(grid->IsEditing(), c.opens) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(grid->Editor()->text(), c.text) << c.name;
+            EXPECT_EQ(grid->Editor()->selectedText(), c.selected) << c.name;
+            // Escape gives the cell its text back.
+            QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+            EXPECT_FALSE(grid->IsEditing()) << c.name;
+        }
+        EXPECT_EQ(grid->GetItemText(row, 2), QStringLiteral("7")) << c.name;
+    }
 
     // The tree column's editor starts right of the indentation and the check box.
     Click(CellCentre(row, 1));
-    QTest::keyClick(grid.get(), Qt::Key_Return);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
     ASSERT_TRUE(grid->IsEditing());
     QRect rect;
     grid->GetCellRect(row, 1, rect);
@@ -383,9 +420,152 @@ TEST_F(TreeGridTest, SecondClickOnATextCellOpensItsTextAndCheckCellsEditFromTheK
     // A grid that is not editable opens no editor.
     grid->SetEditable(false);
     Click(CellCentre(row, 3));
-    Click(CellCentre(row, 3));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(row, 3));
+    QTest::keyClick(grid.get(), Qt::Key_F2);
     QTest::keyClick(grid.get(), Qt::Key_Q);
     EXPECT_FALSE(grid->IsEditing());
+}
+
+// ---------------------------------------------------------------- keyboard and selection
+
+TEST_F(TreeGridTest, CursorKeysMoveTheFocusAndShiftExtendsTheSelection)
+{
+    // Rows: header, A 1, B1 2, B2 3, C1 4, C2 5, B3 6, D 7, E 8; columns 1 to 3 are not fixed.
+    struct Case {
+        const char* name;
+        GridCellId start;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        GridCellId focus;
+        std::vector<int> selectedRows;
+        int selectedCells;
+    };
+    const Qt::KeyboardModifiers none;
+    const Case cases[] = {
+        {"down", {2, 2}, {{Qt::Key_Down, none}}, {3, 2}, {3}, 1},
+        {"up", {2, 2}, {{Qt::Key_Up, none}}, {1, 2}, {1}, 1},
+        {"up at the first row stays", {1, 2}, {{Qt::Key_Up, none}}, {1, 2}, {1}, 1},
+        {"down at the last row stays", {8, 2}, {{Qt::Key_Down, none}}, {8, 2}, {8}, 1},
+        {"right", {2, 2}, {{Qt::Key_Right, none}}, {2, 3}, {2}, 1},
+        {"left stops before the fixed column", {2, 1}, {{Qt::Key_Left, none}}, {2, 1}, {2}, 1},
+        {"home: first column", {2, 3}, {{Qt::Key_Home, none}}, {2, 1}, {2}, 1},
+        {"end: last column", {2, 1}, {{Qt::Key_End, none}}, {2, 3}, {2}, 1},
+        {"ctrl+home: first row", {6, 2}, {{Qt::Key_Home, Qt::ControlModifier}}, {1, 2}, {1}, 1},
+        {"ctrl+end: last row", {2, 2}, {{Qt::Key_End, Qt::ControlModifier}}, {8, 2}, {8}, 1},
+        {"shift+down twice", {2, 2}, {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}}, {4, 2},
+         {2, 3, 4}, 3},
+        {"shift+down, shift+right",
+         {2, 2},
+         {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}},
+         {3, 3},
+         {2, 3},
+         4},
+        {"shift+ctrl+end", {6, 2}, {{Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier}}, {8, 2}, {6, 7, 8}, 3},
+        {"ctrl+down moves the focus alone", {2, 2}, {{Qt::Key_Down, Qt::ControlModifier}}, {3, 2}, {2}, 1},
+        {"ctrl+space adds the focus cell",
+         {2, 2},
+         {{Qt::Key_Down, Qt::ControlModifier}, {Qt::Key_Space, Qt::ControlModifier}},
+         {3, 2},
+         {2, 3},
+         2},
+        {"a plain key after a range selects one cell",
+         {2, 2},
+         {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, none}},
+         {4, 2},
+         {4},
+         1},
+    };
+    for (const Case& c : cases) {
+        grid->SetFocusCell(c.start);
+        listener.notifies.clear();
+        for (const auto& [key, modifiers] : c.keys)
+            QTest::keyClick(grid.get(), key, modifiers);
+        EXPECT_EQ(grid->GetFocusCell(), c.focus) << c.name;
+        EXPECT_EQ(grid->GetSelectedRows(), c.selectedRows) << c.name;
+        EXPECT_EQ(grid->GetSelectedCount(), c.selectedCells) << c.name;
+        EXPECT_FALSE(grid->IsEditing()) << c.name;
+        // The view hears of every move of the focus, with the row it moved to.
+        const bool moved = !(c.focus == c.start);
+        ASSERT_EQ(listener.notifies.empty(), !moved) << c.name;
+        if (moved) {
+            EXPECT_EQ(listener.notifies.back().code, GVN_SELCHANGED) << c.name;
+            EXPECT_EQ(listener.notifies.back().row, c.focus.row) << c.name;
+        }
+    }
+
+    // Rows folded away are passed over.
+    grid->Collapse(b2);
+    grid->SetFocusCell(grid->GetNodeRow(b2), 2);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(grid->GetFocusCell().row, grid->GetNodeRow(b3));
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_EQ(grid->GetFocusCell().row, grid->GetNodeRow(b2));
+    grid->Expand(b2);
+}
+
+TEST_F(TreeGridTest, PageKeysMoveAPageAndKeepTheFocusInSight)
+{
+    for (int i = 0; i < 40; ++i)
+        Add(TVI_ROOT, {QStringLiteral("P%1").arg(i), QString::number(i), "45"});
+    grid->resize(520, 160);
+    QApplication::processEvents();
+    grid->SetFocusCell(1, 2);
+    QTest::keyClick(grid.get(), Qt::Key_PageDown);
+    const int paged = grid->GetFocusCell().row;
+    EXPECT_GT(paged, 2);
+    EXPECT_LT(paged, 12);
+    QRect rect;
+    grid->GetCellRect(paged, 2, rect);
+    EXPECT_GE(rect.top(), grid->GetRowHeight(0));
+    EXPECT_LE(rect.bottom(), grid->viewport()->height());
+    QTest::keyClick(grid.get(), Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_GT(grid->GetFocusCell().row, paged);
+    EXPECT_EQ(grid->GetSelectedRows().front(), paged);
+    QTest::keyClick(grid.get(), Qt::Key_PageUp);
+    QTest::keyClick(grid.get(), Qt::Key_PageUp);
+    EXPECT_EQ(grid->GetFocusCell(), (GridCellId{1, 2}));
+    grid->GetCellRect(1, 2, rect);
+    EXPECT_EQ(rect.top(), grid->GetRowHeight(0)) << "scrolled back to the top";
+}
+
+TEST_F(TreeGridTest, ClicksWithShiftSelectARangeAndWithCtrlOneMoreCell)
+{
+    Click(CellCentre(grid->GetNodeRow(b1), 2));
+    Click(CellCentre(grid->GetNodeRow(b3), 3), Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetFocusCell(), (GridCellId{grid->GetNodeRow(b3), 3}));
+    EXPECT_EQ(grid->GetSelectedRows(), (std::vector<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(grid->GetSelectedCount(), 10);
+    Click(CellCentre(grid->GetNodeRow(e), 1), Qt::ControlModifier);
+    EXPECT_EQ(grid->GetSelectedCount(), 11);
+    EXPECT_TRUE(grid->IsCellSelected(grid->GetNodeRow(e), 1));
+    Click(CellCentre(grid->GetNodeRow(e), 1), Qt::ControlModifier);
+    EXPECT_FALSE(grid->IsCellSelected(grid->GetNodeRow(e), 1));
+    // A plain click selects one cell again, even one of the range.
+    Click(CellCentre(grid->GetNodeRow(b2), 2));
+    EXPECT_EQ(grid->GetSelectedCount(), 1);
+    EXPECT_EQ(grid->GetFocusCell(), (GridCellId{grid->GetNodeRow(b2), 2}));
+    EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST_F(TreeGridTest, SpaceFlipsTheCheckOfTheFocusRowAndItsSubtree)
+{
+    grid->SetFocusCell(grid->GetNodeRow(b2), 3);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    for (const CTreeNode* node : {b2, c1, c2})
+        EXPECT_TRUE(IsChecked(node));
+    for (const CTreeNode* node : {a, b1, b3, d, e})
+        EXPECT_FALSE(IsChecked(node));
+    EXPECT_FALSE(grid->IsEditing()) << "space is no text to type into the cell";
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    for (const CTreeNode* node : {b2, c1, c2})
+        EXPECT_FALSE(IsChecked(node));
+
+    // Selected rows follow the focus row.
+    grid->SetFocusCell(grid->GetNodeRow(d), 2);
+    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_TRUE(IsChecked(d));
+    EXPECT_TRUE(IsChecked(e));
+    EXPECT_FALSE(IsChecked(a));
 }
 
 // ---------------------------------------------------------------- deleting

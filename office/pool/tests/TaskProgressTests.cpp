@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -100,10 +101,12 @@ TEST(DelvanProgressMeter, ThePhaseTextIsPrefixTwoHyphensText)
         const wchar_t* text;
         const char16_t* shown;
     };
+    // The file is named once: without a text, or with a text that repeats it, the prefix alone.
     const Case cases[] = {
         {L"", L"Reading", u"Reading"},
         {L"a.dwg", L"Reading", u"a.dwg--Reading"},
-        {L"a.dwg", nullptr, u"a.dwg--"},
+        {L"a.dwg", nullptr, u"a.dwg"},
+        {L"a.dwg", L"a.dwg", u"a.dwg"},
         {nullptr, nullptr, u""},
     };
     for (const Case& c : cases) {
@@ -113,6 +116,125 @@ TEST(DelvanProgressMeter, ThePhaseTextIsPrefixTwoHyphensText)
         meter.start(c.text);
         EXPECT_EQ(bars.Snapshot()[0].text, QString::fromUtf16(c.shown));
     }
+}
+
+TEST(DelvanProgressMeter, InnerPhasesMoveTheBarWithinTheOuterStepAndNeverBack)
+{
+    TaskProgressBars bars(1);
+    CDelvanProgressMeter meter(&bars);
+    meter.setPrefix(L"a.dwg");
+    meter.start();
+    meter.setLimit(2);
+    const auto part = [&bars] { return bars.BarsNow()[0].part; };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        double meterPart;   // InnerPart() after the act
+        double barPart;     // what the bar shows of the current step
+        int shown;          // outer steps shown
+    };
+    const Case cases[] = {
+        {"an inner phase of 4 steps, 3 done",
+         [&] {
+             meter.start(L"read");
+             meter.setLimit(4);
+             for (int i = 0; i < 3; ++i)
+                 meter.meterProgress();
+         },
+         0.75, 0.75, 0},
+        {"a phase inside it, 1 of 2 of the 4th step",
+         [&] {
+             meter.start();
+             meter.setLimit(2);
+             meter.meterProgress();
+         },
+         0.875, 0.875, 0},
+        {"steps beyond an inner limit count as its end",
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 meter.meterProgress();
+         },
+         1.0, 1.0, 0},
+        {"both inner phases end: the bar keeps what it showed",
+         [&] {
+             meter.stop();
+             meter.stop();
+         },
+         0.0, 1.0, 0},
+        {"the next inner phase of the same step starts from there",
+         [&] {
+             meter.start(L"walk");
+             meter.setLimit(10);
+             meter.meterProgress();
+         },
+         0.1, 1.0, 0},
+        {"a phase without a range says nothing",
+         [&] {
+             meter.stop();
+             meter.start(L"open");
+             meter.meterProgress();
+         },
+         0.0, 1.0, 0},
+        {"the outer step starts the next part from 0",
+         [&] {
+             meter.stop();
+             meter.meterProgress();
+         },
+         0.0, 0.0, 1},
+        {"the second step, half done",
+         [&] {
+             meter.start(L"extract");
+             meter.setLimit(6);
+             for (int i = 0; i < 3; ++i)
+                 meter.meterProgress();
+         },
+         0.5, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_NEAR(meter.InnerPart(), c.meterPart, 1e-9) << c.name;
+        EXPECT_NEAR(part(), c.barPart, 0.001) << c.name;
+        EXPECT_EQ(bars.BarsNow()[0].shown, c.shown) << c.name;
+        EXPECT_EQ(bars.BarsNow()[0].text, QStringLiteral("a.dwg")) << c.name;
+    }
+    meter.stop();
+    meter.stop();
+    EXPECT_FALSE(bars.BarsNow()[0].inUse);
+    EXPECT_EQ(part(), 0.0);
+}
+
+TEST(TaskProgressBars, CountTheBatchsTasksUntilItEnds)
+{
+    TaskProgressBars bars(2);
+    EXPECT_EQ(bars.BatchNow().total, 0);
+    for (int i = 0; i < 3; ++i)
+        bars.TaskQueued();
+    bars.TaskEnded();
+    EXPECT_EQ(bars.BatchNow().done, 1);
+    EXPECT_EQ(bars.BatchNow().total, 3);
+    // Tasks joining a running batch add to it.
+    bars.TaskQueued();
+    for (int i = 0; i < 5; ++i)
+        bars.TaskEnded();
+    EXPECT_EQ(bars.BatchNow().done, 4) << "never more done than queued";
+    EXPECT_EQ(bars.BatchNow().total, 4);
+    const std::uint64_t version = bars.Version();
+    bars.EndBatch();
+    EXPECT_GT(bars.Version(), version);
+    EXPECT_EQ(bars.BatchNow().done, 0);
+    EXPECT_EQ(bars.BatchNow().total, 0);
+}
+
+TEST(TaskProgressBars, AFreeBarReadsReadyBeforeItsFirstTaskAsAfterEach)
+{
+    TaskProgressBars bars(2);
+    for (const TaskProgressFeed::Bar& bar : bars.BarsNow())
+        EXPECT_EQ(bar.text, QStringLiteral("就绪"));
+    const int bar = bars.StartBar(0, QStringLiteral("a.dwg"));
+    EXPECT_EQ(bars.BarsNow()[0].text, QStringLiteral("a.dwg"));
+    EXPECT_EQ(bars.BarsNow()[1].text, QStringLiteral("就绪"));
+    bars.EndBar(bar);
+    EXPECT_EQ(bars.BarsNow()[0].text, QStringLiteral("就绪"));
 }
 
 TEST(DelvanProgressMeter, MetersTakeTheLowestFreeBarAndNeverShareOne)

@@ -40,12 +40,14 @@ public:
         ++barsPrepared;
         return &bars;
     }
+    void OnTaskEnded() override { ++tasksEnded; }
     void OnTasksStarting(bool pending) override { starts.push_back(pending); }
     void OnTasksAllFinished() override { ++batchEnds; }
     void OnTasksCancelled() override { ++cancellations; }
 
     TaskProgressBars bars{2};
     int barsPrepared = 0;
+    int tasksEnded = 0;
     std::vector<bool> starts;
     int batchEnds = 0;
     int cancellations = 0;
@@ -91,6 +93,7 @@ TEST_F(SessionTest, QueuesItsDrawingsAndTakesThemOnceRead)
     EXPECT_GE(session.FindDrawingDoc(QStringLiteral("/d/b.DXF")), 0);
     EXPECT_GT(session.modified, 0);
     EXPECT_EQ(session.viewUpdates, 1);
+    EXPECT_EQ(listener.tasksEnded, 2);
     EXPECT_EQ(listener.cancellations, 0);
 
     // Read once, the files are in the project: adding them again queues nothing.
@@ -122,6 +125,8 @@ TEST_F(SessionTest, AProjectClosedBeforeItsReadDrawingsAreHandedOverGetsNoneOfTh
     EXPECT_FALSE(service->IsAttached(closed));
     ASSERT_TRUE(WaitForBatchEnds(1));
 
+    // The window hears of every task's end, the closed project's too.
+    EXPECT_EQ(listener.tasksEnded, 3);
     // The other project took its own drawing only; the batch was begun for the closed one, so the
     // other shows nothing new.
     ASSERT_EQ(other.GetProject().m_cDrawingDocs.size(), 1u);

@@ -3,6 +3,9 @@
 // assemblies, the panes it feeds, and a project saved and opened again.
 #include "app/views/tests/structure/TableViewTestSupport.h"
 
+#include "app/shell/PaneKey.h"
+#include "app/shell/PropertyGrid.h"
+#include "app/shell/ShownFields.h"
 #include "app/views/CTreeGridCellCheck.h"
 #include "app/shell/SheetViewModule.h"
 #include "core/extraction/CDrawingInfoField.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QUrl>
 #include <QMenu>
@@ -23,6 +27,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tableviewtest;
 
@@ -412,4 +418,64 @@ TEST_F(GbTableViewTest, TheDocumentsUpdateRebuildsTheRows)
     unit->m_cProperties.GetAt(name) = platform::Variant(QStringLiteral("输出轴"));
     doc->UpdateAllViews(nullptr, 0);
     EXPECT_EQ(Tree().GetItemText(RowOf(Tree(), 1, "QD-100-03"), 2), "输出轴");
+}
+
+TEST_F(GbTableViewTest, ColumnsFitTheirTextsAndKeepAWidthTheUserDragged)
+{
+    CTreeGridCtrl& grid = Tree();
+    const QFontMetrics metrics(grid.font());
+    const auto widest = [&](int col) {
+        int width = 0;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            width = std::max(width, grid.GetCell(row, col)->CellExtent(metrics).width());
+        return width;
+    };
+    for (int col = 1; col < grid.GetColumnCount(); ++col)
+        EXPECT_GE(grid.GetColumnWidth(col), widest(col)) << grid.GetItemText(0, col).toStdString();
+
+    // The user drags the right border of the name column's header to 40 pixels.
+    const int name = ColumnOf(grid, "名称");
+    ASSERT_GT(name, 1);
+    QRect header;
+    grid.GetCellRect(0, name, header);
+    const QPoint border(header.left() + header.width(), header.center().y());
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(grid.viewport(), QPoint(header.left() + 40, header.center().y()));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(header.left() + 40, header.center().y()));
+    ASSERT_EQ(grid.GetColumnWidth(name), 40);
+
+    // Rows built again (the end of a batch) keep that width; the other columns fit their texts.
+    doc->UpdateAllViews(nullptr, 0);
+    EXPECT_EQ(grid.GetColumnWidth(ColumnOf(grid, "名称")), 40);
+    for (int col = 1; col < grid.GetColumnCount(); ++col)
+        if (col != ColumnOf(grid, "名称"))
+            EXPECT_GE(grid.GetColumnWidth(col), widest(col)) << grid.GetItemText(0, col).toStdString();
+}
+
+TEST_F(GbTableViewTest, ATableOfTooManyFieldsShowsTheBoundOfThemAndSaysSo)
+{
+    // A damaged or hostile file: the product structure and the title block name 1,500 fields.
+    CProductStructure& tree = *doc->GetProject().m_pProductStructure;
+    while (tree.m_cPrototype.GetSize() < 1500)
+        tree.m_cPrototype.emplace_back(QStringLiteral("F%1").arg(tree.m_cPrototype.GetSize()), QString(), 8, 0);
+    structure->OnUpdate();
+    const CTreeGridCtrl& grid = Tree();
+    ASSERT_EQ(grid.GetColumnCount(), 1 + kMaxShownFields);
+    EXPECT_EQ(grid.GetItemText(0, 1), "代号");
+    EXPECT_EQ(grid.GetItemText(0, kMaxShownFields), QStringLiteral("F%1").arg(kMaxShownFields - 1));
+    EXPECT_EQ(grid.GetItemText(RowOf(grid, 1, "QD-100-00"), ColumnOf(grid, "名称")), "减速器")
+        << "the named fields keep their values";
+    ASSERT_FALSE(frame.output.empty());
+    EXPECT_EQ(frame.output.back().code, -1);
+    EXPECT_EQ(frame.output.back().description, "表格“产品结构树”有 1500 个字段，多于 1000 个，只显示前 1000 个");
+
+    CTablePrototype title;
+    for (int i = 0; i < 1200; ++i)
+        title.emplace_back(QStringLiteral("T%1").arg(i), QString(), 8, 0);
+    panes.properties->ShowTitleProperties(&title, PaneKey::Of(doc.get(), 1));
+    EXPECT_EQ(panes.properties->Grid()->Children(CGeneralProperViewBar::GROUP_TITLE).size(),
+              static_cast<std::size_t>(kMaxShownFields));
+    EXPECT_EQ(frame.output.back().description, "表格“标题属性”有 1200 个字段，多于 1000 个，只显示前 1000 个");
+    // Nothing of the project is lost: the fields not shown are still there.
+    EXPECT_EQ(tree.m_cPrototype.GetSize(), 1500);
 }

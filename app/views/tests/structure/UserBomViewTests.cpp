@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -103,6 +104,18 @@ TEST_F(GbBomViewTest, WithoutCheckedRowsTheWholeStructureIsSummed)
     ASSERT_TRUE(bom);
     // The fixture's detail list joins: its clamp screw of material 35, and more pieces of 45 and HT200.
     EXPECT_EQ(Column(*bom->Grid(), 1), (QStringList{"35", "45", "HT200", "Q235"}));
+}
+
+TEST_F(GbBomViewTest, ColumnsAreAsWideAsTheirHeadersAndSums)
+{
+    CUserBomView* bom = OpenMaterials();
+    ASSERT_TRUE(bom);
+    const CTreeGridCtrl& grid = *bom->Grid();
+    const QFontMetrics metrics(grid.font());
+    for (int col = 1; col < grid.GetColumnCount(); ++col)
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            EXPECT_GE(grid.GetColumnWidth(col), grid.GetCell(row, col)->CellExtent(metrics).width())
+                << grid.GetItemText(row, col).toStdString();
 }
 
 TEST_F(GbBomViewTest, SummingAgainReplacesTheTableItMadeBefore)
