@@ -38,7 +38,18 @@ void COutputList::AddLine(const QString& text, int kind)
     auto* item = new QListWidgetItem(text);
     item->setForeground(KindColour(kind));
     addItem(item);
-    scrollToItem(item);
+    // A batch can add many lines between two passes of the event loop; scrolling for each would
+    // lay out and repaint the list every time, so the list scrolls once, after the last of them.
+    if (!m_bScrollQueued) {
+        m_bScrollQueued = true;
+        QMetaObject::invokeMethod(this, &COutputList::ScrollToLastLine, Qt::QueuedConnection);
+    }
+}
+
+void COutputList::ScrollToLastLine()
+{
+    m_bScrollQueued = false;
+    scrollToBottom();
 }
 
 QString COutputList::SelectedText() const

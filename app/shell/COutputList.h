@@ -17,7 +17,8 @@ public:
     // The colour of a kind's text; any other kind than an error or a warning is black.
     static QColor KindColour(int kind);
 
-    // Appends a line in the kind's colour and scrolls it into view.
+    // Appends a line in the kind's colour; the list scrolls to its last line when the event loop
+    // next runs.
     void AddLine(const QString& text, int kind);
     // The texts of the selected lines, in list order, one a line; empty without a selection.
     QString SelectedText() const;
@@ -35,5 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ScrollToLastLine();
+
     QMenu* m_pContextMenu = nullptr;
+    bool m_bScrollQueued = false;
 };

@@ -38,8 +38,8 @@ struct ProjectFileFormat {
     static constexpr std::int64_t kTableHeaderBytes = 16;
     static constexpr std::int64_t kTrailerBytes = 34;
     static constexpr std::int64_t kTrailerSearchBytes = 36;
-    // No object's XML is inflated beyond this, whatever its record claims.
-    static constexpr std::int64_t kMaxObjectBytes = std::int64_t(1) << 30;
+    // Deflate gives at most this many bytes for each compressed byte.
+    static constexpr std::int64_t kMaxDeflateRatio = 1032;
 
     // The B of an object line for an XML document of L bytes.
     static std::int64_t OutputBound(std::int64_t xmlBytes) { return xmlBytes + xmlBytes / 16 + 512; }

@@ -1,11 +1,11 @@
 #include "office/project/ProjectFileWriter.h"
 
 #include "core/model/CQuorelObject.h"
+#include "office/project/ProjectFileCompressor.h"
 #include "office/project/ProjectFileFormat.h"
 #include "platform/Xml.h"
 
 #include <QIODevice>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,23 +20,48 @@ QString Line(const char* format, auto... values)
     return QString::fromLatin1(buffer, std::clamp(length, 0, int(sizeof buffer) - 1));
 }
 
-// The "Item" document element with the layout of every record: a line feed and a tab before each
-// child, a line feed after the last.
+// Collects what the document writes.
+class ByteWriter : public pugi::xml_writer {
+public:
+    explicit ByteWriter(QByteArray& out) : m_out(out) {}
+    void write(const void* data, size_t size) override
+    {
+        m_out.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+
+private:
+    QByteArray& m_out;
+};
+
+// The "Item" document element, after emptying the document.
 pugi::xml_node NewItem(pugi::xml_document& doc)
 {
+    doc.reset();
     return doc.append_child(ProjectFileFormat::kItemElement);
 }
 
+// The item closed (a line feed after its last child) and the document as UTF-8 text, exactly as
+// it stands: no declaration, no indentation beyond its text nodes.
 QByteArray Finished(pugi::xml_document& doc, pugi::xml_node item)
 {
     if (!platform::xml::CloseElement(item, 0))
         return {};
-    return platform::xml::SaveToBytes(doc);
+    QByteArray text;
+    ByteWriter writer(text);
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return text;
 }
 
 } // namespace
 
-ProjectFileWriter::ProjectFileWriter(QIODevice& device) : m_device(device) {}
+ProjectFileWriter::ProjectFileWriter(QIODevice& device, int workers)
+    : m_device(device),
+      m_pCompressor(std::make_unique<ProjectFileCompressor>(workers < 0 ? ProjectFileCompressor::DefaultWorkers() : workers)),
+      m_pDocument(std::make_unique<pugi::xml_document>())
+{
+}
+
+ProjectFileWriter::~ProjectFileWriter() = default;
 
 bool ProjectFileWriter::Fail(const QString& reason)
 {
@@ -60,21 +85,29 @@ bool ProjectFileWriter::WriteHeader()
     return Put(ProjectFileFormat::Utf16(ProjectFileFormat::kHeader) + ProjectFileFormat::Utf16(u"\n"));
 }
 
-QByteArray ProjectFileWriter::ObjectXml(CQuorelObject& object)
+QByteArray ProjectFileWriter::ObjectXml(pugi::xml_document& doc, CQuorelObject& object)
 {
     using namespace platform::xml;
     try {
-        pugi::xml_document doc;
         pugi::xml_node item = NewItem(doc);
         const pugi::xml_node className = AppendTextElement(item, ProjectFileFormat::kClassNameElement,
                                                            QString::fromLatin1(object.GetRuntimeClass()->name), 0);
         pugi::xml_node content = AppendElement(item, ProjectFileFormat::kObjectElement, 0);
         if (!item || !className || !content || !object.SaveToXML(doc, content, 1))
             return {};
-        return Finished(doc, item);
+        QByteArray text = Finished(doc, item);
+        doc.reset();
+        return text;
     } catch (const std::bad_alloc&) {
+        doc.reset();
         return {};
     }
+}
+
+QByteArray ProjectFileWriter::ObjectXml(CQuorelObject& object)
+{
+    pugi::xml_document doc;
+    return ObjectXml(doc, object);
 }
 
 QByteArray ProjectFileWriter::IndustryXml(const QString& industry)
@@ -91,73 +124,62 @@ QByteArray ProjectFileWriter::IndustryXml(const QString& industry)
     }
 }
 
+QByteArray ProjectFileWriter::Compress(const QByteArray& xml)
+{
+    return ProjectFileCompressor::CompressWhole(xml);
+}
+
 bool ProjectFileWriter::WriteObject(CQuorelObject& object)
 {
     if (Failed())
         return false;
-    const QByteArray xml = ObjectXml(object);
+    QByteArray xml = ObjectXml(*m_pDocument, object);
     if (xml.isEmpty())
         return Fail(QStringLiteral("%1 could not be written").arg(QString::fromLatin1(object.GetRuntimeClass()->name)));
-    return WriteCompressedObject(object.RetHandle().Value(), xml);
+    return Queue(object.RetHandle().Value(), std::move(xml));
 }
 
 bool ProjectFileWriter::WriteIndustryRecord(const QString& industry)
 {
     if (Failed())
         return false;
-    const QByteArray xml = IndustryXml(industry);
+    QByteArray xml = IndustryXml(industry);
     if (xml.isEmpty())
         return Fail(QStringLiteral("the configuration-set name could not be written"));
-    return WriteCompressedObject(0, xml);
+    return Queue(0, std::move(xml));
 }
 
-QByteArray ProjectFileWriter::Compress(const QByteArray& xml)
+bool ProjectFileWriter::Queue(std::uint64_t handle, QByteArray xml)
 {
-    z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    QByteArray out;
-    try {
-        out.reserve(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(xml.size()))) + 64);
-        const auto* input = reinterpret_cast<const Bytef*>(xml.constData());
-        std::int64_t rest = xml.size();
-        char buffer[ProjectFileFormat::kChunk];
-        int status = Z_OK;
-        // Each step offers at most one chunk of input; the last one finishes the stream.
-        while (status == Z_OK) {
-            const std::int64_t chunk = std::min<std::int64_t>(rest, ProjectFileFormat::kChunk);
-            stream.next_in = const_cast<Bytef*>(input);
-            stream.avail_in = static_cast<uInt>(chunk);
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            status = deflate(&stream, chunk == rest ? Z_FINISH : Z_SYNC_FLUSH);
-            const std::int64_t consumed = chunk - stream.avail_in;
-            input += consumed;
-            rest -= consumed;
-            out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
-        }
-        deflateEnd(&stream);
-        return status == Z_STREAM_END ? out : QByteArray();
-    } catch (const std::bad_alloc&) {
-        deflateEnd(&stream);
-        return {};
+    m_cQueuedHandles.push_back(handle);
+    m_pCompressor->Submit(std::move(xml));
+    return WriteCompressed(false);
+}
+
+bool ProjectFileWriter::WriteCompressed(bool all)
+{
+    // Beyond the budget the caller waits, unless the newest record is the only one queued.
+    const auto mustWait = [this] {
+        return m_pCompressor->PendingBytes() > kMaxQueuedBytes && m_pCompressor->Pending() > 1;
+    };
+    while (!Failed() && m_pCompressor->Pending() > 0 && (all || m_pCompressor->FrontDone() || mustWait())) {
+        const std::optional<ProjectFileCompressor::Compressed> record = m_pCompressor->Take();
+        if (!record || record->bytes.isEmpty())
+            return Fail(QStringLiteral("compression failed"));
+        m_entries.push_back({m_cQueuedHandles.front(), static_cast<std::uint64_t>(m_nOffset)});
+        m_cQueuedHandles.pop_front();
+        const QString line = Line("obj%d %lld %lld\n", static_cast<int>(m_entries.size()),
+                                  static_cast<long long>(record->bytes.size()),
+                                  static_cast<long long>(ProjectFileFormat::OutputBound(record->xmlBytes)));
+        if (!Put(ProjectFileFormat::Utf16(line)) || !Put(record->bytes) || !Put(QByteArrayLiteral("\r\n")))
+            return false;
     }
-}
-
-bool ProjectFileWriter::WriteCompressedObject(std::uint64_t handle, const QByteArray& xml)
-{
-    const QByteArray compressed = Compress(xml);
-    if (compressed.isEmpty())
-        return Fail(QStringLiteral("compression failed"));
-    m_entries.push_back({handle, static_cast<std::uint64_t>(m_nOffset)});
-    const QString line = Line("obj%d %lld %lld\n", RecordCount(), static_cast<long long>(compressed.size()),
-                              static_cast<long long>(ProjectFileFormat::OutputBound(xml.size())));
-    return Put(ProjectFileFormat::Utf16(line)) && Put(compressed) && Put(QByteArrayLiteral("\r\n"));
+    return !Failed();
 }
 
 bool ProjectFileWriter::Finish()
 {
-    if (Failed())
+    if (Failed() || !WriteCompressed(true))
         return false;
     if (m_entries.empty())
         return true;

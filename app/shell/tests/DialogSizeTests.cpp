@@ -36,9 +36,11 @@ TEST(DialogSize, TheAboutBoxShowsItsWholeTitleAndTexts)
     EXPECT_GE(dialog.width(), WindowTitleWidth(dialog));
     EXPECT_GT(WindowTitleWidth(dialog), title) << "room for the title bar's icon and buttons";
     EXPECT_GE(dialog.width(), dialog.sizeHint().width());
-    for (const QLabel* label : dialog.findChildren<QLabel*>())
-        if (!label->text().isEmpty())
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+    }
     QGuiApplication::setApplicationDisplayName(program);
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -128,4 +129,17 @@ TEST_F(FrameTest, ReportsFlushedOnAnotherThreadReachThePaneOnItsOwn)
     EXPECT_TRUE(OutputLines().isEmpty()) << "no widget is touched from the worker";
     ASSERT_TRUE(RunUntil([this] { return OutputLines().size() == 2; }));
     EXPECT_EQ(OutputLines(), (QStringList{"E1:文件打开错误, a.dwg", "W606:twice"}));
+}
+
+TEST_F(FrameTest, TheLastOfManyLinesIsInViewOnceTheEventLoopRuns)
+{
+    Start();
+    Frame().show();
+    COutputList* list = Frame().OutputPane()->BuildList();
+    for (int i = 0; i < 300; ++i)
+        Frame().OutputMessage(-1, QStringLiteral("第%1行").arg(i));
+    QCoreApplication::processEvents();
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    EXPECT_TRUE(list->viewport()->rect().contains(last)) << "the list shows its last line";
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
 }

@@ -78,8 +78,9 @@ TEST_F(MachineSettings, TheAllSettingsDialogIsConfirmedWithTheMachinesPrinters)
     CPltSetDlg& print = *dialog.PrintPage();
     EXPECT_EQ(settingstest::Get<QComboBox>(print, CPltSetDlg::IDC_PRINTER)->currentText(),
               noPrinter ? QStringLiteral("<无>") : QPrinterInfo::defaultPrinterName());
-    if (noPrinter)
+    if (noPrinter) {
         EXPECT_EQ(settingstest::Get<QLineEdit>(print, CPltSetDlg::IDC_WIDTH)->text(), QStringLiteral("297.0"));
+    }
     settingstest::Get<QCheckBox>(print, CPltSetDlg::IDC_PLT_OUTPUT)->setChecked(true);
 
     settingstest::ClickTab(dialog, 1);
@@ -99,8 +100,9 @@ TEST_F(MachineSettings, TheAllSettingsDialogIsConfirmedWithTheMachinesPrinters)
     CPrintSettingConfig printSettings;
     ASSERT_EQ(printSettings.Load(QStringLiteral("Mechanical")), 1);
     EXPECT_EQ(printSettings.PrintToPltFile, 1);
-    if (noPrinter)
+    if (noPrinter) {
         EXPECT_EQ(printSettings.PaperWidth, 2970);
+    }
 }
 
 class MachineOutput : public frametest::FrameTest {};
@@ -164,8 +166,9 @@ TEST_F(MachineOutput, BatchPltWritesOnePlotFilePerSheet)
     }
     // Told once in the print mode, once more by "输出" (a message box), never per sheet.
     EXPECT_EQ(prompts.messages.size(), noPrinter ? 1u : 0u);
-    if (noPrinter && !prompts.messages.empty())
+    if (noPrinter && !prompts.messages.empty()) {
         EXPECT_EQ(prompts.messages.front().text, noPrinterLine);
+    }
 }
 
 } // namespace
