@@ -3,7 +3,7 @@
 # (project headers are included by their path from the source root, "folder/Header.h").
 cmake_minimum_required(VERSION 3.25)
 
-set(project_folders app core dwg geometry host kit platform tools)
+set(project_folders app core dwg geometry host kit office platform tools)
 file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.cpp")
 set(bad)
 foreach(f ${files})

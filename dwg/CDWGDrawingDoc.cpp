@@ -20,6 +20,18 @@ namespace {
 
 constexpr int kLoadFailedStringId = 132;
 
+// One layout or page setup as the project file keeps it: an element "LayoutDevice" of the element
+// "LayoutDeviceList", the model-space mark written as -1.
+const config::ConfigField<LayoutDevice> kLayoutDeviceFields[] = {
+    {"LayoutName", &LayoutDevice::LayoutName},
+    {"DwgHandle", config::FieldCodec<LayoutDevice>{
+                      [](const LayoutDevice& entry) { return DwgHandleText::Write(entry.DwgHandle); },
+                      [](LayoutDevice& entry, const QString& text) { entry.DwgHandle = DwgHandleText::Read(text); }}},
+    {"ModeType", config::FieldCodec<LayoutDevice>{
+                     [](const LayoutDevice& entry) { return entry.ModeType ? QStringLiteral("-1") : QStringLiteral("0"); },
+                     [](LayoutDevice& entry, const QString& text) { entry.ModeType = platform::LeadingInt(text) != 0; }}},
+};
+
 std::unique_ptr<kit::DrawingContext> NewContext(const std::shared_ptr<kit::Database>& database)
 {
     if (!database)
@@ -193,19 +205,9 @@ int CDWGDrawingDoc::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, in
     pugi::xml_node base = AppendElement(parent, "CDrawingDoc", level);
     if (!base || !CDrawingDoc::SaveToXML(doc, base, level + 1))
         return 0;
-    pugi::xml_node list = AppendElement(parent, "LayoutDeviceList", level);
-    if (!list)
-        return 0;
-    for (const auto& entry : m_lstLayoutDevices) {
-        pugi::xml_node element = AppendElement(list, "LayoutDevice", level + 1);
-        if (!element || !AppendTextElement(element, "LayoutName", entry->LayoutName, level + 2)
-            || !AppendTextElement(element, "DwgHandle", DwgHandleText::Write(entry->DwgHandle), level + 2)
-            || !AppendTextElement(element, "ModeType", entry->ModeType ? QStringLiteral("-1") : QStringLiteral("0"),
-                                  level + 2)
-            || !CloseElement(element, level + 2))
-            return 0;
-    }
-    if (!CloseElement(list, level + 1) || !AppendTextElement(parent, "PlotStyleName", m_strPlotStyleName, level))
+    if (!config::WriteItemList<LayoutDevice>(parent, "LayoutDeviceList", "LayoutDevice", m_lstLayoutDevices,
+                                             {kLayoutDeviceFields}, level, config::ListEnd::Always)
+        || !AppendTextElement(parent, "PlotStyleName", m_strPlotStyleName, level))
         return 0;
     return CloseElement(parent, level) ? 1 : 0;
 }
@@ -231,17 +233,7 @@ void CDWGDrawingDoc::LoadLayoutDevices(pugi::xml_node list)
     // The drawing's own entries are the truth once it is read.
     if (m_pDatabase)
         return;
-    for (pugi::xml_node element : list.children("LayoutDevice")) {
-        auto entry = std::make_unique<LayoutDevice>();
-        for (pugi::xml_node field : element.children()) {
-            const QString text = platform::xml::ElementText(field);
-            if (platform::xml::IsElement(field, "LayoutName"))
-                entry->LayoutName = text;
-            else if (platform::xml::IsElement(field, "DwgHandle"))
-                entry->DwgHandle = DwgHandleText::Read(text);
-            else if (platform::xml::IsElement(field, "ModeType"))
-                entry->ModeType = platform::LeadingInt(text) != 0;
-        }
-        m_lstLayoutDevices.push_back(std::move(entry));
-    }
+    config::ReadItemList<LayoutDevice>(list, "LayoutDevice", {kLayoutDeviceFields}, [this](LayoutDevice entry) {
+        m_lstLayoutDevices.push_back(std::make_unique<LayoutDevice>(std::move(entry)));
+    });
 }

@@ -65,7 +65,7 @@ void ReportLoadFailure(CDelvanContex* contex, const kit::Error& error, const QSt
 // The services report to the context only while the file is read, whichever way the read ends.
 class ServicesContexScope {
 public:
-    ServicesContexScope(MyServices& services, CDelvanContex* contex) : m_services(services)
+    ServicesContexScope(DwgModuleServices& services, CDelvanContex* contex) : m_services(services)
     {
         m_services.SetContex(contex);
     }
@@ -74,7 +74,7 @@ public:
     ServicesContexScope& operator=(const ServicesContexScope&) = delete;
 
 private:
-    MyServices& m_services;
+    DwgModuleServices& m_services;
 };
 
 // Whether a layout's block holds what earns it a viewport: any entity in model space; in paper
@@ -116,7 +116,7 @@ std::unique_ptr<CDrawingDoc> CDWGFileAcceptHelper::AcceptFile(const QString& pat
         if (IsCancelled(contex))
             return nullptr;
         // Read outside the module lock: each reader parses into a database of its own, and the
-        // services take the lock for what readers share (MyServices::readFile).
+        // services take the lock for what readers share (DwgModuleServices::readFile).
         document = ReadDocument(path, contex, error);
         phase.Step();
         if (!document) {

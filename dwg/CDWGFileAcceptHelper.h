@@ -5,7 +5,7 @@
 // as the DWG settings of the work say. Readers on several workers read at the same time: each
 // parses into a database of its own, and only the look-up of a drawing's fonts takes the module
 // lock.
-#include "dwg/MyServices.h"
+#include "dwg/DwgModuleServices.h"
 #include "host/CFileAcceptHelper.h"
 #include "kit/db/Error.h"
 
@@ -31,7 +31,7 @@ public:
     // cancelled before or right after reading (status cancelled, no record).
     std::unique_ptr<CDrawingDoc> AcceptFile(const QString& path, CDelvanContex* contex) override;
 
-    MyServices& Services() { return m_cServices; }
+    DwgModuleServices& Services() { return m_cServices; }
 
 private:
     std::unique_ptr<CDWGDrawingDoc> ReadDocument(const QString& path, CDelvanContex* contex, kit::Error& error);
@@ -43,5 +43,5 @@ private:
     std::unique_ptr<CDWGViewPort> NewDWGViewPortFromPlotSetting(const std::shared_ptr<kit::Layout>& layout,
                                                                 const std::shared_ptr<kit::PlotSettings>& settings);
 
-    MyServices m_cServices;
+    DwgModuleServices m_cServices;
 };

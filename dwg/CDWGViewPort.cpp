@@ -113,18 +113,26 @@ void CDWGViewPort::SetUsingAcadPlotSetting(int flag)
     SetProportion(CDrawingProportion(QStringLiteral("1:1"), 1.0, 1.0));
 }
 
+// Behind the base part: the page setup it prints with, the handles of its layout and page setup in
+// the drawing, and whether it holds OLE objects.
+const config::ConfigField<CDWGViewPort> CDWGViewPort::kStoredFields[] = {
+    {"UsingAcadPlotSetting", &CDWGViewPort::m_bUsingAcadPlotSetting},
+    {"LayoutHandle", config::FieldCodec<CDWGViewPort>{
+                         [](const CDWGViewPort& v) { return DwgHandleText::Write(v.m_hLayout); },
+                         [](CDWGViewPort& v, const QString& text) { v.m_hLayout = DwgHandleText::Read(text); }}},
+    {"PSetHandle", config::FieldCodec<CDWGViewPort>{
+                       [](const CDWGViewPort& v) { return DwgHandleText::Write(v.m_hPSet); },
+                       [](CDWGViewPort& v, const QString& text) { v.m_hPSet = DwgHandleText::Read(text); }}},
+    {"HaveOle", &CDWGViewPort::m_bHaveOle},
+};
+
 int CDWGViewPort::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
     using namespace platform::xml;
     pugi::xml_node base = AppendElement(parent, "CViewPort", level);
     if (!base || !CViewPort::SaveToXML(doc, base, level + 1))
         return 0;
-    if (!config::AppendInt(parent, "UsingAcadPlotSetting", m_bUsingAcadPlotSetting, level)
-        || !AppendTextElement(parent, "LayoutHandle", DwgHandleText::Write(m_hLayout), level)
-        || !AppendTextElement(parent, "PSetHandle", DwgHandleText::Write(m_hPSet), level)
-        || !config::AppendInt(parent, "HaveOle", m_bHaveOle, level))
-        return 0;
-    return CloseElement(parent, level) ? 1 : 0;
+    return config::SaveFields<CDWGViewPort>(*this, kStoredFields, parent, level);
 }
 
 int CDWGViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
@@ -134,22 +142,16 @@ int CDWGViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* 
     const auto* doc = platform::RuntimeCast<CDWGDrawingDoc>(GetDrawingDoc());
     const bool open = doc && doc->GetDatabase();
     for (pugi::xml_node child : node.children()) {
-        const QString text = platform::xml::ElementText(child);
         if (platform::xml::IsElement(child, "CViewPort")) {
             CViewPort::LoadFromXML(child, contex, data);
-        } else if (platform::xml::IsElement(child, "UsingAcadPlotSetting")) {
-            m_bUsingAcadPlotSetting = platform::LeadingInt(text);
-        } else if (platform::xml::IsElement(child, "LayoutHandle")) {
-            m_hLayout = DwgHandleText::Read(text);
-            if (open)
-                m_pLayout = doc->ObjectRef<kit::Layout>(m_hLayout);
-        } else if (platform::xml::IsElement(child, "PSetHandle")) {
-            m_hPSet = DwgHandleText::Read(text);
-            if (open)
-                m_pPSet = doc->ObjectRef<kit::PlotSettings>(m_hPSet);
-        } else if (platform::xml::IsElement(child, "HaveOle")) {
-            m_bHaveOle = platform::LeadingInt(text);
+            continue;
         }
+        config::ReadField<CDWGViewPort>(*this, kStoredFields, child);
+        // In an open drawing the handles name its objects.
+        if (open && platform::xml::IsElement(child, "LayoutHandle"))
+            m_pLayout = doc->ObjectRef<kit::Layout>(m_hLayout);
+        else if (open && platform::xml::IsElement(child, "PSetHandle"))
+            m_pPSet = doc->ObjectRef<kit::PlotSettings>(m_hPSet);
     }
     return 1;
 }
@@ -557,7 +559,7 @@ void CDWGViewPort::preparePlotstyles(kit::Layout* layout, CViewContex* contex)
             layout->setPlotPlotStyles(true);
         path = current;
     } else if (layout->plotPlotStyles() && !layout->styleSheet.isEmpty()) {
-        path = g_cModuleServices.findFile(layout->styleSheet, nullptr, MyServices::kDefault);
+        path = g_cModuleServices.findFile(layout->styleSheet, nullptr, DwgModuleServices::kDefault);
         if (path.isEmpty())
             path = current;
     }

@@ -17,6 +17,10 @@
 
 class CDwgSettingConfig;
 class CViewContex;
+namespace config {
+template <class Owner>
+struct ConfigField;
+}
 
 class CDWGViewPort : public CViewPort {
     QD_DECLARE_RUNTIME_CLASS(CDWGViewPort)
@@ -79,6 +83,9 @@ public:
     int LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data) override;
 
 private:
+    // The viewport's own values in the project file, behind its base part.
+    static const config::ConfigField<CDWGViewPort> kStoredFields[];
+
     int OnPaintDwg(QPainter* painter, const QRect& target, double angle, int colourMode, double leftMargin,
                    double topMargin, double rightMargin, double bottomMargin, CViewContex* contex);
     int OnPrintDwg(QPainter* painter, const QRect& target, double angle, double unitsPerMillimetre,

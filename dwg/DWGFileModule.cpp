@@ -10,7 +10,7 @@
 #include <mutex>
 
 SingleThreadSection g_cModuleLock;
-MyServices g_cModuleServices;
+DwgModuleServices g_cModuleServices;
 std::shared_ptr<kit::DisplayModule> g_pGsModule = std::make_shared<kit::DisplayModule>();
 std::shared_ptr<kit::RasterServices> g_pRasterServices;
 

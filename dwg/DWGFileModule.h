@@ -2,7 +2,7 @@
 // Start-up and shut-down of the DWG module, called by the program (no loader hooks), and the
 // module's process-wide objects.
 #include "core/model/SingleThreadSection.h"
-#include "dwg/MyServices.h"
+#include "dwg/DwgModuleServices.h"
 #include "kit/raster/RasterServices.h"
 #include "kit/render/DisplayModule.h"
 
@@ -14,7 +14,7 @@
 // at a time.
 extern SingleThreadSection g_cModuleLock;
 // The services of reads that belong to no extraction worker (documents re-read with a project).
-extern MyServices g_cModuleServices;
+extern DwgModuleServices g_cModuleServices;
 // The display module that makes the devices viewports are drawn through; empty when there is
 // none, and then nothing is drawn. Set at start-up, read without a lock.
 extern std::shared_ptr<kit::DisplayModule> g_pGsModule;

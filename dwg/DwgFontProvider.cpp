@@ -10,10 +10,10 @@ std::shared_ptr<kit::FontProvider> DwgFontProvider::instance()
 
 QString DwgFontProvider::locateFontFile(const QString& fontFile)
 {
-    return g_cModuleServices.findFile(fontFile, nullptr, MyServices::kTrueTypeFontFile);
+    return g_cModuleServices.findFile(fontFile, nullptr, DwgModuleServices::kTrueTypeFontFile);
 }
 
 QString DwgFontProvider::locateShapeFile(const QString& fontFile)
 {
-    return g_cModuleServices.findFile(fontFile, nullptr, MyServices::kCompiledShapeFile);
+    return g_cModuleServices.findFile(fontFile, nullptr, DwgModuleServices::kCompiledShapeFile);
 }

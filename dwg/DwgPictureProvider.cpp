@@ -10,5 +10,5 @@ std::shared_ptr<kit::PictureProvider> DwgPictureProvider::instance()
 
 QString DwgPictureProvider::locatePicture(const QString& fileName)
 {
-    return g_cModuleServices.findFile(fileName, nullptr, MyServices::kEmbeddedImageFile);
+    return g_cModuleServices.findFile(fileName, nullptr, DwgModuleServices::kEmbeddedImageFile);
 }

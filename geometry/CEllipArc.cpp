@@ -1010,17 +1010,7 @@ GeoStatus CEllipArc::ArcLengthCopy(double from, double to, CCurve*& copy)
     if (!IsCircular(radius))
         return CCurve::ArcLengthCopy(from, to, copy);
     std::unique_ptr<CRealFunction> map(new (std::nothrow) CLinearFunction(0.0, radius * (to - from), from, to));
-    if (!map)
-        return GEO_NO_MEMORY;
-    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(this, map.get()));
-    if (!mapped)
-        return GEO_NO_MEMORY;
-    map.release();
-    // The copy keeps its own arc, so it stays valid after this one is gone.
-    if (mapped->OwnBase() != GEO_OK)
-        return GEO_NO_MEMORY;
-    copy = mapped.release();
-    return GEO_OK;
+    return CMappedCurve::OwningCopy(*this, std::move(map), copy);
 }
 
 GeoStatus CEllipArc::CubicKnots(double tolerance, CKnots*& knots)

@@ -384,17 +384,7 @@ GeoStatus CLine::ArcLengthCopy(double from, double to, CCurve*& copy)
     copy = nullptr;
     const double speed = Velocity().Norm();
     std::unique_ptr<CRealFunction> map(new (std::nothrow) CLinearFunction(0.0, speed * (to - from), from, to));
-    if (!map)
-        return GEO_NO_MEMORY;
-    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(this, map.get()));
-    if (!mapped)
-        return GEO_NO_MEMORY;
-    map.release();
-    // The copy keeps its own line, so it stays valid after this one is gone.
-    if (mapped->OwnBase() != GEO_OK)
-        return GEO_NO_MEMORY;
-    copy = mapped.release();
-    return GEO_OK;
+    return CMappedCurve::OwningCopy(*this, std::move(map), copy);
 }
 
 CCurve* CLine::ProjectTo(const CPlane& plane, const C3Vector* direction, bool as2D) const

@@ -1,10 +1,42 @@
 #include "geometry/CMappedCurve.h"
 
+#include "geometry/CRationalFunction.h"
+
 #include <cmath>
 #include <new>
 
 CMappedCurve::CMappedCurve(const CCurve* curve, CRealFunction* map) : m_base(curve), m_pMap(map)
 {
+}
+
+GeoStatus CMappedCurve::OwningCopy(const CCurve& curve, std::unique_ptr<CRealFunction> map, CCurve*& copy)
+{
+    copy = nullptr;
+    if (!map)
+        return GEO_NO_MEMORY;
+    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(&curve, map.get()));
+    if (!mapped)
+        return GEO_NO_MEMORY;
+    map.release();
+    // The copy keeps its own curve, so it stays valid after the given one is gone.
+    if (mapped->OwnBase() != GEO_OK)
+        return GEO_NO_MEMORY;
+    copy = mapped.release();
+    return GEO_OK;
+}
+
+GeoStatus CMappedCurve::ArcLengthCopy(const CCurve& curve, const CRealArray& lengths, const CRealArray& parameters,
+                                      const CRealArray& inverseSpeeds, CCurve*& copy)
+{
+    copy = nullptr;
+    GeoStatus status = GEO_OK;
+    std::unique_ptr<CRealFunction> map(
+        new (std::nothrow) CRationalFunction(lengths, parameters, inverseSpeeds, status));
+    if (!map)
+        return GEO_NO_MEMORY;
+    if (status != GEO_OK)
+        return status;
+    return OwningCopy(curve, std::move(map), copy);
 }
 
 CMappedCurve::CMappedCurve(const CMappedCurve& other)

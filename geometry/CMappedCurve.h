@@ -11,6 +11,8 @@
 #include "geometry/CCurve.h"
 #include "geometry/CRealFunction.h"
 
+class CRealArray;
+
 class CMappedCurve : public CCurve {
 public:
     CMappedCurve() = default;
@@ -40,6 +42,15 @@ public:
     CRealFunction* GetMap() const { return m_pMap.get(); }
     // Takes a private copy of the base curve: 0, or 2 (nothing changes).
     GeoStatus OwnBase() { return m_base.OwnCopy(); }
+    // A new mapped curve over a private copy of curve through map, which it takes (null is
+    // out of memory): the arc-length copies of the curve classes. copy is null unless 0 is
+    // returned; 2 when memory runs out.
+    static GeoStatus OwningCopy(const CCurve& curve, std::unique_ptr<CRealFunction> map, CCurve*& copy);
+    // The arc-length copy of curve through the nodes sampled along it: the rational map from
+    // the arc lengths to the parameters with the inverse speeds as its slopes (CRationalFunction),
+    // then OwningCopy. The status of the map when it cannot be made.
+    static GeoStatus ArcLengthCopy(const CCurve& curve, const CRealArray& lengths, const CRealArray& parameters,
+                                   const CRealArray& inverseSpeeds, CCurve*& copy);
 
 private:
     BaseCurveRef m_base;

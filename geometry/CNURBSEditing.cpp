@@ -14,7 +14,6 @@
 #include "geometry/CMappedCurve.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CPlane.h"
-#include "geometry/CRationalFunction.h"
 #include "geometry/CSpeed.h"
 #include "geometry/CTransform.h"
 
@@ -800,18 +799,5 @@ GeoStatus CNURBS::ArcLengthCopy(double a, double b, CCurve*& copy)
     }
     if (status != GEO_OK)
         return status;
-    std::unique_ptr<CRationalFunction> map(new (std::nothrow) CRationalFunction(lengths, parameters, inverses, status));
-    if (!map)
-        return GEO_NO_MEMORY;
-    if (status != GEO_OK)
-        return status;
-    std::unique_ptr<CMappedCurve> mapped(new (std::nothrow) CMappedCurve(this, map.get()));
-    if (!mapped)
-        return GEO_NO_MEMORY;
-    map.release();
-    // The copy keeps its own curve, so it stays valid after this one is gone.
-    if (mapped->OwnBase() != GEO_OK)
-        return GEO_NO_MEMORY;
-    copy = mapped.release();
-    return GEO_OK;
+    return CMappedCurve::ArcLengthCopy(*this, lengths, parameters, inverses, copy);
 }

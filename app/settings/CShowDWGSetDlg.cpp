@@ -12,7 +12,7 @@
 #include "core/model/CResourceString.h"
 #include "core/model/CSharedGlobals.h"
 #include "dwg/DWGUserPreference.h"
-#include "dwg/MyServices.h"
+#include "dwg/DwgModuleServices.h"
 #include "dwg/SupportFolder.h"
 #include "platform/LeadingNumber.h"
 
@@ -371,7 +371,7 @@ void CShowDWGSetDlg::ChoosePlotStyle(QString& path, QLineEdit* edit, QPushButton
     const QString folder = QFileInfo(path).path();
     const QString start = !path.isEmpty() && QFileInfo(folder).isDir()
                               ? folder
-                              : SupportFolder::SubFolder(MyServices::ProgramFolder(),
+                              : SupportFolder::SubFolder(DwgModuleServices::ProgramFolder(),
                                                          {QStringLiteral("DWGFileType"), QStringLiteral("Print Styles")});
     const CResourceString filter(40067, QStringLiteral("AutoCAD 颜色相关打印样式(*.ctb)|*.ctb|所有文件 (*.*)|*.*||"));
     const QString chosen = UserPrompts::Current().OpenFileName(this, QString(), start, QtFileFilter(filter.Text()));
@@ -391,7 +391,8 @@ void CShowDWGSetDlg::EditPlotStyle(const QString& path)
 void CShowDWGSetDlg::FillFonts()
 {
     m_pFonts->clear();
-    const QString folder = SupportFolder::SubFolder(MyServices::ProgramFolder(), {QStringLiteral("DWGFILETYPE"), QStringLiteral("Fonts")});
+    const QString folder = SupportFolder::SubFolder(DwgModuleServices::ProgramFolder(),
+                                                    {QStringLiteral("DWGFILETYPE"), QStringLiteral("Fonts")});
     QStringList fonts;
     if (!folder.isEmpty())
         for (const QString& name : QDir(folder).entryList(QDir::Files))

@@ -1,5 +1,6 @@
 #include "app/shell/CDrawingPropGridCtrl.h"
 
+#include "app/shell/DrawingPropertyRows.h"
 #include "app/shell/PaneHost.h"
 #include "app/shell/SheetSelectionInterface.h"
 #include "app/shell/UserPrompts.h"
@@ -13,24 +14,8 @@
 
 namespace {
 
-struct PropertyRow {
-    int data;
-    int nameId;
-    const char16_t* name;
-    int descriptionId;
-    const char16_t* description;
-    PropertyGrid::Editing editing;
-};
-
-constexpr PropertyRow kRows[] = {
-    {CDrawingPropGridCtrl::PROP_FILE_NAME, 146, u"文件全名", 147, u"图纸文件的全路径名", PropertyGrid::Editing::ReadOnly},
-    {CDrawingPropGridCtrl::PROP_ORIGINAL_SHEET, 148, u"原始幅面", 149, u"图纸的原始图幅大小", PropertyGrid::Editing::ReadOnly},
-    {CDrawingPropGridCtrl::PROP_WIDTH, 151, u"图框宽度", 153, u"图框的宽度", PropertyGrid::Editing::ReadOnly},
-    {CDrawingPropGridCtrl::PROP_HEIGHT, 155, u"图框高度", 182, u"图框的高度", PropertyGrid::Editing::ReadOnly},
-    {CDrawingPropGridCtrl::PROP_SCALE, 183, u"绘图比例", 184, u"图纸的原始绘图比例", PropertyGrid::Editing::EditableList},
-    {CDrawingPropGridCtrl::PROP_OUTPUT_SHEET, 40719, u"输出幅面", 40720, u"图纸的打印输出幅面", PropertyGrid::Editing::FixedList},
-    {CDrawingPropGridCtrl::PROP_OUTPUT_SCALE, 40721, u"输出比例", 40722, u"图纸缩放打印比例", PropertyGrid::Editing::Text},
-};
+// The shared rows are numbered from the file name's item on.
+static_assert(CDrawingPropGridCtrl::PROP_OUTPUT_SCALE == CDrawingPropGridCtrl::PROP_FILE_NAME + kDrawingPropertyRows - 1);
 
 constexpr int kEditable[] = {CDrawingPropGridCtrl::PROP_SCALE, CDrawingPropGridCtrl::PROP_OUTPUT_SHEET,
                              CDrawingPropGridCtrl::PROP_OUTPUT_SCALE};
@@ -55,13 +40,7 @@ QString Length(double millimetres)
 CDrawingPropGridCtrl::CDrawingPropGridCtrl(QWidget* parent) : PropertyGrid(parent)
 {
     setObjectName(QStringLiteral("DrawingPropGrid"));
-    for (const PropertyRow& row : kRows) {
-        const CResourceString name(row.nameId, QString::fromUtf16(row.name));
-        const CResourceString description(row.descriptionId, QString::fromUtf16(row.description));
-        AddProperty(-1, row.data, name.Text(), description.Text(), row.editing);
-        if (row.editing == Editing::ReadOnly)
-            SetItemEnabled(row.data, false);
-    }
+    AddDrawingPropertyRows(*this, -1, PROP_FILE_NAME, kDrawingPropertyRows);
     FillOptions(CSharedGlobals::GetCurrentUnitsSystem());
     SetDrawingPropValues(nullptr);
     connect(this, &PropertyGrid::propertyChanged, this, &CDrawingPropGridCtrl::OnPropertyChanged);
@@ -87,8 +66,8 @@ void CDrawingPropGridCtrl::SetDrawingPropValues(const DrawingPropValues* values)
     if (!values) {
         for (const int data : kEditable)
             SetItemEnabled(data, false);
-        for (const PropertyRow& row : kRows)
-            SetValue(row.data, QString());
+        for (int i = 0; i < kDrawingPropertyRows; ++i)
+            SetValue(PROP_FILE_NAME + i, QString());
         m_strShownScale.clear();
         return;
     }

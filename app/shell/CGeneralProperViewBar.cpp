@@ -1,5 +1,6 @@
 #include "app/shell/CGeneralProperViewBar.h"
 
+#include "app/shell/DrawingPropertyRows.h"
 #include "app/shell/PaneFont.h"
 #include "app/shell/PropertyGrid.h"
 #include "app/shell/ShownFields.h"
@@ -11,26 +12,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-struct GeneralRow {
-    int data;
-    int nameId;
-    const char16_t* name;
-    int descriptionId;
-    const char16_t* description;
-    PropertyGrid::Editing editing;
-};
-
-constexpr GeneralRow kGeneralRows[] = {
-    {CGeneralProperViewBar::PROP_FILE_NAME, 146, u"文件全名", 147, u"图纸文件的全路径名", PropertyGrid::Editing::ReadOnly},
-    {CGeneralProperViewBar::PROP_ORIGINAL_SHEET, 148, u"原始幅面", 149, u"图纸的原始图幅大小", PropertyGrid::Editing::ReadOnly},
-    {CGeneralProperViewBar::PROP_WIDTH, 151, u"图框宽度", 153, u"图框的宽度", PropertyGrid::Editing::ReadOnly},
-    {CGeneralProperViewBar::PROP_HEIGHT, 155, u"图框高度", 182, u"图框的高度", PropertyGrid::Editing::ReadOnly},
-    {CGeneralProperViewBar::PROP_SCALE, 183, u"绘图比例", 184, u"图纸的原始绘图比例", PropertyGrid::Editing::EditableList},
-};
-
-} // namespace
+// The shared rows are numbered from the file name's item on.
+static_assert(CGeneralProperViewBar::PROP_SCALE == CGeneralProperViewBar::PROP_FILE_NAME + kDrawingFramePropertyRows - 1);
 
 CGeneralProperViewBar::CGeneralProperViewBar(QWidget* parent) : QWidget(parent)
 {
@@ -40,13 +23,7 @@ CGeneralProperViewBar::CGeneralProperViewBar(QWidget* parent) : QWidget(parent)
     m_pGrid->setFont(PaneFont::Font());
     const CResourceString general(180, QStringLiteral("基本属性"));
     m_pGrid->AddGroup(GROUP_GENERAL, general.Text());
-    for (const GeneralRow& row : kGeneralRows) {
-        const CResourceString name(row.nameId, QString::fromUtf16(row.name));
-        const CResourceString description(row.descriptionId, QString::fromUtf16(row.description));
-        m_pGrid->AddProperty(GROUP_GENERAL, row.data, name.Text(), description.Text(), row.editing);
-        if (row.editing == PropertyGrid::Editing::ReadOnly)
-            m_pGrid->SetItemEnabled(row.data, false);
-    }
+    AddDrawingPropertyRows(*m_pGrid, GROUP_GENERAL, PROP_FILE_NAME, kDrawingFramePropertyRows);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pGrid);

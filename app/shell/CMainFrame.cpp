@@ -10,9 +10,8 @@
 #include "app/shell/CQuorelTableViewBar.h"
 #include "app/shell/ProjectWindowTitles.h"
 #include "app/shell/PrinterChoice.h"
-#include "office/pool/CDelvanTask.h"
 #include "app/shell/CMultiProgressBarDlg.h"
-#include "office/pool/CMyDelvanContex.h"
+#include "office/pool/ExtractionService.h"
 #include "app/shell/COutputWnd.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
@@ -139,7 +138,7 @@ CMainFrame::~CMainFrame()
     if (MainWindowOutput::Current() == this)
         MainWindowOutput::Install(nullptr);
     m_cIdleUpdate.stop();
-    m_pPool.reset();
+    m_pExtraction.reset();
     m_pProgressDlg.reset();
 }
 
@@ -171,13 +170,12 @@ bool CMainFrame::Create()
         connect(documents, &DocumentManager::recentFilesChanged, this, &CMainFrame::UpdateCommandStates);
     }
 
-    m_pPool = std::make_unique<CDelvanThreadPool>(m_options.acceptHelpers);
-    const int started = m_options.processors < 0 ? m_pPool->Start() : m_pPool->Start(m_options.processors);
-    if (started < 0) {
-        m_pPool.reset();
+    m_pExtraction = std::make_unique<ExtractionService>(m_options.acceptHelpers);
+    if (m_pExtraction->Start(m_options.processors, this) < 0) {
+        m_pExtraction.reset();
         return false;
     }
-    m_pPool->SetNotifications(this, this);
+    m_pExtraction->SetListener(this);
     MainFrameInterface::Install(this);
     MainWindowOutput::Install(this);
 
@@ -626,17 +624,6 @@ CChildFrame* CMainFrame::ChildOf(const Document* document) const
     return nullptr;
 }
 
-CQuorelDelvanDoc* CMainFrame::OpenDocument(const CQuorelDelvanDoc* document) const
-{
-    const DocumentManager* documents = m_app.Documents();
-    if (!document || !documents)
-        return nullptr;
-    for (const auto& open : documents->Documents())
-        if (open.get() == document)
-            return static_cast<CQuorelDelvanDoc*>(open.get());
-    return nullptr;
-}
-
 CQuorelDelvanDoc* CMainFrame::GetActiveDocument() const
 {
     CChildFrame* child = ActiveChild();
@@ -901,9 +888,15 @@ void CMainFrame::OnOpenBomView(int id)
 // ---------------------------------------------------------------------------------------------
 // Busy test, batches and the pool's messages
 
+CDelvanThreadPool* CMainFrame::GetPool() const
+{
+    return m_pExtraction ? &m_pExtraction->Pool() : nullptr;
+}
+
 bool CMainFrame::CheckNotBusy()
 {
-    if (!m_pPool || m_pPool->IsIdle()) {
+    CDelvanThreadPool* pool = GetPool();
+    if (!pool || pool->IsIdle()) {
         StopPreview();
         return true;
     }
@@ -914,19 +907,20 @@ bool CMainFrame::CheckNotBusy()
 
 bool CMainFrame::CancelExtractionAndWait()
 {
-    if (!m_pPool || m_pPool->IsIdle())
+    CDelvanThreadPool* pool = GetPool();
+    if (!pool || pool->IsIdle())
         return true;
-    m_pPool->Cancel();
+    pool->Cancel();
     // The workers' messages are handled here meanwhile, so that they and this wait never wait for
     // each other; a worker that does not come back within the limit is not waited for further.
     QDeadlineTimer deadline(kCancelPatienceMs);
-    while (!m_pPool->IsIdle()) {
+    while (!pool->IsIdle()) {
         if (deadline.hasExpired())
             return false;
-        m_pPool->DeliverNotifications();
+        pool->DeliverNotifications();
         QThread::msleep(2);
     }
-    m_pPool->DeliverNotifications();
+    pool->DeliverNotifications();
     return true;
 }
 
@@ -942,68 +936,47 @@ CMultiProgressBarDlg* CMainFrame::PrepareProgressDialog()
 
 void CMainFrame::StartTasks()
 {
-    if (!m_pPool)
-        return;
-    // A new batch: the dialog is painted before the workers' results keep the event loop busy.
-    if (m_pPool->GetPendingCount() > 0 && !PrepareProgressDialog()->isVisible())
-        m_pProgressDlg->ShowPainted();
-    m_pPool->Kick();
+    if (m_pExtraction)
+        m_pExtraction->StartTasks();
 }
 
 void CMainFrame::OnCancelTasks()
 {
-    if (m_pPool)
-        m_pPool->Cancel();
+    if (CDelvanThreadPool* pool = GetPool())
+        pool->Cancel();
 }
 
-void CMainFrame::OnTaskFinished(CDelvanTask& task)
+TaskProgressBars* CMainFrame::PrepareProgressBars()
+{
+    return &PrepareProgressDialog()->Bars();
+}
+
+void CMainFrame::OnTaskEnded()
 {
     if (m_pProgressDlg) {
         m_pProgressDlg->Bars().TaskEnded();
         m_pProgressDlg->RefreshWhenDue();
     }
-    CMyDelvanContex* contex = task.GetContex();
-    if (!contex)
-        return;
-    if (CReport* report = contex->GetReport())
-        report->Flush();
-    CQuorelDelvanDoc* document = OpenDocument(contex->GetNotifyDocument());
-    if (!document) {
-        // The project was closed meanwhile: the drawing goes with the context.
-        task.FreeContex();
-        return;
-    }
-    document->ForgetQueuedFile(task.GetPath());
-    if (contex->GetStatus() == DELV_SUCCESS && contex->GetDocument()) {
-        std::unique_ptr<CDrawingDoc> drawing = contex->TakeDocument();
-        CDrawingDoc* taken = drawing.get();
-        if (document->GetProject().AppendQuorelObject(taken) == 0) {
-            drawing.release();
-            document->AddDrawingWindowFromDrawingDoc(taken);
-            document->SetModifiedFlag(true);
-        }
-    } else {
-        contex->DeleteDocument();
-    }
-    task.FreeContex();
 }
 
-void CMainFrame::OnTasksAllFinished(CQuorelDelvanDoc* document)
+void CMainFrame::OnTasksStarting(bool pending)
+{
+    // A new batch: the dialog is painted before the workers' results keep the event loop busy.
+    if (pending && !PrepareProgressDialog()->isVisible())
+        m_pProgressDlg->ShowPainted();
+}
+
+void CMainFrame::OnTasksAllFinished()
 {
     if (m_pProgressDlg) {
         m_pProgressDlg->hide();
         m_pProgressDlg->Bars().EndBatch();
     }
-    if (DocumentManager* documents = m_app.Documents())
-        for (const auto& open : documents->Documents())
-            static_cast<CQuorelDelvanDoc*>(open.get())->ClearQueuedFiles();
-    if (CQuorelDelvanDoc* open = OpenDocument(document))
-        open->UpdateAllViews(nullptr, 0);
     UpdateCommandStates();
     emit tasksAllFinished();
 }
 
-void CMainFrame::OnTasksCancelled(CQuorelDelvanDoc*)
+void CMainFrame::OnTasksCancelled()
 {
     const CResourceString cancelled(163, QStringLiteral("任务被取消"));
     OutputMessage(-1, cancelled.Text());
@@ -1164,11 +1137,8 @@ void CMainFrame::OnDropFiles(const QStringList& paths)
     QStringList others;
     for (const QString& path : paths)
         (document && CQuorelDelvanDoc::IsDrawingFileName(path) ? drawings : others) << path;
-    if (!drawings.isEmpty() && m_pPool) {
-        PrepareProgressDialog();
-        m_pPool->BeginBatch(document);
-        document->AddDrawingFiles(drawings, false);
-        StartTasks();
+    if (!drawings.isEmpty() && m_pExtraction) {
+        document->AddDrawingBatch(drawings, false);
         structure->UpdateStructure();
     }
     if (DocumentManager* documents = m_app.Documents())

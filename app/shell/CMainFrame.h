@@ -16,9 +16,9 @@
 #include "app/shell/MainFrameInterface.h"
 #include "core/model/SingleThreadSection.h"
 #include "office/pool/CDelvanThreadPool.h"
+#include "office/pool/ExtractionListener.h"
 #include "office/pool/MainWindowOutput.h"
 #include "office/pool/ProgressCounter.h"
-#include "office/pool/TaskNotifications.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -38,12 +38,14 @@ class CPropertiesWnd;
 class CQuorelTableViewBar;
 class CDrawingWindow;
 class CInfoDelvanProject;
+class CMultiProgressBarDlg;
 class COutputWnd;
 class CQuorelDelvanApp;
 class CQuorelDelvanDoc;
 class Document;
 class DockPane;
 class DocumentView;
+class ExtractionService;
 class MainFramePaneHost;
 class QComboBox;
 class QLabel;
@@ -59,7 +61,7 @@ class SheetViewInterface;
 class CMainFrame : public QMainWindow,
                    public MainFrameInterface,
                    public MainWindowOutput,
-                   public TaskNotifications,
+                   public ExtractionListener,
                    public CommandTarget {
     Q_OBJECT
 public:
@@ -123,9 +125,15 @@ public:
     bool CancelExtractionAndWait() override;
     void ClearGeneralProperties() override;
     QWidget* Window() const override { return const_cast<CMainFrame*>(this); }
-    CDelvanThreadPool* GetPool() override { return m_pPool.get(); }
-    CMultiProgressBarDlg* PrepareProgressDialog() override;
-    void StartTasks() override;
+
+    // ---- The extraction service, handed to every project; null when its pool could not start.
+    ExtractionService* Extraction() const { return m_pExtraction.get(); }
+    CDelvanThreadPool* GetPool() const;
+    // The multi-task progress dialog, made and placed when it has no window yet.
+    CMultiProgressBarDlg* PrepareProgressDialog();
+    // The start of the tasks just submitted: the dialog shown when tasks are pending, then the
+    // pool kicked.
+    void StartTasks();
 
     // ---- MainWindowOutput: the output pane and the status bar
     void OutputReport(const CReport& report) override;
@@ -135,10 +143,12 @@ public:
     void OnProgressStep() override;
     void OnProgressSetLimit(int steps) override;
 
-    // ---- TaskNotifications: the extraction pool's messages
-    void OnTaskFinished(CDelvanTask& task) override;
-    void OnTasksAllFinished(CQuorelDelvanDoc* document) override;
-    void OnTasksCancelled(CQuorelDelvanDoc* document) override;
+    // ---- ExtractionListener: what the main window shows of the extraction
+    TaskProgressBars* PrepareProgressBars() override;
+    void OnTaskEnded() override;
+    void OnTasksStarting(bool pending) override;
+    void OnTasksAllFinished() override;
+    void OnTasksCancelled() override;
 
     // ---- Commands
     bool OnCommand(int id) override;
@@ -221,7 +231,6 @@ private:
     std::vector<CommandTarget*> Route() const;
     CChildFrame* ActiveChild() const;
     CChildFrame* ChildOf(const Document* document) const;
-    CQuorelDelvanDoc* OpenDocument(const CQuorelDelvanDoc* document) const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnChangeActiveTab();
     void OnDocumentRemoved(Document* document);
@@ -271,5 +280,5 @@ private:
     // Declared before the pool, so the pool goes first: the meters of its tasks point at the
     // dialog's bar records.
     std::unique_ptr<CMultiProgressBarDlg> m_pProgressDlg;
-    std::unique_ptr<CDelvanThreadPool> m_pPool;
+    std::unique_ptr<ExtractionService> m_pExtraction;
 };

@@ -120,7 +120,14 @@ bool CQuorelDelvanApp::InitInstance(const QStringList& arguments)
     MainUserPreference::readFromRegistry();
     DWGUserPreference::readFromRegistry();
 
-    m_pDocuments = std::make_unique<DocumentManager>([] { return std::make_unique<CQuorelDelvanDoc>(); });
+    // Every project is handed the main frame's extraction service: it queues its drawings there
+    // and receives them read.
+    m_pDocuments = std::make_unique<DocumentManager>([this] {
+        auto document = std::make_unique<CQuorelDelvanDoc>();
+        if (m_pMainFrame)
+            document->SetExtraction(m_pMainFrame->Extraction());
+        return document;
+    });
     CMainFrame::Options frameOptions;
     frameOptions.processors = m_options.processors;
     frameOptions.acceptHelpers = m_options.acceptHelpers;

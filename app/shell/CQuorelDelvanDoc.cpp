@@ -1,20 +1,15 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 
 #include "app/settings/CBomSetCurSettiingDlg.h"
-#include "app/settings/DwgSettingChanges.h"
+#include "dwg/DwgSettingChanges.h"
 #include "app/shell/CAddFileDialog.h"
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
-#include "office/pool/CDelvanTask.h"
-#include "office/pool/CDelvanThreadPool.h"
-#include "app/shell/CMultiProgressBarDlg.h"
-#include "office/pool/CMyDelvanContex.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrameInterface.h"
 #include "office/pool/MainWindowOutput.h"
 #include "app/shell/ProductStructureViewInterface.h"
 #include "office/project/MakeNextNumberedName.h"
-#include "office/project/MergedDrawings.h"
 #include "office/project/ProjectFileReader.h"
 #include "office/output/SheetArrangement.h"
 #include "app/shell/SheetViewInterface.h"
@@ -363,21 +358,6 @@ void CQuorelDelvanDoc::ExtractAgain(const CQuorelDelvanConfig& given, CDelvanCon
         view->UpdateStructure();
 }
 
-int CQuorelDelvanDoc::FileInStructure(CDrawingWindow& window, CDelvanContex& contex)
-{
-    CProductStructure& structure = *m_cProject.m_pProductStructure;
-    const int result = structure.AddArchive(CEngineerArchive(&window, ARCHIVE_DESIGN), nullptr, &contex);
-    const CDrawingWindow* holder = result == 1 ? MergedInto(structure, &window) : nullptr;
-    if (holder && contex.GetReport()) {
-        const CResourceString where(41304, QStringLiteral("图号“%1”已由“%2”给出"));
-        contex.GetReport()->addRecord(WARNCODE_DUPLICATE_NUMBER, CSharedGlobals::ErrorWarningText(WARNCODE_DUPLICATE_NUMBER),
-                                      QDir::toNativeSeparators(window.GetFileName()),
-                                      where.Text().arg(window.GetKey().trimmed(),
-                                                       QDir::toNativeSeparators(holder->GetFileName())));
-    }
-    return result;
-}
-
 void CQuorelDelvanDoc::RenameTables(const CQuorelDelvanConfig& given)
 {
     const CQuorelDelvanConfig& own = *m_cProject.m_pQuorelDelvanConfig;
@@ -683,126 +663,6 @@ bool CQuorelDelvanDoc::UpdateCommandUI(int id, CommandState&)
 // ---------------------------------------------------------------------------------------------
 // Adding drawings
 
-bool CQuorelDelvanDoc::IsDrawingFileName(const QString& path)
-{
-    const QString extension = path.right(4).toLower();
-    return extension == QLatin1String(".dwg") || extension == QLatin1String(".dxf");
-}
-
-QString CQuorelDelvanDoc::DrawingFileKey(const QString& path)
-{
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
-}
-
-QSet<QString> CQuorelDelvanDoc::DrawingFileKeys() const
-{
-    QSet<QString> keys;
-    for (const auto& doc : m_cProject.m_cDrawingDocs)
-        keys.insert(DrawingFileKey(doc->GetFileName()));
-    return keys;
-}
-
-int CQuorelDelvanDoc::FindDrawingDoc(const QString& path) const
-{
-    if (path.isEmpty())
-        return -1;
-    const QString key = DrawingFileKey(path);
-    int position = 0;
-    for (const auto& doc : m_cProject.m_cDrawingDocs) {
-        if (!doc->GetFileName().isEmpty() && DrawingFileKey(doc->GetFileName()) == key)
-            return position;
-        ++position;
-    }
-    return -1;
-}
-
-void CQuorelDelvanDoc::WarnAlreadyAdded(const QString& path) const
-{
-    QString text = CSharedGlobals::ErrorWarningText(WARNCODE_FILE_EXISTS);
-    text.replace(QLatin1String("%s"), QDir::toNativeSeparators(path));
-    if (MainWindowOutput* output = MainWindowOutput::Current())
-        output->OutputMessage(WARNCODE_FILE_EXISTS, text);
-}
-
-bool CQuorelDelvanDoc::AddDrawingFile(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QString key = DrawingFileKey(path);
-    if (m_cQueuedFiles.contains(key) || FindDrawingDoc(path) >= 0) {
-        WarnAlreadyAdded(path);
-        return true;
-    }
-    if (!IsDrawingFileName(path))
-        return false;
-    return QueueDrawingFile(path, key);
-}
-
-int CQuorelDelvanDoc::AddDrawingFiles(const QStringList& paths, bool record)
-{
-    const QSet<QString> present = DrawingFileKeys();
-    int queued = 0;
-    for (const QString& path : paths) {
-        if (record)
-            m_cAddedFiles << path;
-        if (path.isEmpty())
-            continue;
-        const QString key = DrawingFileKey(path);
-        if (present.contains(key) || m_cQueuedFiles.contains(key)) {
-            WarnAlreadyAdded(path);
-            continue;
-        }
-        if (IsDrawingFileName(path) && QueueDrawingFile(path, key))
-            ++queued;
-    }
-    return queued;
-}
-
-bool CQuorelDelvanDoc::QueueDrawingFile(const QString& path, const QString& key)
-{
-    MainFrameInterface* frame = MainFrameInterface::Current();
-    CDelvanThreadPool* pool = frame ? frame->GetPool() : nullptr;
-    if (!pool)
-        return false;
-    std::unique_ptr<CMyDelvanContex> contex(new (std::nothrow) CMyDelvanContex);
-    std::unique_ptr<CDelvanReport> report(new (std::nothrow) CDelvanReport);
-    std::unique_ptr<CDelvanProgressMeter> meter(new (std::nothrow) CDelvanProgressMeter);
-    if (!contex || !report || !meter) {
-        CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
-        return false;
-    }
-    // Every running task shows one bar of the progress dialog.
-    CMultiProgressBarDlg* dialog = frame->PrepareProgressDialog();
-    if (dialog)
-        meter->SetDialog(&dialog->Bars());
-    contex->SetReport(std::move(report));
-    contex->SetProgressMeter(std::move(meter));
-    contex->SetProject(&m_cProject);
-    contex->SetNotifyDocument(this);
-    CDelvanTask task(path, std::move(contex));
-    task.Submit(*pool);
-    if (task.GetContex()) {
-        // The pool did not take the task (it is being stopped, or memory ran out): the context
-        // goes with the task here, and the file is reported as not added.
-        CSharedGlobals::SetLastErrorCode(ERRCODE_OUT_OF_MEMORY);
-        if (MainWindowOutput* output = MainWindowOutput::Current())
-            output->OutputMessage(ERRCODE_OUT_OF_MEMORY, CSharedGlobals::ErrorWarningText(ERRCODE_OUT_OF_MEMORY)
-                                                             + QStringLiteral(", ") + QDir::toNativeSeparators(path));
-        return false;
-    }
-    m_cQueuedFiles.insert(key);
-    if (dialog)
-        dialog->Bars().TaskQueued();
-    return true;
-}
-
-void CQuorelDelvanDoc::ForgetQueuedFile(const QString& path)
-{
-    m_cQueuedFiles.remove(DrawingFileKey(path));
-}
-
 void CQuorelDelvanDoc::OnAddDrawings()
 {
     const CResourceString filter(195, QStringLiteral("图纸文件(*.dwg;*.dxf;)|*.dwg;*.dxf|所有文件 (*.*)|*.*||"));
@@ -820,56 +680,5 @@ void CQuorelDelvanDoc::OnAddDrawings()
         files.size() == 1 ? files.front() : QFileInfo(files.front()).absolutePath();
 
     const WaitCursor wait;
-    MainFrameInterface* frame = MainFrameInterface::Current();
-    CDelvanThreadPool* pool = frame ? frame->GetPool() : nullptr;
-    if (!pool)
-        return;
-    frame->PrepareProgressDialog();
-    // A pool that is still busy keeps its batch; the new tasks join it.
-    pool->BeginBatch(this);
-    AddDrawingFiles(files, true);
-    frame->StartTasks();
-}
-
-void CQuorelDelvanDoc::AddDrawingWindowFromDrawingDoc(CDrawingDoc* doc)
-{
-    if (!doc)
-        return;
-    const int unitsSystem = m_cProject.m_pPrintSettingConfig ? m_cProject.m_pPrintSettingConfig->UnitsSystem : 1;
-    CQuorelDelvanConfig* config = m_cProject.m_pQuorelDelvanConfig ? m_cProject.m_pQuorelDelvanConfig.get()
-                                                                     : &MainUserPreference::m_cQuorelDelvanConfig;
-    std::list<CDrawingWindow*> made;
-    doc->CreateDefaultDrawingWindow(made, unitsSystem);
-    // Owned here until the project takes them: a window not taken is deleted.
-    std::vector<std::unique_ptr<CDrawingWindow>> windows;
-    for (CDrawingWindow* window : made)
-        windows.emplace_back(window);
-
-    CDelvanContex contex;
-    contex.SetProject(&m_cProject);
-    contex.SetReport(std::make_unique<CDelvanReport>());
-    contex.SetProgressMeter(std::make_unique<CDelvanProgressMeter>());
-    CReport& report = *contex.GetReport();
-    CProductStructure* structure = m_cProject.m_pProductStructure.get();
-    for (std::unique_ptr<CDrawingWindow>& window : windows) {
-        window->UpdateDeclare(config);
-        window->UpdateKey(config);
-        const CEngineerArchive archive(window.get(), ARCHIVE_DESIGN);
-        if (!structure || FileInStructure(*window, contex) < 0) {
-            const int code = structure ? CSharedGlobals::GetLastErrorCode() : ERRCODE_UNKNOWN;
-            contex.SetStatus(DELV_CANCELLED);
-            report.addRecord(code, CSharedGlobals::ErrorWarningText(code),
-                             QStringLiteral("CQuorelDelvanDoc::AddDrawingWindowFromDrawingDoc"));
-            report.Flush();
-            // A structure that failed only after a unit took the window holds it: the project
-            // takes it too, so that the structure refers to no deleted window.
-            std::vector<CProductUnit*> holders;
-            if (structure && structure->FindProductUnit(archive, holders) > 0)
-                m_cProject.AppendQuorelObject(window.release());
-            break;
-        }
-        m_cProject.AppendQuorelObject(window.release());
-        report.Flush();
-    }
-    SetModifiedFlag(true);
+    AddDrawingBatch(files, true);
 }

@@ -43,7 +43,7 @@ public:
     // ProjectSession: the title without the modified mark, the modified flag, the views.
     QString ProjectTitle() const override { return GetTitle(); }
     void MarkModified() override { SetModifiedFlag(true); }
-    void SheetsChanged() override { UpdateAllViews(); }
+    void UpdateViews() override { UpdateAllViews(); }
 
     // A new project from the current configuration set; when there are several sets the user
     // picks one first (false when he cancels). A missing set folder is replaced by the first set
@@ -96,34 +96,8 @@ public:
     // ---- Adding drawings
     // The add-drawings command (1002): the user chooses drawing files in a dialog that previews
     // them; the folder chosen from becomes the default add folder, and the files join the pool's
-    // batch (a new one, or the running one) as AddDrawingFiles queues them.
+    // batch (AddDrawingBatch).
     void OnAddDrawings();
-    // Queues one drawing on the main frame's pool: false for an empty path, a name that does not
-    // end in ".dwg" or ".dxf" (any case), or when the task cannot be made or handed over; true
-    // when it was queued, and also when the file is already in the project or queued in this
-    // batch (the warning 606 goes to the output pane and nothing is queued).
-    bool AddDrawingFile(const QString& path);
-    // AddDrawingFile for each path in order, with the project's files looked up once; with record
-    // every path also joins the added-files array. The number of files queued.
-    int AddDrawingFiles(const QStringList& paths, bool record);
-    // The position of the project's drawing document of that file, or -1. Paths compare as the
-    // file system does: letter case counts, and a path through ".." or a symbolic link names the
-    // file it leads to.
-    int FindDrawingDoc(const QString& path) const;
-    // Makes the drawing windows of a drawing document the project has taken, one per viewport, each
-    // with its declaration and key, entered into the product structure and taken by the project.
-    // When the structure refuses a window, the report says why and that window and the later ones
-    // are deleted (none is left outside both the project and the structure).
-    void AddDrawingWindowFromDrawingDoc(CDrawingDoc* doc);
-    // The finished task of a file queued by this document (its duplicate test forgets it), and the
-    // end of a batch (nothing of this document is queued any more).
-    void ForgetQueuedFile(const QString& path);
-    void ClearQueuedFiles() { m_cQueuedFiles.clear(); }
-    // The last four characters of the name, lower-cased, are ".dwg" or ".dxf".
-    static bool IsDrawingFileName(const QString& path);
-    // What identifies the file a path names: the canonical path (links and ".." resolved) of an
-    // existing file, else the cleaned absolute path.
-    static QString DrawingFileKey(const QString& path);
 
     bool OnCommand(int id) override;
     bool UpdateCommandUI(int id, CommandState& state) override;
@@ -179,11 +153,6 @@ private:
     // One plain output line of the string, at once.
     static void Announce(CDelvanContex& contex, int stringId, const QString& text);
 
-    // Enters the window into the product structure as a design archive: the result of
-    // CProductStructure::AddArchive. A window merged into a unit whose number another drawing
-    // already gave gets a report record naming its file, the number and the other file.
-    int FileInStructure(CDrawingWindow& window, CDelvanContex& contex);
-
     // The configuration-set name read from the project file at path.
     void TakeIndustryName(const QString& name, CReport* report, const QString& path);
     void AddUserBomViews();
@@ -198,13 +167,5 @@ private:
     // after telling the user, when it cannot be kept.
     bool KeepDamagedOriginal(const QString& path);
 
-    // The keys (DrawingFileKey) of the project's drawing documents.
-    QSet<QString> DrawingFileKeys() const;
-    // Queues a file the duplicate test has let through, with the key it goes by.
-    bool QueueDrawingFile(const QString& path, const QString& key);
-    void WarnAlreadyAdded(const QString& path) const;
-
-    // The keys of the files queued by this document in the running batch.
-    QSet<QString> m_cQueuedFiles;
     bool m_bRecovered = false;
 };

@@ -9,8 +9,8 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/DocumentManager.h"
+#include "app/shell/SheetViewModule.h"
 #include "app/shell/UserPrompts.h"
-#include "app/views/SheetViewModule.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/MainUserPreference.h"
 

@@ -3,8 +3,6 @@
 // (MainWindowOutput). The main frame installs itself when it is created and removes itself when it
 // goes; while none is installed (tests, start-up, shut-down) the document acts as if no extraction
 // were running and nothing were being closed.
-class CDelvanThreadPool;
-class CMultiProgressBarDlg;
 class CQuorelDelvanDoc;
 class QWidget;
 
@@ -24,14 +22,6 @@ public:
     virtual void ClearGeneralProperties() = 0;
     // The window that owns dialogs and message boxes; may be null.
     virtual QWidget* Window() const = 0;
-
-    // What adding drawings needs of the main frame: its extraction pool (null: none, then nothing
-    // can be queued), its multi-task progress dialog made and placed when it has no window yet
-    // (null: none), and the start of the tasks just submitted (the dialog shown when tasks are
-    // pending, then the pool kicked).
-    virtual CDelvanThreadPool* GetPool() { return nullptr; }
-    virtual CMultiProgressBarDlg* PrepareProgressDialog() { return nullptr; }
-    virtual void StartTasks() {}
     // The document's print mode ends (the sheet view's close command, the document's close): the
     // print settings' alignment saved for it is put back, its sheet list emptied, and when it is
     // the active document the normal menus, toolbar and panes come back. Null: the active document.

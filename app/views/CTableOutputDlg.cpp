@@ -2,7 +2,7 @@
 
 #include "app/shell/DesktopOpener.h"
 #include "app/shell/UserPrompts.h"
-#include "app/views/ReportWorkbookWriter.h"
+#include "office/reports/ReportWorkbookWriter.h"
 #include "core/model/CResourceString.h"
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
@@ -226,6 +226,7 @@ void CTableOutputDlg::OnOK()
     StartReport();
     ReportWorkbookWriter writer(m_cContex);
     writer.SetWrittenWorkbooks(m_cSource.writtenWorkbooks);
+    writer.SetNotCreatedHandler(WarnWorkbookNotCreated);
     ReportWorkbookWriter::Result result;
     if (m_pOneWorkbook->isChecked()) {
         // The sheets stand in list order.

@@ -87,6 +87,31 @@ CTreeCell* CTreeGridCtrl::GetNodeTreeCell(const CTreeNode* node) const
     return node->m_row->cells[static_cast<size_t>(m_treeColumn)]->TreePart();
 }
 
+// Tree order, depth first, without recursion: a deep tree cannot exhaust the stack. Nodes whose row
+// is no data row of the grid are passed over.
+void CTreeGridCtrl::ForEachReportRow(const RowVisitor& visit) const
+{
+    const CTreeNode* root = GetRootNode();
+    const CTreeNode* node = root->FirstChild();
+    int depth = 0;
+    while (node) {
+        const int row = GetNodeRow(node);
+        if (row >= GetFixedRowCount() && row < GetRowCount()
+            && !visit(Row{.number = row, .depth = depth, .hasChildren = node->ChildCount() > 0}))
+            return;
+        if (const CTreeNode* child = node->FirstChild()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node != root && !node->NextSibling()) {
+            node = node->Parent();
+            --depth;
+        }
+        node = node == root ? nullptr : node->NextSibling();
+    }
+}
+
 int CTreeGridCtrl::GetNodeRow(const CTreeNode* node) const
 {
     if (!node || !node->m_row)

@@ -5,9 +5,10 @@
 // of each node are sorted among themselves and every child keeps its subtree under it.
 //
 // The owner view listens (GridListener) for the fold notifications TGN_*, for header clicks
-// (WM_GRID_SORT: the view sorts) and for drops (WM_GRID_DROP).
+// (kGridSortMessage: the view sorts) and for drops (kGridDropMessage).
 #include "app/views/CTreeNode.h"
 #include "app/views/GridCtrl.h"
+#include "office/reports/ReportTableSource.h"
 
 #include <QColor>
 #include <QString>
@@ -30,7 +31,7 @@ inline CTreeNode* const TVI_ROOT = reinterpret_cast<CTreeNode*>(static_cast<std:
 inline CTreeNode* const TVI_FIRST = reinterpret_cast<CTreeNode*>(static_cast<std::uintptr_t>(0xFFFF0001u));
 inline CTreeNode* const TVI_LAST = reinterpret_cast<CTreeNode*>(static_cast<std::uintptr_t>(0xFFFF0002u));
 
-class CTreeGridCtrl : public GridCtrl {
+class CTreeGridCtrl : public GridCtrl, public ReportTableSource {
     Q_OBJECT
 public:
     // Compares two cells for sorting: negative, 0 or positive.
@@ -62,6 +63,12 @@ public:
     int DeleteTreeNode(CTreeNode* node);
     // Frees every node and empties the grid: no rows, no columns, no fixed rows or columns.
     int DeleteAllTreeRows();
+
+    // ReportTableSource: the grid as a report writes it. The header is the text of row 0; the rows are
+    // the tree's data rows in tree order, numbered as the grid's rows.
+    int ReportColumnCount() const override { return GetColumnCount(); }
+    QString ReportText(int row, int col) const override { return GetItemText(row, col); }
+    void ForEachReportRow(const RowVisitor& visit) const override;
 
     // Row and node lookup.
     CTreeNode* GetRowTreeNode(int row) const;

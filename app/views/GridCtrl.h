@@ -2,7 +2,7 @@
 // A grid of text cells with fixed header rows and columns, drawn and scrolled by itself. Every
 // row holds one cell per column; the cells are created by CreateCell, so a derived grid decides
 // their class. Rows may be hidden by giving them height 0. The grid tells its listener about
-// focus changes, header clicks (WM_GRID_SORT) and drops from outside (WM_GRID_DROP).
+// focus changes, header clicks (kGridSortMessage) and drops from outside (kGridDropMessage).
 #include "app/views/GridCell.h"
 #include "app/views/GridRow.h"
 #include "app/views/GridTypes.h"

@@ -8,8 +8,8 @@ class GridCtrl;
 class QMimeData;
 
 // Message numbers the views know these calls by.
-constexpr unsigned WM_GRID_DROP = 0x467;  // something was dropped on the grid
-constexpr unsigned WM_GRID_SORT = 0x468;  // a column header was clicked: sort by it
+constexpr unsigned kGridDropMessage = 0x467;  // something was dropped on the grid
+constexpr unsigned kGridSortMessage = 0x468;  // a column header was clicked: sort by it
 // Notification code: the focus cell moved.
 constexpr int GVN_SELCHANGED = -101;
 
@@ -24,12 +24,12 @@ public:
         (void)grid, (void)code, (void)row, (void)column;
         return 0;
     }
-    // WM_GRID_SORT: sort by column; ascending is 1 or 0. The grid does not sort by itself.
+    // kGridSortMessage: sort by column; ascending is 1 or 0. The grid does not sort by itself.
     virtual void OnGridSort(GridCtrl& grid, int column, int ascending)
     {
         (void)grid, (void)column, (void)ascending;
     }
-    // WM_GRID_DROP: data from outside the grid was dropped at point (control coordinates).
+    // kGridDropMessage: data from outside the grid was dropped at point (control coordinates).
     virtual int OnGridDrop(GridCtrl& grid, const QMimeData& data, QPoint point)
     {
         (void)grid, (void)data, (void)point;

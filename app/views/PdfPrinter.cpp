@@ -24,7 +24,7 @@ public:
 
 bool IsPdfMessage(int type)
 {
-    return type == WM_PDF_NEXT_JOB || type == WM_PDF_ALL_DONE || type == WM_PDF_ERROR;
+    return type == kPdfNextJobMessage || type == kPdfAllDoneMessage || type == kPdfErrorMessage;
 }
 
 } // namespace
@@ -94,7 +94,7 @@ bool PdfPrinter::EndJob()
         m_lastWritten = m_currentPath;
         FileReady();
     } else {
-        Post(WM_PDF_ERROR);
+        Post(kPdfErrorMessage);
     }
     return written;
 }
@@ -108,9 +108,9 @@ void PdfPrinter::FileReady()
     if (m_currentJob + 1 < m_jobCount) {
         ++m_currentJob;
         m_jobState = JobState::Waiting;
-        Post(WM_PDF_NEXT_JOB);
+        Post(kPdfNextJobMessage);
     } else {
-        Post(WM_PDF_ALL_DONE);
+        Post(kPdfAllDoneMessage);
     }
 }
 
@@ -136,7 +136,7 @@ bool PdfPrinter::event(QEvent* event)
 void PdfPrinter::Deliver(int message)
 {
     switch (message) {
-    case WM_PDF_NEXT_JOB: {
+    case kPdfNextJobMessage: {
         const int job = m_currentJob;
         m_currentPath.clear();
         m_outputFolder.clear();
@@ -146,10 +146,10 @@ void PdfPrinter::Deliver(int message)
             EndJob();
         break;
     }
-    case WM_PDF_ERROR:
+    case kPdfErrorMessage:
         ReportError();
         break;
-    case WM_PDF_ALL_DONE:
+    case kPdfAllDoneMessage:
         EndBatch();
         break;
     }
@@ -166,7 +166,7 @@ void PdfPrinter::ReportError()
         m_dialog->StepIt();
     m_listener.OnPdfError();
     if (m_running)
-        Post(WM_PDF_ALL_DONE);
+        Post(kPdfAllDoneMessage);
 }
 
 void PdfPrinter::Cancel()

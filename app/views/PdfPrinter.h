@@ -6,8 +6,8 @@
 //   Start(jobs, sheets, openLast)      shows nothing yet; job 0 is current
 //   per job: BeginPage(options) ...    one call per sheet; draw the sheet with the painter given
 //            EndJob()                  writes the file
-//   then through the event loop: WM_PDF_NEXT_JOB (print CurrentJob()), or WM_PDF_ERROR (the
-//   "E101:" line is written) followed by WM_PDF_ALL_DONE, or WM_PDF_ALL_DONE after the last file.
+//   then through the event loop: kPdfNextJobMessage (print CurrentJob()), or kPdfErrorMessage (the
+//   "E101:" line is written) followed by kPdfAllDoneMessage, or kPdfAllDoneMessage after the last file.
 // Every batch ends with exactly one OnPdfAllDone: after the last job, after an error, after a
 // job that could not be printed, or at once when the user cancels and confirms. Events of a
 // batch that has ended are dropped, and events that come while the cancel question is open wait

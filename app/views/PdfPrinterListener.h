@@ -4,23 +4,23 @@
 // of the messages the batch has always used.
 
 // A file is ready and another job follows; the current job has already been advanced.
-constexpr int WM_PDF_NEXT_JOB = 0x9ECE;
+constexpr int kPdfNextJobMessage = 0x9ECE;
 // The batch is over: after the last file, after an error, or cancelled.
-constexpr int WM_PDF_ALL_DONE = 0x9ECF;
+constexpr int kPdfAllDoneMessage = 0x9ECF;
 // A job could not be written.
-constexpr int WM_PDF_ERROR = 0x9ED0;
+constexpr int kPdfErrorMessage = 0x9ED0;
 
 class PdfPrinterListener {
 public:
     virtual ~PdfPrinterListener() = default;
 
-    // WM_PDF_NEXT_JOB: print job PdfPrinter::CurrentJob(): a page at a time through
+    // kPdfNextJobMessage: print job PdfPrinter::CurrentJob(): a page at a time through
     // PdfPrinter::BeginPage, then PdfPrinter::EndJob. A job that cannot be printed (its paper
     // cannot be set, ...) returns without printing; the batch then reports it and ends.
     virtual void OnPdfNextJob() = 0;
-    // WM_PDF_ALL_DONE: the batch has ended; the printer has closed its window and opened the
+    // kPdfAllDoneMessage: the batch has ended; the printer has closed its window and opened the
     // last file when asked. The view frees its jobs and clears its output-running flag.
     virtual void OnPdfAllDone() = 0;
-    // WM_PDF_ERROR: a job failed; the printer has written the "E101:" line. The end follows.
+    // kPdfErrorMessage: a job failed; the printer has written the "E101:" line. The end follows.
     virtual void OnPdfError() {}
 };

@@ -3,8 +3,14 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/UserPrompts.h"
 #include "app/views/CTableOutputDlg.h"
+#include "app/views/CTreeGridCtrl.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CResourceString.h"
+
+void WarnWorkbookNotCreated(const QString&)
+{
+    ShowMessage(QStringLiteral("Couldn't create the file!"), QMessageBox::Ok, QMessageBox::Warning);
+}
 
 ReportSource ReportSourceOf(CQuorelDelvanDoc& document)
 {

@@ -2,7 +2,7 @@
 // The report command ("报表输出") of the main frame, the product-structure view and the summary-BOM
 // views: it runs the report dialog (CTableOutputDlg) over the window that received the command.
 // The caller hands over what the dialog needs of the project document and its views.
-#include "app/views/ReportTable.h"
+#include "office/reports/ReportTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +11,7 @@
 #include <vector>
 
 class CQuorelDelvanDoc;
+class CTreeGridCtrl;
 class QWidget;
 
 // The window that ran the command; it decides which tables the dialog checks at first.
@@ -40,6 +41,10 @@ inline constexpr int kProductStructureTabStringId = 40725;
 // for the label (null when none).
 std::vector<ReportTable> ReportTablesFromTabs(const QStringList& labels, const CTreeGridCtrl* productGrid,
                                               const std::function<const CTreeGridCtrl*(const QString&)>& findBomGrid);
+
+// Tells the user that a workbook file could not be created (a message box); the report writers'
+// not-created handler.
+void WarnWorkbookNotCreated(const QString& path);
 
 // Runs the report dialog modally over parent (through UserPrompts); its result
 // (QDialog::Accepted once a report was written, else QDialog::Rejected).

@@ -17,62 +17,47 @@ const ConfigFileForm kForm = {"CandidatePaperList.xml", "PaperList", "Candidate 
 using Field = config::ConfigField<CCandidatePaper>;
 using P = CCandidatePaper;
 
-// The plain members, ahead of the margins in the file.
-const Field kLeadingFields[] = {
+// A margin of the paper in its element: Use -1 names the additional margin of the side.
+template <int Side, int Use, class Paper>
+auto& MarginOf(Paper& paper)
+{
+    if constexpr (Use < 0)
+        return paper.AdditionalMargins[Side];
+    else
+        return paper.Margins[Side][Use];
+}
+
+template <int Side, int Use>
+constexpr config::FieldCodec<P> Margin()
+{
+    return {[](const P& paper) { return config::DoubleText(MarginOf<Side, Use>(paper)); },
+            [](P& paper, const QString& text) { MarginOf<Side, Use>(paper) = platform::LeadingDouble(text); }};
+}
+
+// One paper, an element "Paper" of the element "Papers": its plain members with the margins
+// between them.
+const Field kPaperFields[] = {
     {"SizeId", &P::SizeId},
     {"Name", &P::Name},
     {"Width", &P::Width},
     {"Length", &P::Length},
     {"CanBeLandscape", &P::CanBeLandscape},
-};
-// The plain members behind the margins.
-const Field kTrailingFields[] = {
+    {"LMarginP", Margin<P::Left, P::Portrait>()},
+    {"RMarginP", Margin<P::Right, P::Portrait>()},
+    {"TMarginP", Margin<P::Top, P::Portrait>()},
+    {"BMarginP", Margin<P::Bottom, P::Portrait>()},
+    {"LMarginL", Margin<P::Left, P::Landscape>()},
+    {"RMarginL", Margin<P::Right, P::Landscape>()},
+    {"TMarginL", Margin<P::Top, P::Landscape>()},
+    {"BMarginL", Margin<P::Bottom, P::Landscape>()},
+    {"ALMargin", Margin<P::Left, -1>()},
+    {"ARMargin", Margin<P::Right, -1>()},
+    {"ATMargin", Margin<P::Top, -1>()},
+    {"ABMargin", Margin<P::Bottom, -1>()},
     {"Printer", &P::Printer},
     {"MediaType", &P::MediaType},
     {"Available", &P::Available},
 };
-
-struct MarginElement {
-    const char* name;
-    int side;
-    int use;    // -1: an additional margin
-};
-
-const MarginElement kMargins[] = {
-    {"LMarginP", P::Left, P::Portrait},   {"RMarginP", P::Right, P::Portrait},
-    {"TMarginP", P::Top, P::Portrait},    {"BMarginP", P::Bottom, P::Portrait},
-    {"LMarginL", P::Left, P::Landscape},  {"RMarginL", P::Right, P::Landscape},
-    {"TMarginL", P::Top, P::Landscape},   {"BMarginL", P::Bottom, P::Landscape},
-    {"ALMargin", P::Left, -1},            {"ARMargin", P::Right, -1},
-    {"ATMargin", P::Top, -1},             {"ABMargin", P::Bottom, -1},
-};
-
-double& MarginOf(CCandidatePaper& paper, const MarginElement& margin)
-{
-    return margin.use < 0 ? paper.AdditionalMargins[margin.side] : paper.Margins[margin.side][margin.use];
-}
-
-bool WritePaper(CCandidatePaper& paper, pugi::xml_node item, int level)
-{
-    if (!config::WriteFields<P>(paper, kLeadingFields, item, level))
-        return false;
-    for (const MarginElement& margin : kMargins)
-        if (!config::AppendDouble(item, margin.name, MarginOf(paper, margin), level))
-            return false;
-    return config::WriteFields<P>(paper, kTrailingFields, item, level)
-        && platform::xml::CloseElement(item, level);
-}
-
-void ReadPaper(CCandidatePaper& paper, pugi::xml_node item)
-{
-    for (pugi::xml_node value : item.children()) {
-        if (config::ReadField<P>(paper, kLeadingFields, value) || config::ReadField<P>(paper, kTrailingFields, value))
-            continue;
-        for (const MarginElement& margin : kMargins)
-            if (platform::xml::IsElement(value, margin.name))
-                MarginOf(paper, margin) = platform::LeadingDouble(platform::xml::ElementText(value));
-    }
-}
 
 } // namespace
 
@@ -109,17 +94,9 @@ int CCandidatePaperList::Save(const QString& industry)
 
 int CCandidatePaperList::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
-    if (!SaveBasePart(doc, parent, level))
-        return 0;
-    pugi::xml_node list = platform::xml::AppendElement(parent, "Papers", level);
-    if (!list)
-        return 0;
-    for (CCandidatePaper& paper : m_cPapers) {
-        pugi::xml_node item = platform::xml::AppendElement(list, "Paper", level + 1);
-        if (!item || !WritePaper(paper, item, level + 2))
-            return 0;
-    }
-    if (!m_cPapers.empty() && !platform::xml::CloseElement(list, level + 1))
+    if (!SaveBasePart(doc, parent, level)
+        || !config::WriteItemList<P>(parent, "Papers", "Paper", m_cPapers, {kPaperFields}, level,
+                                     config::ListEnd::AfterItems))
         return 0;
     return platform::xml::CloseElement(parent, level) ? 1 : 0;
 }
@@ -133,13 +110,8 @@ int CCandidatePaperList::LoadFromXML(pugi::xml_node node, CDelvanContex* contex,
     for (pugi::xml_node child : node.children()) {
         if (LoadBasePart(child, contex, data, result) || !platform::xml::IsElement(child, "Papers"))
             continue;
-        for (pugi::xml_node item : child.children()) {
-            if (!platform::xml::IsElement(item, "Paper"))
-                continue;
-            CCandidatePaper paper;
-            ReadPaper(paper, item);
-            m_cPapers.push_back(paper);
-        }
+        config::ReadItemList<P>(child, "Paper", {kPaperFields},
+                                [this](P paper) { m_cPapers.push_back(std::move(paper)); });
     }
     return result;
 }

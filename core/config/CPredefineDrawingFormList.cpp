@@ -41,6 +41,25 @@ const BuiltInForm kBuiltIn[] = {
 constexpr double kTiny = 1e-10;
 constexpr double kMillimetresPerInch = 25.4;
 
+// The list's own values, ahead of its forms.
+const config::ConfigField<CPredefineDrawingFormList> kListFields[] = {
+    {"BasePaperNameForSum", &CPredefineDrawingFormList::BasePaperNameForSum},
+    {"LengthenMark", &CPredefineDrawingFormList::LengthenMark},
+};
+
+// One form, an element "Paper" of the element "Papers". A unit other than 0 reads as millimetres.
+using Form = CPredefineDrawingForm;
+const config::ConfigField<Form> kFormFields[] = {
+    {"Name", &Form::Name},
+    {"Width", &Form::Width},
+    {"Length", &Form::Length},
+    {"StaplingMargin", &Form::StaplingMargin},
+    {"Unit", config::FieldCodec<Form>{[](const Form& form) { return QString::number(form.Unit); },
+                                      [](Form& form, const QString& text) {
+                                          form.Unit = platform::LeadingInt(text) ? PAPER_MILLIMETER : PAPER_INCH;
+                                      }}},
+};
+
 } // namespace
 
 CPredefineDrawingFormList::CPredefineDrawingFormList(const CPredefineDrawingFormList& other)
@@ -94,22 +113,10 @@ int CPredefineDrawingFormList::Save(const QString& industry)
 
 int CPredefineDrawingFormList::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
-    if (!SaveBasePart(doc, parent, level) || !config::AppendText(parent, "BasePaperNameForSum", BasePaperNameForSum, level)
-        || !config::AppendText(parent, "LengthenMark", LengthenMark, level))
-        return 0;
-    pugi::xml_node list = platform::xml::AppendElement(parent, "Papers", level);
-    if (!list)
-        return 0;
-    for (const CPredefineDrawingForm& form : m_cForms) {
-        pugi::xml_node item = platform::xml::AppendElement(list, "Paper", level + 1);
-        if (!item || !config::AppendText(item, "Name", form.Name, level + 2)
-            || !config::AppendDouble(item, "Width", form.Width, level + 2)
-            || !config::AppendDouble(item, "Length", form.Length, level + 2)
-            || !config::AppendDouble(item, "StaplingMargin", form.StaplingMargin, level + 2)
-            || !config::AppendInt(item, "Unit", form.Unit, level + 2) || !platform::xml::CloseElement(item, level + 2))
-            return 0;
-    }
-    if (!m_cForms.empty() && !platform::xml::CloseElement(list, level + 1))
+    if (!SaveBasePart(doc, parent, level)
+        || !config::WriteFields<CPredefineDrawingFormList>(*this, kListFields, parent, level)
+        || !config::WriteItemList<Form>(parent, "Papers", "Paper", m_cForms, {kFormFields}, level,
+                                        config::ListEnd::AfterItems))
         return 0;
     return platform::xml::CloseElement(parent, level) ? 1 : 0;
 }
@@ -121,33 +128,12 @@ int CPredefineDrawingFormList::LoadFromXML(pugi::xml_node node, CDelvanContex* c
     int result = 1;
     m_cForms.clear();
     for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result))
+        if (LoadBasePart(child, contex, data, result)
+            || config::ReadField<CPredefineDrawingFormList>(*this, kListFields, child)
+            || !platform::xml::IsElement(child, "Papers"))
             continue;
-        if (platform::xml::IsElement(child, "BasePaperNameForSum")) {
-            BasePaperNameForSum = platform::xml::ElementText(child);
-        } else if (platform::xml::IsElement(child, "LengthenMark")) {
-            LengthenMark = platform::xml::ElementText(child);
-        } else if (platform::xml::IsElement(child, "Papers")) {
-            for (pugi::xml_node item : child.children()) {
-                if (!platform::xml::IsElement(item, "Paper"))
-                    continue;
-                CPredefineDrawingForm form;
-                for (pugi::xml_node value : item.children()) {
-                    const QString text = platform::xml::ElementText(value);
-                    if (platform::xml::IsElement(value, "Name"))
-                        form.Name = text;
-                    else if (platform::xml::IsElement(value, "Width"))
-                        form.Width = platform::LeadingDouble(text);
-                    else if (platform::xml::IsElement(value, "Length"))
-                        form.Length = platform::LeadingDouble(text);
-                    else if (platform::xml::IsElement(value, "StaplingMargin"))
-                        form.StaplingMargin = platform::LeadingDouble(text);
-                    else if (platform::xml::IsElement(value, "Unit"))
-                        form.Unit = platform::LeadingInt(text) ? PAPER_MILLIMETER : PAPER_INCH;
-                }
-                m_cForms.push_back(form);
-            }
-        }
+        config::ReadItemList<Form>(child, "Paper", {kFormFields},
+                                   [this](Form form) { m_cForms.push_back(std::move(form)); });
     }
     // A list without any form is of no use: the built-in forms stand in.
     if (m_cForms.empty())

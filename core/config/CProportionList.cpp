@@ -15,6 +15,13 @@ namespace {
 
 const ConfigFileForm kForm = {"ProportionList.xml", "ProportionList", "Proportion list for information delvan."};
 
+// One scale of the list, an element "Proportion" of the element "Proportions".
+const config::ConfigField<CDrawingProportion> kProportionFields[] = {
+    {"Name", &CDrawingProportion::Name},
+    {"Paper", &CDrawingProportion::Paper},
+    {"Drawing", &CDrawingProportion::Drawing},
+};
+
 struct BuiltInProportion {
     const char16_t* name;
     double paper;
@@ -169,20 +176,9 @@ int CProportionList::Save(const QString& industry)
 
 int CProportionList::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
-    if (!SaveBasePart(doc, parent, level))
-        return 0;
-    pugi::xml_node list = platform::xml::AppendElement(parent, "Proportions", level);
-    if (!list)
-        return 0;
-    for (const CDrawingProportion& p : m_cProportions) {
-        pugi::xml_node item = platform::xml::AppendElement(list, "Proportion", level + 1);
-        if (!item || !config::AppendText(item, "Name", p.Name, level + 2)
-            || !config::AppendDouble(item, "Paper", p.Paper, level + 2)
-            || !config::AppendDouble(item, "Drawing", p.Drawing, level + 2)
-            || !platform::xml::CloseElement(item, level + 2))
-            return 0;
-    }
-    if (!m_cProportions.empty() && !platform::xml::CloseElement(list, level + 1))
+    if (!SaveBasePart(doc, parent, level)
+        || !config::WriteItemList<CDrawingProportion>(parent, "Proportions", "Proportion", m_cProportions,
+                                                      {kProportionFields}, level, config::ListEnd::AfterItems))
         return 0;
     return platform::xml::CloseElement(parent, level) ? 1 : 0;
 }
@@ -196,20 +192,9 @@ int CProportionList::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, voi
     for (pugi::xml_node child : node.children()) {
         if (LoadBasePart(child, contex, data, result) || !platform::xml::IsElement(child, "Proportions"))
             continue;
-        for (pugi::xml_node item : child.children()) {
-            if (!platform::xml::IsElement(item, "Proportion"))
-                continue;
-            CDrawingProportion p;
-            for (pugi::xml_node value : item.children()) {
-                if (platform::xml::IsElement(value, "Name"))
-                    p.Name = platform::xml::ElementText(value);
-                else if (platform::xml::IsElement(value, "Paper"))
-                    p.Paper = platform::LeadingDouble(platform::xml::ElementText(value));
-                else if (platform::xml::IsElement(value, "Drawing"))
-                    p.Drawing = platform::LeadingDouble(platform::xml::ElementText(value));
-            }
-            m_cProportions.push_back(p);
-        }
+        config::ReadItemList<CDrawingProportion>(
+            child, "Proportion", {kProportionFields},
+            [this](CDrawingProportion scale) { m_cProportions.push_back(std::move(scale)); });
     }
     // A list without any scale is of no use: the built-in scales stand in.
     if (m_cProportions.empty())

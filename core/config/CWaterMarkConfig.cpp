@@ -34,16 +34,10 @@ std::uint32_t CWaterMarkConfig::Compare(const CWaterMarkConfig& other) const
 
 int CWaterMarkConfig::SaveToXML(pugi::xml_document&, pugi::xml_node parent, int level) const
 {
-    if (!config::WriteFields<CWaterMarkConfig>(*this, kFields, parent, level))
-        return 0;
-    return platform::xml::CloseElement(parent, level) ? 1 : 0;
+    return config::SaveFields<CWaterMarkConfig>(*this, kFields, parent, level);
 }
 
 int CWaterMarkConfig::LoadFromXML(pugi::xml_node node)
 {
-    if (!node)
-        return 0;
-    for (pugi::xml_node child : node.children())
-        config::ReadField<CWaterMarkConfig>(*this, kFields, child);
-    return 1;
+    return config::LoadFields<CWaterMarkConfig>(*this, kFields, node);
 }

@@ -11,9 +11,6 @@
 
 namespace config {
 
-template <class Owner>
-using FieldTable = std::span<const ConfigField<Owner>>;
-
 template <class Derived>
 class FieldTableObject : public CQuorelObject {
 protected:

@@ -6,81 +6,46 @@
 #include "platform/Xml.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 constexpr double kOffsetTolerance = 1e-10;
 
-// The four coordinates of a field's rectangle, in write order.
-struct RectMember {
-    const char* element;
-    double ZPRect::*member;
-};
-constexpr RectMember kRectMembers[] = {
-    {"Left", &ZPRect::left},
-    {"Top", &ZPRect::top},
-    {"Right", &ZPRect::right},
-    {"Bottom", &ZPRect::bottom},
-};
+using Table = CQuorelTableConfig;
 
 // The single values of a table configuration, in write order.
-struct ValueMember {
-    const char* element;
-    QString (*write)(const CQuorelTableConfig&);
-    void (*read)(CQuorelTableConfig&, const QString&);
-    bool preserveSpace;
-};
-
-using namespace xmlvalues;
-const ValueMember kValueMembers[] = {
-    {"Name", [](const CQuorelTableConfig& t) { return t.Name; },
-     [](CQuorelTableConfig& t, const QString& s) { t.Name = s; }, false},
-    {"Flag", [](const CQuorelTableConfig& t) { return WriteInt(t.Flag); },
-     [](CQuorelTableConfig& t, const QString& s) { t.Flag = platform::LeadingUInt32(s); }, false},
-    {"AlignMode", [](const CQuorelTableConfig& t) { return WriteInt(t.AlignMode); },
-     [](CQuorelTableConfig& t, const QString& s) { t.AlignMode = platform::LeadingUInt32(s); }, false},
-    {"RotateAngle", [](const CQuorelTableConfig& t) { return WriteInt(t.RotateAngle); },
-     [](CQuorelTableConfig& t, const QString& s) { t.RotateAngle = static_cast<std::uint16_t>(platform::LeadingUInt32(s)); }, false},
-    {"XOffset", [](const CQuorelTableConfig& t) { return WriteDouble(t.XOffset); },
-     [](CQuorelTableConfig& t, const QString& s) { t.XOffset = platform::LeadingDouble(s); }, false},
-    {"YOffset", [](const CQuorelTableConfig& t) { return WriteDouble(t.YOffset); },
-     [](CQuorelTableConfig& t, const QString& s) { t.YOffset = platform::LeadingDouble(s); }, false},
-    {"TitleHeight", [](const CQuorelTableConfig& t) { return WriteDouble(t.TitleHeight); },
-     [](CQuorelTableConfig& t, const QString& s) { t.TitleHeight = platform::LeadingDouble(s); }, false},
-    {"ItemHeight", [](const CQuorelTableConfig& t) { return WriteDouble(t.ItemHeight); },
-     [](CQuorelTableConfig& t, const QString& s) { t.ItemHeight = platform::LeadingDouble(s); }, false},
-    {"FixItemNum", [](const CQuorelTableConfig& t) { return WriteInt(t.FixItemNum); },
-     [](CQuorelTableConfig& t, const QString& s) { t.FixItemNum = platform::LeadingInt(s); }, false},
+const config::ConfigField<Table> kValueFields[] = {
+    {"Name", &Table::Name},
+    {"Flag", &Table::Flag},
+    {"AlignMode", &Table::AlignMode},
+    // Read as an unsigned number narrowed to 16 bits.
+    {"RotateAngle",
+     config::FieldCodec<Table>{
+         [](const Table& t) { return QString::number(t.RotateAngle); },
+         [](Table& t, const QString& s) { t.RotateAngle = static_cast<std::uint16_t>(platform::LeadingUInt32(s)); }}},
+    {"XOffset", config::RealMember<Table>{&Table::XOffset}},
+    {"YOffset", config::RealMember<Table>{&Table::YOffset}},
+    {"TitleHeight", config::RealMember<Table>{&Table::TitleHeight}},
+    {"ItemHeight", config::RealMember<Table>{&Table::ItemHeight}},
+    {"FixItemNum", &Table::FixItemNum},
     // The separator is often one blank, which only survives parsing in a preserved element.
-    {"MergeSeparator", [](const CQuorelTableConfig& t) { return t.MergeSeparator; },
-     [](CQuorelTableConfig& t, const QString& s) { t.MergeSeparator = s; }, true},
+    {"MergeSeparator", config::PreservedText<Table>{&Table::MergeSeparator}},
 };
 
-int SaveField(const CQuorelField& field, pugi::xml_node element, int level)
+// The four coordinates of a field's rectangle, behind its column members.
+template <double ZPRect::*Coordinate>
+constexpr config::FieldCodec<CQuorelField> RectCoordinate()
 {
-    using namespace platform::xml;
-    bool ok = fieldcolumn::Append(field, element, level);
-    for (const RectMember& m : kRectMembers)
-        ok = ok && AppendTextElement(element, m.element, xmlvalues::WriteDouble(field.Rect.*m.member), level);
-    return ok && CloseElement(element, level) ? 1 : 0;
+    return {[](const CQuorelField& field) { return xmlvalues::WriteDouble(field.Rect.*Coordinate); },
+            [](CQuorelField& field, const QString& text) { field.Rect.*Coordinate = platform::LeadingDouble(text); }};
 }
 
-CQuorelField LoadField(pugi::xml_node element)
-{
-    CQuorelField field;
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const char* name = child.name();
-        const QString text = platform::xml::ElementText(child);
-        if (!fieldcolumn::Read(field, name, text))
-            for (const RectMember& m : kRectMembers)
-                if (std::strcmp(name, m.element) == 0)
-                    field.Rect.*m.member = platform::LeadingDouble(text);
-    }
-    return field;
-}
+const config::ConfigField<CQuorelField> kRectFields[] = {
+    {"Left", RectCoordinate<&ZPRect::left>()},
+    {"Top", RectCoordinate<&ZPRect::top>()},
+    {"Right", RectCoordinate<&ZPRect::right>()},
+    {"Bottom", RectCoordinate<&ZPRect::bottom>()},
+};
 
 } // namespace
 
@@ -120,19 +85,12 @@ unsigned long CQuorelTableConfig::Compare(const CQuorelTableConfig& other) const
 
 int CQuorelTableConfig::SaveToXML(pugi::xml_document&, pugi::xml_node node, int level) const
 {
-    using namespace platform::xml;
-    for (const ValueMember& m : kValueMembers)
-        if (!AppendTextElement(node, m.element, m.write(*this), level, m.preserveSpace))
-            return 0;
-    pugi::xml_node fields = AppendElement(node, "Fieldes", level);
-    if (!fields)
-        return 0;
-    for (const CQuorelField& field : Fields) {
-        pugi::xml_node element = AppendElement(fields, "Field", level + 1);
-        if (!element || !SaveField(field, element, level + 2))
-            return 0;
-    }
-    return CloseElement(fields, level + 1) && CloseElement(node, level) ? 1 : 0;
+    const bool written = config::WriteFields<Table>(*this, kValueFields, node, level)
+        && config::WriteItemList<CQuorelField>(node, "Fieldes", "Field", Fields,
+                                               {fieldcolumn::kColumnFields<CQuorelField>, kRectFields}, level,
+                                               config::ListEnd::Always)
+        && platform::xml::CloseElement(node, level);
+    return written ? 1 : 0;
 }
 
 int CQuorelTableConfig::LoadFromXML(pugi::xml_node node)
@@ -141,18 +99,11 @@ int CQuorelTableConfig::LoadFromXML(pugi::xml_node node)
     if (!node)
         return 0;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const char* name = child.name();
-        if (std::strcmp(name, "Fieldes") == 0) {
-            for (pugi::xml_node field : child.children())
-                if (field.type() == pugi::node_element)
-                    Fields.push_back(LoadField(field));
-            continue;
-        }
-        for (const ValueMember& m : kValueMembers)
-            if (std::strcmp(name, m.element) == 0)
-                m.read(*this, platform::xml::ElementText(child));
+        if (platform::xml::IsElement(child, "Fieldes"))
+            config::ReadItemList<CQuorelField>(child, nullptr, {fieldcolumn::kColumnFields<CQuorelField>, kRectFields},
+                                               [this](CQuorelField field) { Fields.push_back(std::move(field)); });
+        else
+            config::ReadField<Table>(*this, kValueFields, child);
     }
     return 1;
 }

@@ -1,10 +1,7 @@
 #include "core/extraction/CTablePrototype.h"
 
 #include "core/extraction/FieldColumn.h"
-#include "core/extraction/XmlValues.h"
 #include "platform/Xml.h"
-
-#include <cstring>
 
 int CTablePrototype::GetFieldIndex(const QString& name) const
 {
@@ -16,15 +13,10 @@ int CTablePrototype::GetFieldIndex(const QString& name) const
 
 int CTablePrototype::SaveToXML(pugi::xml_document&, pugi::xml_node node, int level) const
 {
-    using namespace platform::xml;
-    for (const CDrawingInfoField& field : *this) {
-        pugi::xml_node element = AppendElement(node, "Field", level);
-        if (!element)
-            return 0;
-        if (!fieldcolumn::Append(field, element, level + 1) || !CloseElement(element, level + 1))
-            return 0;
-    }
-    return CloseElement(node, level) ? 1 : 0;
+    using Field = CDrawingInfoField;
+    const bool written = config::WriteItems<Field>(node, "Field", *this, {fieldcolumn::kColumnFields<Field>}, level)
+        && platform::xml::CloseElement(node, level);
+    return written ? 1 : 0;
 }
 
 int CTablePrototype::LoadFromXML(pugi::xml_node node)
@@ -32,14 +24,8 @@ int CTablePrototype::LoadFromXML(pugi::xml_node node)
     clear();
     if (!node)
         return 0;
-    for (pugi::xml_node element : node.children("Field")) {
-        CDrawingInfoField field;
-        for (pugi::xml_node value : element.children()) {
-            if (value.type() != pugi::node_element)
-                continue;
-            fieldcolumn::Read(field, value.name(), platform::xml::ElementText(value));
-        }
-        push_back(field);
-    }
+    using Field = CDrawingInfoField;
+    config::ReadItemList<Field>(node, "Field", {fieldcolumn::kColumnFields<Field>},
+                                [this](Field field) { push_back(std::move(field)); });
     return 1;
 }

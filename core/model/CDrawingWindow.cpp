@@ -3,9 +3,9 @@
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/config/CWaterMarkConfig.h"
+#include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/extraction/XmlValues.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CQuorelProject.h"
 #include "core/model/CReport.h"
@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CDrawingWindow, CQuorelObject)
 
@@ -59,16 +58,6 @@ bool ReadPair(const QString& text, double& a, double& b)
 }
 
 } // namespace
-
-// Numeric members written one element each, read by one loop.
-struct DrawingWindowDoubleField {
-    const char* element;
-    double CDrawingWindow::*member;
-};
-struct DrawingWindowIntField {
-    const char* element;
-    int CDrawingWindow::*member;
-};
 
 CDrawingWindow::CDrawingWindow(const CDrawingWindow& other) : CQuorelObject()
 {
@@ -316,81 +305,63 @@ void CDrawingWindow::ReleaseDispCach()
 
 // XML ---------------------------------------------------------------------------------------------
 
+using Window = CDrawingWindow;
+
+const config::ConfigField<Window> CDrawingWindow::kStoredTexts[] = {
+    {"Declare", &Window::m_strDeclare},
+    {"Key", &Window::m_strKey},
+};
+
+// The legend and the position are pairs "%f,%f"; a pair without its comma reads as the default.
+const config::ConfigField<Window> CDrawingWindow::kStoredValues[] = {
+    {"Legend", config::FieldCodec<Window>{[](const Window& w) { return PairText(w.m_dWidth, w.m_dHeight); },
+                                          [](Window& w, const QString& text) {
+                                              if (!ReadPair(text, w.m_dWidth, w.m_dHeight)) {
+                                                  w.m_dWidth = kDefaultLegendWidth;
+                                                  w.m_dHeight = kDefaultLegendHeight;
+                                              }
+                                          }}},
+    {"Position", config::FieldCodec<Window>{[](const Window& w) { return PairText(w.m_ptPosition.x, w.m_ptPosition.y); },
+                                            [](Window& w, const QString& text) {
+                                                if (!ReadPair(text, w.m_ptPosition.x, w.m_ptPosition.y))
+                                                    w.m_ptPosition = ZPPoint(0.0, 0.0);
+                                            }}},
+    {"AutoFitScale", config::RealMember<Window>{&Window::m_dAutoFitScale}},
+    {"Rotated", &Window::m_bRotated},
+    {"CanRotate", &Window::m_bCanRotate},
+    {"EnablePrint", &Window::m_bEnablePrint},
+    {"LeftDeflate", config::RealMember<Window>{&Window::m_dLeftDeflate}},
+    {"RightDeflate", config::RealMember<Window>{&Window::m_dRightDeflate}},
+    {"TopDeflate", config::RealMember<Window>{&Window::m_dTopDeflate}},
+    {"BottomDeflate", config::RealMember<Window>{&Window::m_dBottomDeflate}},
+};
+
 int CDrawingWindow::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
     using namespace platform::xml;
-    using xmlvalues::WriteDouble;
-    using xmlvalues::WriteInt;
-    if (!SaveBasePart(doc, parent, level))
-        return 0;
-    if (!AppendTextElement(parent, "Declare", m_strDeclare, level) || !AppendTextElement(parent, "Key", m_strKey, level))
+    if (!SaveBasePart(doc, parent, level) || !config::WriteFields<Window>(*this, kStoredTexts, parent, level))
         return 0;
     if (m_pViewPort && !AppendTextElement(parent, "ViewPortRef", m_pViewPort->RetHandle().ToAscii(), level))
         return 0;
-    const std::pair<const char*, QString> values[] = {
-        {"Legend", PairText(m_dWidth, m_dHeight)},
-        {"Position", PairText(m_ptPosition.x, m_ptPosition.y)},
-        {"AutoFitScale", WriteDouble(m_dAutoFitScale)},
-        {"Rotated", WriteInt(m_bRotated)},
-        {"CanRotate", WriteInt(m_bCanRotate)},
-        {"EnablePrint", WriteInt(m_bEnablePrint)},
-        {"LeftDeflate", WriteDouble(m_dLeftDeflate)},
-        {"RightDeflate", WriteDouble(m_dRightDeflate)},
-        {"TopDeflate", WriteDouble(m_dTopDeflate)},
-        {"BottomDeflate", WriteDouble(m_dBottomDeflate)},
-    };
-    for (const auto& [element, text] : values)
-        if (!AppendTextElement(parent, element, text, level))
-            return 0;
-    return CloseElement(parent, level) ? 1 : 0;
+    return config::SaveFields<Window>(*this, kStoredValues, parent, level);
 }
 
 int CDrawingWindow::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
 {
-    static const DrawingWindowDoubleField doubles[] = {
-        {"AutoFitScale", &CDrawingWindow::m_dAutoFitScale}, {"LeftDeflate", &CDrawingWindow::m_dLeftDeflate},
-        {"RightDeflate", &CDrawingWindow::m_dRightDeflate}, {"TopDeflate", &CDrawingWindow::m_dTopDeflate},
-        {"BottomDeflate", &CDrawingWindow::m_dBottomDeflate},
-    };
-    static const DrawingWindowIntField ints[] = {
-        {"Rotated", &CDrawingWindow::m_bRotated},
-        {"CanRotate", &CDrawingWindow::m_bCanRotate},
-        {"EnablePrint", &CDrawingWindow::m_bEnablePrint},
-    };
     m_pViewPort = nullptr;
     if (!node)
         return 0;
     int result = 1;
     for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result) || child.type() != pugi::node_element)
+        if (LoadBasePart(child, contex, data, result)
+            || config::ReadField<Window>(*this, {kStoredTexts, kStoredValues}, child)
+            || !platform::xml::IsElement(child, "ViewPortRef"))
             continue;
-        const char* name = child.name();
-        const QString text = platform::xml::ElementText(child);
-        if (std::strcmp(name, "Declare") == 0) {
-            m_strDeclare = text;
-        } else if (std::strcmp(name, "Key") == 0) {
-            m_strKey = text;
-        } else if (std::strcmp(name, "ViewPortRef") == 0) {
-            // Only a viewport read earlier from the same project file; anything else (a missing
-            // handle, an object of another class) leaves the window without one.
-            if (contex && contex->GetProject())
-                m_pViewPort = platform::RuntimeCast<CViewPort>(contex->GetProject()->FromHandle(CInfoHandle(text)));
-        } else if (std::strcmp(name, "Legend") == 0) {
-            if (!ReadPair(text, m_dWidth, m_dHeight)) {
-                m_dWidth = kDefaultLegendWidth;
-                m_dHeight = kDefaultLegendHeight;
-            }
-        } else if (std::strcmp(name, "Position") == 0) {
-            if (!ReadPair(text, m_ptPosition.x, m_ptPosition.y))
-                m_ptPosition = ZPPoint(0.0, 0.0);
-        } else {
-            for (const DrawingWindowDoubleField& field : doubles)
-                if (std::strcmp(name, field.element) == 0)
-                    this->*field.member = platform::LeadingDouble(text);
-            for (const DrawingWindowIntField& field : ints)
-                if (std::strcmp(name, field.element) == 0)
-                    this->*field.member = platform::LeadingInt(text);
-        }
+        // Only a viewport read earlier from the same project file; anything else (a missing
+        // handle, an object of another class) leaves the window without one.
+        if (contex && contex->GetProject())
+            m_pViewPort = platform::RuntimeCast<CViewPort>(
+                contex->GetProject()->FromHandle(CInfoHandle(platform::xml::ElementText(child))));
     }
     return result;
 }

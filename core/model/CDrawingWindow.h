@@ -26,6 +26,10 @@ class CQuorelTable;
 class CTablePrototype;
 class CWaterMarkConfig;
 class QImage;
+namespace config {
+template <class Owner>
+struct ConfigField;
+}
 class QPainter;
 
 class CDrawingWindow : public CQuorelObject {
@@ -145,6 +149,11 @@ public:
     int LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data) override;
 
 private:
+    // The window's values in the project file: the texts ahead of the viewport's reference, the
+    // numbers behind it.
+    static const config::ConfigField<CDrawingWindow> kStoredTexts[];
+    static const config::ConfigField<CDrawingWindow> kStoredValues[];
+
     // The deflated width and height in the placed orientation.
     double DeflatedWidth() const;
     double DeflatedHeight() const;

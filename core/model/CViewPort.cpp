@@ -2,9 +2,9 @@
 
 #include "core/config/CPredefineDrawingFormList.h"
 #include "core/config/CPrintSettingConfig.h"
+#include "core/config/ConfigValues.h"
 #include "core/config/MainUserPreference.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
-#include "core/extraction/XmlValues.h"
 #include "core/model/CDrawingDoc.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/CQuorelProject.h"
@@ -18,7 +18,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 QD_IMPLEMENT_RUNTIME_CLASS(CViewPort, CQuorelObject)
@@ -434,42 +433,59 @@ ZPPoint ReadCorner(const QString& text)
     return ZPPoint(platform::LeadingDouble(text.left(comma)), platform::LeadingDouble(text.mid(comma + 1)));
 }
 
-struct CornerMember {
-    const char* element;
-    ZPPoint& (CViewPort::*corner)();
-};
-const CornerMember kCorners[] = {
-    {"LowerLeft", &CViewPort::GetLowerLeft},
-    {"UpperRight", &CViewPort::GetUpperRight},
-    {"InnerLowerLeft", &CViewPort::GetInnerLowerLeft},
-    {"InnerUpperRight", &CViewPort::GetInnerUpperRight},
+template <ZPPoint CViewPort::*Corner>
+constexpr config::FieldCodec<CViewPort> CornerField()
+{
+    return {[](const CViewPort& v) { return CornerText(v.*Corner); },
+            [](CViewPort& v, const QString& text) { v.*Corner = ReadCorner(text); }};
+}
+
+// The scale, an element "Proportion" of its own.
+const config::ConfigField<CDrawingProportion> kScaleFields[] = {
+    {"Description", &CDrawingProportion::Name},
+    {"Paper", config::RealMember<CDrawingProportion>{&CDrawingProportion::Paper}},
+    {"Drawing", config::RealMember<CDrawingProportion>{&CDrawingProportion::Drawing}},
 };
 
 using platform::xml::IsElement;
 
 } // namespace
 
+using View = CViewPort;
+
+const config::ConfigField<View> CViewPort::kStoredCorners[] = {
+    {"LowerLeft", CornerField<&View::m_ptLowerLeft>()},
+    {"UpperRight", CornerField<&View::m_ptUpperRight>()},
+    {"InnerLowerLeft", CornerField<&View::m_ptInnerLowerLeft>()},
+    {"InnerUpperRight", CornerField<&View::m_ptInnerUpperRight>()},
+};
+
+// Any orientation but 0 reads as the other one.
+const config::ConfigField<View> CViewPort::kStoredOrientation[] = {
+    {"Direction", config::FieldCodec<View>{
+                      [](const View& v) { return QString::number(v.m_eOrientation); },
+                      [](View& v, const QString& text) {
+                          v.m_eOrientation = platform::LeadingInt(text) ? ORIENTATION_1 : ORIENTATION_0;
+                      }}},
+};
+
+const config::ConfigField<View> CViewPort::kStoredFlags[] = {
+    {"Flage", config::FieldCodec<View>{
+                  [](const View& v) { return QString::number(static_cast<std::uint32_t>(v.m_nFlage)); },
+                  [](View& v, const QString& text) { v.m_nFlage = platform::LeadingUInt32(text); }}},
+};
+
 int CViewPort::SaveToXML(pugi::xml_document& doc, pugi::xml_node parent, int level)
 {
     using namespace platform::xml;
-    if (!SaveBasePart(doc, parent, level))
+    if (!SaveBasePart(doc, parent, level) || !config::WriteFields<View>(*this, kStoredCorners, parent, level))
         return 0;
-    for (const CornerMember& c : kCorners)
-        if (!AppendTextElement(parent, c.element, CornerText((this->*c.corner)()), level))
-            return 0;
     pugi::xml_node proportion = AppendElement(parent, "Proportion", level);
-    if (!proportion || !AppendTextElement(proportion, "Description", m_cProportion.Name, level + 1)
-        || !AppendTextElement(proportion, "Paper", xmlvalues::WriteDouble(m_cProportion.Paper), level + 1)
-        || !AppendTextElement(proportion, "Drawing", xmlvalues::WriteDouble(m_cProportion.Drawing), level + 1)
-        || !CloseElement(proportion, level + 1))
+    if (!proportion || !config::SaveFields<CDrawingProportion>(m_cProportion, kScaleFields, proportion, level + 1)
+        || !config::WriteFields<View>(*this, kStoredOrientation, parent, level)
+        || !childlist::Append(doc, parent, "QuorelTables", "QuorelTable", m_cQuorelTables, level))
         return 0;
-    if (!AppendTextElement(parent, "Direction", xmlvalues::WriteInt(m_eOrientation), level))
-        return 0;
-    if (!childlist::Append(doc, parent, "QuorelTables", "QuorelTable", m_cQuorelTables, level))
-        return 0;
-    if (!AppendTextElement(parent, "Flage", QString::number(static_cast<std::uint32_t>(m_nFlage)), level))
-        return 0;
-    return CloseElement(parent, level) ? 1 : 0;
+    return config::SaveFields<View>(*this, kStoredFlags, parent, level);
 }
 
 int CViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* data)
@@ -479,38 +495,17 @@ int CViewPort::LoadFromXML(pugi::xml_node node, CDelvanContex* contex, void* dat
         return 0;
     int result = 1;
     for (pugi::xml_node child : node.children()) {
-        if (LoadBasePart(child, contex, data, result) || child.type() != pugi::node_element)
+        if (LoadBasePart(child, contex, data, result)
+            || config::ReadField<View>(*this, {kStoredCorners, kStoredOrientation, kStoredFlags}, child))
             continue;
-        const char* name = child.name();
-        const QString text = platform::xml::ElementText(child);
-        bool corner = false;
-        for (const CornerMember& c : kCorners) {
-            if (std::strcmp(name, c.element) == 0) {
-                (this->*c.corner)() = ReadCorner(text);
-                corner = true;
-            }
-        }
-        if (corner)
-            continue;
-        if (std::strcmp(name, "Proportion") == 0) {
-            for (pugi::xml_node part : child.children()) {
-                if (IsElement(part, "Description"))
-                    m_cProportion.Name = platform::xml::ElementText(part);
-                else if (IsElement(part, "Paper"))
-                    m_cProportion.Paper = platform::LeadingDouble(platform::xml::ElementText(part));
-                else if (IsElement(part, "Drawing"))
-                    m_cProportion.Drawing = platform::LeadingDouble(platform::xml::ElementText(part));
-            }
-        } else if (std::strcmp(name, "Direction") == 0) {
-            m_eOrientation = platform::LeadingInt(text) ? ORIENTATION_1 : ORIENTATION_0;
-        } else if (std::strcmp(name, "QuorelTables") == 0) {
+        if (IsElement(child, "Proportion")) {
+            config::LoadFields<CDrawingProportion>(m_cProportion, kScaleFields, child);
+        } else if (IsElement(child, "QuorelTables")) {
             for (pugi::xml_node element : child.children("QuorelTable")) {
                 auto table = std::make_unique<CQuorelTable>();
                 table->LoadFromXML(element);
                 m_cQuorelTables.push_back(std::move(table));
             }
-        } else if (std::strcmp(name, "Flage") == 0) {
-            m_nFlage = platform::LeadingUInt32(text);
         }
     }
     return result;

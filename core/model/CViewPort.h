@@ -24,6 +24,10 @@ class CTableRecord;
 class CViewContex;
 class QPainter;
 class QRect;
+namespace config {
+template <class Owner>
+struct ConfigField;
+}
 
 enum eOrientation : int {
     ORIENTATION_0 = 0,
@@ -151,6 +155,12 @@ public:
     QString NormalFormSizeText(CDelvanContex* contex) const;
 
 private:
+    // The viewport's values in the project file: the corners ahead of the scale, the orientation
+    // ahead of the information tables, the flags behind them.
+    static const config::ConfigField<CViewPort> kStoredCorners[];
+    static const config::ConfigField<CViewPort> kStoredOrientation[];
+    static const config::ConfigField<CViewPort> kStoredFlags[];
+
     // The frame size on paper in millimetres, with 420 x 297 standing in for a vanishing side.
     void FormSizeMillimetres(CDelvanContex* contex, double& width, double& height) const;
 

@@ -34,14 +34,14 @@ protected:
         for (const char* font : {"qdtest.shx", "qdbig.shx"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(QD_TEST_FONTS_DIR "/") + QLatin1String(font),
                                     fonts + QLatin1Char('/') + QLatin1String(font)));
-        MyServices::SetProgramFolder(program.path());
+        DwgModuleServices::SetProgramFolder(program.path());
         auto own = std::make_unique<CDwgSettingConfig>();
         settings = own.get();
         project.AddCustomConfig(std::move(own));
         contex.SetProject(&project);
         contex.SetReport(std::make_unique<CReport>());
     }
-    void TearDown() override { MyServices::SetProgramFolder(QString()); }
+    void TearDown() override { DwgModuleServices::SetProgramFolder(QString()); }
 
     // A drawing with one text in the style, which names the font and big font.
     QString WriteDrawing(const QString& font, const QString& bigFont)

@@ -3,7 +3,7 @@
 #include "core/model/CSharedGlobals.h"
 #include "dwg/DWGFileModule.h"
 #include "dwg/DWGUserPreference.h"
-#include "dwg/MyServices.h"
+#include "dwg/DwgModuleServices.h"
 #include "host/CDelvanContex.h"
 #include "host/CHostAppProgressMeter.h"
 
@@ -41,7 +41,7 @@ protected:
         Touch(root + QStringLiteral("/DWGFileType/Print Styles/monochrome.ctb"));
         Touch(root + QStringLiteral("/secret.shx"));
         QDir().mkpath(fonts + QStringLiteral("/folder.shx"));
-        MyServices::SetProgramFolder(root);
+        DwgModuleServices::SetProgramFolder(root);
         savedSettings = DWGUserPreference::m_cDwgSettingConfig;
 
         auto own = std::make_unique<CDwgSettingConfig>();
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         services.SetContex(nullptr);
-        MyServices::SetProgramFolder(QString());
+        DwgModuleServices::SetProgramFolder(QString());
         DWGUserPreference::m_cDwgSettingConfig = savedSettings;
     }
 
@@ -71,7 +71,7 @@ protected:
     CQuorelProject project;
     CDwgSettingConfig* projectSettings = nullptr;
     CDelvanContex contex;
-    MyServices services;
+    DwgModuleServices services;
 };
 
 TEST_F(FindFileTest, FontsAreFoundUnderTheirBareNameIgnoringCase)
@@ -82,23 +82,23 @@ TEST_F(FindFileTest, FontsAreFoundUnderTheirBareNameIgnoringCase)
         const char* expected;   // file name under Fonts, or "" for not found
     };
     const Case cases[] = {
-        {"romans", MyServices::kCompiledShapeFile, "ROMANS.SHX"},
-        {"Romans.shx", MyServices::kFontFile, "ROMANS.SHX"},
-        {"C:\\Program Files\\CAD\\Fonts\\romans.shx", MyServices::kFontFile, "ROMANS.SHX"},
-        {"/usr/share/cad/fonts/romans", MyServices::kFontFile, "ROMANS.SHX"},
-        {"acad.pat", MyServices::kPatternFile, "acad.pat"},
-        {"gbcbig", MyServices::kFontMapFile, "gbcbig.shx"},
-        {"textures/gbcbig.shx", MyServices::kTextureMapFile, "gbcbig.shx"},
+        {"romans", DwgModuleServices::kCompiledShapeFile, "ROMANS.SHX"},
+        {"Romans.shx", DwgModuleServices::kFontFile, "ROMANS.SHX"},
+        {"C:\\Program Files\\CAD\\Fonts\\romans.shx", DwgModuleServices::kFontFile, "ROMANS.SHX"},
+        {"/usr/share/cad/fonts/romans", DwgModuleServices::kFontFile, "ROMANS.SHX"},
+        {"acad.pat", DwgModuleServices::kPatternFile, "acad.pat"},
+        {"gbcbig", DwgModuleServices::kFontMapFile, "gbcbig.shx"},
+        {"textures/gbcbig.shx", DwgModuleServices::kTextureMapFile, "gbcbig.shx"},
         // A name from a drawing never leads out of the font folder.
-        {"..\\secret.shx", MyServices::kFontFile, ""},
-        {"../secret", MyServices::kFontFile, ""},
-        {"..", MyServices::kFontFile, ""},
+        {"..\\secret.shx", DwgModuleServices::kFontFile, ""},
+        {"../secret", DwgModuleServices::kFontFile, ""},
+        {"..", DwgModuleServices::kFontFile, ""},
         // A folder is no font.
-        {"folder", MyServices::kFontFile, ""},
+        {"folder", DwgModuleServices::kFontFile, ""},
         // A missing texture is not found: no path that does not exist is handed back.
-        {"wood.jpg", MyServices::kTextureMapFile, ""},
-        {"simsun.ttf", MyServices::kTrueTypeFontFile, ""},
-        {"simsun.ttc", MyServices::kFontFile, ""},
+        {"wood.jpg", DwgModuleServices::kTextureMapFile, ""},
+        {"simsun.ttf", DwgModuleServices::kTrueTypeFontFile, ""},
+        {"simsun.ttc", DwgModuleServices::kFontFile, ""},
     };
     for (const Case& c : cases) {
         const QString found = services.findFile(QString::fromUtf8(c.name), nullptr, c.hint);
@@ -115,10 +115,10 @@ TEST_F(FindFileTest, MissingFontIsReplacedByTheProjectsDefaultFontWithOneRecord)
 {
     UseDefaultFont(QStringLiteral("gbcbig.shx"));
     services.SetContex(&contex);
-    const QString found = services.findFile(QStringLiteral("hztxt"), nullptr, MyServices::kFontFile);
+    const QString found = services.findFile(QStringLiteral("hztxt"), nullptr, DwgModuleServices::kFontFile);
     EXPECT_EQ(found, fonts + QStringLiteral("/gbcbig.shx"));
     // The same font asked again, in another case, adds nothing.
-    EXPECT_EQ(services.findFile(QStringLiteral("HZTXT.SHX"), nullptr, MyServices::kFontFile), found);
+    EXPECT_EQ(services.findFile(QStringLiteral("HZTXT.SHX"), nullptr, DwgModuleServices::kFontFile), found);
 
     ASSERT_EQ(Report().nRecords(), 1u);
     EXPECT_EQ(Report().recordCode(0), WARNCODE_FONT_MISSING);
@@ -131,8 +131,8 @@ TEST_F(FindFileTest, MissingSubstituteGivesRecords607Then603AndNothing)
 {
     UseDefaultFont(QStringLiteral("nofont.shx"));
     services.SetContex(&contex);
-    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, MyServices::kFontFile).isEmpty());
-    EXPECT_TRUE(services.findFile(QStringLiteral("other"), nullptr, MyServices::kFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, DwgModuleServices::kFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("other"), nullptr, DwgModuleServices::kFontFile).isEmpty());
 
     ASSERT_EQ(Report().nRecords(), 3u);
     EXPECT_EQ(Report().recordCode(0), WARNCODE_SUBSTITUTE_FONT_MISSING);
@@ -152,7 +152,7 @@ TEST_F(FindFileTest, NoSubstituteWithoutTheProjectsSettings)
     CDelvanContex bare;
     bare.SetReport(std::make_unique<CReport>());
     services.SetContex(&bare);
-    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, MyServices::kFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, DwgModuleServices::kFontFile).isEmpty());
     ASSERT_EQ(bare.GetReport()->nRecords(), 1u);
     EXPECT_EQ(bare.GetReport()->recordCode(0), WARNCODE_FONT_MISSING);
 
@@ -160,7 +160,7 @@ TEST_F(FindFileTest, NoSubstituteWithoutTheProjectsSettings)
     projectSettings->UseDefaultFont = 0;
     projectSettings->DefaultFont = QStringLiteral("gbcbig.shx");
     services.SetContex(&contex);
-    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, MyServices::kFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, DwgModuleServices::kFontFile).isEmpty());
     EXPECT_EQ(Report().nRecords(), 1u);
 }
 
@@ -168,12 +168,12 @@ TEST_F(FindFileTest, TrueTypeAndContextlessLookupsWriteNoRecords)
 {
     UseDefaultFont(QStringLiteral("gbcbig.shx"));
     services.SetContex(&contex);
-    EXPECT_TRUE(services.findFile(QStringLiteral("simsun.ttf"), nullptr, MyServices::kFontFile).isEmpty());
-    EXPECT_TRUE(services.findFile(QStringLiteral("arial"), nullptr, MyServices::kTrueTypeFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("simsun.ttf"), nullptr, DwgModuleServices::kFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("arial"), nullptr, DwgModuleServices::kTrueTypeFontFile).isEmpty());
     EXPECT_EQ(Report().nRecords(), 0u);
 
     services.SetContex(nullptr);
-    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, MyServices::kFontFile).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("hztxt"), nullptr, DwgModuleServices::kFontFile).isEmpty());
     EXPECT_EQ(Report().nRecords(), 0u);
 }
 
@@ -182,7 +182,8 @@ TEST_F(FindFileTest, LookupsOnAnotherThreadNeverWriteIntoTheReadersReport)
     UseDefaultFont(QStringLiteral("nofont.shx"));
     services.SetContex(&contex);
     QString found = QStringLiteral("unset");
-    std::thread drawing([&] { found = services.findFile(QStringLiteral("hztxt"), nullptr, MyServices::kFontFile); });
+    std::thread drawing(
+        [&] { found = services.findFile(QStringLiteral("hztxt"), nullptr, DwgModuleServices::kFontFile); });
     drawing.join();
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(Report().nRecords(), 0u);
@@ -237,9 +238,9 @@ TEST_F(FindFileTest, SupportFoldersAreTriedInOrderIgnoringCase)
                     .isEmpty());
     // Not in any folder: an absolute path of an existing file stands as it is; anything else
     // is not found.
-    EXPECT_EQ(services.findFile(root + QStringLiteral("/secret.shx"), nullptr, MyServices::kXRefDrawing),
+    EXPECT_EQ(services.findFile(root + QStringLiteral("/secret.shx"), nullptr, DwgModuleServices::kXRefDrawing),
               root + QStringLiteral("/secret.shx"));
-    EXPECT_TRUE(services.findFile(QStringLiteral("missing.dwg"), nullptr, MyServices::kXRefDrawing).isEmpty());
+    EXPECT_TRUE(services.findFile(QStringLiteral("missing.dwg"), nullptr, DwgModuleServices::kXRefDrawing).isEmpty());
     EXPECT_TRUE(services.findFile(QString()).isEmpty());
 }
 

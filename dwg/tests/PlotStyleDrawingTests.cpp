@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kittest::RedToBlackTable());
         file.close();
-        MyServices::SetProgramFolder(program.path());
+        DwgModuleServices::SetProgramFolder(program.path());
 
         // A red line across the middle of a 420 x 297 frame drawn at 1:1.
         std::shared_ptr<kit::Database> db(kit::Database::createDefault());
@@ -77,7 +77,7 @@ protected:
         viewport.SetDrawingDoc(nullptr);
         DWGUserPreference::m_cDwgSettingConfig = savedSettings;
         MainUserPreference::m_cPrintSettingConfig.UnitsSystem = savedUnits;
-        MyServices::SetProgramFolder(QString());
+        DwgModuleServices::SetProgramFolder(QString());
     }
 
     // The sheet printed at one pixel per millimetre, lineweights at ten pixels per millimetre.

@@ -72,7 +72,7 @@ protected:
         contex.SetReport(std::make_unique<CReport>());
         path = WriteProxyDrawing(folder);
         kit::Error error;
-        db = MyServices().readFile(path, &error);
+        db = DwgModuleServices().readFile(path, &error);
         ASSERT_TRUE(db) << error.description.toStdString();
     }
 

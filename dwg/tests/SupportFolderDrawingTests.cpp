@@ -26,13 +26,13 @@ protected:
         ASSERT_EQ(DWGFileDelvanInitialize(), 1);
         CSharedGlobals::RegisterErrorWarningCodes();
     }
-    void TearDown() override { MyServices::SetProgramFolder(QString()); }
+    void TearDown() override { DwgModuleServices::SetProgramFolder(QString()); }
 
     // Reads the drawing with the program folder given; its report's records.
     std::vector<ReportRecord> Read(const QString& path, const QString& programFolder,
                                    std::unique_ptr<CDWGDrawingDoc>* kept = nullptr)
     {
-        MyServices::SetProgramFolder(programFolder);
+        DwgModuleServices::SetProgramFolder(programFolder);
         CDelvanContex contex;
         contex.SetReport(std::make_unique<CReport>());
         auto doc = std::make_unique<CDWGDrawingDoc>();

@@ -474,8 +474,8 @@ TEST_F(ViewPortDrawingTest, PrintingPreparesThePlotStylesOfTheLayoutBeingDrawn)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("table");
     }
-    const QString savedFolder = MyServices::ProgramFolder();
-    MyServices::SetProgramFolder(program.path());
+    const QString savedFolder = DwgModuleServices::ProgramFolder();
+    DwgModuleServices::SetProgramFolder(program.path());
     QStringList read;
     kit::PlotStyleTable::setReader([&](QIODevice&, const QString& name) {
         read << QFileInfo(name).fileName();
@@ -492,7 +492,7 @@ TEST_F(ViewPortDrawingTest, PrintingPreparesThePlotStylesOfTheLayoutBeingDrawn)
     TaskContex other(2);
     EXPECT_EQ(Draw(*SheetViewPort(), painter, QRect(0, 0, 400, 287), 0, 0, 0, 0, 0, &other), 1);
     EXPECT_EQ(read, QStringList{QStringLiteral("sheet.ctb")});
-    MyServices::SetProgramFolder(savedFolder);
+    DwgModuleServices::SetProgramFolder(savedFolder);
 }
 
 TEST_F(ViewPortDrawingTest, PrintingForAnotherTaskClearsTheDocumentsPlotStyle)

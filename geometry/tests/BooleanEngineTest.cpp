@@ -15,6 +15,7 @@
 #include "geometry/CPathList.h"
 #include "geometry/CRay.h"
 #include "geometry/CStorage.h"
+#include "geometry/tests/TestDerivativeCurve.h"
 #include "host/testing/CancellingContex.h"
 
 static_assert(!std::is_copy_assignable_v<CBoolean> && !std::is_copy_constructible_v<CBoolean>);
@@ -24,14 +25,14 @@ static_assert(!std::is_copy_assignable_v<CJunction> && !std::is_copy_assignable_
 
 namespace {
 // A circle over a parameter domain of its own, so that it can be opened and cut.
-class DomainCircle : public CCurve {
+class DomainCircle : public TestDerivativeCurve {
 public:
     DomainCircle(const C3Point& center, double radius) : m_center(center), m_radius(radius) {}
     CCurve* Clone() const override { return new (std::nothrow) DomainCircle(*this); }
     double Start() const override { return m_start; }
     double End() const override { return m_end; }
     double Period() const override { return GEO_TWO_PI; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         const double c = std::cos(t) * m_radius;
@@ -40,21 +41,6 @@ public:
         d[0] = m_center + cycle[0];
         for (int i = 1; i <= n; ++i)
             d[i] = cycle[i % 4];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
-    {
-        C3Point d[2];
-        Evaluate(t, 1, d);
-        point = d[0];
-        derivative = d[1];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point) const override
-    {
-        C3Point d[1];
-        Evaluate(t, 0, d);
-        point = d[0];
         return GEO_OK;
     }
     GeoStatus UpdateExtents(int, int, CExtents& box, CAffine*) override

@@ -16,20 +16,6 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-class Recorder : public CCache {
-public:
-    using CCache::Accept;
-    GeoStatus Accept(const C3Point& p, double t) override
-    {
-        points.push_back(p);
-        params.push_back(t);
-        return GEO_OK;
-    }
-    int Started() override { return !points.empty(); }
-    std::vector<C3Point> points;
-    std::vector<double> params;
-};
-
 // A constant function, to check the quadrature weights.
 class Constant : public CRealFunction {
 public:
@@ -151,8 +137,8 @@ TEST(CurveBase, PullIntoDomainWrapsPeriodicParameters)
 TEST(CurveBase, LinearizeIsRepeatableAndWithinTolerance)
 {
     TestCircle circle(C3Point(), 5.0);
-    Recorder first;
-    Recorder second;
+    TestPointSink first;
+    TestPointSink second;
     ASSERT_EQ(circle.Linearize(0.01, nullptr, first), GEO_OK);
     ASSERT_EQ(circle.Linearize(0.01, nullptr, second), GEO_OK);
     ASSERT_EQ(first.params, second.params);
@@ -166,14 +152,14 @@ TEST(CurveBase, LinearizeIsRepeatableAndWithinTolerance)
         EXPECT_LE(sagitta, 0.01 + 1e-12);
     }
 
-    Recorder straight;
+    TestPointSink straight;
     TestSquaredSegment segment(C3Point(), C3Point(1, 1, 0));
     ASSERT_EQ(segment.LinearizePart(0.2, 0.9, 0.001, nullptr, straight), GEO_OK);
     ASSERT_EQ(straight.params.size(), 2u);
     EXPECT_EQ(straight.params[0], 0.2);
     EXPECT_EQ(straight.params[1], 0.9);
 
-    Recorder nothing;
+    TestPointSink nothing;
     EXPECT_EQ(segment.LinearizePart(0.5, 0.5 + 1e-7, 0.001, nullptr, nothing), GEO_OK);
     EXPECT_TRUE(nothing.points.empty());
 }
@@ -372,13 +358,13 @@ TEST(CurveBase, CubicKnotSteps)
 
 namespace {
 // A figure eight (x, y) = (sin 2t / 2, sin t): it crosses itself at the origin, at t = 0 and t = pi.
-class TestFigureEight : public CCurve {
+class TestFigureEight : public TestDerivativeCurve {
 public:
     CCurve* Clone() const override { return new TestFigureEight(*this); }
     double Start() const override { return -1.0; }
     double End() const override { return 5.0; }
     double Period() const override { return 0.0; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         d[0] = C3Point(std::sin(2 * t) / 2, std::sin(t), 0);
@@ -386,21 +372,6 @@ public:
             d[1] = C3Point(std::cos(2 * t), std::cos(t), 0);
         if (n > 1)
             d[2] = C3Point(-2 * std::sin(2 * t), -std::sin(t), 0);
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& p, C3Point& d) const override
-    {
-        C3Point v[2];
-        Evaluate(t, 1, v);
-        p = v[0];
-        d = v[1];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& p) const override
-    {
-        C3Point v[1];
-        Evaluate(t, 0, v);
-        p = v[0];
         return GEO_OK;
     }
 };

@@ -17,6 +17,7 @@
 #include "geometry/CStorage.h"
 #include "geometry/GeoPacking.h"
 #include "geometry/CRay.h"
+#include "geometry/tests/TestCurves.h"
 
 namespace {
 // Exact distance (the library's Norm reads lengths below about 3e-8 as 0).
@@ -349,18 +350,7 @@ TEST(EllipArcAlgorithms, ClosestPointsAndHits)
 
 TEST(EllipArcAlgorithms, LinearisationStaysWithinTolerance)
 {
-    struct Sink : CCache {
-        using CCache::Accept;
-        GeoStatus Accept(const C3Point& p, double t) override
-        {
-            points.push_back(p);
-            params.push_back(t);
-            return GEO_OK;
-        }
-        int Started() override { return !points.empty(); }
-        std::vector<C3Point> points;
-        std::vector<double> params;
-    };
+    using Sink = TestPointSink;
     for (const ArcCase& c : ArcTable()) {
         for (double tolerance : {0.1, 1e-3, 1e-5}) {
             // At most 1000 segments: a fine tolerance on a large arc is held to that step.

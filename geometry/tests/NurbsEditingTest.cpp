@@ -29,23 +29,6 @@ std::unique_ptr<CNURBS> UnevenConic()
     return MakeSpline(2, {0, 0, 0, 1, 2}, {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {1, 0.3, 2.5, 1});
 }
 
-// A closed periodic cubic through eight points of the circle of radius 2.
-std::unique_ptr<CNURBS> PeriodicLoop()
-{
-    CPointArray points;
-    CRealArray params;
-    for (int i = 0; i <= 8; ++i) {
-        const double a = i * 3.14159265358979323846 / 4;
-        points.Add(C3Point(2 * std::cos(a), 2 * std::sin(a), 0));
-        params.Add(i);
-    }
-    GeoStatus status = GEO_OK;
-    auto curve = std::make_unique<CNURBS>(points, params, 1, status);
-    EXPECT_EQ(status, GEO_OK);
-    EXPECT_NE(curve->Period(), 0.0);
-    return curve;
-}
-
 std::unique_ptr<CNURBS> Owned(CCurve* curve)
 {
     return std::unique_ptr<CNURBS>(static_cast<CNURBS*>(curve));

@@ -12,13 +12,13 @@ using namespace nurbs_testing;
 
 namespace {
 // The nodal cubic (t^2 - 1, t^3 - t), which crosses itself at the origin for t = -1 and t = 1.
-class NodalCubic : public CCurve {
+class NodalCubic : public TestDerivativeCurve {
 public:
     CCurve* Clone() const override { return new (std::nothrow) NodalCubic(*this); }
     double Start() const override { return -1.6; }
     double End() const override { return 1.6; }
     double Period() const override { return 0.0; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         d[0] = C3Point(t * t - 1, t * t * t - t, 0);
@@ -26,21 +26,6 @@ public:
             d[1] = C3Point(2 * t, 3 * t * t - 1, 0);
         if (n > 1)
             d[2] = C3Point(2, 6 * t, 0);
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
-    {
-        C3Point d[2];
-        Evaluate(t, 1, d);
-        point = d[0];
-        derivative = d[1];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point) const override
-    {
-        C3Point d[1];
-        Evaluate(t, 0, d);
-        point = d[0];
         return GEO_OK;
     }
 };
@@ -58,20 +43,6 @@ std::unique_ptr<CNURBS> NodalSpline(const std::vector<double>& inner)
     return curve;
 }
 
-std::unique_ptr<CNURBS> PeriodicLoop()
-{
-    CPointArray points;
-    CRealArray params;
-    for (int i = 0; i <= 8; ++i) {
-        const double a = i * 3.14159265358979323846 / 4;
-        points.Add(C3Point(2 * std::cos(a), 2 * std::sin(a), 0));
-        params.Add(i);
-    }
-    GeoStatus status = GEO_OK;
-    auto curve = std::make_unique<CNURBS>(points, params, 1, status);
-    EXPECT_EQ(status, GEO_OK);
-    return curve;
-}
 } // namespace
 
 TEST(NurbsQueries, SelfIntersections)

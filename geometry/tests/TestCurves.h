@@ -8,16 +8,17 @@
 #include "geometry/CCache.h"
 #include "geometry/CCurve.h"
 #include "geometry/CExtents.h"
+#include "geometry/tests/TestDerivativeCurve.h"
 
 // A circle of radius r about c, counter-clockwise from angle 0 over one full turn.
-class TestCircle : public CCurve {
+class TestCircle : public TestDerivativeCurve {
 public:
     TestCircle(const C3Point& center, double radius) : m_center(center), m_radius(radius) {}
     CCurve* Clone() const override { return new (std::nothrow) TestCircle(*this); }
     double Start() const override { return 0.0; }
     double End() const override { return GEO_TWO_PI; }
     double Period() const override { return GEO_TWO_PI; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         const double c = std::cos(t) * m_radius;
@@ -29,21 +30,6 @@ public:
             d[i] = cycle[i % 4];
         return GEO_OK;
     }
-    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
-    {
-        C3Point d[2];
-        Evaluate(t, 1, d);
-        point = d[0];
-        derivative = d[1];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point) const override
-    {
-        C3Point d[1];
-        Evaluate(t, 0, d);
-        point = d[0];
-        return GEO_OK;
-    }
 
 private:
     C3Point m_center;
@@ -52,14 +38,14 @@ private:
 
 // A straight segment from a to b with the non-uniform parameter t^2 on [0, 1]: only the base
 // algorithms know it, and its speed is not constant.
-class TestSquaredSegment : public CCurve {
+class TestSquaredSegment : public TestDerivativeCurve {
 public:
     TestSquaredSegment(const C3Point& a, const C3Point& b) : m_a(a), m_b(b) {}
     CCurve* Clone() const override { return new (std::nothrow) TestSquaredSegment(*this); }
     double Start() const override { return 0.0; }
     double End() const override { return 1.0; }
     double Period() const override { return 0.0; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         const C3Point v = m_b - m_a;
@@ -70,14 +56,6 @@ public:
             d[2] = v * 2.0;
         for (int i = 3; i <= n; ++i)
             d[i] = C3Point();
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
-    {
-        C3Point d[2];
-        Evaluate(t, 1, d);
-        point = d[0];
-        derivative = d[1];
         return GEO_OK;
     }
     GeoStatus Evaluate(double t, C3Point& point) const override
@@ -93,7 +71,7 @@ private:
 
 // An open circular arc over [a, b] (angles), run counter-clockwise, or clockwise after Reverse.
 // Unlike the circle it takes a new domain, so it can be restricted and chained.
-class TestArc : public CCurve {
+class TestArc : public TestDerivativeCurve {
 public:
     TestArc(const C3Point& center, double radius, double a, double b)
         : m_center(center), m_radius(radius), m_start(a), m_end(b)
@@ -103,7 +81,7 @@ public:
     double Start() const override { return m_start; }
     double End() const override { return m_end; }
     double Period() const override { return 0.0; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         const double angle = m_sense * t;
@@ -116,21 +94,6 @@ public:
             factor *= m_sense;
             d[i] = cycle[i % 4] * factor;
         }
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
-    {
-        C3Point d[2];
-        Evaluate(t, 1, d);
-        point = d[0];
-        derivative = d[1];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point) const override
-    {
-        C3Point d[1];
-        Evaluate(t, 0, d);
-        point = d[0];
         return GEO_OK;
     }
     GeoStatus UpdateExtents(int, int, CExtents& box, CAffine*) override

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the spline tests: number and point lists, exact distances, sampled deviations, and
-// two curves with closed forms (a rational circle and a cubic polynomial curve).
+// curves with closed forms (a rational circle, a cubic polynomial curve and a periodic loop).
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/CNURBS.h"
+#include "geometry/tests/TestDerivativeCurve.h"
 
 namespace nurbs_testing {
 inline CRealArray Reals(const std::vector<double>& values)
@@ -92,13 +93,13 @@ inline std::unique_ptr<CNURBS> RationalCircle(const C3Point& c, double r)
 }
 
 // A cubic polynomial curve, for fits that must reproduce it.
-class TestCubic : public CCurve {
+class TestCubic : public TestDerivativeCurve {
 public:
     CCurve* Clone() const override { return new (std::nothrow) TestCubic(*this); }
     double Start() const override { return 0.0; }
     double End() const override { return 2.0; }
     double Period() const override { return 0.0; }
-    using CCurve::Evaluate;
+    using TestDerivativeCurve::Evaluate;
     GeoStatus Evaluate(double t, int n, C3Point* d) const override
     {
         d[0] = C3Point(t, t * t * t - 2 * t * t, 0.5 * t + 1);
@@ -106,21 +107,6 @@ public:
             d[1] = C3Point(1, 3 * t * t - 4 * t, 0.5);
         if (n > 1)
             d[2] = C3Point(0, 6 * t - 4, 0);
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point, C3Point& derivative) const override
-    {
-        C3Point d[2];
-        Evaluate(t, 1, d);
-        point = d[0];
-        derivative = d[1];
-        return GEO_OK;
-    }
-    GeoStatus Evaluate(double t, C3Point& point) const override
-    {
-        C3Point d[1];
-        Evaluate(t, 0, d);
-        point = d[0];
         return GEO_OK;
     }
 };
@@ -164,4 +150,22 @@ inline std::unique_ptr<CNURBS> PolynomialSpline(const std::vector<double>& store
     EXPECT_EQ(curve->Approximate(cubic, 0, curve->PointCount()), GEO_OK);
     return curve;
 }
+
+// A closed periodic cubic through eight points of the circle of radius 2.
+inline std::unique_ptr<CNURBS> PeriodicLoop()
+{
+    CPointArray points;
+    CRealArray params;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = i * 3.14159265358979323846 / 4;
+        points.Add(C3Point(2 * std::cos(a), 2 * std::sin(a), 0));
+        params.Add(i);
+    }
+    GeoStatus status = GEO_OK;
+    auto curve = std::make_unique<CNURBS>(points, params, 1, status);
+    EXPECT_EQ(status, GEO_OK);
+    EXPECT_NE(curve->Period(), 0.0);
+    return curve;
+}
+
 } // namespace nurbs_testing

@@ -1,10 +1,10 @@
 #include "office/output/CPrintSheet.h"
 
-#include "office/project/ProjectSession.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPrintSettingConfig.h"
 #include "core/model/CDrawingWindow.h"
 #include "core/model/DeviceGeometry.h"
+#include "office/project/CInfoDelvanProject.h"
 
 #include <QPainter>
 
@@ -31,12 +31,12 @@ struct OutputSettings {
     const CPdfConvertConfig* pdf = nullptr;
 };
 
-OutputSettings SettingsOf(const ProjectSession* document)
+OutputSettings SettingsOf(const CInfoDelvanProject* owner)
 {
     OutputSettings settings;
-    if (!document)
+    if (!owner)
         return settings;
-    const CInfoDelvanProject& project = document->GetProject();
+    const CInfoDelvanProject& project = *owner;
     settings.print = project.m_pPrintSettingConfig.get();
     settings.pdf = project.m_pPdfConvertConfig.get();
     settings.pdfTask = project.m_nOutputToPDF == 1;
@@ -81,9 +81,9 @@ double CPrintSheet::GetPrintableLength() const
     return m_dLength - (m_dAddTopMargin + m_dTopMargin) - (m_dAddBottomMargin + m_dBottomMargin);
 }
 
-const ProjectSession* CPrintSheet::Document() const
+const CInfoDelvanProject* CPrintSheet::Project() const
 {
-    return m_cRows.empty() ? nullptr : m_cRows.front()->m_pDocument;
+    return m_cRows.empty() ? nullptr : m_cRows.front()->m_pProject;
 }
 
 std::vector<CDrawingWindow*> CPrintSheet::Windows() const
@@ -101,7 +101,7 @@ void CPrintSheet::FitWindowScales(int grow)
 {
     if (m_cRows.empty())
         return;
-    const OutputSettings settings = SettingsOf(Document());
+    const OutputSettings settings = SettingsOf(Project());
     const bool fit = settings.autoFit || settings.pdfTask;
 
     m_dUsedLeft = m_cRows.front()->m_dLeft;
@@ -316,7 +316,7 @@ void CPrintSheet::DrawOnPrinter(QPainter* dc, int colourMode, CViewContex* conte
 {
     if (!dc)
         return;
-    const OutputSettings settings = SettingsOf(Document());
+    const OutputSettings settings = SettingsOf(Project());
     const CPrintSettingConfig* print = settings.print;
     const CPdfConvertConfig* pdf = settings.pdf;
     double lineFactor = -1.0;

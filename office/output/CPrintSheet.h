@@ -13,7 +13,7 @@
 #include <vector>
 
 class CDrawingWindow;
-class ProjectSession;
+class CInfoDelvanProject;
 class CViewContex;
 class QPainter;
 class QRect;
@@ -93,8 +93,8 @@ public:
     std::vector<std::unique_ptr<CWindowRow>> m_cRows;
 
 private:
-    // The document of the bands (all bands of a sheet share it); null without bands.
-    const ProjectSession* Document() const;
+    // The project of the bands (all bands of a sheet share it); null without bands.
+    const CInfoDelvanProject* Project() const;
     // The bands' origin inside the paper (screen) or inside the printable area (printer), mm.
     void ScreenOrigin(double& x, double& y) const;
     void PrinterOrigin(double& x, double& y) const;

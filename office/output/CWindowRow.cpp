@@ -11,8 +11,8 @@ constexpr double kEpsilon = 1e-10;
 
 } // namespace
 
-CWindowRow::CWindowRow(double top, double bottom, double left, double right, double gap, ProjectSession* document)
-    : m_pDocument(document), m_dTop(top), m_dBottom(bottom), m_dGap(gap), m_dLeft(left), m_dRight(right)
+CWindowRow::CWindowRow(double top, double bottom, double left, double right, double gap, const CInfoDelvanProject* project)
+    : m_pProject(project), m_dTop(top), m_dBottom(bottom), m_dGap(gap), m_dLeft(left), m_dRight(right)
 {
 }
 

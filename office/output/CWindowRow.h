@@ -9,11 +9,11 @@
 #include <vector>
 
 class CDrawingWindow;
-class ProjectSession;
+class CInfoDelvanProject;
 
 class CWindowRow {
 public:
-    CWindowRow(double top, double bottom, double left, double right, double gap, ProjectSession* document);
+    CWindowRow(double top, double bottom, double left, double right, double gap, const CInfoDelvanProject* project);
 
     // bottom − top − gap.
     double Height() const { return m_dBottom - m_dTop - m_dGap; }
@@ -28,8 +28,9 @@ public:
     // The largest right edge of the windows' rectangles; 0 for an empty band.
     double GetMaxRight() const;
 
-    // Gives the print settings, the PDF settings and the output-to-PDF flag; not owned.
-    ProjectSession* m_pDocument;
+    // The project of the windows: gives the print settings, the PDF settings and the output-to-PDF
+    // flag; not owned.
+    const CInfoDelvanProject* m_pProject;
     double m_dTop;
     // The band's lower edge, the gap below it included.
     double m_dBottom;

@@ -63,7 +63,7 @@ bool HoldsFixedWindow(const CWindowRow& row)
 
 // The windows that print, in bands: a band takes windows as long as each next one begins above
 // the band's lowest bottom.
-Rows MakeBands(const std::list<CDrawingWindow*>& sorted, ProjectSession* session)
+Rows MakeBands(const std::list<CDrawingWindow*>& sorted, const CInfoDelvanProject* project)
 {
     Rows bands;
     std::unique_ptr<CWindowRow> band;
@@ -81,7 +81,7 @@ Rows MakeBands(const std::list<CDrawingWindow*>& sorted, ProjectSession* session
                 closing = rect.top;
                 bands.push_back(std::move(band));
             }
-            band = std::make_unique<CWindowRow>(0.0, 0.0, kNoLeft, kNoRight, 0.0, session);
+            band = std::make_unique<CWindowRow>(0.0, 0.0, kNoLeft, kNoRight, 0.0, project);
             lowest = rect.bottom;
         }
         band->m_cWindows.push_back(window);
@@ -182,7 +182,7 @@ bool SheetArrangement::Arrange(CReport* report)
         placed = ArrangeOnCandidatePapers(report);
     else
         ArrangeOnOwnPaper();
-    m_session.SheetsChanged();
+    m_session.UpdateViews();
     if (!placed && report && project.m_pPrintSettingConfig)
         report->addRecord(WARNCODE_NOT_ARRANGED, CSharedGlobals::ErrorWarningText(WARNCODE_NOT_ARRANGED));
     return placed;
@@ -314,7 +314,7 @@ void SheetArrangement::BuildSheets(int paperIndex, std::list<CDrawingWindow*>& w
 
     std::list<CDrawingWindow*> sorted;
     SortWindowsByTop(windows, sorted);
-    Rows bands = MakeBands(sorted, &m_session);
+    Rows bands = MakeBands(sorted, &m_session.GetProject());
 
     const double printableWidth = paper.width - paper.portrait.left - paper.portrait.right;
     Sheets sheets;
@@ -399,7 +399,7 @@ void SheetArrangement::ArrangeForPdf()
         window->SetAutoFitScale(1.0);
         window->SetRotated(0, 0);
         const ZPRect rect = window->GetRect();
-        auto band = std::make_unique<CWindowRow>(rect.top, rect.bottom, rect.left, rect.right, 0.0, &m_session);
+        auto band = std::make_unique<CWindowRow>(rect.top, rect.bottom, rect.left, rect.right, 0.0, &m_session.GetProject());
         band->m_cWindows.push_back(window);
 
         const ZPSize size = window->GetSize(1);

@@ -66,7 +66,7 @@ int CDelvanThreadPool::Start(int processors)
         return -1;
     {
         SingleThreadGuard lock(m_csPool);
-        m_pNotifyDocument = nullptr;
+        m_pNotifyReceiver = nullptr;
         m_bCancel = 0;
     }
     m_pIdleGroup = std::make_shared<SyncEvent::Group>();
@@ -87,12 +87,12 @@ int CDelvanThreadPool::Start(int processors)
     return 0;
 }
 
-int CDelvanThreadPool::BeginBatch(CQuorelDelvanDoc* document)
+int CDelvanThreadPool::BeginBatch(TaskReceiver* receiver)
 {
     SingleThreadGuard lock(m_csPool);
     if (m_nState != STATE_IDLE && !IsIdleLocked())
         return -1;
-    m_pNotifyDocument = document;
+    m_pNotifyReceiver = receiver;
     m_cPendingIds.clear();
     m_bBatchOpen = false;
     return 0;
@@ -100,7 +100,7 @@ int CDelvanThreadPool::BeginBatch(CQuorelDelvanDoc* document)
 
 void CDelvanThreadPool::Kick()
 {
-    CQuorelDelvanDoc* document = nullptr;
+    TaskReceiver* receiver = nullptr;
     bool batchEnded = false;
     {
         SingleThreadGuard lock(m_csPool);
@@ -116,19 +116,19 @@ void CDelvanThreadPool::Kick()
             m_pDispatcher->Kick();
         }
         // The workers may have finished every task before the batch was complete.
-        batchEnded = ClaimBatchEnd(document);
+        batchEnded = ClaimBatchEnd(receiver);
     }
     if (batchEnded)
-        m_cChannel.Send([document](TaskNotifications& receiver) { receiver.OnTasksAllFinished(document); });
+        m_cChannel.Send([receiver](TaskNotifications& notifications) { notifications.OnTasksAllFinished(receiver); });
 }
 
-bool CDelvanThreadPool::ClaimBatchEnd(CQuorelDelvanDoc*& document)
+bool CDelvanThreadPool::ClaimBatchEnd(TaskReceiver*& receiver)
 {
     if (!m_bBatchOpen || !m_bKicked || !m_cPendingIds.empty() || m_nReporting > 0 || m_bCancel)
         return false;
     m_bBatchOpen = false;
-    document = m_pNotifyDocument;
-    m_pNotifyDocument = nullptr;
+    receiver = m_pNotifyReceiver;
+    m_pNotifyReceiver = nullptr;
     return true;
 }
 
@@ -216,19 +216,19 @@ void CDelvanThreadPool::OnTaskDone(CDelvanTask& task)
         task.FreeContex();
         return;
     }
-    m_cChannel.Send([&task](TaskNotifications& receiver) { receiver.OnTaskFinished(task); });
+    m_cChannel.Send([&task](TaskNotifications& notifications) { notifications.OnTaskFinished(task); });
     // Whatever the receiver left (everything, without a main window) goes now.
     task.FreeContex();
 
-    CQuorelDelvanDoc* document = nullptr;
+    TaskReceiver* receiver = nullptr;
     bool batchEnded = false;
     {
         SingleThreadGuard lock(m_csPool);
         --m_nReporting;
-        batchEnded = ClaimBatchEnd(document);
+        batchEnded = ClaimBatchEnd(receiver);
     }
     if (batchEnded)
-        m_cChannel.Send([document](TaskNotifications& receiver) { receiver.OnTasksAllFinished(document); });
+        m_cChannel.Send([receiver](TaskNotifications& notifications) { notifications.OnTasksAllFinished(receiver); });
 }
 
 bool CDelvanThreadPool::FinishCancel()
@@ -248,23 +248,23 @@ bool CDelvanThreadPool::FinishCancel()
     for (const std::unique_ptr<CDelvanThread>& slot : m_cSlots)
         slot->ChangeState(CDelvanThread::STATE_CANCEL, CDelvanThread::STATE_IDLE);
 
-    CQuorelDelvanDoc* document = nullptr;
+    TaskReceiver* receiver = nullptr;
     bool goOn = false;
     {
         SingleThreadGuard lock(m_csPool);
         DropCancelledIds();
-        document = m_pNotifyDocument;
-        // Tasks submitted during the cancellation stay pending, for the same document.
+        receiver = m_pNotifyReceiver;
+        // Tasks submitted during the cancellation stay pending, for the same receiver.
         m_bBatchOpen = !m_cPendingIds.empty();
         if (!m_bBatchOpen)
-            m_pNotifyDocument = nullptr;
+            m_pNotifyReceiver = nullptr;
         m_bCancel = 0;
         goOn = m_bKickPending && !m_bStopping;
         m_bKickPending = false;
         m_nState = goOn ? STATE_RUNNING : STATE_IDLE;
     }
-    m_cChannel.Send([document](TaskNotifications& receiver) { receiver.OnTasksAllFinished(document); });
-    m_cChannel.Send([document](TaskNotifications& receiver) { receiver.OnTasksCancelled(document); });
+    m_cChannel.Send([receiver](TaskNotifications& notifications) { notifications.OnTasksAllFinished(receiver); });
+    m_cChannel.Send([receiver](TaskNotifications& notifications) { notifications.OnTasksCancelled(receiver); });
     return goOn;
 }
 

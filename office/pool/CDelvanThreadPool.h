@@ -2,13 +2,14 @@
 // The extraction pool: reads batches of drawing files in the background. Tasks wait in a blocking
 // queue; a dispatcher thread takes them in arrival order and hands each to the lowest idle worker
 // slot; the worker reads the file through its accept helper, extracts the drawing's information,
-// writes the outcome into the task's report and tells the main window (TaskNotifications).
+// writes the outcome into the task's report and tells the receiver of the notifications
+// (TaskNotifications: in the program the extraction service).
 //
-// The pool is a member of the main window: started when the window is created, stopped when it is
-// destroyed. Start, BeginBatch, Submit, Kick, Cancel and IsIdle are called on the user-interface
-// thread.
+// The pool belongs to the extraction service of the main window: started when the window is
+// created, stopped when it is destroyed. Start, BeginBatch, Submit, Kick, Cancel and IsIdle are
+// called on the user-interface thread.
 //
-// Locks: the pool lock guards the state, the notify document, the cancel flag and the pending ids;
+// Locks: the pool lock guards the state, the notify receiver, the cancel flag and the pending ids;
 // each slot's lock guards that slot's state. The pool lock is taken before a slot lock, never
 // after. No lock is held while a notification is sent or a file is read.
 #include "core/model/SingleThreadSection.h"
@@ -24,9 +25,9 @@
 class CDelvanTask;
 class CDelvanThread;
 class CFileAcceptHelper;
-class CQuorelDelvanDoc;
 class TaskDispatcher;
 class TaskNotifications;
+class TaskReceiver;
 
 class CDelvanThreadPool {
 public:
@@ -56,9 +57,9 @@ public:
     int Start();
     int Start(int processors);
 
-    // When the pool is idle: the document receives the batch's end notification, the pending ids
+    // When the pool is idle: the receiver is named in the batch's end notification, the pending ids
     // are emptied; 0. Otherwise -1 and nothing changes (the new tasks join the running batch).
-    int BeginBatch(CQuorelDelvanDoc* document);
+    int BeginBatch(TaskReceiver* receiver);
     // Says that the tasks just submitted are all in, and starts the dispatcher when it waits to be
     // started. The batch ends (all-finished) once it has been kicked and every task of it has
     // finished; when that is already so, the all-finished notification is sent from here. Never
@@ -115,9 +116,9 @@ public:
 
 private:
     bool IsIdleLocked() const;
-    // Under the pool lock: true, with the notify document taken, when the batch has just ended and
+    // Under the pool lock: true, with the notify receiver taken, when the batch has just ended and
     // its all-finished notification is now to be sent (by the caller, once out of the lock).
-    bool ClaimBatchEnd(CQuorelDelvanDoc*& document);
+    bool ClaimBatchEnd(TaskReceiver*& receiver);
     // The ids of the tasks that were pending when the cancellation began leave the pending ids.
     void DropCancelledIds();
 
@@ -126,7 +127,7 @@ private:
     CTaskQueue m_cQueue;
     mutable SingleThreadSection m_csPool;
     int m_nState = STATE_IDLE;
-    CQuorelDelvanDoc* m_pNotifyDocument = nullptr;
+    TaskReceiver* m_pNotifyReceiver = nullptr;
     int m_bCancel = 0;
     std::vector<std::int64_t> m_cPendingIds;   // ascending
 

@@ -1,14 +1,14 @@
 #pragma once
 // The context of one extraction task: besides the project, report, progress meter and status of
 // every context, the drawing document read for the task, the worker slot that runs it (its
-// cancellation link) and the project document that is to receive the result.
+// cancellation link) and the receiver (the project's session) that is to take the result.
 #include "host/CDelvanContex.h"
 
 #include <memory>
 
 class CDelvanThread;
 class CDrawingDoc;
-class CQuorelDelvanDoc;
+class TaskReceiver;
 
 class CMyDelvanContex : public CDelvanContex {
 public:
@@ -29,11 +29,11 @@ public:
     CDelvanThread* GetWorkerSlot() const { return m_pWorkerSlot; }
     void SetWorkerSlot(CDelvanThread* slot) { m_pWorkerSlot = slot; }
 
-    CQuorelDelvanDoc* GetNotifyDocument() const { return m_pNotifyDocument; }
-    void SetNotifyDocument(CQuorelDelvanDoc* document) { m_pNotifyDocument = document; }
+    TaskReceiver* GetReceiver() const { return m_pReceiver; }
+    void SetReceiver(TaskReceiver* receiver) { m_pReceiver = receiver; }
 
 private:
     std::unique_ptr<CDrawingDoc> m_pDocument;
     CDelvanThread* m_pWorkerSlot = nullptr;        // not owned
-    CQuorelDelvanDoc* m_pNotifyDocument = nullptr;  // not owned
+    TaskReceiver* m_pReceiver = nullptr;           // not owned
 };

@@ -8,10 +8,10 @@
 class CReport;
 
 // The numbers of the progress notifications among the main window's messages.
-inline constexpr unsigned WM_PROGRESS_START = 0x507;
-inline constexpr unsigned WM_PROGRESS_STOP = 0x508;
-inline constexpr unsigned WM_PROGRESS_STEP = 0x509;
-inline constexpr unsigned WM_PROGRESS_SETLIMIT = 0x50A;
+inline constexpr unsigned kProgressStartMessage = 0x507;
+inline constexpr unsigned kProgressStopMessage = 0x508;
+inline constexpr unsigned kProgressStepMessage = 0x509;
+inline constexpr unsigned kProgressSetLimitMessage = 0x50A;
 
 class MainWindowOutput {
 public:

@@ -1,14 +1,15 @@
 #pragma once
-// What the extraction pool tells the main window about a batch. The main window implements it;
-// the pool calls it from its own threads through a NotificationChannel, which in the program
-// hands each call to the user-interface thread and waits until it has been handled there.
+// What the extraction pool tells about a batch. The program's extraction service implements it
+// (ExtractionService, which hands it on to the projects and the main window); the pool calls it
+// from its own threads through a NotificationChannel, which in the program hands each call to the
+// user-interface thread and waits until it has been handled there.
 class CDelvanTask;
-class CQuorelDelvanDoc;
+class TaskReceiver;
 
 // The numbers of these notifications among the main window's messages.
-inline constexpr unsigned WM_TASK_FINISHED = 0x503;
-inline constexpr unsigned WM_TASKS_ALL_FINISHED = 0x504;
-inline constexpr unsigned WM_TASKS_CANCELLED = 0x505;
+inline constexpr unsigned kTaskFinishedMessage = 0x503;
+inline constexpr unsigned kTasksAllFinishedMessage = 0x504;
+inline constexpr unsigned kTasksCancelledMessage = 0x505;
 
 class TaskNotifications {
 public:
@@ -18,9 +19,9 @@ public:
     // receiver shows the context's report, takes the context's document when the status is 0 (or
     // deletes it), and releases the context (CDelvanTask::FreeContex).
     virtual void OnTaskFinished(CDelvanTask& task) = 0;
-    // The batch has ended: its last task finished, or a cancellation has ended. The document is the
-    // batch's notify document and may be null.
-    virtual void OnTasksAllFinished(CQuorelDelvanDoc* document) = 0;
+    // The batch has ended: its last task finished, or a cancellation has ended. The receiver is the
+    // one the batch was begun for and may be null.
+    virtual void OnTasksAllFinished(TaskReceiver* receiver) = 0;
     // Right after OnTasksAllFinished when the batch was cancelled.
-    virtual void OnTasksCancelled(CQuorelDelvanDoc* document) = 0;
+    virtual void OnTasksCancelled(TaskReceiver* receiver) = 0;
 };

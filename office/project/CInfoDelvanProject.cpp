@@ -1,6 +1,5 @@
 #include "office/project/CInfoDelvanProject.h"
 
-#include "office/project/ProjectSession.h"
 #include "core/config/CCandidatePaperList.h"
 #include "core/config/CPdfConvertConfig.h"
 #include "core/config/CPredefineDrawingFormList.h"
@@ -18,6 +17,7 @@
 #include "core/model/CViewPort.h"
 #include "dwg/CDwgSettingConfig.h"
 #include "dwg/DWGUserPreference.h"
+#include "office/project/ProjectOwner.h"
 
 #include <unordered_set>
 

@@ -18,7 +18,7 @@ class CDelvanContex;
 class CDrawingDoc;
 class CDrawingWindow;
 class CProductStructure;
-class ProjectSession;
+class ProjectOwner;
 
 class CInfoDelvanProject : public CQuorelProject {
 public:
@@ -72,6 +72,6 @@ public:
     // Values of the sheet layout kept for the sheet arrangement and the sheet view.
     std::array<std::pair<double, double>, 4> m_cLayoutValues{};
     std::array<ZPSize, 2> m_cSheetSizes{ZPSize(297, 420), ZPSize(297, 420)};
-    // The session that embeds the project; set by the session.
-    ProjectSession* m_pOwner = nullptr;
+    // What embeds the project (its session); set by the session.
+    ProjectOwner* m_pOwner = nullptr;
 };

@@ -176,18 +176,18 @@ std::unique_ptr<CDrawingDoc> FakeDrawings::Read(const QString& path, CDelvanCont
     return nullptr;
 }
 
-CDelvanTask MakeTask(const QString& path, CQuorelDelvanDoc* notify)
+CDelvanTask MakeTask(const QString& path, TaskReceiver* notify)
 {
     auto contex = std::make_unique<CountedContex>();
     contex->SetReport(std::make_unique<CReport>());
-    contex->SetNotifyDocument(notify);
+    contex->SetReceiver(notify);
     return CDelvanTask(path, std::move(contex));
 }
 
-CQuorelDelvanDoc* DocumentTag(int n)
+TaskReceiver* ReceiverTag(int n)
 {
     static char tags[16];
-    return reinterpret_cast<CQuorelDelvanDoc*>(&tags[n % 16]);
+    return reinterpret_cast<TaskReceiver*>(&tags[n % 16]);
 }
 
 void RecordingSink::OnTaskFinished(CDelvanTask& task)
@@ -203,7 +203,7 @@ void RecordingSink::OnTaskFinished(CDelvanTask& task)
         event.status = contex->GetStatus();
         event.hasDocument = contex->GetDocument() != nullptr;
         event.slot = contex->GetWorkerSlot() ? contex->GetWorkerSlot()->GetIndex() : -1;
-        event.document = contex->GetNotifyDocument();
+        event.receiver = contex->GetReceiver();
         if (const CReport* report = contex->GetReport())
             for (const ReportRecord& record : report->records()) {
                 event.codes.push_back(record.code);
@@ -216,20 +216,20 @@ void RecordingSink::OnTaskFinished(CDelvanTask& task)
     Add(std::move(event));
 }
 
-void RecordingSink::OnTasksAllFinished(CQuorelDelvanDoc* document)
+void RecordingSink::OnTasksAllFinished(TaskReceiver* receiver)
 {
     Event event;
     event.kind = Event::AllFinished;
-    event.document = document;
+    event.receiver = receiver;
     event.thread = std::this_thread::get_id();
     Add(std::move(event));
 }
 
-void RecordingSink::OnTasksCancelled(CQuorelDelvanDoc* document)
+void RecordingSink::OnTasksCancelled(TaskReceiver* receiver)
 {
     Event event;
     event.kind = Event::Cancelled;
-    event.document = document;
+    event.receiver = receiver;
     event.thread = std::this_thread::get_id();
     Add(std::move(event));
 }

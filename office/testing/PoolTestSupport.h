@@ -93,10 +93,10 @@ private:
     static inline std::atomic<int> s_nLive{0};
 };
 
-// A task for the file with a counted context, a report and the notify document.
-CDelvanTask MakeTask(const QString& path, CQuorelDelvanDoc* notify = nullptr);
-// A distinct project-document pointer for tests, never dereferenced.
-CQuorelDelvanDoc* DocumentTag(int n);
+// A task for the file with a counted context, a report and the receiver to notify.
+CDelvanTask MakeTask(const QString& path, TaskReceiver* notify = nullptr);
+// A distinct receiver pointer for tests, never dereferenced.
+TaskReceiver* ReceiverTag(int n);
 
 struct Event {
     enum Kind { TaskFinished, AllFinished, Cancelled };
@@ -108,17 +108,17 @@ struct Event {
     QStringList texts;
     bool hasDocument = false;
     int slot = -1;
-    CQuorelDelvanDoc* document = nullptr;
+    TaskReceiver* receiver = nullptr;
     std::thread::id thread;
 };
 
-// Records every notification; a finished task is handled as the main window does (its document is
+// Records every notification; a finished task is handled as a project does (its document is
 // taken when the status is 0, else deleted, and the context is released).
 class RecordingSink : public TaskNotifications {
 public:
     void OnTaskFinished(CDelvanTask& task) override;
-    void OnTasksAllFinished(CQuorelDelvanDoc* document) override;
-    void OnTasksCancelled(CQuorelDelvanDoc* document) override;
+    void OnTasksAllFinished(TaskReceiver* receiver) override;
+    void OnTasksCancelled(TaskReceiver* receiver) override;
 
     std::vector<Event> Events() const;
     int Count(Event::Kind kind) const;

@@ -1,5 +1,6 @@
 #include "platform/ZipReader.h"
 #include "platform/ZipWriter.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
@@ -15,26 +16,12 @@ using platform::ZipWriter;
 
 namespace {
 
+using filetest::ReadFile;
+using filetest::WriteFile;
+
 QString Folder(const QString& name)
 {
-    const QString path = platform::testing::TestHomeDir() + "/zip/" + name;
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-    return path;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return filetest::FreshFolder(QStringLiteral("zip/") + name);
 }
 
 // An entry as an archive from elsewhere may hold it: any name, a regular file or a Unix link.

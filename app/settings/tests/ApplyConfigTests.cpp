@@ -367,8 +367,8 @@ public:
         ++finished;
         task.FreeContex();
     }
-    void OnTasksAllFinished(CQuorelDelvanDoc*) override {}
-    void OnTasksCancelled(CQuorelDelvanDoc*) override { ++cancelled; }
+    void OnTasksAllFinished(TaskReceiver*) override {}
+    void OnTasksCancelled(TaskReceiver*) override { ++cancelled; }
 };
 
 TEST_F(ConfigApplication, ARunningBatchOfTheSampleDrawingsIsCancelledAndWaitedFor)

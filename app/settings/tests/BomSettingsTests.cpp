@@ -267,7 +267,7 @@ TEST_F(BomSettings, FilterDialogShowsAndStoresEveryComparison)
     EXPECT_EQ(filter.DecisionStates[0].JudgeOption, JUDGE_OPTION_WHOLE_MATCH);
 }
 
-// The definition the issue asks for, made by mouse and keys, saved, read again and summed over the
+// A material summary made by mouse and keys in the dialogs, saved, read again and summed over the
 // GB sample project: the rows lighter than 1 stay out, the rest are summed per material.
 TEST_F(BomSettings, MaterialSummaryMadeInTheDialogsSummarisesTheGbProject)
 {

@@ -9,7 +9,7 @@
 #include "app/settings/FrameSizeTable.h"
 #include "app/settings/tests/SettingsTestSupport.h"
 #include "app/testing/RecordedDesktop.h"
-#include "dwg/MyServices.h"
+#include "dwg/DwgModuleServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,18 +31,18 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        m_savedProgramFolder = MyServices::ProgramFolder();
+        m_savedProgramFolder = DwgModuleServices::ProgramFolder();
         // The program folder with its fonts: only these exact endings count.
         const QDir fonts(QDir(program.path()).filePath("DWGFILETYPE/Fonts"));
         ASSERT_TRUE(fonts.mkpath("."));
         for (const char* name : {"txt.shx", "gbcbig.shx", "simplex.SHX", "arial.ttf", "romans.Shx", "readme.txt"})
             ASSERT_TRUE(WriteAll(fonts.filePath(name), "font"));
         ASSERT_TRUE(fonts.mkpath("folder.shx"));
-        MyServices::SetProgramFolder(program.path());
+        DwgModuleServices::SetProgramFolder(program.path());
     }
     void TearDown() override
     {
-        MyServices::SetProgramFolder(m_savedProgramFolder);
+        DwgModuleServices::SetProgramFolder(m_savedProgramFolder);
         SettingsTest::TearDown();
     }
 

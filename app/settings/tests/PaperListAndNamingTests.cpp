@@ -496,23 +496,37 @@ TEST_F(Naming, TheDialogsSettingsNameTheOutputFilesAsTheOutputJobsDo)
 TEST_F(PaperList, PicturesOfTheDialogs)
 {
     Open();
-    const auto grab = [](QWidget& widget, const char* name) { GrabPicture(widget, QString::fromLatin1(name)); };
-    grab(*dialog, "paper-list");
+    const auto grab = [](QWidget& widget, const char* name) {
+        return GrabPicture(widget, QString::fromLatin1(name));
+    };
+    const QImage list = grab(*dialog, "paper-list");
     Click(1, 1);
     Click(1, 1);
-    grab(*dialog, "paper-list-editing");
+    const QImage editing = grab(*dialog, "paper-list-editing");
+    // The edited cell shows its editor, drawn in the picture where the cell was; above the list the
+    // dialog looks as it did.
+    const QRect cellInList = Table()->visualItemRect(Table()->item(1, 1));
+    EXPECT_TRUE(Table()->viewport()->childAt(cellInList.center())) << "no editor in the cell";
+    const qreal ratio = editing.devicePixelRatio();
+    const QRect cell = cellInList.translated(Table()->viewport()->mapTo(dialog.get(), QPoint()));
+    const QRect cellPixels(cell.topLeft() * ratio, cell.size() * ratio);
+    EXPECT_NE(editing.copy(cellPixels), list.copy(cellPixels));
+    const int listTop = Table()->mapTo(dialog.get(), QPoint()).y();
+    const QRect abovePixels(QPoint(0, 0), QSize(editing.width(), static_cast<int>(listTop * ratio)));
+    EXPECT_EQ(editing.copy(abovePixels), list.copy(abovePixels));
     CAddMarginDlg margins;
     margins.OnInitDialog();
     grab(margins, "additional-margins");
     CPrintSettingConfig plt;
     CPltOutputSetingsDlg naming;
     naming.SetPrintSettings(&plt);
-    grab(naming, "plt-naming");
+    const QImage pltNaming = grab(naming, "plt-naming");
     CPdfConvertConfig pdf;
     pdf.TaskToPDFOption = 1;
     CPltOutputSetingsDlg pdfNaming;
     pdfNaming.SetPdfSettings(&pdf);
-    grab(pdfNaming, "pdf-naming");
+    // The same dialog names PDF files with other choices than plot files.
+    EXPECT_NE(grab(pdfNaming, "pdf-naming"), pltNaming);
 }
 
 } // namespace

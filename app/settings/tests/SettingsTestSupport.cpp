@@ -4,8 +4,13 @@
 #include "app/settings/CBomAllSettingDlg.h"
 #include "platform/testing/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
@@ -44,19 +49,64 @@ QString GrabFolder()
     return folder.isEmpty() ? platform::testing::TestHomeDir() : QString::fromLocal8Bit(folder);
 }
 
-void GrabPicture(QWidget& widget, const QString& name, QSize size)
+namespace {
+
+// A control that always shows something: a button, a combo box, a list or table, a spin box, an
+// edit field that holds a text (an empty one may be a blank face).
+bool IsControl(const QWidget& widget)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        return !edit->text().isEmpty() && !qobject_cast<const QAbstractSpinBox*>(edit->parentWidget());
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QComboBox*>(&widget)
+        || qobject_cast<const QAbstractItemView*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget);
+}
+
+// More than one colour inside the rectangle of the picture.
+bool IsDrawn(const QImage& picture, const QRect& area)
+{
+    const QRgb first = picture.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+} // namespace
+
+QImage GrabPicture(QWidget& widget, const QString& name, QSize size)
 {
     widget.show();
     widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(widget.minimumSizeHint()));
     QApplication::processEvents();
     const QImage picture = widget.grab().toImage();
-    ASSERT_FALSE(picture.isNull()) << name.toStdString();
+    EXPECT_FALSE(picture.isNull()) << name.toStdString();
+    if (picture.isNull())
+        return picture;
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect whole = picture.rect();
+    int controls = 0;
+    for (const QWidget* child : widget.findChildren<const QWidget*>()) {
+        if (!child->isVisibleTo(&widget) || !IsControl(*child))
+            continue;
+        ++controls;
+        const QRect place(child->mapTo(&widget, QPoint(0, 0)), child->size());
+        const QRect pixels(place.topLeft() * ratio, place.size() * ratio);
+        EXPECT_TRUE(whole.contains(pixels)) << name.toStdString() << ": " << child->metaObject()->className()
+                                            << " " << child->objectName().toStdString() << " lies outside";
+        EXPECT_TRUE(IsDrawn(picture, pixels & whole)) << name.toStdString() << ": "
+                                                       << child->metaObject()->className() << " "
+                                                       << child->objectName().toStdString() << " is not drawn";
+    }
+    EXPECT_GT(controls, 0) << name.toStdString() << " shows no control";
+    // A picture of a dialog is more than a frame of a few flat colours.
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3)
         for (int x = 0; x < picture.width(); x += 3)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 3) << name.toStdString();
     EXPECT_TRUE(picture.save(QDir(GrabFolder()).filePath(name + ".png"))) << name.toStdString();
+    return picture;
 }
 
 void ClickTab(CBomAllSettingDlg& dialog, int index)

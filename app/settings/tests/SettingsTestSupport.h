@@ -213,9 +213,11 @@ QStringList ItemTexts(const QComboBox& box);
 
 // Where pictures of the windows go: the folder named by QD_GRAB_DIR, else the test's home folder.
 QString GrabFolder();
-// Shows the widget at its size hint (or size), grabs it, checks that it shows more than a blank
-// face and saves the picture as name.png in GrabFolder().
-void GrabPicture(QWidget& widget, const QString& name, QSize size = QSize());
+// Shows the widget at its size hint (or size), grabs it, checks that every control it shows (button,
+// combo box, list or table, spin box, edit field with a text) lies inside the picture and is drawn
+// there (its place is no blank face), and saves the picture as name.png in GrabFolder(). The
+// picture.
+QImage GrabPicture(QWidget& widget, const QString& name, QSize size = QSize());
 
 // Clicks the tab of the all-settings dialog's page at index, and checks that it became current.
 void ClickTab(CBomAllSettingDlg& dialog, int index);

@@ -110,7 +110,7 @@ void SetPages(CQuorelDelvanDoc& doc, const std::vector<PageSpec>& pages)
     for (const PageSpec& page : pages) {
         auto sheet = std::make_unique<CPrintSheet>(420.0, 297.0, 0.0, 0.0, 0.0, 0.0, 1);
         sheet->m_nPaperIndex = page.paperIndex;
-        auto band = std::make_unique<CWindowRow>(0.0, 297.0, 0.0, 420.0, 0.0, &doc);
+        auto band = std::make_unique<CWindowRow>(0.0, 297.0, 0.0, 420.0, 0.0, &doc.GetProject());
         band->m_cWindows = page.windows;
         sheet->m_cRows.push_back(std::move(band));
         doc.m_cSheets.push_back(std::move(sheet));

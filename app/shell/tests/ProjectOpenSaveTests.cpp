@@ -12,6 +12,7 @@
 #include "office/project/ProjectFileFormat.h"
 #include "office/project/ProjectFileWriter.h"
 #include "office/testing/SyntheticProject.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QBuffer>
@@ -25,41 +26,16 @@
 
 using namespace projecttest;
 
-namespace {
+using filetest::FileSizeLimit;
+using filetest::ReadFile;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+namespace {
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// Files larger than the limit cannot be written while it holds: a disk that is full.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 class ProjectOpenSave : public ProjectTest {
 protected:
@@ -110,7 +86,7 @@ protected:
 TEST_F(ProjectOpenSave, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
 {
     const QString path = SavedProject();
-    const QByteArray old = ReadAll(path);
+    const QByteArray old = ReadFile(path);
     ASSERT_FALSE(old.isEmpty());
 
     struct Case {
@@ -154,7 +130,7 @@ TEST_F(ProjectOpenSave, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
         EXPECT_TRUE(doc.DisplayTitle().endsWith(u'*')) << c.what;
         ASSERT_EQ(prompts.messages.size(), 1u) << c.what;
         EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("文件保存错误"))) << c.what;
-        EXPECT_EQ(ReadAll(path), old) << c.what;
+        EXPECT_EQ(ReadFile(path), old) << c.what;
         // No half-written file is left behind.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("project.bom")}) << c.what;
     }
@@ -189,7 +165,7 @@ TEST_F(ProjectOpenSave, TheSaveDialogTakesANewFileName)
     ASSERT_TRUE(doc->OnFileSaveAs());
     EXPECT_EQ(prompts.fileDialogDirs.back(), saved);
     EXPECT_EQ(doc->GetPathName(), PathOf(QStringLiteral("copy.bom")));
-    EXPECT_EQ(ReadAll(saved).size(), ReadAll(doc->GetPathName()).size());
+    EXPECT_EQ(ReadFile(saved).size(), ReadFile(doc->GetPathName()).size());
     EXPECT_EQ(manager.RecentFiles(), (QStringList{PathOf(QStringLiteral("copy.bom")), saved}));
 
     // A cancelled dialog saves nothing and keeps the document modified.
@@ -292,7 +268,7 @@ TEST_F(ProjectOpenSave, FilesThatAreNoProjectsAreNotOpened)
 TEST_F(ProjectOpenSave, ADamagedFileOpensWithWhatCouldBeReadAndAWarning)
 {
     const QString path = SavedProject();
-    QByteArray bytes = ReadAll(path);
+    QByteArray bytes = ReadFile(path);
     bytes.chop(200);   // the table and the trailer are lost
     ASSERT_TRUE(WriteAll(path, bytes));
     CQuorelDelvanDoc doc;

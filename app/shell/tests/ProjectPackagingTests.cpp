@@ -14,18 +14,16 @@
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
 #include "office/project/ProjectPackager.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -40,18 +38,13 @@ namespace {
 
 const QString kDescription = QStringLiteral("交付给客户的项目\n第二行");
 
+using filetest::FileSizeLimit;
+using filetest::ReadFile;
+using filetest::RunTool;
+
 QString Folder(const QString& name)
 {
-    const QString path = platform::testing::TestHomeDir() + QStringLiteral("/packaging/") + name;
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return filetest::FreshFolder(QStringLiteral("packaging/") + name);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -67,19 +60,6 @@ QByteArray RandomBytes(int size)
     for (char& byte : bytes)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return bytes;
-}
-
-// Runs a command line tool in a UTF-8 locale; its standard output, or nothing when it failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QStringList EntriesOf(const QString& folder)
@@ -454,28 +434,6 @@ TEST_F(ProjectPackaging, NamesTheArchiveStoresOtherwiseAreSaid)
     ASSERT_TRUE(RunTool("unzip", {"-q", location, "-d", work + "/out"}));
     EXPECT_EQ(OpenedDrawings(work + "/out/plant/交付_v2.bom"), QStringList{work + "/out/plant/Drawing/part_1.dxf"});
 }
-
-// Resource limit on the size of files the process writes: writes beyond it fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 TEST_F(ProjectPackaging, AFailureIsReportedAndLeavesNothingAtTheLocation)
 {

@@ -1,7 +1,7 @@
 // Writing a report of 10,000 rows and 12 columns (100 assemblies of 99 parts each) into one
 // workbook, as the report dialog does.
 #include "app/views/CTreeGridCtrl.h"
-#include "app/views/ReportWorkbookWriter.h"
+#include "office/reports/ReportWorkbookWriter.h"
 #include "host/CDelvanContex.h"
 #include "office/pool/CDelvanReport.h"
 

@@ -1,10 +1,11 @@
 #include "app/testing/ScriptedPrompts.h"
-#include "app/views/ReportSheetWriter.h"
-#include "app/views/ReportWorkbookWriter.h"
+#include "app/views/ReportOutputCommand.h"
 #include "app/views/tests/ReportTestSupport.h"
 #include "host/CDelvanContex.h"
 #include "office/pool/CDelvanProgressMeter.h"
 #include "office/pool/CDelvanReport.h"
+#include "office/reports/ReportSheetWriter.h"
+#include "office/reports/ReportWorkbookWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ protected:
         contex.SetProgressMeter(std::make_unique<CDelvanProgressMeter>());
         writer.SetWrittenWorkbooks(&written);
         writer.SetClock([] { return kWritten; });
+        writer.SetNotCreatedHandler(WarnWorkbookNotCreated);
     }
     QString Folder() const { return folder.path() + u'/'; }
     QString PathOf(const QString& name) const { return Folder() + name; }

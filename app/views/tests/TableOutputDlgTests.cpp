@@ -268,9 +268,9 @@ TEST(ReportTablesFromTabs, FindsEachTabsGrid)
     const auto tables = ReportTablesFromTabs({"产品结构树", "标准件", "外购件"}, product.get(),
                                              [&](const QString& name) { return name == "标准件" ? bom.get() : nullptr; });
     ASSERT_EQ(tables.size(), 3u);
-    EXPECT_EQ(tables[0].grid, product.get());
-    EXPECT_EQ(tables[1].grid, bom.get());
-    EXPECT_EQ(tables[2].grid, nullptr);
+    EXPECT_EQ(tables[0].source, product.get());
+    EXPECT_EQ(tables[1].source, bom.get());
+    EXPECT_EQ(tables[2].source, nullptr);
     EXPECT_EQ(tables[2].name, "外购件");
 }
 

@@ -3,6 +3,7 @@
 // change nothing, inside the configuration folder or outside it.
 #include "office/configsets/ConfigSetArchive.h"
 #include "office/project/CFolderZipper.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QCoreApplication>
@@ -17,43 +18,13 @@
 
 namespace {
 
+using filetest::Contents;
+using filetest::ReadFile;
+using filetest::WriteFile;
+
 QString Folder(const QString& name)
 {
-    const QString path = platform::testing::TestHomeDir() + QStringLiteral("/cfg-import/") + name;
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-    return path;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file, folder and link below the folder with its contents ("<folder>", "-> target").
-std::map<std::string, std::string> Contents(const QString& folder)
-{
-    std::map<std::string, std::string> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const std::string name = QDir(folder).relativeFilePath(info.filePath()).toStdString();
-        if (info.isSymLink())
-            found[name] = "-> " + info.symLinkTarget().toStdString();
-        else
-            found[name] = info.isDir() ? "<folder>" : ReadFile(info.filePath()).toStdString();
-    }
-    return found;
+    return filetest::FreshFolder(QStringLiteral("cfg-import/") + name);
 }
 
 // An archive as another tool may write it: entries (name, contents, is a link) in order, stored

@@ -73,7 +73,7 @@ public:
             ++m_nFailed;
         task.FreeContex();
     }
-    void OnTasksAllFinished(CQuorelDelvanDoc*) override
+    void OnTasksAllFinished(TaskReceiver*) override
     {
         {
             std::lock_guard lock(m_mutex);
@@ -81,7 +81,7 @@ public:
         }
         m_changed.notify_all();
     }
-    void OnTasksCancelled(CQuorelDelvanDoc*) override {}
+    void OnTasksCancelled(TaskReceiver*) override {}
 
     void WaitBatches(int count)
     {

@@ -14,30 +14,30 @@
 
 namespace {
 
-// Records the documents of the batch ends it is told of; an action may run on a call.
+// Records the receivers of the batch ends it is told of; an action may run on a call.
 class Receiver : public TaskNotifications {
 public:
     void OnTaskFinished(CDelvanTask&) override {}
-    void OnTasksAllFinished(CQuorelDelvanDoc* document) override
+    void OnTasksAllFinished(TaskReceiver* batchReceiver) override
     {
-        received.push_back(document);
+        received.push_back(batchReceiver);
         if (onCall)
             onCall(received.size());
     }
-    void OnTasksCancelled(CQuorelDelvanDoc*) override {}
+    void OnTasksCancelled(TaskReceiver*) override {}
 
-    std::vector<CQuorelDelvanDoc*> received;
+    std::vector<TaskReceiver*> received;
     std::function<void(std::size_t)> onCall;
 };
 
-CQuorelDelvanDoc* Doc(std::uintptr_t n)
+TaskReceiver* ReceiverOf(std::uintptr_t n)
 {
-    return reinterpret_cast<CQuorelDelvanDoc*>(n);
+    return reinterpret_cast<TaskReceiver*>(n);
 }
 
 NotificationChannel::Call EndOf(std::uintptr_t n)
 {
-    return [n](TaskNotifications& receiver) { receiver.OnTasksAllFinished(Doc(n)); };
+    return [n](TaskNotifications& receiver) { receiver.OnTasksAllFinished(ReceiverOf(n)); };
 }
 
 void WaitFor(const std::atomic<int>& counter, int value)
@@ -64,11 +64,11 @@ TEST(NotificationChannel, ADeliverMakesTheCallsWaitingAtItsStartNotThoseSentMean
         WaitFor(wakeUps, 2);
     };
     channel.Deliver();
-    EXPECT_EQ(receiver.received, (std::vector<CQuorelDelvanDoc*>{Doc(1)}));
+    EXPECT_EQ(receiver.received, (std::vector<TaskReceiver*>{ReceiverOf(1)}));
 
     // The second call's own wake-up delivers it.
     channel.Deliver();
-    EXPECT_EQ(receiver.received, (std::vector<CQuorelDelvanDoc*>{Doc(1), Doc(2)}));
+    EXPECT_EQ(receiver.received, (std::vector<TaskReceiver*>{ReceiverOf(1), ReceiverOf(2)}));
     first.join();
     second.join();
     channel.Close();
@@ -86,7 +86,7 @@ TEST(NotificationChannel, WaitingCallsAreMadeInTheOrderSentAndACloseReleasesTheS
         WaitFor(wakeUps, static_cast<int>(n));
     }
     channel.Deliver();
-    EXPECT_EQ(receiver.received, (std::vector<CQuorelDelvanDoc*>{Doc(1), Doc(2), Doc(3)}));
+    EXPECT_EQ(receiver.received, (std::vector<TaskReceiver*>{ReceiverOf(1), ReceiverOf(2), ReceiverOf(3)}));
     for (std::thread& sender : senders)
         sender.join();
 

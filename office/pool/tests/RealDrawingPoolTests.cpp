@@ -79,10 +79,10 @@ TEST(RealDrawingPool, TheSampleDrawingsGiveTheirSheetsAndTables)
     pool.SetNotifications(&sink);
     ASSERT_EQ(pool.Start(4), 0);
     pool.Kick();
-    ASSERT_EQ(pool.BeginBatch(DocumentTag(0)), 0);
+    ASSERT_EQ(pool.BeginBatch(ReceiverTag(0)), 0);
     const QString folder = platform::testing::SharedDataDir() + QStringLiteral("/drawings/gb/");
     for (const auto& [file, sheets] : expected) {
-        CDelvanTask task = MakeTask(folder + file, DocumentTag(0));
+        CDelvanTask task = MakeTask(folder + file, ReceiverTag(0));
         task.GetContex()->SetProgressMeter(std::make_unique<CDelvanProgressMeter>(&bars));
         ASSERT_GE(task.Submit(pool), 0);
     }

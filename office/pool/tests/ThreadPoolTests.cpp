@@ -36,13 +36,13 @@ protected:
         pool->Kick();
     }
 
-    // Begins a batch for the document, submits the files and kicks the pool: their ids.
-    std::vector<std::int64_t> Batch(const QStringList& files, CQuorelDelvanDoc* document = nullptr)
+    // Begins a batch for the receiver, submits the files and kicks the pool: their ids.
+    std::vector<std::int64_t> Batch(const QStringList& files, TaskReceiver* receiver = nullptr)
     {
-        pool->BeginBatch(document);
+        pool->BeginBatch(receiver);
         std::vector<std::int64_t> ids;
         for (const QString& file : files) {
-            CDelvanTask task = MakeTask(file, document);
+            CDelvanTask task = MakeTask(file, receiver);
             ids.push_back(task.Submit(*pool));
         }
         pool->Kick();
@@ -212,15 +212,15 @@ TEST_F(PoolTest, EveryBatchEndsWithOneAllFinishedAfterItsTasks)
     }
     for (int batch = 0; batch < kBatches; ++batch) {
         const std::size_t first = sink.Events().size();
-        ASSERT_EQ(pool->BeginBatch(DocumentTag(batch)), 0) << "batch " << batch;
-        Batch(files, DocumentTag(batch));
+        ASSERT_EQ(pool->BeginBatch(ReceiverTag(batch)), 0) << "batch " << batch;
+        Batch(files, ReceiverTag(batch));
         ASSERT_TRUE(sink.WaitCount(Event::AllFinished, batch + 1)) << "batch " << batch;
         ASSERT_TRUE(WaitIdle(*pool));
         std::vector<Event> events = EventsFrom(first);
         std::vector<Event::Kind> expected(kTasks, Event::TaskFinished);
         expected.push_back(Event::AllFinished);
         ASSERT_EQ(Kinds(events), expected) << "batch " << batch;
-        EXPECT_EQ(events.back().document, DocumentTag(batch));
+        EXPECT_EQ(events.back().receiver, ReceiverTag(batch));
     }
     EXPECT_EQ(sink.Count(Event::AllFinished), kBatches);
     EXPECT_EQ(pool->GetPendingCount(), 0);
@@ -234,7 +234,7 @@ TEST_F(PoolTest, ACancelledBatchReportsNoTaskThenAllFinishedAndCancelled)
     const std::vector<std::int64_t> first =
         Batch({QStringLiteral("held1.dwg"), QStringLiteral("held2.dwg"), QStringLiteral("q1.dwg"),
                QStringLiteral("q2.dwg"), QStringLiteral("q3.dwg")},
-              DocumentTag(1));
+              ReceiverTag(1));
     ASSERT_TRUE(drawings.WaitHolding(2));
     pool->Cancel();
     ASSERT_TRUE(sink.WaitCount(Event::Cancelled, 1));
@@ -242,8 +242,8 @@ TEST_F(PoolTest, ACancelledBatchReportsNoTaskThenAllFinishedAndCancelled)
     EXPECT_TRUE(pool->IsIdle());
     ASSERT_TRUE(WaitIdle(*pool));
     EXPECT_EQ(Kinds(sink.Events()), (std::vector<Event::Kind>{Event::AllFinished, Event::Cancelled}));
-    EXPECT_EQ(sink.Events()[0].document, DocumentTag(1));
-    EXPECT_EQ(sink.Events()[1].document, DocumentTag(1));
+    EXPECT_EQ(sink.Events()[0].receiver, ReceiverTag(1));
+    EXPECT_EQ(sink.Events()[1].receiver, ReceiverTag(1));
     // The queued files were never read; nothing of the batch is left.
     EXPECT_EQ(drawings.FilesRead(), 2);
     EXPECT_EQ(CountedContex::Live(), 0);
@@ -252,11 +252,11 @@ TEST_F(PoolTest, ACancelledBatchReportsNoTaskThenAllFinishedAndCancelled)
     // A cancel with nothing running changes nothing.
     pool->Cancel();
     // The next batch runs, and its ids go on growing.
-    const std::vector<std::int64_t> second = Batch({QStringLiteral("n1.dwg"), QStringLiteral("n2.dwg")}, DocumentTag(2));
+    const std::vector<std::int64_t> second = Batch({QStringLiteral("n1.dwg"), QStringLiteral("n2.dwg")}, ReceiverTag(2));
     ASSERT_TRUE(sink.WaitCount(Event::AllFinished, 2));
     const std::vector<Event> events = EventsFrom(2);
     EXPECT_EQ(Kinds(events), (std::vector<Event::Kind>{Event::TaskFinished, Event::TaskFinished, Event::AllFinished}));
-    EXPECT_EQ(events.back().document, DocumentTag(2));
+    EXPECT_EQ(events.back().receiver, ReceiverTag(2));
     EXPECT_GT(second.front(), first.back());
     EXPECT_EQ(sink.Count(Event::Cancelled), 1);
 }
@@ -266,12 +266,12 @@ TEST_F(PoolTest, FilesAddedDuringACancellationRunAfterIt)
 {
     drawings.Set(QStringLiteral("slow.dwg"), Outcome::Stubborn);
     StartPool(1);
-    Batch({QStringLiteral("slow.dwg"), QStringLiteral("queued.dwg")}, DocumentTag(1));
+    Batch({QStringLiteral("slow.dwg"), QStringLiteral("queued.dwg")}, ReceiverTag(1));
     ASSERT_TRUE(drawings.WaitHolding(1));
     pool->Cancel();
     // The worker does not notice yet: the cancellation cannot end.
-    EXPECT_EQ(pool->BeginBatch(DocumentTag(2)), -1);
-    CDelvanTask late = MakeTask(QStringLiteral("late.dwg"), DocumentTag(1));
+    EXPECT_EQ(pool->BeginBatch(ReceiverTag(2)), -1);
+    CDelvanTask late = MakeTask(QStringLiteral("late.dwg"), ReceiverTag(1));
     const std::int64_t lateId = late.Submit(*pool);
     EXPECT_GE(lateId, 0);
     pool->Kick();
@@ -399,13 +399,13 @@ TEST_F(QueuedPoolTest, NotificationsArriveOnTheUserInterfaceThread)
 {
     StartQueuedPool(3);
     Batch({QStringLiteral("a.dwg"), QStringLiteral("b.dwg"), QStringLiteral("c.dwg"), QStringLiteral("d.dwg")},
-          DocumentTag(3));
+          ReceiverTag(3));
     ASSERT_TRUE(ProcessUntil(Event::AllFinished, 1));
     const std::vector<Event> events = sink.Events();
     ASSERT_EQ(events.size(), 5u);
     for (const Event& event : events)
         EXPECT_EQ(event.thread, std::this_thread::get_id());
-    EXPECT_EQ(events.back().document, DocumentTag(3));
+    EXPECT_EQ(events.back().receiver, ReceiverTag(3));
 }
 
 // Kick never waits for the dispatcher, which is itself waiting for this thread to handle the
@@ -414,13 +414,13 @@ TEST_F(QueuedPoolTest, KickDoesNotWaitForACancelledBatchToBeHandled)
 {
     drawings.Set(QStringLiteral("held.dwg"), Outcome::Hold);
     StartQueuedPool(1);
-    Batch({QStringLiteral("held.dwg"), QStringLiteral("queued.dwg")}, DocumentTag(1));
+    Batch({QStringLiteral("held.dwg"), QStringLiteral("queued.dwg")}, ReceiverTag(1));
     ASSERT_TRUE(drawings.WaitHolding(1));
     pool->Cancel();
     ASSERT_TRUE(drawings.WaitHolding(0));
     ASSERT_TRUE(WaitIdle(*pool));   // the dispatcher now waits for this thread
-    ASSERT_EQ(pool->BeginBatch(DocumentTag(2)), 0);
-    CDelvanTask task = MakeTask(QStringLiteral("next.dwg"), DocumentTag(2));
+    ASSERT_EQ(pool->BeginBatch(ReceiverTag(2)), 0);
+    CDelvanTask task = MakeTask(QStringLiteral("next.dwg"), ReceiverTag(2));
     task.Submit(*pool);
     const auto before = std::chrono::steady_clock::now();
     pool->Kick();
@@ -429,8 +429,8 @@ TEST_F(QueuedPoolTest, KickDoesNotWaitForACancelledBatchToBeHandled)
     const std::vector<Event> events = sink.Events();
     ASSERT_EQ(Kinds(events), (std::vector<Event::Kind>{Event::AllFinished, Event::Cancelled, Event::TaskFinished,
                                                        Event::AllFinished}));
-    EXPECT_EQ(events[1].document, DocumentTag(1));
-    EXPECT_EQ(events[3].document, DocumentTag(2));
+    EXPECT_EQ(events[1].receiver, ReceiverTag(1));
+    EXPECT_EQ(events[3].receiver, ReceiverTag(2));
 }
 
 // The main window closes while a worker waits for it to handle a finished task: the pool's end

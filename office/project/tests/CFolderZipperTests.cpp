@@ -1,14 +1,12 @@
 #include "office/project/CFolderZipper.h"
 #include "office/project/FolderHelpers.h"
+#include "platform/testing/FileTestSupport.h"
 #include "platform/ZipWriter.h"
 #include "platform/testing/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,53 +16,14 @@
 
 namespace {
 
+using filetest::Contents;
+using filetest::ReadFile;
+using filetest::RunTool;
+using filetest::WriteFile;
+
 QString Folder(const QString& name)
 {
-    const QString path = platform::testing::TestHomeDir() + "/zipper/" + name;
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-    return path;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file below the folder with its contents, and every folder (contents "<folder>").
-std::map<QString, QByteArray> Contents(const QString& folder)
-{
-    std::map<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        found[QDir(folder).relativeFilePath(info.filePath())] = info.isDir() ? QByteArray("<folder>") : ReadFile(info.filePath());
-    }
-    return found;
-}
-
-// Runs a command line tool in a UTF-8 locale; its standard output, or nothing when it failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& arguments, const QString& folder = QString())
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    process.setProcessEnvironment(environment);
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return filetest::FreshFolder(QStringLiteral("zipper/") + name);
 }
 
 // A package-like tree with nested folders and Chinese names.
@@ -201,15 +160,15 @@ TEST(CFolderZipper, NamesOtherToolsMisreadAreStoredPortably)
         {"\xC1\xE3/\xBC\xFE.txt", QString::fromUtf8("零/件.txt")},
         {"零件图 01.dwg", QString::fromUtf8("零件图 01.dwg")},
     };
-    std::map<QString, QByteArray> expected;
+    std::map<std::string, std::string> expected;
     for (const auto& [onDisk, stored] : files) {
         const std::filesystem::path path((root + "/" + onDisk).toStdString());
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "contents of " << onDisk.toStdString();
-        expected["plant/" + stored] = "contents of " + onDisk;
+        expected[("plant/" + stored).toStdString()] = "contents of " + onDisk.toStdString();
     }
     expected["plant"] = "<folder>";
-    expected["plant/" + QString::fromUtf8("零")] = "<folder>";
+    expected["plant/零"] = "<folder>";
     expected["plant/dir_name"] = "<folder>";
 
     CFolderZipper zipper;

@@ -66,7 +66,7 @@ protected:
             left = std::min(left, window->GetRect().left);
             right = std::max(right, window->GetRect().right);
         }
-        auto band = std::make_unique<CWindowRow>(top, bottom, left, right, gap, &doc);
+        auto band = std::make_unique<CWindowRow>(top, bottom, left, right, gap, &doc.GetProject());
         band->m_cWindows = std::move(members);
         return band;
     }

@@ -3,7 +3,7 @@
 #include "app/views/tests/structure/TableViewTestSupport.h"
 
 #include "app/views/ReportOutputCommand.h"
-#include "app/views/ReportWorkbookWriter.h"
+#include "office/reports/ReportWorkbookWriter.h"
 #include "app/views/tests/ReportTestSupport.h"
 #include "core/extraction/CBOMConfig.h"
 #include "core/extraction/CBomDefine.h"
@@ -64,8 +64,8 @@ TEST_F(GbTableViewTest, ReportOfTheProductStructureAndAMaterialsList)
     const std::vector<ReportTable> tables = ReportTablesFromTabs(
         sheet->TabLabels(), sheet->TabGrid("产品结构树"), [this](const QString& label) { return sheet->TabGrid(label); });
     ASSERT_EQ(tables.size(), 2u);
-    ASSERT_EQ(tables[0].grid, &Tree());
-    ASSERT_TRUE(tables[1].grid);
+    ASSERT_EQ(tables[0].source, &Tree());
+    ASSERT_TRUE(tables[1].source);
     CDelvanContex contex;
     contex.SetReport(std::make_unique<CDelvanReport>());
     contex.SetProgressMeter(std::make_unique<CDelvanProgressMeter>());

@@ -7,7 +7,7 @@
 #include "app/shell/PropertyGrid.h"
 #include "app/shell/ShownFields.h"
 #include "app/views/CTreeGridCellCheck.h"
-#include "app/views/SheetViewModule.h"
+#include "app/shell/SheetViewModule.h"
 #include "core/extraction/CDrawingInfoField.h"
 #include "core/extraction/CTableRecord.h"
 #include "core/model/CDrawingWindow.h"

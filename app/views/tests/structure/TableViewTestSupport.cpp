@@ -3,7 +3,7 @@
 #include "app/testing/SampleDrawings.h"
 #include "app/views/CTreeCell.h"
 #include "app/views/CTreeGridCellCheck.h"
-#include "app/views/SheetViewModule.h"
+#include "app/shell/SheetViewModule.h"
 #include "core/extraction/CBomDefine.h"
 #include "platform/testing/TestSupport.h"
 

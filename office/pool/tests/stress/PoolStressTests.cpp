@@ -74,10 +74,10 @@ protected:
         return true;
     }
 
-    void Submit(int count, CQuorelDelvanDoc* document)
+    void Submit(int count, TaskReceiver* receiver)
     {
         for (int i = 0; i < count; ++i) {
-            CDelvanTask task = MakeTask(QStringLiteral("/d/%1/").arg(i) + names[pick(random) % names.size()], document);
+            CDelvanTask task = MakeTask(QStringLiteral("/d/%1/").arg(i) + names[pick(random) % names.size()], receiver);
             ASSERT_GE(task.Submit(*pool), 0);
         }
     }
@@ -139,9 +139,9 @@ TEST_P(PoolStress, ThousandShortTasksWithCancelsAtRandomMoments)
     while (submitted < kTasks) {
         Round round;
         round.submitted = std::min(1 + pick(random) % 40, kTasks - submitted);
-        CQuorelDelvanDoc* document = DocumentTag(static_cast<int>(rounds.size()));
-        ASSERT_EQ(pool->BeginBatch(document), 0) << "round " << rounds.size();
-        Submit(round.submitted, document);
+        TaskReceiver* receiver = ReceiverTag(static_cast<int>(rounds.size()));
+        ASSERT_EQ(pool->BeginBatch(receiver), 0) << "round " << rounds.size();
+        Submit(round.submitted, receiver);
         pool->Kick();
         ++allFinished;
         if (pick(random) % 5 < 2) {
@@ -150,7 +150,7 @@ TEST_P(PoolStress, ThousandShortTasksWithCancelsAtRandomMoments)
             // Files added while the cancellation ends form the next batch.
             if (pool->IsStopping() && pick(random) % 2 == 0) {
                 round.added = 1 + pick(random) % 5;
-                Submit(round.added, document);
+                Submit(round.added, receiver);
                 pool->Kick();
                 ++allFinished;
             }

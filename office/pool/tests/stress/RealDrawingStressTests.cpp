@@ -110,10 +110,10 @@ TEST(RealDrawingStress, EightWorkersReadTheRealDrawingsWhileAPreviewDraws)
     pool.SetNotifications(&sink);
     ASSERT_EQ(pool.Start(kWorkers), 0);
     pool.Kick();
-    ASSERT_EQ(pool.BeginBatch(DocumentTag(0)), 0);
+    ASSERT_EQ(pool.BeginBatch(ReceiverTag(0)), 0);
     for (int copy = 0; copy < kCopies; ++copy)
         for (const char* name : kRealDrawings)
-            ASSERT_GE(MakeTask(RealDrawing(name), DocumentTag(0)).Submit(pool), 0);
+            ASSERT_GE(MakeTask(RealDrawing(name), ReceiverTag(0)).Submit(pool), 0);
     pool.Kick();
 
     // The preview is panned and zoomed while the workers read, each request drawn anew.

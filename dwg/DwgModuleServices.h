@@ -18,7 +18,7 @@
 
 class CDelvanContex;
 
-class MyServices {
+class DwgModuleServices {
 public:
     // What the file that is looked for is.
     enum FindFileHint : int {
@@ -35,10 +35,10 @@ public:
         kTextureMapFile = 10,
     };
 
-    MyServices() = default;
-    virtual ~MyServices() = default;
-    MyServices(const MyServices&) = delete;
-    MyServices& operator=(const MyServices&) = delete;
+    DwgModuleServices() = default;
+    virtual ~DwgModuleServices() = default;
+    DwgModuleServices(const DwgModuleServices&) = delete;
+    DwgModuleServices& operator=(const DwgModuleServices&) = delete;
 
     // The full path of an existing, readable file the drawing needs, or an empty text.
     // Printer configuration and description files (".pc3", ".pmp") live in the CAD program's

@@ -7,7 +7,7 @@
 //
 // Progress goes to the context's meter (about 1000 steps in all), records to its report, which
 // is flushed to the output window. Runs on the user-interface thread.
-#include "app/views/ReportTable.h"
+#include "office/reports/ReportTable.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,7 +22,7 @@ class ReportWorkbookWriter {
 public:
     enum class Result {
         Written,        // every workbook was written
-        NotCreated,     // a workbook file could not be created; the user has been told
+        NotCreated,     // a workbook file could not be created; the not-created handler was told
         Failed,         // writing a workbook failed (ErrorText says why); its file is removed
     };
 
@@ -34,9 +34,12 @@ public:
     void SetWrittenWorkbooks(QStringList* written) { m_written = written; }
     // The time written into the sheets (default: the local time when a sheet is written).
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Told the path of a workbook file that could not be created (the program tells the user);
+    // none: nobody is told.
+    void SetNotCreatedHandler(std::function<void(const QString& path)> handler) { m_notCreated = std::move(handler); }
 
     // folder ends with '/'; workbooks are named after the project (ReportProjectName of title).
-    // Tables without a grid, or whose grid has no columns, give empty sheets; a table without
+    // Tables without a source, or whose source has no columns, give empty sheets; a table without
     // rows gives its title and header rows; both are said in a report line each.
     // One workbook named after title; its sheets in the order of tables.
     Result WriteOneWorkbook(const QString& title, const std::vector<ReportTable>& tables, const QString& folder);
@@ -56,13 +59,13 @@ private:
     struct OpenWorkbook;
 
     // Chooses a free name for candidate in folder and creates the empty file; empty when it
-    // could not be created (the user has been told).
+    // could not be created (the not-created handler has been told).
     QString CreateWorkbookFile(const QString& folder, const QString& candidate);
     // Opens the workbook at path and writes the tables into it, one sheet each; false on a
     // failure (m_error set).
     bool FillWorkbook(OpenWorkbook& book, const QString& path, const std::vector<ReportTable>& tables);
     bool FillTableWorkbook(OpenWorkbook& book, const QString& path, const ReportTable& table, int share);
-    // Writes the grid into the sheet; false on a failure (m_error set).
+    // Writes the table into the sheet; false on a failure (m_error set).
     bool WriteSheet(OpenWorkbook& book, int sheet, const ReportTable& table, int stepUnit);
     // Saves and closes the workbook and records its path; false on a failure.
     bool Finish(OpenWorkbook& book);
@@ -78,6 +81,7 @@ private:
     CDelvanContex& m_contex;
     QStringList* m_written = nullptr;
     std::function<QDateTime()> m_clock;
+    std::function<void(const QString& path)> m_notCreated;
     // The colour of the next row without children alternates through a whole report.
     bool m_leafAlternation = false;
     QStringList m_paths;

@@ -1,15 +1,16 @@
 #pragma once
-// Writes one report sheet from a tree grid, as the grid shows it:
+// Writes one report sheet from a table (ReportTableSource: the tree grid of a view), as it shows it:
 //   row 1  the sheet's name, merged across the table, bold, on light yellow, 24 high;
 //   row 2  the department, reviewer and manager fields and the date of writing, merged;
-//   row 3  the header: "序号", then the grid's column headers (bold, blue on gold);
-//   then   one row per tree row of the grid, in tree order: the grid row's number, then the
+//   row 3  the header: "序号", then the table's column headers (bold, blue on gold);
+//   then   one row per tree row of the table, in tree order: the row's number, then the
 //          cells of columns 1 ...: numbers (in the user's notation) as numbers, other texts
 //          without blanks around them, empty cells empty; column 1 indented a level per depth
 //          level. Rows with children are blue; the rows without children alternate light yellow
 //          and lavender.
 // Column widths follow the texts. The sheet's row height is its owner's business.
 #include "office/reports/ReportFormats.h"
+#include "office/reports/ReportTableSource.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,8 +18,6 @@
 #include <functional>
 #include <vector>
 
-class CTreeGridCtrl;
-class CTreeNode;
 struct lxw_worksheet;
 
 // The width of a text in report columns' units: one per character, two for a wide (CJK or
@@ -32,11 +31,11 @@ public:
 
     ReportSheetWriter(lxw_worksheet* sheet, ReportFormats& formats) : m_sheet(sheet), m_formats(formats) {}
 
-    // Writes the grid (at least one column) into the sheet, dated now. leafAlternation chooses
+    // Writes the table (at least one column) into the sheet, dated now. leafAlternation chooses
     // the colour of the next row without children and is carried on to the next sheet.
     // stepUnit steps are made after the header row and 5 x stepUnit after the rows.
     // False when the writer refused a cell (ErrorText says why); the sheet is then incomplete.
-    bool Write(const QString& sheetName, const CTreeGridCtrl& grid, const QDateTime& now, bool& leafAlternation,
+    bool Write(const QString& sheetName, const ReportTableSource& table, const QDateTime& now, bool& leafAlternation,
                int stepUnit = 0, const StepFunction& steps = {});
     const QString& ErrorText() const { return m_error; }
 
@@ -51,9 +50,8 @@ public:
     static constexpr int kAlternateLeafFill = 24;
 
 private:
-    void WriteHeader(const CTreeGridCtrl& grid);
-    void WriteTreeRows(const CTreeGridCtrl& grid, bool& leafAlternation);
-    void WriteRow(const CTreeGridCtrl& grid, const CTreeNode& node, int depth, bool& leafAlternation);
+    void WriteHeader(const ReportTableSource& table);
+    void WriteRow(const ReportTableSource& table, const ReportTableSource::Row& tableRow, bool& leafAlternation);
     void WriteMergedRow(int row, const QString& text, const ReportCellStyle& style);
     void SetColumnWidths();
     void WriteText(int row, int col, const QString& text, const ReportCellStyle& style);

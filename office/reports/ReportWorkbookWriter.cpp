@@ -1,13 +1,12 @@
-#include "app/views/ReportWorkbookWriter.h"
+#include "office/reports/ReportWorkbookWriter.h"
 
-#include "app/shell/UserPrompts.h"
-#include "app/views/CTreeGridCtrl.h"
-#include "app/views/ReportSheetWriter.h"
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
 #include "host/CDelvanContex.h"
 #include "office/reports/ReportFormats.h"
 #include "office/reports/ReportNames.h"
+#include "office/reports/ReportSheetWriter.h"
+#include "office/reports/ReportTableSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +23,15 @@ constexpr int kPhaseSteps = 100;
 
 bool HasColumns(const ReportTable& table)
 {
-    return table.grid && table.grid->GetColumnCount() >= 1;
+    return table.source && table.source->ReportColumnCount() >= 1;
+}
+
+bool HasRows(const ReportTable& table)
+{
+    bool found = false;
+    if (table.source)
+        table.source->ForEachReportRow([&found](const ReportTableSource::Row&) { return !(found = true); });
+    return found;
 }
 
 } // namespace
@@ -161,7 +168,8 @@ QString ReportWorkbookWriter::CreateWorkbookFile(const QString& folder, const QS
     const QString path = folder + name + QString::fromLatin1(kWorkbookExtension);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowMessage(QStringLiteral("Couldn't create the file!"), QMessageBox::Ok, QMessageBox::Warning);
+        if (m_notCreated)
+            m_notCreated(path);
         return {};
     }
     file.close();
@@ -172,7 +180,7 @@ QString ReportWorkbookWriter::CreateWorkbookFile(const QString& folder, const QS
 bool ReportWorkbookWriter::WriteSheet(OpenWorkbook& book, int sheet, const ReportTable& table, int stepUnit)
 {
     ReportSheetWriter writer(book.sheets[static_cast<std::size_t>(sheet)], *book.formats);
-    if (writer.Write(book.sheetNames[sheet], *table.grid, Now(), m_leafAlternation, stepUnit,
+    if (writer.Write(book.sheetNames[sheet], *table.source, Now(), m_leafAlternation, stepUnit,
                      [this](int count) { Steps(count); }))
         return true;
     m_error = QStringLiteral("sheet \"%1\": %2").arg(book.sheetNames[sheet], writer.ErrorText());
@@ -220,7 +228,7 @@ void ReportWorkbookWriter::SetMeterPrefix(const QString& text)
 void ReportWorkbookWriter::NoteTableWithoutRows(const ReportTable& table)
 {
     CReport* report = m_contex.GetReport();
-    if (!report || (table.grid && table.grid->GetRowCount() > table.grid->GetFixedRowCount()))
+    if (!report || HasRows(table))
         return;
     const CResourceString text(kNoRowsStringId, QStringLiteral("表单“%1”没有数据行"));
     report->addRecord(-1, text.Text().arg(table.name));

@@ -1,4 +1,4 @@
-#include "dwg/MyServices.h"
+#include "dwg/DwgModuleServices.h"
 
 #include "core/model/CReport.h"
 #include "core/model/CResourceString.h"
@@ -69,12 +69,13 @@ bool IsOneOf(const QString& extension, std::initializer_list<const char*> list)
 
 QString FontsFolder()
 {
-    return SupportFolder::SubFolder(MyServices::ProgramFolder(), {QStringLiteral("DWGFILETYPE"), QStringLiteral("Fonts")});
+    return SupportFolder::SubFolder(DwgModuleServices::ProgramFolder(),
+                                    {QStringLiteral("DWGFILETYPE"), QStringLiteral("Fonts")});
 }
 
 QString PrintStylesFolder()
 {
-    return SupportFolder::SubFolder(MyServices::ProgramFolder(),
+    return SupportFolder::SubFolder(DwgModuleServices::ProgramFolder(),
                                     {QStringLiteral("DWGFILETYPE"), QStringLiteral("Print Styles")});
 }
 
@@ -104,12 +105,12 @@ std::wstring ToWide(const QString& text)
 
 } // namespace
 
-void MyServices::SetProgramFolder(const QString& folder)
+void DwgModuleServices::SetProgramFolder(const QString& folder)
 {
     ProgramFolderSetting() = folder;
 }
 
-QString MyServices::ProgramFolder()
+QString DwgModuleServices::ProgramFolder()
 {
     const QString& folder = ProgramFolderSetting();
     if (!folder.isEmpty())
@@ -117,20 +118,20 @@ QString MyServices::ProgramFolder()
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
-void MyServices::SetContex(CDelvanContex* contex)
+void DwgModuleServices::SetContex(CDelvanContex* contex)
 {
     const std::lock_guard lock(m_mutex);
     m_pContex = contex;
     m_readThread = contex ? std::this_thread::get_id() : std::thread::id();
 }
 
-CDelvanContex* MyServices::GetContex() const
+CDelvanContex* DwgModuleServices::GetContex() const
 {
     const std::lock_guard lock(m_mutex);
     return m_pContex && m_readThread == std::this_thread::get_id() ? m_pContex : nullptr;
 }
 
-void MyServices::start(const QString& text)
+void DwgModuleServices::start(const QString& text)
 {
     if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter()) {
         const std::wstring wide = ToWide(text);
@@ -138,25 +139,25 @@ void MyServices::start(const QString& text)
     }
 }
 
-void MyServices::stop()
+void DwgModuleServices::stop()
 {
     if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter())
         contex->GetProgressMeter()->stop();
 }
 
-void MyServices::meterProgress()
+void DwgModuleServices::meterProgress()
 {
     if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter())
         contex->GetProgressMeter()->meterProgress();
 }
 
-void MyServices::setLimit(int steps)
+void DwgModuleServices::setLimit(int steps)
 {
     if (CDelvanContex* contex = GetContex(); contex && contex->GetProgressMeter())
         contex->GetProgressMeter()->setLimit(steps);
 }
 
-std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Error* error)
+std::unique_ptr<kit::Database> DwgModuleServices::readFile(const QString& path, kit::Error* error)
 {
     CDelvanContex* contex = GetContex();
     const std::wstring name = ToWide(QFileInfo(path).fileName());
@@ -174,7 +175,7 @@ std::unique_ptr<kit::Database> MyServices::readFile(const QString& path, kit::Er
     return database;
 }
 
-void MyServices::LoadReferences(kit::Database& database, const QString& path)
+void DwgModuleServices::LoadReferences(kit::Database& database, const QString& path)
 {
     const auto elsewhere = [this, &database](const QString& savedPath) {
         return findFile(savedPath, &database, kXRefDrawing);
@@ -185,7 +186,7 @@ void MyServices::LoadReferences(kit::Database& database, const QString& path)
     FindFontsOf(database);
 }
 
-void MyServices::ReportReferences(const std::vector<kit::ExternalReference>& references)
+void DwgModuleServices::ReportReferences(const std::vector<kit::ExternalReference>& references)
 {
     CDelvanContex* contex = GetContex();
     CReport* report = contex ? contex->GetReport() : nullptr;
@@ -202,7 +203,7 @@ void MyServices::ReportReferences(const std::vector<kit::ExternalReference>& ref
     }
 }
 
-void MyServices::FindFontsOf(kit::Database& database)
+void DwgModuleServices::FindFontsOf(kit::Database& database)
 {
     // The fonts are looked for as the drawing is read, so that missing ones are reported (and
     // substituted) for the read in progress; the display draws with what was found.
@@ -228,7 +229,7 @@ void MyServices::FindFontsOf(kit::Database& database)
     }
 }
 
-QString MyServices::FindBigFont(const QString& fileName)
+QString DwgModuleServices::FindBigFont(const QString& fileName)
 {
     QString name = fileName;
     if (!IsOneOf(Upper4(name), {".SHX", ".PAT", ".TTF", ".TTC"}))
@@ -236,7 +237,7 @@ QString MyServices::FindBigFont(const QString& fileName)
     return FindFont(SupportFolder::BareName(name), kFontFile, Upper4(name), FontRole::BigFont);
 }
 
-QString MyServices::findFile(const QString& fileName, const kit::Database* database, int hint)
+QString DwgModuleServices::findFile(const QString& fileName, const kit::Database* database, int hint)
 {
     const QString extension = Upper4(fileName);
     if (IsOneOf(extension, {".PC3", ".PMP"}))
@@ -264,12 +265,12 @@ QString MyServices::findFile(const QString& fileName, const kit::Database* datab
     return found.isEmpty() ? baseFindFile(fileName, database, hint) : found;
 }
 
-QString MyServices::baseFindFile(const QString& fileName, const kit::Database*, int)
+QString DwgModuleServices::baseFindFile(const QString& fileName, const kit::Database*, int)
 {
     return QFileInfo(fileName).isAbsolute() && SupportFolder::IsReadableFile(fileName) ? fileName : QString();
 }
 
-QString MyServices::FindFont(const QString& bareName, int hint, const QString& extension, FontRole role)
+QString DwgModuleServices::FindFont(const QString& bareName, int hint, const QString& extension, FontRole role)
 {
     if (bareName.isEmpty())
         return QString();
@@ -281,7 +282,7 @@ QString MyServices::FindFont(const QString& bareName, int hint, const QString& e
     return SubstituteFont(bareName, role);
 }
 
-QString MyServices::FindSupportFile(const QString& fileName) const
+QString DwgModuleServices::FindSupportFile(const QString& fileName) const
 {
     const QString bare = SupportFolder::BareName(fileName);
     if (bare.isEmpty())
@@ -299,7 +300,7 @@ QString MyServices::FindSupportFile(const QString& fileName) const
     return QString();
 }
 
-QString MyServices::SubstituteFont(const QString& requested, FontRole role)
+QString DwgModuleServices::SubstituteFont(const QString& requested, FontRole role)
 {
     CDelvanContex* contex = GetContex();
     const CDwgSettingConfig* settings = contex ? CDwgSettingConfig::OfProject(contex->GetProject()) : nullptr;

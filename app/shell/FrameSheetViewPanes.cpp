@@ -1,4 +1,4 @@
-#include "app/views/FrameSheetViewPanes.h"
+#include "app/shell/FrameSheetViewPanes.h"
 
 #include "app/shell/CMainFrame.h"
 #include "app/shell/DockPane.h"

@@ -1,4 +1,4 @@
-#include "app/views/FrameTableViewPanes.h"
+#include "app/shell/FrameTableViewPanes.h"
 
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelTableViewBar.h"

@@ -1,14 +1,14 @@
-#include "app/views/SheetViewModule.h"
+#include "app/shell/SheetViewModule.h"
 
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DockPane.h"
 #include "app/shell/DrawingPreviewPane.h"
+#include "app/shell/FrameSheetViewPanes.h"
+#include "app/shell/FrameTableViewPanes.h"
 #include "app/views/CProductStructureView.h"
 #include "app/views/CQuorelDelvanView.h"
 #include "app/views/CUserBomView.h"
-#include "app/views/FrameSheetViewPanes.h"
-#include "app/views/FrameTableViewPanes.h"
 
 namespace sheet_view_module {
 

@@ -1,4 +1,4 @@
-#include "app/settings/DwgSettingChanges.h"
+#include "dwg/DwgSettingChanges.h"
 
 #include "core/model/CResourceString.h"
 #include "dwg/CDwgSettingConfig.h"

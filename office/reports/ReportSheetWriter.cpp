@@ -1,6 +1,5 @@
-#include "app/views/ReportSheetWriter.h"
+#include "office/reports/ReportSheetWriter.h"
 
-#include "app/views/CTreeGridCtrl.h"
 #include "office/reports/ReportCellValue.h"
 
 #include <xlsxwriter.h>
@@ -14,7 +13,7 @@ namespace {
 constexpr int kTitleRow = 0;
 constexpr int kInfoRow = 1;
 constexpr int kHeaderRow = 2;
-// A grid row r goes to sheet row r + kRowOffset (the header is grid row 0).
+// A table row r goes to sheet row r + kRowOffset (the header is row 0).
 constexpr int kRowOffset = 2;
 
 constexpr double kTitleRowHeight = 24;
@@ -82,11 +81,11 @@ int ReportTextUnits(const QString& text)
     return units;
 }
 
-bool ReportSheetWriter::Write(const QString& sheetName, const CTreeGridCtrl& grid, const QDateTime& now,
+bool ReportSheetWriter::Write(const QString& sheetName, const ReportTableSource& table, const QDateTime& now,
                               bool& leafAlternation, int stepUnit, const StepFunction& steps)
 {
     m_error.clear();
-    m_columns = grid.GetColumnCount();
+    m_columns = table.ReportColumnCount();
     if (m_columns < 1)
         return true;
     if (m_columns > LXW_COL_MAX) {
@@ -95,10 +94,13 @@ bool ReportSheetWriter::Write(const QString& sheetName, const CTreeGridCtrl& gri
     }
     m_widths.assign(static_cast<std::size_t>(m_columns), 0);
 
-    WriteHeader(grid);
+    WriteHeader(table);
     if (steps)
         steps(stepUnit);
-    WriteTreeRows(grid, leafAlternation);
+    table.ForEachReportRow([&](const ReportTableSource::Row& row) {
+        WriteRow(table, row, leafAlternation);
+        return m_error.isEmpty();
+    });
     if (steps)
         steps(5 * stepUnit);
 
@@ -112,62 +114,38 @@ bool ReportSheetWriter::Write(const QString& sheetName, const CTreeGridCtrl& gri
     return m_error.isEmpty();
 }
 
-void ReportSheetWriter::WriteHeader(const CTreeGridCtrl& grid)
+void ReportSheetWriter::WriteHeader(const ReportTableSource& table)
 {
     const ReportCellStyle header{.bold = true, .fontSize = kFontSize, .fontColour = kHeaderFont, .fill = kHeaderFill};
     WriteText(kHeaderRow, 0, kNumberHeader, header);
     for (int col = 1; col < m_columns; ++col)
-        WriteText(kHeaderRow, col, grid.GetItemText(0, col), header);
+        WriteText(kHeaderRow, col, table.ReportText(0, col), header);
 }
 
-// Tree order, depth first, without recursion: a deep tree cannot exhaust the stack.
-void ReportSheetWriter::WriteTreeRows(const CTreeGridCtrl& grid, bool& leafAlternation)
+void ReportSheetWriter::WriteRow(const ReportTableSource& table, const ReportTableSource::Row& tableRow, bool& leafAlternation)
 {
-    const CTreeNode* root = grid.GetRootNode();
-    const CTreeNode* node = root->FirstChild();
-    int depth = 0;
-    while (node && m_error.isEmpty()) {
-        WriteRow(grid, *node, depth, leafAlternation);
-        if (const CTreeNode* child = node->FirstChild()) {
-            node = child;
-            ++depth;
-            continue;
-        }
-        while (node != root && !node->NextSibling()) {
-            node = node->Parent();
-            --depth;
-        }
-        node = node == root ? nullptr : node->NextSibling();
-    }
-}
-
-void ReportSheetWriter::WriteRow(const CTreeGridCtrl& grid, const CTreeNode& node, int depth, bool& leafAlternation)
-{
-    const int gridRow = grid.GetNodeRow(&node);
-    if (gridRow < grid.GetFixedRowCount() || gridRow >= grid.GetRowCount())
-        return;
     int fill = kParentFill;
-    if (node.ChildCount() > 0) {
+    if (tableRow.hasChildren) {
         leafAlternation = false;
     } else {
         fill = leafAlternation ? kAlternateLeafFill : kLeafFill;
         leafAlternation = !leafAlternation;
     }
-    const int row = gridRow + kRowOffset;
+    const int row = tableRow.number + kRowOffset;
     const ReportCellStyle number{.fontSize = kFontSize, .fontColour = kTextFont, .fill = fill};
     ReportCellStyle text = number;
     text.leftAligned = true;
     ReportCellStyle colonText = text;
     colonText.asText = true;
 
-    WriteNumber(row, 0, gridRow, number);
+    WriteNumber(row, 0, tableRow.number, number);
     for (int col = 1; col < m_columns && m_error.isEmpty(); ++col) {
         // Numbers as numbers, texts without blanks around them, empty cells empty: what a user
         // sums, sorts and looks up. The tree's depth is the first column's indent.
-        const ReportCellValue value = ReportCellValueOf(grid.GetItemText(gridRow, col));
+        const ReportCellValue value = ReportCellValueOf(table.ReportText(tableRow.number, col));
         ReportCellStyle style = value.text.contains(u':') ? colonText : text;
         if (col == 1)
-            style.indent = depth;
+            style.indent = tableRow.depth;
         if (value.text.isEmpty())
             WriteBlank(row, col, style);
         else if (value.isNumber)
@@ -175,7 +153,7 @@ void ReportSheetWriter::WriteRow(const CTreeGridCtrl& grid, const CTreeNode& nod
         else
             WriteText(row, col, value.text, style);
         if (col == 1)
-            Widen(col, ReportTextUnits(value.text) + 2 * depth);
+            Widen(col, ReportTextUnits(value.text) + 2 * tableRow.depth);
     }
 }
 

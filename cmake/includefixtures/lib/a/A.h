@@ -1,0 +1,6 @@
+#pragma once
+#include "lib/b/B.h"
+
+struct A {
+    B b;
+};
