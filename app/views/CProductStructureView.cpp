@@ -261,6 +261,7 @@ void CProductStructureView::BuildRows(CProductStructureNode* node, CTreeNode* pa
     if (item.text->isEmpty() && hasDrawing && unit && unit->m_strKey.trimmed().isEmpty()) {
         item.text = QFileInfo(node->GetDesignArchive()->GetFileName()).fileName();
         item.fgColour = QColor(Qt::gray);
+        item.standIn = true;
     }
     item.image = image;
     item.bkColour = back;

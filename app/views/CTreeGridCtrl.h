@@ -7,6 +7,7 @@
 // The owner view listens (GridListener) for the fold notifications TGN_*, for header clicks
 // (kGridSortMessage: the view sorts) and for drops (kGridDropMessage).
 #include "app/views/CTreeNode.h"
+#include "app/views/GridCell.h"
 #include "app/views/GridCtrl.h"
 #include "office/reports/ReportTableSource.h"
 
@@ -67,7 +68,12 @@ public:
     // ReportTableSource: the grid as a report writes it. The header is the text of row 0; the rows are
     // the tree's data rows in tree order, numbered as the grid's rows.
     int ReportColumnCount() const override { return GetColumnCount(); }
-    QString ReportText(int row, int col) const override { return GetItemText(row, col); }
+    // What a cell holds as data: a stand-in text gives an empty cell.
+    QString ReportText(int row, int col) const override
+    {
+        const GridCell* cell = GetCell(row, col);
+        return cell && !cell->IsStandIn() ? cell->Text() : QString();
+    }
     void ForEachReportRow(const RowVisitor& visit) const override;
 
     // Row and node lookup.

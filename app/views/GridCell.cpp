@@ -121,6 +121,7 @@ void GridCell::Assign(const GridCell& other)
     m_back = other.m_back;
     m_fore = other.m_fore;
     m_state = other.m_state;
+    m_standIn = other.m_standIn;
     CopyExtra(other);
 }
 

@@ -21,7 +21,16 @@ public:
     GridCell& operator=(const GridCell&) = delete;
 
     const QString& Text() const { return m_text; }
-    void SetText(const QString& text) { m_text = text; }
+    // A new text is the cell's value unless SetStandIn says otherwise afterwards.
+    void SetText(const QString& text)
+    {
+        m_text = text;
+        m_standIn = false;
+    }
+    // A stand-in text is shown in place of a value the row lacks (a drawing's file where it has no
+    // number): it tells rows apart on screen but is no data, so reports leave the cell empty.
+    bool IsStandIn() const { return m_standIn; }
+    void SetStandIn(bool standIn) { m_standIn = standIn; }
     int Image() const { return m_image; }
     void SetImage(int image) { m_image = image; }
     // An invalid colour means the grid's default for the cell's kind (fixed or not).
@@ -77,5 +86,6 @@ private:
     QColor m_back;
     QColor m_fore;
     unsigned m_state = 0;
+    bool m_standIn = false;
     GridCtrl* m_grid = nullptr;
 };

@@ -374,6 +374,8 @@ bool GridCtrl::SetItem(int row, int col, const GridItem& item)
         cell->SetTextColour(*item.fgColour);
     if (item.state)
         cell->SetState(*item.state);
+    if (item.standIn)
+        cell->SetStandIn(*item.standIn);
     RedrawCell(row, col);
     return true;
 }

@@ -39,6 +39,7 @@ struct GridItem {
     std::optional<QColor> bkColour;
     std::optional<QColor> fgColour;
     std::optional<unsigned> state;
+    std::optional<bool> standIn;   // the text stands in for a missing value (GridCell::IsStandIn)
 };
 
 // How an in-place edit was started: by the left mouse button, or by a key (with the text it types).

@@ -143,8 +143,11 @@ TEST_F(DrawingNumbers, ADrawingWithoutANumberShowsItsFile)
     QStringList sorted = names;
     sorted.sort();
     EXPECT_EQ(rows, sorted);
-    for (int row = 1; row < grid.GetRowCount(); ++row)
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
         EXPECT_EQ(grid.GetCell(row, 1)->TextColour(), QColor(Qt::gray)) << row;
+        // The file stands in for the number on screen only: a report leaves the number empty.
+        EXPECT_EQ(grid.ReportText(row, 1), QString()) << row;
+    }
     SaveScreenshot(Frame(), QStringLiteral("drawings-without-numbers.png"));
     // The warning of each names its file.
     const QStringList warnings = OutputLines().filter(QStringLiteral("W802:"));

@@ -210,6 +210,28 @@ TEST_F(ReportWorkbook, TheReportFollowsWhatTheGridShows)
     EXPECT_EQ(Cell(sheet, "A12").value("v").toInt(), 9);
 }
 
+TEST_F(ReportWorkbook, AStandInTextIsShownButNotWritten)
+{
+    auto grid = MakeProductGrid();
+    const QString shown = grid->GetItemText(1, 1);
+    GridItem standIn;
+    standIn.text = QStringLiteral("left-plate.dxf");
+    standIn.standIn = true;
+    ASSERT_TRUE(grid->SetItem(1, 1, standIn));
+    ASSERT_EQ(grid->GetItemText(1, 1), QStringLiteral("left-plate.dxf"));
+    ASSERT_EQ(writer.WriteOneWorkbook("stand-in", {{kProduct, grid.get()}}, Folder()),
+              ReportWorkbookWriter::Result::Written);
+    const QJsonObject sheet = Sheet(ReadWorkbook(PathOf("stand-in.xlsx")), 0);
+    EXPECT_EQ(Cell(sheet, "B4").value("v"), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(Text(sheet, "B5"), grid->GetItemText(2, 1));
+
+    // A text set later is a value again.
+    grid->GetCell(1, 1)->SetText(shown);
+    ASSERT_EQ(writer.WriteOneWorkbook("again", {{kProduct, grid.get()}}, Folder()),
+              ReportWorkbookWriter::Result::Written);
+    EXPECT_EQ(Text(Sheet(ReadWorkbook(PathOf("again.xlsx")), 0), "B4"), shown);
+}
+
 TEST_F(ReportWorkbook, OneWorkbookPerTableEachNamedAfterItsTable)
 {
     const auto product = MakeProductGrid();

@@ -447,9 +447,11 @@ TEST_F(GbTableViewTest, ColumnsFitTheirTextsAndKeepAWidthTheUserDragged)
     // Rows built again (the end of a batch) keep that width; the other columns fit their texts.
     doc->UpdateAllViews(nullptr, 0);
     EXPECT_EQ(grid.GetColumnWidth(ColumnOf(grid, "名称")), 40);
-    for (int col = 1; col < grid.GetColumnCount(); ++col)
-        if (col != ColumnOf(grid, "名称"))
+    for (int col = 1; col < grid.GetColumnCount(); ++col) {
+        if (col != ColumnOf(grid, "名称")) {
             EXPECT_GE(grid.GetColumnWidth(col), widest(col)) << grid.GetItemText(0, col).toStdString();
+        }
+    }
 }
 
 TEST_F(GbTableViewTest, ATableOfTooManyFieldsShowsTheBoundOfThemAndSaysSo)
