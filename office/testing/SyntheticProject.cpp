@@ -16,7 +16,7 @@
 
 namespace {
 
-std::unique_ptr<CViewPort> Sheet(int i, const SyntheticProject& spec)
+std::unique_ptr<CViewPort> Sheet(int i, const SyntheticProject& synthetic)
 {
     auto viewport = std::make_unique<CViewPort>();
     viewport->SetLowerLeft(ZPPoint(0.0, 0.0));
@@ -36,9 +36,9 @@ std::unique_ptr<CViewPort> Sheet(int i, const SyntheticProject& spec)
     viewport->AddQuorelTable(std::move(title));
     auto list = std::make_unique<CQuorelTable>();
     list->Name = QStringLiteral("明细表");
-    for (int row = 0; row < spec.detailRows; ++row) {
+    for (int row = 0; row < synthetic.detailRows; ++row) {
         const int child = 10 * i + row + 1;
-        const bool drawing = row % 2 == 0 && child < spec.drawings;
+        const bool drawing = row % 2 == 0 && child < synthetic.drawings;
         list->Add(QStringLiteral("序号"), QString::number(row + 1));
         list->Add(QStringLiteral("代号"), drawing ? QStringLiteral("QD-%1").arg(child) : QStringLiteral("GB/T 5782-%1").arg(row));
         list->Add(QStringLiteral("名称"), drawing ? QStringLiteral("零件 %1").arg(child) : QStringLiteral("螺栓 M%1").arg(8 + row));

@@ -58,10 +58,10 @@ struct Environment {
     {
         Resident::ResetPeak();
         const double before = Resident::Now();
-        SyntheticProject spec;
-        spec.drawings = drawings;
-        spec.detailRows = kRows;
-        spec.FillInto(document.GetProject());
+        SyntheticProject synthetic;
+        synthetic.drawings = drawings;
+        synthetic.detailRows = kRows;
+        synthetic.FillInto(document.GetProject());
         Resident::ResetPeak();
         projectBytes = Resident::Now() - before;
         path = QDir(folder.path()).filePath(QStringLiteral("large-%1.bom").arg(drawings));

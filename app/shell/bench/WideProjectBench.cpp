@@ -25,9 +25,9 @@ namespace {
 QString WriteWideProject(const QTemporaryDir& folder, int fields)
 {
     CQuorelDelvanDoc document;
-    SyntheticProject spec;
-    spec.bomTables = false;
-    spec.FillInto(document.GetProject());
+    SyntheticProject synthetic;
+    synthetic.bomTables = false;
+    synthetic.FillInto(document.GetProject());
     CInfoDelvanProject& project = document.GetProject();
     CTablePrototype& prototype = project.m_pProductStructure->m_cPrototype;
     while (prototype.GetSize() < fields)

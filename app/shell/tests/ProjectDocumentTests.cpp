@@ -408,11 +408,11 @@ protected:
     {
         ProjectTest::SetUp();
         doc.AddView(&structureView);
-        SyntheticProject spec;
-        spec.drawings = 3;
-        spec.detailRows = 2;
-        spec.bomTables = false;
-        spec.FillInto(doc.GetProject());
+        SyntheticProject synthetic;
+        synthetic.drawings = 3;
+        synthetic.detailRows = 2;
+        synthetic.bomTables = false;
+        synthetic.FillInto(doc.GetProject());
         doc.GetProject().AddCustomConfig(std::make_unique<CDwgSettingConfig>());
         doc.SetModifiedFlag(false);
     }

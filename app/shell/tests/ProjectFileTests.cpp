@@ -175,11 +175,11 @@ protected:
         auto settings = std::make_unique<CDwgSettingConfig>();
         settings->SpaceToPrint = 3;
         doc.GetProject().AddCustomConfig(std::move(settings));
-        SyntheticProject spec;
-        spec.drawings = drawings;
-        spec.detailRows = rows;
-        spec.bomTables = bomTables;
-        spec.FillInto(doc.GetProject());
+        SyntheticProject synthetic;
+        synthetic.drawings = drawings;
+        synthetic.detailRows = rows;
+        synthetic.bomTables = bomTables;
+        synthetic.FillInto(doc.GetProject());
         doc.GetProject().CustomConfigs().front()->AssignHandle(&doc.GetProject(), 0);
     }
 

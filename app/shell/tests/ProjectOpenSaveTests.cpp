@@ -51,9 +51,9 @@ protected:
     QString SavedProject(const QString& name = QStringLiteral("project.bom"))
     {
         CQuorelDelvanDoc doc;
-        SyntheticProject spec;
-        spec.drawings = 2;
-        spec.FillInto(doc.GetProject());
+        SyntheticProject synthetic;
+        synthetic.drawings = 2;
+        synthetic.FillInto(doc.GetProject());
         const QString path = PathOf(name);
         EXPECT_TRUE(doc.WriteProjectFile(path));
         return path;
@@ -108,9 +108,9 @@ TEST_F(ProjectOpenSave, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
     };
     for (const Case& c : cases) {
         CQuorelDelvanDoc doc;
-        SyntheticProject spec;
-        spec.drawings = 5;   // larger than the old file
-        spec.FillInto(doc.GetProject());
+        SyntheticProject synthetic;
+        synthetic.drawings = 5;   // larger than the old file
+        synthetic.FillInto(doc.GetProject());
         doc.SetPathName(c.target(), false);
         doc.SetModifiedFlag(true);
         if (std::string(c.what) == "the folder is read-only" && access(folder.path().toLocal8Bit().constData(), W_OK) == 0) {
@@ -182,9 +182,9 @@ TEST_F(ProjectOpenSave, TheSaveDialogTakesANewFileName)
 TEST_F(ProjectOpenSave, OpeningTakesTheProjectWithItsSetAndBomViews)
 {
     CQuorelDelvanDoc original;
-    SyntheticProject spec;
-    spec.drawings = 2;
-    spec.FillInto(original.GetProject());
+    SyntheticProject synthetic;
+    synthetic.drawings = 2;
+    synthetic.FillInto(original.GetProject());
     original.GetProject().m_strIndustryName = QStringLiteral("Electrical");
     // A BOM table whose definition the project does not hold is read but gets no view.
     original.GetProject().m_cBomTables.back()->SetName(QStringLiteral("orphan"));
@@ -283,10 +283,10 @@ TEST_F(ProjectOpenSave, AProjectWithoutConfigurationsOrDwgSettingsStillWorks)
 {
     // Only drawings and windows: no configurations, no DWG settings, no product structure.
     CQuorelDelvanDoc source;
-    SyntheticProject spec;
-    spec.drawings = 2;
-    spec.bomTables = false;
-    spec.FillInto(source.GetProject());
+    SyntheticProject synthetic;
+    synthetic.drawings = 2;
+    synthetic.bomTables = false;
+    synthetic.FillInto(source.GetProject());
     std::vector<CQuorelObject*> objects;
     for (const auto& drawing : source.GetProject().m_cDrawingDocs)
         objects.push_back(drawing.get());

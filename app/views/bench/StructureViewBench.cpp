@@ -31,11 +31,11 @@ struct Environment {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         DelvanRootInitialize();
-        SyntheticProject spec;
-        spec.drawings = kUnits;
-        spec.detailRows = 1;
-        spec.bomTables = false;
-        spec.FillInto(document.GetProject());
+        SyntheticProject synthetic;
+        synthetic.drawings = kUnits;
+        synthetic.detailRows = 1;
+        synthetic.bomTables = false;
+        synthetic.FillInto(document.GetProject());
         view = std::make_unique<CProductStructureView>(document);
         document.AddView(view.get());
         view->resize(1200, 800);
