@@ -5,6 +5,7 @@
 #include "app/shell/CMainFrame.h"
 #include "app/shell/CQuorelDelvanApp.h"
 #include "app/shell/CQuorelDelvanDoc.h"
+#include "platform/testing/FreshHome.h"
 #include "platform/testing/SharedDataLocator.h"
 
 #include <QApplication>
@@ -79,10 +80,7 @@ int main(int argc, char** argv)
 {
     // A user of its own: the program's registry store and configuration sets go into a temporary
     // home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    FreshHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

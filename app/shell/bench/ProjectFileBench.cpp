@@ -12,6 +12,7 @@
 #include "office/project/ProjectFileReader.h"
 #include "office/project/ProjectFileWriter.h"
 #include "office/testing/SyntheticProject.h"
+#include "platform/testing/FreshHome.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -77,9 +78,7 @@ struct Environment {
 void InitialiseOnce()
 {
     static const bool initialised = [] {
-        static QTemporaryDir home;
-        qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
+        static FreshHome home;
         DelvanRootInitialize();
         return true;
     }();

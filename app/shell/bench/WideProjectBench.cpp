@@ -13,6 +13,7 @@
 #include "core/model/CProductStructure.h"
 #include "core/model/DelvanRoot.h"
 #include "office/testing/SyntheticProject.h"
+#include "platform/testing/FreshHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,10 +104,7 @@ BENCHMARK(BM_OpenProjectWithManyFields)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    FreshHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     DelvanRootInitialize();

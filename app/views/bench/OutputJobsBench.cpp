@@ -15,6 +15,7 @@
 #include "core/model/DelvanRoot.h"
 #include "dwg/DWGFileModule.h"
 #include "office/testing/SyntheticProject.h"
+#include "platform/testing/FreshHome.h"
 #include "platform/testing/SharedDataLocator.h"
 
 #include <QApplication>
@@ -35,9 +36,6 @@ struct Environment {
     Environment()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("HOME", folder.path().toUtf8());
-        qputenv("XDG_DATA_HOME", QDir(folder.path()).filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(QStringLiteral("config")).toUtf8());
         static int argc = 1;
         static char name[] = "app_bench_output";
         static char* argv[] = {name, nullptr};
@@ -125,6 +123,7 @@ struct Environment {
         return {files, bytes};
     }
 
+    FreshHome home;
     QTemporaryDir folder;
     std::unique_ptr<QApplication> application;
     FakePrinterSystem printers;

@@ -8,9 +8,8 @@
 #include "core/model/DelvanRoot.h"
 #include "office/output/CPrintSheet.h"
 #include "office/output/SheetArrangement.h"
+#include "platform/testing/FreshHome.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,8 +33,6 @@ constexpr Form kForms[] = {{"A4", 2100, 2970}, {"A3", 2970, 4200}, {"A2", 4200, 
 struct Environment {
     Environment()
     {
-        qputenv("XDG_DATA_HOME", QDir(folder.path()).filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(QStringLiteral("config")).toUtf8());
         DelvanRootInitialize();
         document.GetProject().EnsureUsable();
         std::mt19937 random(20240611);
@@ -78,7 +75,7 @@ struct Environment {
         print.ArrangeMode = arrangeMode;
     }
 
-    QTemporaryDir folder;
+    FreshHome home;
     CQuorelDelvanDoc document;
     std::vector<std::unique_ptr<CDrawingWindow>> windows;
 };

@@ -7,10 +7,9 @@
 #include "core/model/CProductStructure.h"
 #include "core/model/DelvanRoot.h"
 #include "office/testing/SyntheticProject.h"
+#include "platform/testing/FreshHome.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +23,6 @@ struct Environment {
     Environment()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_DATA_HOME", QDir(folder.path()).filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath(QStringLiteral("config")).toUtf8());
         static int argc = 1;
         static char name[] = "app_bench_structure_view";
         static char* argv[] = {name, nullptr};
@@ -42,7 +39,7 @@ struct Environment {
     }
     ~Environment() { document.RemoveView(view.get()); }
 
-    QTemporaryDir folder;
+    FreshHome home;
     std::unique_ptr<QApplication> app;
     CQuorelDelvanDoc document;
     std::unique_ptr<CProductStructureView> view;
