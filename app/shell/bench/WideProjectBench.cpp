@@ -8,6 +8,7 @@
 #include "app/shell/CQuorelDelvanDoc.h"
 #include "app/shell/DocumentManager.h"
 #include "app/shell/SheetViewInterface.h"
+#include "app/testing/ScriptedPrompts.h"
 #include "app/views/CTreeGridCtrl.h"
 #include "core/extraction/CQuorelDelvanConfig.h"
 #include "core/model/CProductStructure.h"
@@ -56,6 +57,7 @@ void BM_OpenProjectWithManyFields(benchmark::State& state)
         return;
     }
     int columns = 0;
+    int messages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CQuorelDelvanApp::Options options;
@@ -71,6 +73,8 @@ void BM_OpenProjectWithManyFields(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
+        // A table beyond the reader's bound of fields is said in a message box: answered here.
+        ScriptedPrompts prompts;
         Document* opened = app.Documents()->OpenDocument(path);
         // What the event loop does before the user sees the project: layouts, the panes, a paint.
         QCoreApplication::processEvents();
@@ -85,12 +89,14 @@ void BM_OpenProjectWithManyFields(benchmark::State& state)
             return;
         }
         columns = grid->GetColumnCount();
+        messages = static_cast<int>(prompts.messages.size());
         document->SetModifiedFlag(false);
         app.ExitInstance();
         state.ResumeTiming();
     }
     state.counters["fields"] = fields;
     state.counters["columns"] = columns;
+    state.counters["messages"] = messages;
 }
 BENCHMARK(BM_OpenProjectWithManyFields)
     ->Arg(10000)
